@@ -1,0 +1,104 @@
+#include "app/Startup.h"
+
+#include "core/AppModes.h"
+#include "core/RegistryRoutines.h"
+#include "core/frmSplash.h"
+#include "mainwindow/frmMain.h"
+#include "platform/Hive.h"
+#include "platform/Presenter.h"
+#include "settings/frmAudioProp.h"
+#include "settings/frmOptions.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+
+#include "components/cPopupMenu.h"
+
+namespace {
+
+bool settingsReadable()
+{
+    // The installer's part: a user without a hive gets the template.
+    platform::Hive::installTemplate(platform::HiveRoot::LocalMachine);
+    platform::Hive& hive = platform::Hive::of(platform::HiveRoot::LocalMachine);
+    if (hive.state() == platform::Hive::State::Corrupt) {
+        // Never replaced behind the user's back: say which file and why, and leave it alone.
+        platform::MsgBox(QStringLiteral("The settings file\r\n") + hive.filePath() +
+                             QStringLiteral("\r\ncannot be read (") + hive.error() +
+                             QStringLiteral(").\r\n\r\nThe file was left as it is. Repair or "
+                                            "remove it, then start the program again."),
+                         platform::vbCritical, g_sProductName);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString CommandLineText(const QStringList& arguments)
+{
+    return arguments.join(QLatin1Char(' '));
+}
+
+bool Main(const QStringList& arguments, StartupObserver* observer)
+{
+    InitAppModes();
+
+    if (!settingsReadable())
+        return false;
+    RegistryRoutines reg;
+    reg.hkey = HKEY_LOCAL_MACHINE;
+    reg.KeyRoot = ProductKeyRoot();
+    reg.Subkey = QStringLiteral("General");
+    if (!reg.KeyExists()) {
+        platform::MsgBox(QStringLiteral("This program cannot run, please reinstall the software or "
+                                        "connect to the sofrware aurhor.\r\n\r\nThe main reistry "
+                                        "key doesn't existed."),
+                         platform::vbOKOnly | platform::vbInformation, g_sProductName);
+        return false;
+    }
+
+    // (The common-controls initialisation of the Windows program has no counterpart here.)
+
+    g_frmSplash = new frmSplash();
+    g_frmSplash->Form_Load();
+    if (observer)
+        observer->splashLoaded(g_frmSplash);
+    g_frmSplash->setWindowTitle(g_sProductName + QLatin1Char(' ') + g_sVersion);
+    g_frmSplash->show();
+    g_frmSplash->repaint();
+    g_frmSplash->FadeIn();
+
+    ShowLoadingStatus(QStringLiteral("Loading options..."));
+    g_frmOptions = new frmOptions();
+    g_frmOptions->Form_Load();
+
+    ShowLoadingStatus(QStringLiteral("Loading audio properties..."));
+    g_frmAudioProp = new frmAudioProp();
+    g_frmAudioProp->Form_Load();
+
+    ShowLoadingStatus(QStringLiteral("Loading GUI..."));
+    g_frmMain = new frmMain();
+    g_frmMain->setAttribute(Qt::WA_DeleteOnClose);
+    // The process ends when the main window has unloaded itself.
+    QObject::connect(g_frmMain, &QObject::destroyed, qApp, &QCoreApplication::quit);
+    g_frmMain->Form_Load();
+
+    if (g_frmSplash) {
+        g_frmSplash->hide();
+        g_frmSplash->close();
+    }
+
+    if (CommandLineText(arguments) == QLatin1String("-st")) {
+        const int index = g_frmMain->m_cMenu->IndexForKey(QStringLiteral("RC Open"));
+        g_frmMain->m_cMenu->Caption(index, QStringLiteral("Show"));
+        g_frmMain->show();
+        g_frmMain->setWindowState(Qt::WindowMinimized);
+        // Without a tray the hidden window could never come back: it stays minimised instead.
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            g_frmMain->hide();
+    } else {
+        g_frmMain->show();
+    }
+    return true;
+}

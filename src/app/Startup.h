@@ -1,0 +1,20 @@
+#pragma once
+// Process start-up: identity, the settings key check, the splash window, the dialogs loaded in
+// order, then the main window shown or started hidden in the tray.
+
+#include <QStringList>
+
+class frmSplash;
+
+// Lets a test watch the splash window that start-up creates.
+struct StartupObserver {
+    virtual ~StartupObserver() = default;
+    virtual void splashLoaded(frmSplash* splash) = 0;
+};
+
+// Returns true when the program is up (run the event loop), false when it must end now.
+// `arguments` are the command-line arguments after the program name.
+bool Main(const QStringList& arguments, StartupObserver* observer = nullptr);
+
+// The arguments as the one command-line text the program compares.
+QString CommandLineText(const QStringList& arguments);

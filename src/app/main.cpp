@@ -1,0 +1,13 @@
+#include "app/Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // Closing the main window to the tray must not end the program; its unload ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!Main(QCoreApplication::arguments().mid(1)))
+        return 1;
+    return app.exec();
+}

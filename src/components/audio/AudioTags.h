@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The seven tag texts that travel with a conversion and come back from ReadTags.
+struct AudioTags {
+    QString sTitle;
+    QString sArtist;
+    QString sAlbum;
+    QString sYear;
+    QString sComment;
+    QString sGenre;
+    QString sTrack;
+
+    bool isEmpty() const
+    {
+        return sTitle.isEmpty() && sArtist.isEmpty() && sAlbum.isEmpty() && sYear.isEmpty()
+               && sComment.isEmpty() && sGenre.isEmpty() && sTrack.isEmpty();
+    }
+};
+
+// MP3 outputs get their ID3v2.3 and ID3v1 tags from the program's own ID3 classes, which live in
+// a module above this one. The program installs a writer at start-up; it is called on a worker
+// thread with the finished (still temporary) MP3 file and must add both tags to it in place.
+// It returns true on success, else false with a reason in `error`.
+using Mp3TagWriter =
+    std::function<bool(const QString& path, const AudioTags& tags, QString& error)>;
+
+// Installs the writer for every converter of the process (an empty function removes it).
+void setMp3TagWriter(Mp3TagWriter writer);
+// The installed writer, or an empty function.
+Mp3TagWriter mp3TagWriter();

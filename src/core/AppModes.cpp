@@ -1,0 +1,106 @@
+#include "core/AppModes.h"
+
+#include "platform/Presenter.h"
+
+#include <QGuiApplication>
+
+QString g_sProductName;
+QString g_sVersion;
+QString g_sFullVersion;
+QString g_sCompanyName;
+QString g_sProductDescription;
+QString g_sHomePage;
+QString g_sSiteRoot;
+QString g_sSupportPage;
+
+QString g_sBackColor;
+QString g_sBackPicture;
+QString g_sToolbarPicture;
+QString g_sTitlePicture;
+
+int32_t g_lShowAudioConverter = 0;
+int32_t g_lShowACMConverter = 0;
+int32_t g_lShowAudioJoiner = 0;
+int32_t g_lShowAudioSplitter = 0;
+int32_t g_lShowAudioAnalyser = 0;
+int32_t g_lShowAudioRecorder = 0;
+int32_t g_lShowAudioCDMaker = 0;
+int32_t g_lShowAudioCDRipper = 0;
+int32_t g_lShowMP3CDMaker = 0;
+int32_t g_lShowWMACDMaker = 0;
+int32_t g_lShowMP3TagsEditor = 0;
+int32_t g_lShowTextToSpeech = 0;
+int32_t g_lShowItemsLists = 0;
+int32_t g_lShowListsTree = 0;
+
+MainTool g_eMainTool = mtMP3CDMaker;
+
+MainToolButton MainToolButtonFor(MainTool tool)
+{
+    switch (tool) {
+    case mtAudioConverter: return {"Audio Converter", "Convert", 7};
+    case mtAudioJoiner: return {"Audio Joiner", "Join", 64};
+    case mtAudioSplitter: return {"Audio Splitter", "Splitter", 63};
+    case mtAudioAnalyser: return {"Audio Analyser", "Editor", 62};
+    case mtAudioRecorder: return {"Audio Recorder", "Recorder", 70};
+    case mtAudioCDMaker: return {"Audio CD Maker", "Burn", 73};
+    case mtAudioCDRipper: return {"Audio CD Ripper", "CD Ripper", 25};
+    case mtACMConverter: return {"ACM Converter", "Converter", 61};
+    case mtMP3CDMaker: return {"MP3 CD Maker", "Burn MP3", 72};
+    case mtWMACDMaker: return {"WMA CD Maker", "Burn WMA", 72};
+    case mtTextToSpeech: return {"Text To Speech", "TTS", 82};
+    }
+    return {"MP3 CD Maker", "Burn MP3", 72};
+}
+
+void InitAppModes()
+{
+    g_sCompanyName = QStringLiteral("Velmora");
+    g_sHomePage = QStringLiteral("https://korvane.example");
+    g_sProductName = QStringLiteral("Korvane");
+    g_sVersion = QStringLiteral("3.1");
+    g_sFullVersion = QStringLiteral("3.1.0");
+    g_sSiteRoot = g_sHomePage + QLatin1Char('/');
+    g_sSupportPage = g_sSiteRoot + QStringLiteral("support.html");
+    g_sProductDescription =
+        QStringLiteral("Burn MP3 CDs from many types of audio files (MP3, WMA, WAV, OGG and APE).");
+    // The application title: given to message boxes explicitly, never as a display name, which
+    // would be appended to every window caption.
+    platform::setApplicationTitle(AppTitle());
+    if (QCoreApplication::instance())
+        QCoreApplication::setApplicationName(g_sProductName);
+
+    g_sBackColor = QStringLiteral("16776441");
+    g_sBackPicture.clear();
+    g_sToolbarPicture.clear();
+    g_sTitlePicture.clear();
+
+    g_lShowAudioConverter = 1;
+    g_lShowACMConverter = 0;
+    g_lShowAudioJoiner = 0;
+    g_lShowAudioSplitter = 0;
+    g_lShowAudioAnalyser = 1;
+    g_lShowAudioRecorder = 1;
+    g_lShowAudioCDMaker = 1;
+    g_lShowAudioCDRipper = 0;
+    g_lShowMP3CDMaker = 1;
+    g_lShowWMACDMaker = 0;
+    g_lShowMP3TagsEditor = 1;
+    g_lShowTextToSpeech = 0;
+    g_lShowItemsLists = 1;
+    g_lShowListsTree = 0;
+
+    g_eMainTool = mtMP3CDMaker;
+}
+
+QString AppTitle()
+{
+    return g_sProductName + QLatin1Char(' ') + g_sVersion;
+}
+
+QString ProductKeyRoot()
+{
+    return QStringLiteral("SOFTWARE\\") + g_sCompanyName + QLatin1Char('\\') + g_sProductName;
+}
+
+bool g_bExiting = false;

@@ -1,0 +1,3 @@
+#include "core/ProcessExit.h"
+
+void SuppressCrashDialogOnExit() {}

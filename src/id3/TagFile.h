@@ -1,0 +1,81 @@
+#pragma once
+// File access of the tag classes: positioned reads from a file or from memory, and the one way a
+// tag write reaches the disk (a new copy in the same folder renamed over the old file).
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+namespace id3 {
+
+// Something the tag readers can read from at any position.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual int64_t size() const = 0;
+    // Reads up to n bytes at pos; returns the count read (short at the end), -1 on an error.
+    virtual int64_t readAt(int64_t pos, char* buffer, int64_t n) const = 0;
+    // Reads exactly n bytes at pos, or gives an empty array (the end reached or an error).
+    QByteArray readExactly(int64_t pos, int64_t n) const;
+};
+
+class MemorySource : public ByteSource {
+public:
+    MemorySource(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    int64_t size() const override { return int64_t(m_size); }
+    int64_t readAt(int64_t pos, char* buffer, int64_t n) const override;
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+};
+
+// An open file; closed by the destructor.
+class TagFile : public ByteSource {
+public:
+    TagFile() = default;
+    ~TagFile() override;
+    TagFile(const TagFile&) = delete;
+    TagFile& operator=(const TagFile&) = delete;
+
+    // Both return the errno of a failure, 0 on success. Neither creates a missing file: an
+    // update of a file that has gone away must not leave an empty one behind.
+    int openRead(const QString& path);
+    int openReadWrite(const QString& path);
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+
+    int64_t size() const override;
+    int64_t readAt(int64_t pos, char* buffer, int64_t n) const override;
+
+private:
+    int m_fd = -1;
+};
+
+// One stretch of the new file: bytes of its own, or a range of the old file.
+struct FilePiece {
+    QByteArray bytes;
+    int64_t from = -1;  // offset in the old file, -1 for bytes
+    int64_t length = 0;
+    static FilePiece data(const QByteArray& b) { return {b, -1, 0}; }
+    static FilePiece zeros(int64_t n) { return {QByteArray(), -2, n}; }
+    static FilePiece range(int64_t from, int64_t n) { return {QByteArray(), from, n}; }
+};
+
+// Writes the pieces into a new file beside the old one (whose open descriptor supplies the
+// ranges), gives it the old file's mode and owner, syncs it and renames it over the old file
+// (symbolic links are followed, so the link stays and its target changes). Returns 0 or the errno
+// of the failure; after a failure the old file is exactly as it was and no temporary file remains.
+int replaceFileContent(const QString& path, const TagFile& old, const QList<FilePiece>& pieces);
+
+// Test seam: make writing the new file fail with the given errno after a number of bytes.
+struct WriteFaults {
+    int64_t failAfterBytes = -1;  // -1: never
+    int errnoValue = 28;          // ENOSPC
+};
+void setWriteFaults(const WriteFaults& faults);
+
+}  // namespace id3

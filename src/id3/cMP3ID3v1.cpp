@@ -1,0 +1,150 @@
+#include "id3/cMP3ID3v1.h"
+
+#include "id3/GenreTable.h"
+#include "id3/TagFile.h"
+
+namespace {
+constexpr int64_t kTagSize = 128;
+
+QString source()
+{
+    return VbErr::sourceFor("cMP3ID3v1");
+}
+
+// Space-filled and cut to the field width, one byte per character.
+QByteArray field(const QString& text, int width)
+{
+    QByteArray b = text.left(width).toLatin1();
+    b.resize(width, ' ');
+    return b.left(width);
+}
+}  // namespace
+
+bool cMP3ID3v1::raise(const VbErr& e)
+{
+    m_err = e;
+    return false;
+}
+
+bool cMP3ID3v1::setMP3File(const QString& path)
+{
+    m_sFile = path;
+    return ReadID3v1Tag();
+}
+
+bool cMP3ID3v1::Update()
+{
+    return WriteID3v1Tag();
+}
+
+QString cMP3ID3v1::GenreName(uint8_t genre) const
+{
+    return GenreTableName(genre);
+}
+
+QString cMP3ID3v1::StripNulls(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c.unicode() != 0)
+            out.append(c);
+    }
+    // Only blanks are trimmed; other white space belongs to the value.
+    qsizetype a = 0;
+    qsizetype b = out.size();
+    while (a < b && out[a] == QLatin1Char(' '))
+        ++a;
+    while (b > a && out[b - 1] == QLatin1Char(' '))
+        --b;
+    return out.mid(a, b - a);
+}
+
+bool cMP3ID3v1::ReadID3v1Tag()
+{
+    m_err.Clear();
+    m_bHasTag = false;
+    m_sTitle.clear();
+    m_sArtist.clear();
+    m_sAlbum.clear();
+    m_sYear.clear();
+    m_sComment.clear();
+    m_bytGenre = 255;
+    m_bytTrack = 0;
+
+    id3::TagFile file;
+    if (int err = file.openRead(m_sFile))
+        return raise(VbErr::system(err, source()));
+    int64_t len = file.size();
+    if (len <= kTagSize)
+        return true;
+    QByteArray tag = file.readExactly(len - kTagSize, kTagSize);
+    if (tag.size() != kTagSize || !tag.startsWith("TAG"))
+        return true;
+    auto text = [&](int at, int width) {
+        return StripNulls(QString::fromLatin1(tag.constData() + at, width));
+    };
+    m_bHasTag = true;
+    m_sTitle = text(3, 30);
+    m_sArtist = text(33, 30);
+    m_sAlbum = text(63, 30);
+    m_sYear = text(93, 4);
+    // A zero byte before the last comment byte makes that byte a track number (ID3v1.1);
+    // without it the comment has all 30 bytes (ID3v1.0) and there is no track.
+    if (tag[125] == '\0') {
+        m_sComment = text(97, 28);
+        m_bytTrack = uint8_t(tag[126]);
+    } else {
+        m_sComment = text(97, 30);
+        m_bytTrack = 0;
+    }
+    m_bytGenre = uint8_t(tag[127]);
+    return true;
+}
+
+bool cMP3ID3v1::WriteID3v1Tag()
+{
+    m_err.Clear();
+    id3::TagFile file;
+    if (int err = file.openReadWrite(m_sFile))
+        return raise(VbErr::system(err, source()));
+    int64_t len = file.size();
+    if (len == 0) {
+        VbErr e;
+        e.Number = kNotValidMP3;
+        e.Source = source();
+        e.Description = m_sFile + QStringLiteral(" is not a valid MP3 file.");
+        return raise(e);
+    }
+    if (len <= kTagSize)
+        return true;
+    QByteArray id = file.readExactly(len - kTagSize, 3);
+    if (id.size() != 3)
+        return raise(VbErr::system(EIO, source()));
+
+    QByteArray fields;
+    fields += field(m_sTitle, 30);
+    fields += field(m_sArtist, 30);
+    fields += field(m_sAlbum, 30);
+    fields += field(m_sYear, 4);
+    if (m_bytTrack == 0 && m_sComment.size() > 28) {
+        // No track to keep: the comment may use the whole field rather than lose its end.
+        fields += field(m_sComment, 30);
+    } else {
+        fields += field(m_sComment, 28);
+        fields += '\0';
+        fields += char(m_bytTrack);
+    }
+    fields += char(m_bytGenre);
+
+    QList<id3::FilePiece> pieces;
+    if (id == "TAG") {
+        pieces << id3::FilePiece::range(0, len - kTagSize + 3);
+    } else {
+        pieces << id3::FilePiece::range(0, len) << id3::FilePiece::data("TAG");
+    }
+    pieces << id3::FilePiece::data(fields);
+    if (int err = id3::replaceFileContent(m_sFile, file, pieces))
+        return raise(VbErr::system(err, source()));
+    return true;
+}

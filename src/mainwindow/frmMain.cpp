@@ -1,0 +1,213 @@
+#include "mainwindow/frmMain.h"
+
+#include "components/cPopupMenu.h"
+#include "core/AppModes.h"
+#include "core/RegistryRoutines.h"
+#include "core/ProcessExit.h"
+#include "core/WindowModes.h"
+#include "platform/Folders.h"
+#include "platform/Presenter.h"
+#include "platform/VbColor.h"
+#include "settings/SettingsValues.h"
+#include "settings/frmAudioProp.h"
+#include "settings/frmOptions.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+frmMain* g_frmMain = nullptr;
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+}
+
+frmMain::~frmMain()
+{
+    if (g_frmMain == this)
+        g_frmMain = nullptr;
+}
+
+void frmMain::Form_Load()
+{
+    setWindowTitle(AppTitle());
+    SetFormIcon(this, QStringLiteral("AAA"), true);
+    resize(TwipsToPixels(9600), TwipsToPixels(7000));
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    picTitle = new QFrame(central);
+    picTitle->setObjectName(QStringLiteral("picTitle"));
+    picTitle->setAutoFillBackground(true);
+    picTitle->setFixedHeight(TwipsToPixels(585));
+    auto* titleLayout = new QHBoxLayout(picTitle);
+    lblTitle = new QLabel(AppTitle(), picTitle);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont f = lblTitle->font();
+    f.setPointSize(14);
+    f.setBold(true);
+    lblTitle->setFont(f);
+    titleLayout->addWidget(lblTitle);
+    layout->addWidget(picTitle);
+    layout->addStretch(1);
+    setCentralWidget(central);
+    if (!g_sBackColor.isEmpty()) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, VbColorToQColor(g_sBackColor.toLongLong()));
+        setPalette(p);
+    }
+
+    BuildMenus();
+    BuildTray();
+}
+
+void frmMain::BuildMenus()
+{
+    m_cMenu = new cPopupMenu(this);
+    connect(m_cMenu, &cPopupMenu::Click, this, &frmMain::m_cMenu_Click);
+
+    const int file = m_cMenu->AddPopup(QStringLiteral("&File"), QStringLiteral("File"));
+    m_cMenu->AddItem(file, QStringLiteral("Exit"), QStringLiteral("Exit"));
+    menuBar()->addMenu(m_cMenu->Popup(file));
+
+    // The tools this build offers, in the order of the Tools menu. Each opens once its window
+    // exists; until then the item is shown but unavailable.
+    m_iToolsPopup = m_cMenu->AddPopup(QStringLiteral("&Tools"), QStringLiteral("Tools"));
+    const struct {
+        int32_t* offered;
+        const char* key;
+    } tools[] = {
+        {&g_lShowAudioConverter, "Audio Converter"}, {&g_lShowACMConverter, "ACM Converter"},
+        {&g_lShowAudioJoiner, "Audio Joiner"},       {&g_lShowAudioSplitter, "Audio Splitter"},
+        {&g_lShowAudioAnalyser, "Audio Analyser"},   {&g_lShowAudioRecorder, "Audio Recorder"},
+        {&g_lShowAudioCDMaker, "Audio CD Maker"},    {&g_lShowAudioCDRipper, "Audio CD Ripper"},
+        {&g_lShowMP3CDMaker, "MP3 CD Maker"},        {&g_lShowWMACDMaker, "WMA CD Maker"},
+        {&g_lShowMP3TagsEditor, "MP3 Tags Editor"},  {&g_lShowTextToSpeech, "Text To Speech"},
+    };
+    for (const auto& tool : tools) {
+        if (*tool.offered != 1)
+            continue;
+        const int index = m_cMenu->AddItem(m_iToolsPopup, QString::fromLatin1(tool.key),
+                                           QString::fromLatin1(tool.key));
+        m_cMenu->Enabled(index, false);
+    }
+    menuBar()->addMenu(m_cMenu->Popup(m_iToolsPopup));
+
+    m_iTrayPopup = m_cMenu->AddPopup(QStringLiteral("Tray"), QStringLiteral("RC"));
+    m_cMenu->AddItem(m_iTrayPopup, QStringLiteral("Hide"), QStringLiteral("RC Open"));
+    m_cMenu->AddSeparator(m_iTrayPopup);
+    m_cMenu->AddItem(m_iTrayPopup, QStringLiteral("Exit"), QStringLiteral("RC Exit"));
+
+    tlbrMain = addToolBar(QStringLiteral("Main"));
+    tlbrMain->setObjectName(QStringLiteral("tlbrMain"));
+    const MainToolButton main = MainToolButtonFor(g_eMainTool);
+    cmdMainTool = new QToolButton(tlbrMain);
+    cmdMainTool->setObjectName(QStringLiteral("cmdMainTool"));
+    cmdMainTool->setText(QString::fromLatin1(main.caption));
+    cmdMainTool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    cmdMainTool->setIcon(LoadIconResource(QStringLiteral("cd_music")));
+    cmdMainTool->setIconSize(QSize(32, 32));
+    cmdMainTool->setEnabled(false);
+    tlbrMain->addWidget(cmdMainTool);
+}
+
+void frmMain::BuildTray()
+{
+    cSysTray = new QSystemTrayIcon(this);
+    QIcon icon(platform::ResourceFolder() + QStringLiteral("/SysIcon/systrayicon.ico"));
+    cSysTray->setIcon(icon.isNull() ? LoadIconResource(QStringLiteral("AAA")) : icon);
+    cSysTray->setToolTip(AppTitle());
+    cSysTray->setContextMenu(m_cMenu->Popup(m_iTrayPopup));
+    connect(cSysTray, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
+                    ToggleFromTray();
+            });
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        cSysTray->show();
+}
+
+void frmMain::ToggleFromTray()
+{
+    const int open = m_cMenu->IndexForKey(QStringLiteral("RC Open"));
+    if (isVisible() && !isMinimized()) {
+        hide();
+        m_cMenu->Caption(open, QStringLiteral("Show"));
+    } else {
+        showNormal();
+        raise();
+        activateWindow();
+        m_cMenu->Caption(open, QStringLiteral("Hide"));
+    }
+}
+
+void frmMain::m_cMenu_Click(int index)
+{
+    const QString key = m_cMenu->Key(index);
+    if (key == QLatin1String("RC Open"))
+        ToggleFromTray();
+    else if (key == QLatin1String("RC Exit") || key == QLatin1String("Exit"))
+        close();
+}
+
+bool frmMain::Form_Unload()
+{
+    if (g_bDisplayMSGWhenExit) {
+        g_bExiting = true;
+        const int answer = platform::MsgBox(QStringLiteral("Are you sure you want to exit '") +
+                                                g_sProductName + QLatin1Char(' ') + g_sVersion +
+                                                QStringLiteral("' ?"),
+                                            platform::vbYesNo | platform::vbInformation);
+        if (answer == platform::vbNo) {
+            g_bExiting = false;
+            return false;
+        }
+    }
+    g_bExiting = true;
+    // Every other window goes now; the two settings dialogs close for real while exiting.
+    if (g_frmOptions) {
+        g_frmOptions->close();
+        delete g_frmOptions;
+        g_frmOptions = nullptr;
+    }
+    if (g_frmAudioProp) {
+        g_frmAudioProp->close();
+        delete g_frmAudioProp;
+        g_frmAudioProp = nullptr;
+    }
+    RegistryRoutines reg;
+    reg.hkey = HKEY_LOCAL_MACHINE;
+    reg.KeyRoot = ProductKeyRoot();
+    reg.Subkey = QStringLiteral("General");
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    reg.SetRegistryValue(QStringLiteral("lHeight"), PixelsToTwips(normal.height()), REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("lWidth"), PixelsToTwips(normal.width()), REG_SZ);
+    if (cSysTray)
+        cSysTray->hide();
+    m_bUnloaded = true;
+    return true;
+}
+
+void frmMain::Form_Terminate()
+{
+    SuppressCrashDialogOnExit();
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (!m_bUnloaded && !Form_Unload()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Form_Terminate();
+}

@@ -1,0 +1,151 @@
+#include "platform/Presenter.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+namespace {
+
+QtPresenter& realPresenter()
+{
+    static QtPresenter real;
+    return real;
+}
+
+Presenter* g_presenter = nullptr;
+QString g_applicationTitle;
+
+QMessageBox::Icon toQtIcon(int icon)
+{
+    switch (icon) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonSpec {
+    QMessageBox::StandardButton qt;
+    int result;
+};
+
+QList<ButtonSpec> buttonsFor(int buttons)
+{
+    switch (buttons) {
+    case vbOKCancel: return {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
+    case vbAbortRetryIgnore:
+        return {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry},
+                {QMessageBox::Ignore, vbIgnore}};
+    case vbYesNoCancel:
+        return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+    case vbYesNo: return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}};
+    case vbRetryCancel: return {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}};
+    default: return {{QMessageBox::Ok, vbOK}};
+    }
+}
+
+}  // namespace
+
+int QtPresenter::messageBox(const MessageBoxRequest& request)
+{
+    QMessageBox box(request.parent);
+    box.setWindowTitle(request.title);
+    box.setIcon(toQtIcon(request.icon()));
+    box.setTextFormat(Qt::PlainText);  // keeps runs of blanks and never reads text as markup
+    QString shown = request.text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    box.setText(shown);
+    const QList<ButtonSpec> specs = buttonsFor(request.buttons());
+    for (const ButtonSpec& b : specs)
+        box.addButton(b.qt);
+    const int defaultIndex = request.defaultButton() / 256;
+    if (defaultIndex < specs.size())
+        box.setDefaultButton(specs[defaultIndex].qt);
+    const int answer = box.exec();
+    for (const ButtonSpec& b : specs) {
+        if (answer == b.qt)
+            return b.result;
+    }
+    // Closed with Escape or the close box: the cancelling answer of the set.
+    return specs.size() == 1 ? specs.front().result : specs.back().result;
+}
+
+FileDialogAnswer QtPresenter::fileDialog(const FileDialogRequest& request)
+{
+    QFileDialog dialog(request.parent, request.title, request.folder);
+    dialog.setNameFilters(request.filters);
+    if (request.filterIndex >= 0 && request.filterIndex < request.filters.size())
+        dialog.selectNameFilter(request.filters[request.filterIndex]);
+    switch (request.kind) {
+    case FileDialogRequest::Open: dialog.setFileMode(QFileDialog::ExistingFile); break;
+    case FileDialogRequest::OpenMany: dialog.setFileMode(QFileDialog::ExistingFiles); break;
+    case FileDialogRequest::Save:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        if (!request.defaultSuffix.isEmpty())
+            dialog.setDefaultSuffix(request.defaultSuffix);
+        if (!request.fileName.isEmpty())
+            dialog.selectFile(request.fileName);
+        break;
+    }
+    FileDialogAnswer answer;
+    if (dialog.exec() != QDialog::Accepted)
+        return answer;
+    answer.cancelled = false;
+    answer.files = dialog.selectedFiles();
+    answer.filterIndex = request.filters.indexOf(dialog.selectedNameFilter());
+    return answer;
+}
+
+QColor QtPresenter::colorDialog(QWidget* parent, const QColor& initial)
+{
+    return QColorDialog::getColor(initial, parent);
+}
+
+QString QtPresenter::folderDialog(QWidget* parent, const QString& title, const QString& start)
+{
+    return QFileDialog::getExistingDirectory(parent, title, start);
+}
+
+int QtPresenter::execModal(QDialog* dialog)
+{
+    return dialog->exec();
+}
+
+Presenter& presenter()
+{
+    return g_presenter ? *g_presenter : realPresenter();
+}
+
+void setPresenter(Presenter* replacement)
+{
+    g_presenter = replacement;
+}
+
+void setApplicationTitle(const QString& title)
+{
+    g_applicationTitle = title;
+}
+
+QString applicationTitle()
+{
+    return g_applicationTitle;
+}
+
+int MsgBox(const QString& prompt, int style, const QString& title, QWidget* parent)
+{
+    MessageBoxRequest request;
+    request.text = prompt;
+    request.title = title.isEmpty() ? applicationTitle() : title;
+    request.style = style;
+    request.parent = parent;
+    return presenter().messageBox(request);
+}
+
+}  // namespace platform

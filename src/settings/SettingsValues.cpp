@@ -1,0 +1,4 @@
+#include "settings/SettingsValues.h"
+
+bool g_bDisplayMSGWhenExit = false;
+bool g_bClearOnExit = false;

@@ -1,0 +1,55 @@
+#include "TestEnvironment.h"
+
+#include "platform/Folders.h"
+#include "platform/Hive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace testenv {
+namespace {
+std::unique_ptr<QTemporaryDir>& tempRoot()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    return dir;
+}
+int g_counter = 0;
+}  // namespace
+
+QString root()
+{
+    auto& dir = tempRoot();
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/korvane-test-XXXXXX"));
+        qputenv("HOME", dir->path().toUtf8());
+    }
+    return dir->path();
+}
+
+QString freshUserFolders()
+{
+    const QString base = root() + QStringLiteral("/u") + QString::number(++g_counter);
+    QDir().mkpath(base + QStringLiteral("/config"));
+    QDir().mkpath(base + QStringLiteral("/data"));
+    qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (base + QStringLiteral("/data")).toUtf8());
+    return base;
+}
+
+QString configFolder()
+{
+    return platform::ConfigFolder();
+}
+
+void installTemplateHive()
+{
+    ASSERT_TRUE(platform::Hive::installTemplate(platform::HiveRoot::LocalMachine))
+        << "the template hive was not found in " << platform::ResourceFolder().toStdString();
+}
+
+}  // namespace testenv

@@ -1,0 +1,19 @@
+#pragma once
+// Every test process runs in its own temporary HOME / XDG folders, so nothing a test writes can
+// touch the user's settings, and each test can start from an empty configuration.
+
+#include <QString>
+
+namespace testenv {
+
+// The root of this process's temporary home (created by the test main).
+QString root();
+// Points XDG_CONFIG_HOME and XDG_DATA_HOME at fresh empty folders under root(); returns the
+// folder that holds both ("<root>/<n>").
+QString freshUserFolders();
+// The hive folder of the current configuration ($XDG_CONFIG_HOME/Velmora/Korvane).
+QString configFolder();
+// Installs the template hive shipped with the program into the current configuration.
+void installTemplateHive();
+
+}  // namespace testenv
