@@ -1,0 +1,181 @@
+// The hive file: exact round trips, a corrupt file kept as it is, and atomic replacement that
+// leaves the old file whole when a write fails or the process dies before the rename.
+
+#include "TestEnvironment.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Folders.h"
+#include "platform/Hive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using platform::Hive;
+using platform::HiveRoot;
+using platform::HiveValue;
+
+namespace {
+
+const QString kGeneral = QStringLiteral("SOFTWARE\\Velmora\\Korvane\\General");
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class HiveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::freshUserFolders();
+        testenv::installTemplateHive();
+    }
+    void TearDown() override { platform::setAtomicWriteFaults({}); }
+    Hive& hive() { return Hive::of(HiveRoot::LocalMachine); }
+};
+
+TEST(HiveFormat, AnyBytesRoundTrip)
+{
+    // Names and data made of every byte value, including the format's own delimiters.
+    QRandomGenerator rng(7);
+    QList<Hive::Key> keys;
+    for (int k = 0; k < 5; ++k) {
+        Hive::Key key{QStringLiteral("Root\\Key %1 ]\"%=").arg(k), {}};
+        for (int v = 0; v < 20; ++v) {
+            QByteArray data(int(rng.bounded(300)), '\0');
+            for (char& c : data)
+                c = char(rng.bounded(256));
+            key.values.append(HiveValue{QStringLiteral("name \"%1\" = %2%").arg(k).arg(v),
+                                        quint32(rng.bounded(12)), data});
+        }
+        keys.append(key);
+    }
+    QList<Hive::Key> back;
+    QString error;
+    ASSERT_TRUE(Hive::parse(Hive::serialize(keys), &back, &error)) << error.toStdString();
+    ASSERT_EQ(back.size(), keys.size());
+    for (int k = 0; k < keys.size(); ++k) {
+        EXPECT_EQ(back[k].path, keys[k].path);
+        ASSERT_EQ(back[k].values.size(), keys[k].values.size());
+        for (int v = 0; v < keys[k].values.size(); ++v) {
+            EXPECT_EQ(back[k].values[v].name, keys[k].values[v].name);
+            EXPECT_EQ(back[k].values[v].type, keys[k].values[v].type);
+            EXPECT_EQ(back[k].values[v].data, keys[k].values[v].data);
+        }
+    }
+}
+
+TEST(HiveFormat, MalformedInputIsRefusedWithTheLine)
+{
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"", "line 1"},
+        {"not a hive\n[A]\n", "line 1"},
+        {"KORVANE-HIVE 1\n\"v\"=sz:\"x\"\n", "line 2"},
+        {"KORVANE-HIVE 1\n[A]\n\"v\"=sz:\"unterminated\n", "line 3"},
+        {"KORVANE-HIVE 1\n[A]\n\"v\"=sz:\"bad %Z1 escape\"\n", "line 3"},
+        {"KORVANE-HIVE 1\n[A]\n\"v\"=weird:\"x\"\n", "line 3"},
+        {"KORVANE-HIVE 1\n[A\n", "line 2"},
+        {"KORVANE-HIVE 1\n[A]\n[a]\n", "line 3"},
+        {"KORVANE-HIVE 1\n[A]\n\"v\"=sz:\"1\"\n\"V\"=sz:\"2\"\n", "line 4"},
+        {"KORVANE-HIVE 1\n[A]\n\"v\"=sz:\"1\" trailing\n", "line 3"},
+    };
+    for (const auto& c : cases) {
+        QList<Hive::Key> keys;
+        QString error;
+        EXPECT_FALSE(Hive::parse(QByteArray(c.text), &keys, &error)) << c.text;
+        EXPECT_TRUE(error.startsWith(QLatin1String(c.line))) << error.toStdString();
+        EXPECT_TRUE(keys.isEmpty());
+    }
+}
+
+TEST_F(HiveTest, CorruptFileIsKeptAndRefusesWrites)
+{
+    const QByteArray garbage("KORVANE-HIVE 1\n[SOFTWARE\\Velmora\\Korvane\\General]\n\"broken");
+    writeAll(hive().filePath(), garbage);
+    EXPECT_EQ(hive().state(), Hive::State::Corrupt);
+    EXPECT_TRUE(hive().error().contains(QLatin1String("line 3")));
+    EXPECT_FALSE(hive().keyExists(kGeneral));
+    EXPECT_EQ(hive().setValue(kGeneral, HiveValue{QStringLiteral("x"), 1, "1"}), platform::kBadDatabase);
+    EXPECT_EQ(hive().createKey(QStringLiteral("New")), platform::kBadDatabase);
+    EXPECT_FALSE(Hive::installTemplate(HiveRoot::LocalMachine));  // never copied over it
+    EXPECT_EQ(readAll(hive().filePath()), garbage);
+}
+
+TEST_F(HiveTest, ChangesOnDiskAreNoticed)
+{
+    ASSERT_TRUE(hive().keyExists(kGeneral));
+    writeAll(hive().filePath(), "KORVANE-HIVE 1\n[Other]\n");
+    EXPECT_FALSE(hive().keyExists(kGeneral));
+    EXPECT_TRUE(hive().keyExists(QStringLiteral("other")));
+    QFile::remove(hive().filePath());
+    EXPECT_EQ(hive().state(), Hive::State::Missing);
+    EXPECT_FALSE(hive().keyExists(QStringLiteral("Other")));
+}
+
+TEST_F(HiveTest, FailedWriteLeavesTheOldHiveWhole)
+{
+    ASSERT_EQ(hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("old\0", 4)}), 0);
+    const QByteArray before = readAll(hive().filePath());
+    platform::AtomicWriteFaults faults;
+    faults.failAfterBytes = 10;  // the disk fills up early in the write
+    platform::setAtomicWriteFaults(faults);
+    EXPECT_EQ(hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("new\0", 4)}),
+              platform::kWriteFault);
+    platform::setAtomicWriteFaults({});
+    EXPECT_EQ(readAll(hive().filePath()), before);
+    EXPECT_EQ(hive().value(kGeneral, QStringLiteral("keep"))->data, QByteArray("old\0", 4));
+    // No temporary file is left beside the hive.
+    EXPECT_EQ(QDir(platform::ConfigFolder()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(HiveTest, CrashBetweenWriteAndRenameLeavesTheOldHiveWhole)
+{
+    ASSERT_EQ(hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("old\0", 4)}), 0);
+    const QByteArray before = readAll(hive().filePath());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::AtomicWriteFaults faults;
+        faults.beforeCommit = [] { _exit(42); };  // dies with the new file written, not renamed
+        platform::setAtomicWriteFaults(faults);
+        hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("new\0", 4)});
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 42);
+    EXPECT_EQ(readAll(hive().filePath()), before);
+    EXPECT_EQ(hive().state(), Hive::State::Ok);
+    EXPECT_EQ(hive().value(kGeneral, QStringLiteral("keep"))->data, QByteArray("old\0", 4));
+}
+
+TEST_F(HiveTest, MissingTemplateInstallsNothing)
+{
+    QFile::remove(hive().filePath());
+    platform::setResourceFolderOverride(testenv::root() + QStringLiteral("/no-resources"));
+    EXPECT_FALSE(Hive::installTemplate(HiveRoot::LocalMachine));
+    platform::setResourceFolderOverride(QString());
+    EXPECT_EQ(hive().state(), Hive::State::Missing);
+    EXPECT_TRUE(Hive::installTemplate(HiveRoot::LocalMachine));
+    EXPECT_TRUE(hive().keyExists(kGeneral));
+}
+
+}  // namespace
