@@ -1,0 +1,318 @@
+#include "core/FileFunctions.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/DesktopOpener.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QStringDecoder>
+#include <QTextCursor>
+#include <QThread>
+#include <QTime>
+#include <QToolTip>
+#include <QUrl>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+const QChar kSep = QLatin1Char('/');
+const QString kForbiddenNameChars = QStringLiteral("/\\:?*<>\"|");
+
+// The last element: the text after the last "/".
+QString lastElement(const QString& path)
+{
+    return path.mid(path.lastIndexOf(kSep) + 1);
+}
+
+void letEventsRun()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        QCoreApplication::processEvents();
+}
+
+// Windows-1252 in the range 0x80..0x9F; the rest of the code page equals Latin-1. Bytes the code
+// page leaves undefined keep their own value, as the platform's conversion did.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString decodeCp1252(const QByteArray& bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        text += (b >= 0x80 && b <= 0x9F) ? QChar(kCp1252High[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+// Lines as the platform's line reader gives them: CR LF, a lone CR or a lone LF ends a line; the
+// text after the last line end is a line only when it is not empty.
+QStringList splitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+class IllegalNameKeyFilter : public QObject {
+public:
+    explicit IllegalNameKeyFilter(QLineEdit* box) : QObject(box), m_box(box) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_box || event->type() != QEvent::KeyPress)
+            return false;
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (typed.size() != 1)
+            return false;
+        int code = typed.at(0).unicode();
+        FilterIllegalNameKey(m_box, code);
+        return code == 0;
+    }
+
+private:
+    QLineEdit* m_box;
+};
+
+}  // namespace
+
+QString GetFileName(const QString& sPath)
+{
+    if (sPath.isEmpty())
+        return QString();
+    const qsizetype elements = sPath.count(kSep) + 1;
+    for (qsizetype i = 0; i < elements; ++i)
+        letEventsRun();
+    return lastElement(sPath);
+}
+
+QString GetFolderPath(const QString& sPath)
+{
+    return sPath.left(sPath.lastIndexOf(kSep) + 1);
+}
+
+QString GetParentPath(const QString& sPath)
+{
+    if (lastElement(sPath).isEmpty())
+        return QString();
+    return GetFolderPath(sPath);
+}
+
+QString GetExtension(const QString& sPath)
+{
+    return GetLastExtension(sPath).left(12);
+}
+
+QString GetLastExtension(const QString& sPath)
+{
+    const QString name = lastElement(sPath);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+QString RemoveExtension(const QString& sName)
+{
+    QStringList parts = sName.split(QLatin1Char('.'));
+    if (parts.size() < 2)
+        return sName;
+    parts.removeLast();
+    return parts.join(QString());
+}
+
+QString MakeSafeFileName(const QString& sText)
+{
+    static const QString unsafe = QStringLiteral("!/\\;:, $+&[](){}?*|<>") +
+                                  QChar(0x05D6) + QChar(0x05D9) + QChar(0xF893) + QChar(0x20AC) +
+                                  QStringLiteral("@~`=%#'\"") + QChar(0x00A8) + QChar(0x00B4) +
+                                  QChar(0x00BD) + QChar(0x00A3);
+    QString result = sText;
+    for (QChar& c : result) {
+        if (unsafe.contains(c))
+            c = QLatin1Char('-');
+    }
+    return result;
+}
+
+bool IsLegalName(const QString& sName)
+{
+    for (QChar c : kForbiddenNameChars) {
+        if (sName.contains(c))
+            return false;
+    }
+    return true;
+}
+
+const QString kIllegalNameTip = QStringLiteral(
+    "Illegal name.\r\n\r\nThe chars:   /\\:?*<>\"|   are not legal.");
+
+void FilterIllegalNameKey(QWidget* box, int& KeyAscii)
+{
+    if (KeyAscii <= 0 || KeyAscii > 0xFFFF || !kForbiddenNameChars.contains(QChar(KeyAscii)))
+        return;
+    if (box) {
+        QString shown = kIllegalNameTip;
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        const QPoint at = box->mapToGlobal(QPoint(box->width() / 2, box->height()));
+        QToolTip::showText(at, Qt::convertFromPlainText(shown, Qt::WhiteSpacePre), box);
+    }
+    KeyAscii = 0;
+}
+
+void InstallIllegalNameKeyFilter(QLineEdit* box)
+{
+    if (box)
+        box->installEventFilter(new IllegalNameKeyFilter(box));
+}
+
+bool IsFolder(const QString& sPath)
+{
+    return !sPath.isEmpty() && QFileInfo(sPath).isDir();
+}
+
+bool FileExists(const QString& sPath)
+{
+    return !sPath.isEmpty() && QFileInfo(sPath).isFile();
+}
+
+bool DeleteFileSafe(const QString& sPath)
+{
+    if (sPath.isEmpty() || QFileInfo(sPath).isDir())
+        return false;
+    return QFile::remove(sPath);
+}
+
+int32_t CreateFolderPath(const QString& sPath)
+{
+    QString path = sPath;
+    if (path.endsWith(kSep))
+        path.chop(1);
+    if (path.isEmpty())
+        return 0;
+    QString prefix;
+    for (const QString& element : path.split(kSep)) {
+        prefix += element + kSep;
+        const QString level = prefix.size() > 1 ? prefix.chopped(1) : prefix;
+        const QByteArray native = QFile::encodeName(level);
+        struct stat st {};
+        if (::stat(native.constData(), &st) != 0) {
+            if (::mkdir(native.constData(), 0777) == 0)
+                continue;
+            if (errno != EEXIST)
+                return errno;
+            if (::stat(native.constData(), &st) != 0)
+                return errno;
+        }
+        // A file where a folder belongs makes every level below it impossible.
+        if (!S_ISDIR(st.st_mode))
+            return ENOTDIR;
+    }
+    return 0;
+}
+
+void ShellOpen(QWidget* owner, const QString& sPath)
+{
+    Q_UNUSED(owner);
+    if (sPath.isEmpty())
+        return;
+    static const QRegularExpression webAddress(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(//)?"));
+    const QUrl url = (webAddress.match(sPath).hasMatch() && !QFileInfo::exists(sPath))
+                         ? QUrl(sPath)
+                         : QUrl::fromLocalFile(QFileInfo(sPath).absoluteFilePath());
+    platform::openWithDesktop(url);
+}
+
+bool WriteTextFile(const QString& sText, const QString& sPath)
+{
+    if (sPath.isEmpty())
+        return false;
+    return platform::WriteFileAtomic(sPath, sText.toUtf8() + "\r\n");
+}
+
+QString DecodeText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return decodeCp1252(bytes);
+    return text;
+}
+
+bool ReadTextLines(const QString& sPath, QStringList& lines)
+{
+    lines.clear();
+    if (!FileExists(sPath))
+        return false;
+    QFile file(sPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    lines = splitLines(DecodeText(bytes));
+    return true;
+}
+
+QString ReadTextFile(const QString& sPath)
+{
+    QStringList lines;
+    if (!ReadTextLines(sPath, lines))
+        return QString();
+    return lines.join(QLatin1String("\r\n"));
+}
+
+QString LogTimeText()
+{
+    // Long time formats may carry a time zone ("t"); a log line has no use for it.
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    QString cleaned;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        cleaned += c;
+    }
+    cleaned = cleaned.trimmed();
+    if (cleaned.isEmpty())
+        cleaned = QStringLiteral("HH:mm:ss");
+    return QLocale().toString(QTime::currentTime(), cleaned);
+}
+
+void AppendLog(const QString& sMessage, QPlainTextEdit* txtLog)
+{
+    if (!txtLog)
+        return;
+    QString line = LogTimeText() + QLatin1Char(':') + sMessage + QLatin1Char('\n');
+    line.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QTextCursor cursor(txtLog->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(line);
+    txtLog->moveCursor(QTextCursor::End);
+    txtLog->ensureCursorVisible();
+}
