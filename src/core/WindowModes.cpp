@@ -21,6 +21,20 @@ bool windowSystemPresent()
 }
 }  // namespace
 
+bool WindowOpacitySupported()
+{
+    // Only some window systems can blend a whole window; elsewhere (Wayland, offscreen) Qt would
+    // warn and draw it opaque anyway.
+    if (!windowSystemPresent())
+        return false;
+    const QString name = QGuiApplication::platformName();
+    return name == QLatin1String("xcb") || name == QLatin1String("windows") ||
+           name == QLatin1String("cocoa");
+}
+
+namespace {
+}  // namespace
+
 int TwipsToPixels(int twips)
 {
     return int(std::lround(double(twips) / kTwipsPerPixel));
@@ -49,7 +63,7 @@ int32_t SetWindowAlpha(QWidget* window, int16_t alpha)
 {
     if (alpha < 0 || alpha > 255)
         return 1;
-    if (!window || !windowSystemPresent())
+    if (!window || !WindowOpacitySupported())
         return 2;
     window->setProperty(kLayeredProperty, true);
     window->setWindowOpacity(alpha / 255.0);
@@ -58,7 +72,7 @@ int32_t SetWindowAlpha(QWidget* window, int16_t alpha)
 
 int32_t ClearWindowAlpha(QWidget* window)
 {
-    if (!window || !windowSystemPresent())
+    if (!window || !WindowOpacitySupported())
         return 2;
     window->setProperty(kLayeredProperty, false);
     window->setWindowOpacity(1.0);

@@ -14,6 +14,8 @@ int TwipsToPixels(int twips);
 int PixelsToTwips(int pixels);
 
 void SetWindowOnTop(QWidget* window, bool onTop);
+// Whether this window system can make a whole window translucent.
+bool WindowOpacitySupported();
 // 0 done, 1 alpha outside 0..255 (nothing changed), 2 the window system cannot do it.
 int32_t SetWindowAlpha(QWidget* window, int16_t alpha);
 int32_t ClearWindowAlpha(QWidget* window);

@@ -64,9 +64,10 @@ void frmSplash::Form_Load()
     SetFormIcon(this, QStringLiteral("AAA"), true);
     lblAppTitle->setText(g_sProductName + QLatin1Char(' ') + g_sVersion);
     lblVersion->setText(QStringLiteral("Version ") + g_sFullVersion);
-    // Layered and without an alpha yet: invisible until FadeIn gives it one.
-    setProperty("korvaneLayered", true);
-    setWindowOpacity(0.0);
+    // Layered and without an alpha yet: invisible until FadeIn gives it one. A window system
+    // that cannot blend windows shows the splash opaque at once.
+    if (WindowOpacitySupported())
+        setWindowOpacity(0.0);
     if (!g_sBackColor.isEmpty()) {
         const QColor back = VbColorToQColor(g_sBackColor.toLongLong());
         QPalette p = palette();

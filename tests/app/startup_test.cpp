@@ -1,0 +1,265 @@
+// Start-up as a user meets it: the refusal without settings, a corrupt settings file, the splash
+// with its status lines and fade, the windows loaded in order, "-st", and the exit sequence.
+
+#include "ScriptedPresenter.h"
+#include "TestEnvironment.h"
+
+#include "app/Startup.h"
+#include "components/cPopupMenu.h"
+#include "core/AppModes.h"
+#include "core/RegistryRoutines.h"
+#include "core/frmSplash.h"
+#include "mainwindow/frmMain.h"
+#include "platform/Folders.h"
+#include "platform/Hive.h"
+#include "settings/SettingsValues.h"
+#include "settings/frmAudioProp.h"
+#include "settings/frmOptions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::freshUserFolders();
+        ScriptedPresenter::instance().reset();
+    }
+    void TearDown() override
+    {
+        if (g_frmMain) {
+            g_bDisplayMSGWhenExit = false;
+            g_frmMain->close();
+        }
+        flushDeletes();
+        g_bExiting = false;
+        platform::setResourceFolderOverride(QString());
+    }
+    ScriptedPresenter& presenter() { return ScriptedPresenter::instance(); }
+};
+
+struct Recorder : StartupObserver {
+    QStringList statuses;
+    QList<int> alphas;
+    QString caption, appTitle, version;
+    // What was loaded when each status line appeared.
+    QStringList loadedAtStatus;
+    bool doubleClick = false;
+    void splashLoaded(frmSplash* splash) override
+    {
+        appTitle = splash->lblAppTitle->text();
+        version = splash->lblVersion->text();
+        QObject::connect(splash, &frmSplash::statusShown, [this](const QString& s) {
+            statuses << s;
+            loadedAtStatus << QStringLiteral("%1%2%3")
+                                  .arg(g_frmOptions ? "O" : "-")
+                                  .arg(g_frmAudioProp ? "A" : "-")
+                                  .arg(g_frmMain ? "M" : "-");
+        });
+        QObject::connect(splash, &frmSplash::alphaSet, [this](int a) { alphas << a; });
+        if (doubleClick) {
+            QCoreApplication::postEvent(
+                splash, new QMouseEvent(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5),
+                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        }
+    }
+};
+
+TEST_F(StartupTest, RefusesToRunWithoutSettingsOrTemplate)
+{
+    platform::setResourceFolderOverride(testenv::root() + QStringLiteral("/empty-resources"));
+    const int windowsBefore = int(QApplication::topLevelWidgets().size());
+    EXPECT_FALSE(Main({}));
+    ASSERT_EQ(presenter().messages.size(), 1);
+    const auto& box = presenter().messages.front();
+    EXPECT_EQ(box.text, QStringLiteral("This program cannot run, please reinstall the software or "
+                                       "connect to the sofrware aurhor.\r\n\r\nThe main reistry key "
+                                       "doesn't existed."));
+    EXPECT_EQ(box.title, QStringLiteral("Korvane"));
+    EXPECT_EQ(box.style, platform::vbOKOnly | platform::vbInformation);
+    EXPECT_FALSE(g_frmSplash);
+    EXPECT_EQ(g_frmMain, nullptr);
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windowsBefore);
+}
+
+TEST_F(StartupTest, CorruptSettingsFileIsNamedAndKept)
+{
+    const QString path = platform::Hive::of(platform::HiveRoot::LocalMachine).filePath();
+    const QByteArray garbage("KORVANE-HIVE 1\n[SOFTWARE\\Velmora\\Korvane\\General\n");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+    EXPECT_FALSE(Main({}));
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_TRUE(presenter().messages.front().text.contains(path));
+    EXPECT_EQ(g_frmMain, nullptr);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), garbage);
+}
+
+TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
+{
+    Recorder rec;
+    ASSERT_TRUE(Main({}, &rec));
+    EXPECT_TRUE(presenter().messages.isEmpty());
+    EXPECT_EQ(rec.appTitle, QStringLiteral("Korvane 3.1"));
+    EXPECT_EQ(rec.version, QStringLiteral("Version 3.1.0"));
+    EXPECT_EQ(rec.statuses, (QStringList{QStringLiteral("Loading options..."),
+                                         QStringLiteral("Loading audio properties..."),
+                                         QStringLiteral("Loading GUI...")}));
+    // Each line is written before its window loads.
+    EXPECT_EQ(rec.loadedAtStatus, (QStringList{QStringLiteral("---"), QStringLiteral("O--"),
+                                               QStringLiteral("OA-")}));
+    QList<int> expected;
+    for (int a = 0; a <= 250; a += 10)
+        expected << a;
+    expected << 255;
+    EXPECT_EQ(rec.alphas, expected);
+
+    flushDeletes();
+    EXPECT_FALSE(g_frmSplash);  // gone once the main window is up
+    ASSERT_NE(g_frmMain, nullptr);
+    EXPECT_TRUE(g_frmMain->isVisible());
+    EXPECT_FALSE(g_frmMain->isMinimized());
+    EXPECT_EQ(g_frmMain->windowTitle(), QStringLiteral("Korvane 3.1"));
+    ASSERT_NE(g_frmOptions, nullptr);
+    EXPECT_FALSE(g_frmOptions->isVisible());
+    ASSERT_NE(g_frmAudioProp, nullptr);
+    EXPECT_FALSE(g_frmAudioProp->isVisible());
+
+    // This build's tools and main button.
+    QStringList tools;
+    for (QAction* a : g_frmMain->m_cMenu->Popup(g_frmMain->m_iToolsPopup)->actions())
+        tools << a->text();
+    EXPECT_EQ(tools, (QStringList{QStringLiteral("Audio Converter"), QStringLiteral("Audio Analyser"),
+                                  QStringLiteral("Audio Recorder"), QStringLiteral("Audio CD Maker"),
+                                  QStringLiteral("MP3 CD Maker"), QStringLiteral("MP3 Tags Editor")}));
+    EXPECT_EQ(g_frmMain->cmdMainTool->text(), QStringLiteral("Burn MP3"));
+}
+
+TEST_F(StartupTest, TrayStartOnlyForExactlyDashSt)
+{
+    const struct {
+        QStringList args;
+        bool tray;
+    } cases[] = {
+        {{QStringLiteral("-st")}, true},
+        {{QStringLiteral("-ST")}, false},
+        {{QStringLiteral("-st"), QStringLiteral("x")}, false},
+        {{}, false},
+        {{QStringLiteral("-addfiles")}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        ASSERT_TRUE(Main(c.args));
+        cPopupMenu* menu = g_frmMain->m_cMenu;
+        const QString caption = menu->Caption(menu->IndexForKey(QStringLiteral("RC Open")));
+        if (c.tray) {
+            EXPECT_EQ(caption, QStringLiteral("Show"));
+            // The offscreen desktop has no tray: the window stays reachable, minimised.
+            EXPECT_TRUE(g_frmMain->isMinimized());
+        } else {
+            EXPECT_EQ(caption, QStringLiteral("Hide"));
+            EXPECT_TRUE(g_frmMain->isVisible());
+            EXPECT_FALSE(g_frmMain->isMinimized());
+        }
+        g_frmMain->close();
+        flushDeletes();
+        g_bExiting = false;
+    }
+}
+
+TEST_F(StartupTest, DoubleClickOnSplashUnloadsItAndStartUpGoesOn)
+{
+    Recorder rec;
+    rec.doubleClick = true;
+    ASSERT_TRUE(Main({}, &rec));
+    flushDeletes();
+    EXPECT_FALSE(g_frmSplash);
+    ASSERT_NE(g_frmMain, nullptr);
+    EXPECT_TRUE(g_frmMain->isVisible());
+    EXPECT_LT(rec.alphas.size(), 27);  // the fade stopped with the window
+}
+
+TEST_F(StartupTest, ExitQuestionAndStoredSize)
+{
+    ASSERT_TRUE(Main({}));
+    g_bDisplayMSGWhenExit = true;
+    presenter().messageAnswers = {platform::vbNo};
+    g_frmMain->close();
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_EQ(presenter().messages.front().text,
+              QStringLiteral("Are you sure you want to exit 'Korvane 3.1' ?"));
+    EXPECT_EQ(presenter().messages.front().style, platform::vbYesNo | platform::vbInformation);
+    EXPECT_TRUE(g_frmMain->isVisible());
+    EXPECT_FALSE(g_bExiting);
+
+    g_frmMain->resize(600, 450);
+    presenter().messageAnswers = {platform::vbYes};
+    QPointer<frmMain> main(g_frmMain);
+    g_frmMain->close();
+    flushDeletes();
+    EXPECT_TRUE(main.isNull());
+    EXPECT_EQ(g_frmOptions, nullptr);
+    EXPECT_EQ(g_frmAudioProp, nullptr);
+    RegistryRoutines reg;
+    reg.hkey = HKEY_LOCAL_MACHINE;
+    reg.KeyRoot = ProductKeyRoot();
+    reg.Subkey = QStringLiteral("General");
+    EXPECT_EQ(reg.GetRegistryValue(QStringLiteral("lHeight")).toString(), QStringLiteral("6750"));
+    EXPECT_EQ(reg.GetRegistryValue(QStringLiteral("lWidth")).toString(), QStringLiteral("9000"));
+}
+
+TEST(FadeIn, EachStepWaitsMoreThanFiveTicksAndAnOverflowEndsAWait)
+{
+    InitAppModes();
+    frmSplash splash;
+    int32_t now = 1000;
+    int reads = 0;
+    splash.tickCount = [&] {
+        ++reads;
+        return now++;
+    };
+    QList<int> alphas;
+    QObject::connect(&splash, &frmSplash::alphaSet, [&](int a) { alphas << a; });
+    splash.FadeIn();
+    EXPECT_EQ(alphas.size(), 27);
+    // A start reading, then readings until the difference passes 5: seven per step.
+    EXPECT_EQ(reads, 26 * 7);
+
+    // The counter passes the largest signed value during the first wait: that wait ends at the
+    // next reading, and the others run as usual.
+    now = std::numeric_limits<int32_t>::max() - 1;
+    reads = 0;
+    splash.tickCount = [&] {
+        ++reads;
+        const int32_t r = now;
+        now = int32_t(uint32_t(now) + 1u);
+        return r;
+    };
+    splash.FadeIn();
+    EXPECT_LT(reads, 26 * 7);
+}
+
+}  // namespace
