@@ -1,0 +1,266 @@
+#include "id3/Id3v2Parser.h"
+
+#include <cstring>
+
+namespace id3 {
+namespace {
+constexpr int64_t kWindow = 4096;
+
+bool isIdChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+QByteArray picToApic(const QByteArray& body)
+{
+    // PIC: encoding, a three-letter image format, picture type, description, data.
+    // APIC: encoding, a MIME type ending in NUL, picture type, description, data.
+    if (body.size() < 5)
+        return QByteArray();
+    QByteArray format = body.mid(1, 3);
+    QByteArray mime;
+    if (format.compare("JPG", Qt::CaseInsensitive) == 0)
+        mime = "image/jpeg";
+    else if (format.compare("PNG", Qt::CaseInsensitive) == 0)
+        mime = "image/png";
+    else
+        mime = "image/" + format.toLower();
+    QByteArray out;
+    out.reserve(body.size() + mime.size());
+    out += body[0];
+    out += mime;
+    out += '\0';
+    out += body.mid(4);
+    return out;
+}
+}  // namespace
+
+QByteArray removeUnsynchronisation(const QByteArray& data)
+{
+    QByteArray out;
+    out.reserve(data.size());
+    const char* p = data.constData();
+    const qsizetype n = data.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        out += p[i];
+        if (uchar(p[i]) == 0xFF && i + 1 < n && p[i + 1] == '\0')
+            ++i;
+    }
+    return out;
+}
+
+QString mapV22FrameId(const QString& id)
+{
+    static const char* const kMap[][2] = {
+        {"TP1", "TPE1"}, {"TT2", "TIT2"}, {"TAL", "TALB"}, {"COM", "COMM"}, {"TRK", "TRCK"},
+        {"TEN", "TENC"}, {"TYE", "TYER"}, {"TCO", "TCON"}, {"TT1", "TIT1"}, {"TT3", "TIT3"},
+        {"TP2", "TPE2"}, {"TP3", "TPE3"}, {"TP4", "TPE4"}, {"TCM", "TCOM"}, {"TCR", "TCOP"},
+        {"TPA", "TPOS"}, {"TPB", "TPUB"}, {"TLE", "TLEN"}, {"TBP", "TBPM"}, {"TXX", "TXXX"},
+        {"TOA", "TOPE"}, {"TOT", "TOAL"}, {"TOL", "TOLY"}, {"TOR", "TORY"}, {"TDA", "TDAT"},
+        {"TIM", "TIME"}, {"TRD", "TRDA"}, {"TKE", "TKEY"}, {"TLA", "TLAN"}, {"TMT", "TMED"},
+        {"TFT", "TFLT"}, {"TSS", "TSSE"}, {"TSI", "TSIZ"}, {"TRC", "TSRC"}, {"TDY", "TDLY"},
+        {"TXT", "TEXT"}, {"WAR", "WOAR"}, {"WAF", "WOAF"}, {"WCM", "WCOM"}, {"WXX", "WXXX"},
+        {"WAS", "WOAS"}, {"WCP", "WCOP"}, {"WPB", "WPUB"}, {"ULT", "USLT"}, {"CNT", "PCNT"},
+        {"POP", "POPM"}, {"UFI", "UFID"}, {"PIC", "APIC"}, {"GEO", "GEOB"}, {"SLT", "SYLT"},
+        {"ETC", "ETCO"}, {"MCI", "MCDI"}, {"IPL", "IPLS"}, {"BUF", "RBUF"}, {"LNK", "LINK"},
+        {"REV", "RVRB"}, {"RVA", "RVAD"}, {"EQU", "EQUA"}, {"MLL", "MLLT"}, {"STC", "SYTC"},
+    };
+    for (const auto& row : kMap) {
+        if (id == QLatin1String(row[0]))
+            return QString::fromLatin1(row[1]);
+    }
+    return QString();
+}
+
+bool readId3v2Header(const ByteSource& src, int64_t offset, Id3v2Header& header)
+{
+    uint8_t h[10];
+    if (offset < 0 || src.readAt(offset, reinterpret_cast<char*>(h), 10) != 10)
+        return false;
+    if (std::memcmp(h, "ID3", 3) != 0)
+        return false;
+    for (int i = 6; i < 10; ++i) {
+        if (h[i] & 0x80)
+            return false;
+    }
+    const uint8_t v = h[3];
+    // Three letters met by chance in audio data must not pass for a tag: away from the start
+    // only the known versions with none of their undefined flag bits count.
+    if (offset != 0) {
+        if (v < 2 || v > 4 || h[4] == 0xFF)
+            return false;
+        const uint8_t undefined = v == 2 ? 0x3F : v == 3 ? 0x1F : 0x0F;
+        if (h[5] & undefined)
+            return false;
+    }
+    header.offset = offset;
+    header.version = v;
+    header.revision = h[4];
+    header.flags = h[5];
+    header.size = syncsafe32(h + 6);
+    return true;
+}
+
+int64_t findId3v2Header(const ByteSource& src)
+{
+    const int64_t len = src.size();
+    if (len <= 0)
+        return -1;
+    QByteArray window(kWindow, Qt::Uninitialized);
+    int64_t pos = 1;  // 1-based position of the window's first byte
+    for (;;) {
+        const bool last = pos + kWindow >= len;
+        const int64_t n = last ? len - pos : kWindow;
+        if (n <= 0)
+            return 0;
+        if (src.readAt(pos - 1, window.data(), n) != n)
+            return 0;
+        const char* w = window.constData();
+        for (int64_t i = 0; i + 3 <= n; ++i) {
+            if (w[i] == 'I' && w[i + 1] == 'D' && w[i + 2] == '3') {
+                Id3v2Header h;
+                if (readId3v2Header(src, pos - 1 + i, h))
+                    return pos + i + 3;  // i is 0-based here
+            }
+        }
+        bool sync = false;
+        for (int64_t i = 0; i + 1 < n && !sync; ++i)
+            sync = uchar(w[i]) == 0xFF && uchar(w[i + 1]) == 0xFB;
+        if (sync || last)
+            return 0;
+        pos += kWindow - 3;
+    }
+}
+
+QList<Id3v2Frame> parseId3v2Frames(const ByteSource& src, const Id3v2Header& header)
+{
+    QList<Id3v2Frame> frames;
+    const uint8_t v = header.version;
+    if (v < 2 || v > 4)
+        return frames;
+    // v2.2 compression was never defined: such a tag cannot be read.
+    if (v == 2 && (header.flags & 0x40))
+        return frames;
+    // Never more than the file holds, whatever the header claims.
+    const int64_t available = src.size() - header.offset - 10;
+    const int64_t want = std::min<int64_t>(header.size, std::max<int64_t>(available, 0));
+    QByteArray tag(qsizetype(want), Qt::Uninitialized);
+    if (want > 0 && src.readAt(header.offset + 10, tag.data(), want) != want)
+        return frames;
+    const bool tagUnsync = header.flags & 0x80;
+    if (tagUnsync && v != 4)
+        tag = removeUnsynchronisation(tag);
+
+    const uint8_t* d = reinterpret_cast<const uint8_t*>(tag.constData());
+    const int64_t size = tag.size();
+    int64_t pos = 0;
+    if (v >= 3 && (header.flags & 0x40)) {
+        if (size < 4)
+            return frames;
+        // v2.3 counts the extended header without its size field, v2.4 with it.
+        const int64_t ext = v == 3 ? int64_t(be32(d)) + 4 : int64_t(syncsafe32(d));
+        if (ext < 4 || ext > size)
+            return frames;
+        pos = ext;
+    }
+    const int hdrLen = v == 2 ? 6 : 10;
+    const int idLen = v == 2 ? 3 : 4;
+    while (size - pos >= hdrLen) {
+        const uint8_t* f = d + pos;
+        bool idOk = true;
+        for (int i = 0; i < idLen; ++i)
+            idOk = idOk && isIdChar(char(f[i]));
+        if (!idOk)
+            break;  // padding, or bytes that are no frame
+        int64_t n;
+        if (v == 2)
+            n = (int64_t(f[3]) << 16) | (int64_t(f[4]) << 8) | f[5];
+        else if (v == 3)
+            n = be32(f + 4);
+        else
+            n = syncsafe32(f + 4);
+        if (n == 0 || n > size - pos - hdrLen)
+            break;
+        QString id = QString::fromLatin1(reinterpret_cast<const char*>(f), idLen);
+        QByteArray body(reinterpret_cast<const char*>(f + hdrLen), qsizetype(n));
+        pos += hdrLen + n;
+
+        Id3v2Frame frame;
+        frame.sourceVersion = v;
+        if (v == 2) {
+            frame.id = mapV22FrameId(id);
+            if (frame.id.isEmpty())
+                continue;  // no v2.3 form to carry it in
+            if (frame.id == QLatin1String("APIC")) {
+                body = picToApic(body);
+                if (body.isEmpty())
+                    continue;
+            }
+        } else if (v == 3) {
+            frame.id = id;
+            frame.flags = uint16_t((f[8] << 8) | f[9]);
+        } else {
+            frame.id = id;
+            const uint8_t status = f[8];
+            const uint8_t format = f[9];
+            if (tagUnsync || (format & 0x02))
+                body = removeUnsynchronisation(body);
+            qsizetype at = 0;
+            int group = -1;
+            int method = -1;
+            int64_t dataLength = -1;
+            if (format & 0x40) {
+                if (at >= body.size())
+                    continue;
+                group = uchar(body[at++]);
+            }
+            if (format & 0x04) {
+                if (at >= body.size())
+                    continue;
+                method = uchar(body[at++]);
+            }
+            if (format & 0x01) {
+                if (at + 4 > body.size())
+                    continue;
+                dataLength = syncsafe32(reinterpret_cast<const uint8_t*>(body.constData()) + at);
+                at += 4;
+            }
+            const bool compressed = format & 0x08;
+            if (compressed && dataLength < 0)
+                continue;  // a compressed frame must say how long it unpacks
+            // Rebuild the extras in the v2.3 order: unpacked size, method, group.
+            QByteArray extras;
+            if (compressed) {
+                const uint32_t s = uint32_t(dataLength);
+                extras += char(s >> 24);
+                extras += char(s >> 16);
+                extras += char(s >> 8);
+                extras += char(s);
+            }
+            if (method >= 0)
+                extras += char(method);
+            if (group >= 0)
+                extras += char(group);
+            body = extras + body.mid(at);
+            uint16_t flags = 0;
+            if (status & 0x40)
+                flags |= 0x8000;
+            if (status & 0x20)
+                flags |= 0x4000;
+            if (status & 0x10)
+                flags |= 0x2000;
+            if (compressed)
+                flags |= 0x0080;
+            if (method >= 0)
+                flags |= 0x0040;
+            if (group >= 0)
+                flags |= 0x0020;
+            frame.flags = flags;
+        }
+        frame.body = body;
+        frames.append(frame);
+    }
+    return frames;
+}
+
+}  // namespace id3

@@ -1,0 +1,64 @@
+#pragma once
+// Finding and parsing an ID3v2 tag (versions 2.2, 2.3 and 2.4) from any byte source. The frames
+// come out in the 2.3 form the writer uses: v2.2 IDs mapped, unsynchronisation undone, v2.4 frame
+// flags and data-length indicators turned into their v2.3 layout. Sizes are checked before
+// anything is read, so a damaged tag ends the parse with the frames read so far.
+
+#include "id3/TagFile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+namespace id3 {
+
+struct Id3v2Header {
+    int64_t offset = -1;   // file offset of the "I"
+    uint8_t version = 0;
+    uint8_t revision = 0;
+    uint8_t flags = 0;
+    uint32_t size = 0;     // bytes after the 10-byte header (without a footer)
+    bool hasFooter() const { return version == 4 && (flags & 0x10); }
+    // Header, body and footer as the header declares them.
+    int64_t totalSize() const { return 10 + int64_t(size) + (hasFooter() ? 10 : 0); }
+};
+
+struct Id3v2Frame {
+    QString id;            // four characters (v2.2 IDs mapped to their v2.3 equivalent)
+    QByteArray body;       // the body as a v2.3 frame carries it
+    uint16_t flags = 0;    // v2.3 frame flags
+    uint8_t sourceVersion = 3;
+};
+
+// A header at that offset that can be trusted: "ID3", a known version (any version at the very
+// start of the file), size bytes below 0x80 and no undefined flag bits.
+bool readId3v2Header(const ByteSource& src, int64_t offset, Id3v2Header& header);
+
+// The search in 4096-byte windows overlapping by 3 bytes, stopping at the first window that holds
+// an MPEG sync (FF FB). Returns the 1-based position of the version byte of the first trusted
+// header, 0 when there is none, -1 for an empty source.
+int64_t findId3v2Header(const ByteSource& src);
+
+// The frames of the tag whose header is given; stops at padding, at a frame ID that is not made of
+// letters and digits, at a zero-size frame and at a frame that runs past the tag or the data.
+QList<Id3v2Frame> parseId3v2Frames(const ByteSource& src, const Id3v2Header& header);
+
+// The v2.3 ID of a v2.2 ID; the empty text for one without an equivalent.
+QString mapV22FrameId(const QString& id);
+
+// FF 00 -> FF.
+QByteArray removeUnsynchronisation(const QByteArray& data);
+
+inline uint32_t syncsafe32(const uint8_t* p)
+{
+    return (uint32_t(p[0] & 0x7F) << 21) | (uint32_t(p[1] & 0x7F) << 14)
+           | (uint32_t(p[2] & 0x7F) << 7) | uint32_t(p[3] & 0x7F);
+}
+inline uint32_t be32(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+}  // namespace id3

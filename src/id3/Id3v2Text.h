@@ -1,0 +1,44 @@
+#pragma once
+// The text inside ID3v2 frame bodies: reading the encodings other programs write (Latin-1,
+// UTF-16 with or without a byte order mark, UTF-8) and writing texts in the v2.3 form
+// (Latin-1 when every character fits, UTF-16 with a byte order mark otherwise).
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace id3 {
+
+// The strings of a body from `from` on, each ended by the encoding's terminator.
+QStringList decodeStrings(char encoding, const QByteArray& body, qsizetype from,
+                          int maxStrings = -1);
+
+// T*** frames: the values, several (v2.4) joined with "/".
+QString textFrameValue(const QByteArray& body);
+
+struct LangText {
+    QString language;
+    QString description;
+    QString text;
+};
+// COMM and USLT. `oldLyrics` also accepts the bare form 00 00 + text.
+LangText langTextValue(const QByteArray& body, bool oldLyrics);
+// WXXX: the URL after the description.
+QString userUrlValue(const QByteArray& body, QString* description = nullptr);
+// W*** other than WXXX: a Latin-1 URL.
+QString urlValue(const QByteArray& body);
+// PCNT: the big-endian counter as decimal text.
+QString playCounterValue(const QByteArray& body);
+
+// The body the writer puts into a v2.3 frame for a frame text given in the class's text form
+// (parts separated by NUL characters, COMM and USLT starting with their three-letter language).
+QByteArray renderFrameBody(const QString& id, const QString& text);
+
+// The body of a frame read from a v2.4 tag in a form v2.3 readers accept: UTF-8 and UTF-16BE
+// texts become UTF-16 with a byte order mark.
+QByteArray toV23Body(const QString& id, const QByteArray& body);
+
+// True when every character has a Latin-1 byte.
+bool fitsLatin1(const QString& text);
+
+}  // namespace id3

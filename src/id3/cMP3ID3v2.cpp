@@ -1,0 +1,532 @@
+#include "id3/cMP3ID3v2.h"
+
+#include "id3/GenreTable.h"
+#include "id3/Id3v2Parser.h"
+#include "id3/Id3v2Text.h"
+#include "id3/TagFile.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
+namespace {
+constexpr int64_t kRoom = 2048;
+
+QString source()
+{
+    return VbErr::sourceFor("cMP3ID3v2");
+}
+
+QByteArray syncsafeBytes(uint32_t v)
+{
+    QByteArray b(4, '\0');
+    b[0] = char((v >> 21) & 0x7F);
+    b[1] = char((v >> 14) & 0x7F);
+    b[2] = char((v >> 7) & 0x7F);
+    b[3] = char(v & 0x7F);
+    return b;
+}
+
+const QString kCommentPrefix = QString(QChar(0)) + QStringLiteral("nt") + QChar(0);
+}  // namespace
+
+bool cMP3ID3v2::raise(int32_t runtimeNumber)
+{
+    m_err = VbErr::runtime(runtimeNumber, source());
+    return false;
+}
+
+bool cMP3ID3v2::raiseSystem(int errnoValue)
+{
+    m_err = VbErr::system(errnoValue, source());
+    return false;
+}
+
+QString cMP3ID3v2::GenreName(uint8_t genre) const
+{
+    return GenreTableName(genre);
+}
+
+QString cMP3ID3v2::StripFrameNulls(const QString& text)
+{
+    QString out = text;
+    out.remove(QChar(0));
+    return out;
+}
+
+void cMP3ID3v2::PutLongBE(QByteArray& buffer, qsizetype position, uint32_t value)
+{
+    buffer[position] = char(value >> 24);
+    buffer[position + 1] = char(value >> 16);
+    buffer[position + 2] = char(value >> 8);
+    buffer[position + 3] = char(value);
+}
+
+QString cMP3ID3v2::instanceText(const Instance& instance)
+{
+    if (!instance.fromFile)
+        return instance.text;
+    return StripFrameNulls(QString::fromLatin1(instance.body));
+}
+
+int cMP3ID3v2::indexOf(const QString& frameId) const
+{
+    for (int i = 0; i < m_frames.size(); ++i) {
+        if (m_frames[i].id.compare(frameId, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// ---- frame lists ------------------------------------------------------------------------------
+
+int32_t cMP3ID3v2::FrameCount()
+{
+    m_err.Clear();
+    if (!m_bListsExist)
+        return raise(VbErr::kObjectNotSet), 0;
+    return int32_t(m_frames.size());
+}
+
+QString cMP3ID3v2::Frame(int32_t index)
+{
+    m_err.Clear();
+    if (!m_bListsExist)
+        return raise(VbErr::kObjectNotSet), QString();
+    if (index < 1 || index > m_frames.size())
+        return raise(VbErr::kSubscriptOutOfRange), QString();
+    return m_frames[index - 1].id;
+}
+
+bool cMP3ID3v2::RemoveFrame(const QString& frameId)
+{
+    m_err.Clear();
+    if (!m_bListsExist)
+        return raise(VbErr::kObjectNotSet);
+    int i = indexOf(frameId);
+    if (i < 0)
+        return raise(VbErr::kInvalidArgument);
+    m_frames.removeAt(i);
+    return true;
+}
+
+int32_t cMP3ID3v2::TagsInFrame(const QString& frameId) const
+{
+    int i = indexOf(frameId);
+    return i < 0 ? 0 : int32_t(m_frames[i].instances.size());
+}
+
+QString cMP3ID3v2::FrameText(const QString& frameId, int32_t instance) const
+{
+    int i = indexOf(frameId);
+    if (i < 0 || instance < 1 || instance > m_frames[i].instances.size())
+        return QString();
+    return instanceText(m_frames[i].instances[instance - 1]);
+}
+
+bool cMP3ID3v2::AddTag(const QString& frameId, const QString& text)
+{
+    m_err.Clear();
+    if (!m_bListsExist)
+        return raise(VbErr::kObjectNotSet);
+    Instance inst;
+    inst.text = text;
+    int i = indexOf(frameId);
+    if (i < 0) {
+        m_frames.append(FrameEntry{frameId, {inst}});
+    } else {
+        m_frames[i].instances.append(inst);
+    }
+    return true;
+}
+
+bool cMP3ID3v2::RemoveTag(const QString& frameId, int32_t instance)
+{
+    m_err.Clear();
+    if (!m_bListsExist)
+        return raise(VbErr::kObjectNotSet);
+    int i = indexOf(frameId);
+    if (i < 0 || instance < 1 || instance > m_frames[i].instances.size())
+        return raise(VbErr::kInvalidArgument);
+    m_frames[i].instances.removeAt(instance - 1);
+    if (m_frames[i].instances.isEmpty())
+        m_frames.removeAt(i);
+    return true;
+}
+
+// ---- properties -------------------------------------------------------------------------------
+
+bool cMP3ID3v2::setFrameText(const QString& frameId, const QString& text)
+{
+    RemoveFrame(frameId);  // an absent frame is no failure here
+    return AddTag(frameId, text);
+}
+
+bool cMP3ID3v2::setArtistURL(const QString& v)
+{
+    m_sArtistURL = v;
+    return setFrameText(QStringLiteral("WOAR"), v);
+}
+bool cMP3ID3v2::setBuyURL(const QString& v)
+{
+    m_sBuyURL = v;
+    return setFrameText(QStringLiteral("WCOM"), v);
+}
+bool cMP3ID3v2::setAudioURL(const QString& v)
+{
+    m_sAudioURL = v;
+    return setFrameText(QStringLiteral("WOAF"), v);
+}
+bool cMP3ID3v2::setCopyright(const QString& v)
+{
+    m_sCopyright = v;
+    return setFrameText(QStringLiteral("TCOP"), v);
+}
+bool cMP3ID3v2::setComposer(const QString& v)
+{
+    m_sComposer = v;
+    return setFrameText(QStringLiteral("TCOM"), v);
+}
+bool cMP3ID3v2::setOriginalArtist(const QString& v)
+{
+    m_sOriginalArtist = v;
+    return setFrameText(QStringLiteral("TOPE"), v);
+}
+bool cMP3ID3v2::setLinkTo(const QString& v)
+{
+    m_sLinkTo = v;
+    return setFrameText(QStringLiteral("WXXX"), QChar(0) + v);
+}
+bool cMP3ID3v2::setPlayCounter(const QString& v)
+{
+    m_sPlayCounter = v;
+    return setFrameText(QStringLiteral("PCNT"), v);
+}
+bool cMP3ID3v2::setEncodedBy(const QString& v)
+{
+    m_sEncodedBy = v;
+    return setFrameText(QStringLiteral("TENC"), v);
+}
+bool cMP3ID3v2::setTitle(const QString& v)
+{
+    m_sTitle = v;
+    return setFrameText(QStringLiteral("TIT2"), v);
+}
+bool cMP3ID3v2::setArtist(const QString& v)
+{
+    m_sArtist = v;
+    return setFrameText(QStringLiteral("TPE1"), v);
+}
+bool cMP3ID3v2::setAlbum(const QString& v)
+{
+    m_sAlbum = v;
+    return setFrameText(QStringLiteral("TALB"), v);
+}
+bool cMP3ID3v2::setYear(const QString& v)
+{
+    m_sYear = v;
+    return setFrameText(QStringLiteral("TYER"), v);
+}
+bool cMP3ID3v2::setTrack(const QString& v)
+{
+    m_sTrack = v;
+    return setFrameText(QStringLiteral("TRCK"), v);
+}
+bool cMP3ID3v2::setLyrics(const QString& v)
+{
+    m_sLyrics = v;
+    // Written with a language field and an empty description, as other readers expect.
+    return setFrameText(QStringLiteral("USLT"), kCommentPrefix + v);
+}
+
+bool cMP3ID3v2::setComment(const QString& v)
+{
+    m_sComment = v;
+    m_err.Clear();
+    if (!m_bListsExist)
+        return raise(VbErr::kObjectNotSet);
+    // The comment is the COMM frames without a description; described ones (other programs'
+    // data) stay as they are.
+    int i = indexOf(QStringLiteral("COMM"));
+    if (i >= 0) {
+        QList<Instance>& list = m_frames[i].instances;
+        for (qsizetype k = list.size() - 1; k >= 0; --k) {
+            QString desc = list[k].fromFile
+                               ? id3::langTextValue(list[k].body, false).description
+                               : list[k].text.mid(3).section(QChar(0), 0, 0);
+            if (desc.isEmpty())
+                list.removeAt(k);
+        }
+        if (list.isEmpty())
+            m_frames.removeAt(i);
+    }
+    return AddTag(QStringLiteral("COMM"), kCommentPrefix + v);
+}
+
+bool cMP3ID3v2::setGenre(uint8_t v)
+{
+    m_bytGenre = v;
+    return setFrameText(QStringLiteral("TCON"),
+                        QStringLiteral("(%1)").arg(v) + m_sOtherGenreName);
+}
+
+bool cMP3ID3v2::setOtherGenreName(const QString& v)
+{
+    m_sOtherGenreName = v;
+    return setFrameText(QStringLiteral("TCON"), QStringLiteral("(%1)").arg(m_bytGenre) + v);
+}
+
+// ---- reading ----------------------------------------------------------------------------------
+
+void cMP3ID3v2::reset()
+{
+    m_frames.clear();
+    m_bListsExist = true;
+    m_lTagStart = 0;
+    m_bytVersion = 0;
+    for (QString* s : {&m_sTitle, &m_sArtist, &m_sAlbum, &m_sYear, &m_sComment, &m_sTrack,
+                       &m_sPlayCounter, &m_sEncodedBy, &m_sOtherGenreName, &m_sLinkTo,
+                       &m_sOriginalArtist, &m_sComposer, &m_sCopyright, &m_sAudioURL, &m_sBuyURL,
+                       &m_sArtistURL, &m_sLyrics})
+        s->clear();
+    m_bytGenre = 255;
+}
+
+bool cMP3ID3v2::setMP3File(const QString& path)
+{
+    m_sFile = path;
+    return ReadID3v2Tag();
+}
+
+bool cMP3ID3v2::ReadID3v2Tag()
+{
+    m_err.Clear();
+    reset();
+    id3::TagFile file;
+    if (int err = file.openRead(m_sFile))
+        return raiseSystem(err);
+    if (file.size() == 0)
+        return raise(VbErr::kInvalidArgument);
+    readFromSource(file);
+    return true;
+}
+
+void cMP3ID3v2::readFromSource(const id3::ByteSource& src)
+{
+    reset();
+    int64_t p = id3::findId3v2Header(src);
+    if (p <= 0)
+        return;
+    id3::Id3v2Header header;
+    if (!id3::readId3v2Header(src, p - 4, header))
+        return;
+    m_lTagStart = p;
+    m_bytVersion = header.version;
+    bool hasYear = false;
+    QString dateYear;
+    for (const id3::Id3v2Frame& f : id3::parseId3v2Frames(src, header)) {
+        Instance inst;
+        inst.body = f.body;
+        inst.flags = f.flags;
+        inst.sourceVersion = f.sourceVersion;
+        inst.fromFile = true;
+        StoreFrame(f.id, inst);
+        if (f.id == QLatin1String("TYER"))
+            hasYear = true;
+        else if (f.id == QLatin1String("TDRC") && dateYear.isEmpty())
+            dateYear = id3::textFrameValue(f.body).left(4);
+    }
+    // v2.4 keeps the year in its recording time.
+    if (!hasYear && !dateYear.isEmpty())
+        m_sYear = dateYear;
+}
+
+void cMP3ID3v2::StoreFrame(const QString& frameId, const Instance& instance)
+{
+    int i = indexOf(frameId);
+    if (i < 0)
+        m_frames.append(FrameEntry{frameId, {instance}});
+    else
+        m_frames[i].instances.append(instance);
+
+    const QByteArray& b = instance.body;
+    auto is = [&](const char* id) { return frameId == QLatin1String(id); };
+    if (is("TIT2"))
+        m_sTitle = id3::textFrameValue(b);
+    else if (is("TPE1"))
+        m_sArtist = id3::textFrameValue(b);
+    else if (is("TALB"))
+        m_sAlbum = id3::textFrameValue(b);
+    else if (is("TYER"))
+        m_sYear = id3::textFrameValue(b);
+    else if (is("TRCK"))
+        m_sTrack = id3::textFrameValue(b);
+    else if (is("PCNT"))
+        m_sPlayCounter = id3::playCounterValue(b);
+    else if (is("TENC"))
+        m_sEncodedBy = id3::textFrameValue(b);
+    else if (is("TCOP"))
+        m_sCopyright = id3::textFrameValue(b);
+    else if (is("TOPE"))
+        m_sOriginalArtist = id3::textFrameValue(b);
+    else if (is("TCOM"))
+        m_sComposer = id3::textFrameValue(b);
+    else if (is("WXXX"))
+        m_sLinkTo = id3::userUrlValue(b);
+    else if (is("WOAF"))
+        m_sAudioURL = id3::urlValue(b);
+    else if (is("WOAR"))
+        m_sArtistURL = id3::urlValue(b);
+    else if (is("WCOM"))
+        m_sBuyURL = id3::urlValue(b);
+    else if (is("USLT"))
+        m_sLyrics = id3::langTextValue(b, true).text;
+    else if (is("COMM")) {
+        id3::LangText c = id3::langTextValue(b, false);
+        if (!c.description.isEmpty())
+            return;  // another program's data, not the comment
+        if (m_sComment.isEmpty())
+            m_sComment = c.text;
+        else
+            m_sComment += QChar(0) + QStringLiteral("\r\n") + c.text;
+    } else if (is("TCON")) {
+        QString t = id3::textFrameValue(b);
+        // v2.4 may give the bare number.
+        if (instance.sourceVersion == 4 && !t.isEmpty() && t.size() <= 3
+            && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
+            t = QLatin1Char('(') + t + QLatin1Char(')');
+        applyGenreRule(t);
+    }
+}
+
+void cMP3ID3v2::applyGenreRule(const QString& t)
+{
+    qsizetype a = t.indexOf(QLatin1Char('('));
+    qsizetype b = t.indexOf(QLatin1Char(')'));
+    if (a < 0 || b < 0 || b < a) {
+        m_sOtherGenreName = t;
+        return;
+    }
+    bool ok = false;
+    double d = QLocale::c().toDouble(t.mid(a + 1, b - a - 1).trimmed(), &ok);
+    if (!ok || !std::isfinite(d)) {
+        m_sOtherGenreName = t;
+        return;
+    }
+    double n = std::nearbyint(d);  // halves to even
+    if (n < 0 || n > 255) {
+        m_sOtherGenreName = t;
+        return;
+    }
+    m_bytGenre = uint8_t(n);
+    if (b + 1 < t.size())
+        m_sOtherGenreName = t.mid(b + 1);
+    else
+        m_sOtherGenreName = GenreTableName(m_bytGenre);
+}
+
+// ---- writing ----------------------------------------------------------------------------------
+
+bool cMP3ID3v2::Update()
+{
+    return WriteID3v2Tag();
+}
+
+bool cMP3ID3v2::buildImage(QByteArray& image)
+{
+    m_err.Clear();
+    if (!m_bListsExist)
+        return raise(VbErr::kObjectNotSet);
+    image = QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
+    const bool hasYear = indexOf(QStringLiteral("TYER")) >= 0;
+    const bool hasOrigYear = indexOf(QStringLiteral("TORY")) >= 0;
+    for (const FrameEntry& frame : m_frames) {
+        if (frame.id.contains(QLatin1String("ID3")))
+            continue;
+        if (frame.id.size() < 4)
+            return raise(VbErr::kInvalidArgument);
+        for (const Instance& inst : frame.instances) {
+            QString id = frame.id.left(4);
+            QByteArray body;
+            uint16_t flags = 0;
+            if (!inst.fromFile) {
+                body = id3::renderFrameBody(id, inst.text);
+            } else if (inst.sourceVersion == 4 && (id == QLatin1String("TDRC")
+                                                   || id == QLatin1String("TDOR"))) {
+                // v2.3 has years where v2.4 has timestamps.
+                const bool original = id == QLatin1String("TDOR");
+                if (original ? hasOrigYear : hasYear)
+                    continue;
+                QString year = id3::textFrameValue(inst.body).left(4);
+                if (year.isEmpty())
+                    continue;
+                id = original ? QStringLiteral("TORY") : QStringLiteral("TYER");
+                body = id3::renderFrameBody(id, year);
+            } else {
+                body = inst.sourceVersion == 4 ? id3::toV23Body(id, inst.body) : inst.body;
+                flags = inst.flags;
+            }
+            QByteArray header = id.toLatin1().leftJustified(4, ' ', true);
+            header.resize(10);
+            PutLongBE(header, 4, uint32_t(body.size()));
+            header[8] = char(flags >> 8);
+            header[9] = char(flags & 0xFF);
+            image += header;
+            image += body;
+        }
+    }
+    image += QByteArray(4, '\0');
+    return true;
+}
+
+bool cMP3ID3v2::WriteID3v2Tag()
+{
+    QByteArray image;
+    if (!buildImage(image))
+        return false;
+    const int64_t L = image.size();
+
+    id3::TagFile file;
+    if (int err = file.openReadWrite(m_sFile))
+        return raiseSystem(err);
+    const int64_t len = file.size();
+    if (len == 0)
+        return raise(VbErr::kInvalidArgument);
+
+    // Only a sound header at the very start is this file's tag: a tag image written anywhere else
+    // would land on audio.
+    id3::Id3v2Header old;
+    const bool hasTag = id3::readId3v2Header(file, 0, old) && old.totalSize() <= len;
+
+    QList<id3::FilePiece> pieces;
+    int64_t tagBytes;   // header + body of the new tag
+    int64_t keepFrom;   // where the old file's audio starts
+    if (!hasTag) {
+        const int64_t R = (L / kRoom + 1) * kRoom;
+        image.replace(6, 4, syncsafeBytes(uint32_t(R - 10)));
+        tagBytes = R;
+        keepFrom = 0;
+    } else {
+        const int64_t S = old.size;
+        // A v2.4 footer belongs to the old tag: it becomes padding, not junk before the audio.
+        const int64_t oldBody = old.totalSize() - 10;
+        int64_t sizeField;
+        if (L < S) {
+            sizeField = oldBody;
+        } else {
+            sizeField = (L / kRoom + 1) * kRoom;
+        }
+        image.replace(6, 4, syncsafeBytes(uint32_t(sizeField)));
+        tagBytes = sizeField + 10;
+        keepFrom = old.totalSize();
+    }
+    if (tagBytes > 0x0FFFFFFF + 10)
+        return raise(VbErr::kInvalidArgument);  // beyond what a tag size can say
+    pieces << id3::FilePiece::data(image) << id3::FilePiece::zeros(tagBytes - L)
+           << id3::FilePiece::range(keepFrom, len - keepFrom);
+    if (int err = id3::replaceFileContent(m_sFile, file, pieces))
+        return raiseSystem(err);
+    return true;
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The ID3v2 tag at the front of one MP3 file: read in versions 2.2, 2.3 and 2.4, kept as frame
+// lists plus the common values as properties, written back as version 2.3.
+//
+// Every frame instance read from the file keeps its body bytes; the writer puts them back
+// unchanged, so pictures, private frames, counters and UTF-16 texts survive an edit of another
+// field. Only instances made by a setter or AddTag are built from their text.
+
+#include "id3/VbErr.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+namespace id3 {
+class ByteSource;
+}
+
+class cMP3ID3v2 {
+public:
+    bool HasID3v2Tag() const { return m_lTagStart > 0; }
+    uint8_t ID3v2TagVersion() const { return m_bytVersion; }
+    uint8_t TagVersion() const { return m_bytVersion; }
+
+    // Frame lists. A failing member returns false / 0 / "" and fills Err().
+    int32_t FrameCount();
+    QString Frame(int32_t index);
+    bool RemoveFrame(const QString& frameId);
+    int32_t TagsInFrame(const QString& frameId) const;
+    bool AddTag(const QString& frameId, const QString& text);
+    bool RemoveTag(const QString& frameId, int32_t instance);
+    // The text of one instance in the lists' text form ("" when absent).
+    QString FrameText(const QString& frameId, int32_t instance) const;
+
+    QString ArtistURL() const { return m_sArtistURL; }
+    bool setArtistURL(const QString& v);
+    QString BuyURL() const { return m_sBuyURL; }
+    bool setBuyURL(const QString& v);
+    QString AudioURL() const { return m_sAudioURL; }
+    bool setAudioURL(const QString& v);
+    QString Copyright() const { return m_sCopyright; }
+    bool setCopyright(const QString& v);
+    QString Composer() const { return m_sComposer; }
+    bool setComposer(const QString& v);
+    QString OriginalArtist() const { return m_sOriginalArtist; }
+    bool setOriginalArtist(const QString& v);
+    QString LinkTo() const { return m_sLinkTo; }
+    bool setLinkTo(const QString& v);
+    QString PlayCounter() const { return m_sPlayCounter; }
+    bool setPlayCounter(const QString& v);
+    QString EncodedBy() const { return m_sEncodedBy; }
+    bool setEncodedBy(const QString& v);
+    QString Title() const { return m_sTitle; }
+    bool setTitle(const QString& v);
+    QString Artist() const { return m_sArtist; }
+    bool setArtist(const QString& v);
+    QString Album() const { return m_sAlbum; }
+    bool setAlbum(const QString& v);
+    QString Year() const { return m_sYear; }
+    bool setYear(const QString& v);
+    QString Comment() const { return m_sComment; }
+    bool setComment(const QString& v);
+    QString Lyrics() const { return m_sLyrics; }
+    bool setLyrics(const QString& v);
+    uint8_t Genre() const { return m_bytGenre; }
+    bool setGenre(uint8_t v);
+    QString OtherGenreName() const { return m_sOtherGenreName; }
+    bool setOtherGenreName(const QString& v);
+    QString Track() const { return m_sTrack; }
+    bool setTrack(const QString& v);
+
+    QString GenreName(uint8_t genre) const;
+
+    QString MP3File() const { return m_sFile; }
+    bool setMP3File(const QString& path);
+    bool Update();
+
+    const VbErr& Err() const { return m_err; }
+
+    // The read over bytes already in memory (used by the fuzz target and the tests).
+    void readFromSource(const id3::ByteSource& source);
+    // The tag image Update writes (its size field still zero); false with Err() on a bad ID.
+    bool buildImage(QByteArray& image);
+
+private:
+    struct Instance {
+        QString text;          // set for instances made from text
+        QByteArray body;       // set for instances read from the file
+        uint16_t flags = 0;
+        uint8_t sourceVersion = 3;
+        bool fromFile = false;
+    };
+    struct FrameEntry {
+        QString id;
+        QList<Instance> instances;
+    };
+
+    void reset();
+    bool ReadID3v2Tag();
+    void StoreFrame(const QString& frameId, const Instance& instance);
+    bool WriteID3v2Tag();
+    static QString StripFrameNulls(const QString& text);
+    static void PutLongBE(QByteArray& buffer, qsizetype position, uint32_t value);
+    void applyGenreRule(const QString& text);
+    bool setFrameText(const QString& frameId, const QString& text);
+    int indexOf(const QString& frameId) const;
+    static QString instanceText(const Instance& instance);
+    bool raise(int32_t runtimeNumber);
+    bool raiseSystem(int errnoValue);
+
+    QString m_sFile;
+    int64_t m_lTagStart = 0;
+    uint8_t m_bytVersion = 0;
+    bool m_bListsExist = false;
+    QList<FrameEntry> m_frames;
+
+    QString m_sTitle, m_sArtist, m_sAlbum, m_sYear, m_sComment, m_sTrack, m_sPlayCounter;
+    QString m_sEncodedBy, m_sOtherGenreName, m_sLinkTo, m_sOriginalArtist, m_sComposer;
+    QString m_sCopyright, m_sAudioURL, m_sBuyURL, m_sArtistURL, m_sLyrics;
+    uint8_t m_bytGenre = 0;
+    VbErr m_err;
+};
