@@ -16,24 +16,16 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include "core_test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using coretest::readBytes;
+using coretest::writeBytes;
 
 struct PathCase {
     const char* path;

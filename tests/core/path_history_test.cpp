@@ -10,22 +10,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "core_test_files.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using coretest::readBytes;
+using coretest::writeBytes;
 
 QStringList items(const QComboBox& combo)
 {
