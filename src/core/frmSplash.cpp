@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -112,6 +113,14 @@ void frmSplash::ShowStatus(const QString& text)
     lblStat->setText(text);
     emit statusShown(text);
     repaint();
+}
+
+void frmSplash::showEvent(QShowEvent* event)
+{
+    // Centred on the screen whenever it is shown.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    QWidget::showEvent(event);
 }
 
 void frmSplash::mouseDoubleClickEvent(QMouseEvent*)
