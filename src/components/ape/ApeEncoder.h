@@ -1,0 +1,115 @@
+#pragma once
+
+#include "components/ape/ApeFrameEncoder.h"
+#include "components/ape/ApeSink.h"
+#include "components/ape/ApeTag.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct AVMD5;
+
+// Streaming Monkey's Audio encoder (file version 3.99: descriptor, header, seek table, framed
+// range-coded bitstream, APEv2 tag). Memory stays bounded by one frame whatever the length.
+//
+// Use: open(), write() the PCM as it comes (any chunk sizes), finish(). After any false result
+// the encoder is failed for good and errorText() says why; the caller drops the output (see
+// ApeFileSink). Abort = stop calling write() and drop the output.
+class ApeEncoder {
+public:
+    // Compression levels of the format; the user's list position 0..4 maps to 1000..5000.
+    static constexpr int kFast = 1000;
+    static constexpr int kNormal = 2000;
+    static constexpr int kHigh = 3000;
+    static constexpr int kExtraHigh = 4000;
+    static constexpr int kSlow = 5000;
+    static int levelForPosition(int position);
+
+    struct Result {
+        uint64_t blocks = 0;   // samples per channel
+        uint32_t frames = 0;
+        uint64_t fileSize = 0; // bytes, tag included
+        int level = 0;         // level written (Slow may fall back, see below)
+        // Frames that 64-bit and 32-bit decoders reconstruct differently; the file then decodes
+        // exactly only in decoders with FFmpeg's arithmetic. Slow falls back to Extra high
+        // instead whenever it can, so this stays 0 but for freak signals.
+        uint32_t arithmeticSensitiveFrames = 0;
+    };
+
+    ApeEncoder();
+    ~ApeEncoder();
+    ApeEncoder(const ApeEncoder&) = delete;
+    ApeEncoder& operator=(const ApeEncoder&) = delete;
+
+    // pcm format: interleaved, little-endian, 8-bit unsigned or 16/24-bit signed, as in WAV.
+    // expectedBlocks: the length when known (0 = unknown); a wrong guess costs one extra copy
+    // of the encoded data at the end, never a wrong file.
+    bool open(ApeSink& sink, uint32_t sampleRate, int bitsPerSample, int channels, int level,
+              uint64_t expectedBlocks = 0);
+    bool write(const void* pcm, size_t bytes);
+    // Before open(): frames of this many blocks instead of the level's usual size. Decoders take
+    // any size from the header; short frames make every frame-boundary case cheap to reach.
+    void setBlocksPerFrame(uint32_t blocks) { m_customBlocksPerFrame = blocks; }
+    // Completes the file: last frame, header, seek table, MD5, tag. An empty input is refused.
+    bool finish(const std::vector<ApeTagItem>& tags = {});
+
+    const std::string& errorText() const { return m_error; }
+    const Result& result() const { return m_result; }
+    uint64_t blocksWritten() const { return m_totalBlocks; }
+
+private:
+    bool fail(const std::string& text);
+    void configure(int level);
+    bool consume(const uint8_t* data, size_t size);
+    bool processBlocks(const uint8_t* data, uint32_t blocks);
+    bool endFrame();
+    bool fallBackToExtraHigh();
+    bool regionWrite(const uint8_t* data, size_t size);
+    bool flushRegion();
+    bool moveRegion(uint64_t from, uint64_t to, uint64_t size);
+
+    ApeSink* m_sink = nullptr;
+    bool m_open = false;
+    bool m_failed = false;
+    std::string m_error;
+    Result m_result;
+
+    uint32_t m_sampleRate = 0;
+    int m_bits = 0;
+    int m_channels = 0;
+    int m_level = 0;
+    uint32_t m_blockAlign = 0;
+    uint32_t m_blocksPerFrame = 0;
+    uint32_t m_customBlocksPerFrame = 0;
+    uint64_t m_expectedBlocks = 0;
+    std::unique_ptr<ApeFrameEncoder> m_frame;
+
+    // The frame being built: its samples (kept so that a frame with equal channels can be
+    // coded again as mono), CRC of its PCM bytes and what its channels were like.
+    std::vector<int32_t> m_ch0;
+    std::vector<int32_t> m_ch1;
+    uint32_t m_frameBlocks = 0;
+    uint32_t m_frameCrc = 0;
+    bool m_ch0Zero = true;
+    bool m_ch1Zero = true;
+    bool m_channelsEqual = true;
+    uint64_t m_totalBlocks = 0;
+    uint8_t m_carry[8] = {};
+    uint32_t m_carrySize = 0;
+
+    // Frame data region: logical bytes go out as byte-swapped 32-bit words.
+    uint64_t m_regionBase = 0;
+    uint64_t m_regionLength = 0;
+    uint64_t m_regionFlushed = 0;
+    uint8_t m_word[4] = {};
+    std::vector<uint8_t> m_regionBuffer;
+    std::vector<uint64_t> m_frameOffsets;
+    AVMD5* m_md5 = nullptr;
+
+    // Slow keeps a copy of its input so that it can start over at Extra high (see Result).
+    std::FILE* m_spool = nullptr;
+    uint32_t m_generation = 0;
+};
