@@ -241,46 +241,30 @@ TEST_F(Id3v2Read, EachReadStartsFromNothing)
 
 TEST_F(Id3v2Read, TagsWrittenByOtherTools)
 {
-    writeFile(file, fakeAudio(2000));
-    python(QStringLiteral(R"(
+    for (int version : {3, 4}) {
+        // UTF-16 texts in v2.3, UTF-8 in v2.4, as taggers write them.
+        writeFile(file, fakeAudio(2000));
+        python(QStringLiteral(R"(
 import sys
 from mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK, TCON, COMM, USLT, WXXX, TYER, TDRC
+v = int(sys.argv[2])
+e = 1 if v == 3 else 3
 t = ID3()
-t.add(TIT2(encoding=1, text='Ti\u00dfle \u4e2d\u6587'))
-t.add(TPE1(encoding=1, text='\u0410\u0440\u0442\u0438\u0441\u0442'))
+t.add(TIT2(encoding=e, text='Ti\u00dfle \u4e2d\u6587'))
+t.add(TPE1(encoding=e, text='\u0410\u0440\u0442\u0438\u0441\u0442'))
 t.add(TALB(encoding=0, text='Album'))
 t.add(TRCK(encoding=0, text='3/12'))
 t.add(TCON(encoding=0, text='(17)Rock'))
-t.add(COMM(encoding=1, lang='eng', desc='', text='\u00e9t\u00e9 comment'))
-t.add(USLT(encoding=1, lang='deu', desc='', text='Lied \u266b'))
+t.add(COMM(encoding=e, lang='eng', desc='', text='\u00e9t\u00e9 comment'))
+t.add(USLT(encoding=e, lang='deu', desc='', text='Lied \u266b'))
 t.add(WXXX(encoding=0, desc='', url='http://x.example/'))
-if sys.argv[2] == '3':
+if v == 3:
     t.add(TYER(encoding=0, text='2003'))
 else:
     t.add(TDRC(encoding=3, text='2004-01-02'))
-t.save(sys.argv[1], v2_version=int(sys.argv[2]))
+t.save(sys.argv[1], v2_version=v)
 )"),
-           {file, QStringLiteral("3")});
-    for (int version : {3, 4}) {
-        if (version == 4) {
-            writeFile(file, fakeAudio(2000));
-            python(QStringLiteral(R"(
-import sys
-from mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK, TCON, COMM, USLT, WXXX, TDRC
-t = ID3()
-t.add(TIT2(encoding=3, text='Ti\u00dfle \u4e2d\u6587'))
-t.add(TPE1(encoding=3, text='\u0410\u0440\u0442\u0438\u0441\u0442'))
-t.add(TALB(encoding=0, text='Album'))
-t.add(TRCK(encoding=0, text='3/12'))
-t.add(TCON(encoding=0, text='(17)Rock'))
-t.add(COMM(encoding=3, lang='eng', desc='', text='\u00e9t\u00e9 comment'))
-t.add(USLT(encoding=3, lang='deu', desc='', text='Lied \u266b'))
-t.add(WXXX(encoding=0, desc='', url='http://x.example/'))
-t.add(TDRC(encoding=3, text='2004-01-02'))
-t.save(sys.argv[1], v2_version=4)
-)"),
-                   {file});
-        }
+               {file, QString::number(version)});
         ASSERT_TRUE(v2.setMP3File(file));
         EXPECT_EQ(v2.ID3v2TagVersion(), version);
         EXPECT_EQ(v2.Title(), QStringLiteral("Ti\u00dfle \u4e2d\u6587"));
