@@ -1,4 +1,67 @@
 #include "settings/SettingsValues.h"
 
+int32_t g_lAudioDevice = -1;
+QString g_sTargetFormat;
+QString g_sListsFolder;
+bool g_bSelectTheLastItem = false;
+bool g_bAutoFreeDB = false;
+QString g_sFileNameFormat;
+bool g_bSaveLogWhenExit = false;
 bool g_bDisplayMSGWhenExit = false;
+bool g_bDisplayMSGWhenErase = false;
+bool g_bGoToNextItem = false;
+bool g_bDisplayPlayer = false;
 bool g_bClearOnExit = false;
+bool g_bDisplayAudioGraph = false;
+bool g_bMenuXPStyle = false;
+bool g_bDisplayGridHotTrack = false;
+bool g_bDisplayTitle = false;
+bool g_bDisplayGridLine = false;
+int32_t g_lAppColor = 0;
+int32_t g_lTextColor = 0;
+bool g_bDisplayLiveUpdateWindow = false;
+bool g_bAutoUpdate = false;
+
+bool g_bOpenDestFolder = false;
+bool g_bTurnOffComputer = false;
+bool g_bPlaySound = false;
+QString g_sPlayAtEnd;
+bool g_bNoticeApp = false;
+QString g_sAppNotice;
+
+bool g_bCopyID3FromSource = false;
+QString g_sTagArtist;
+QString g_sTagSong;
+QString g_sTagAlbum;
+QString g_sTagTrack;
+QString g_sTagGenre;
+QString g_sTagYear;
+QString g_sTagComment;
+
+int32_t g_lWavSampleRate = 0;
+int32_t g_lWavBitsPerSample = 0;
+int32_t g_lWavChannelsIndex = 0;
+QString g_sAcmFormatTag;
+QString g_sAcmFormatName;
+int32_t g_lMp3Bitrate = 0;
+int32_t g_lMp3Quality = 0;
+int32_t g_lMp3SampleRate = 0;
+int32_t g_lMp3ModeIndex = 0;
+int16_t g_bMp3ErrorProtection = 0;
+int16_t g_bMp3Original = 0;
+int16_t g_bMp3Copyright = 0;
+int16_t g_bMp3StrictIso = 0;
+int32_t g_lMp3VbrQuality = 0;
+int32_t g_lMp3VbrMinBitrateIndex = 0;
+int32_t g_lMp3VbrMaxBitrateIndex = 0;
+int16_t g_bMp3VbrTag = 0;
+int16_t g_bMp3VbrForceMinBitrate = 0;
+int16_t g_bMp3Abr = 0;
+int32_t g_lMp3AbrBitrate = 0;
+int32_t g_lWmaCodecIndex = 0;
+int32_t g_lWmaFormatIndex = 0;
+int16_t g_bOggQualityOption = 0;
+int32_t g_lOggQuality = 0;
+int16_t g_bOggBitrateOption = 0;
+int32_t g_lOggNominalBitrate = 0;
+int32_t g_lApeLevel = 0;
