@@ -1,0 +1,118 @@
+// The real presenter turns the program's message boxes into Qt ones without losing a blank, and
+// the per-user store keeps its values apart from the registry hives.
+
+#include "TestEnvironment.h"
+
+#include "platform/Folders.h"
+#include "platform/PerUserSettings.h"
+#include "platform/Presenter.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SeenBox {
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QMessageBox::StandardButton> buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// Shows one box through the real presenter; a timer reads it and presses `press`.
+int showReal(const QString& text, int style, const QString& title, QMessageBox::StandardButton press,
+             SeenBox* seen)
+{
+    platform::QtPresenter real;
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen->text = box->text();
+        seen->title = box->windowTitle();
+        seen->icon = box->icon();
+        for (QAbstractButton* b : box->buttons())
+            seen->buttons << box->standardButton(b);
+        if (box->defaultButton())
+            seen->defaultButton = box->standardButton(box->defaultButton());
+        box->button(press)->click();
+    });
+    platform::MessageBoxRequest request;
+    request.text = text;
+    request.title = title;
+    request.style = style;
+    return real.messageBox(request);
+}
+
+TEST(QtPresenter, KeepsTheTextAndMapsStyleAndAnswer)
+{
+    SeenBox seen;
+    const QString text = QStringLiteral("Select the Items List.                                        ") +
+                         QStringLiteral("\r\n\r\n<b>not markup</b>  ");
+    const int answer = showReal(text, platform::vbYesNoCancel | platform::vbInformation |
+                                          platform::vbDefaultButton2,
+                                QStringLiteral("Korvane 3.1"), QMessageBox::No, &seen);
+    EXPECT_EQ(answer, platform::vbNo);
+    EXPECT_EQ(seen.text, QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    EXPECT_EQ(seen.title, QStringLiteral("Korvane 3.1"));
+    EXPECT_EQ(seen.icon, QMessageBox::Information);
+    EXPECT_EQ(seen.buttons.size(), 3);
+    EXPECT_EQ(seen.defaultButton, QMessageBox::No);
+
+    SeenBox ok;
+    EXPECT_EQ(showReal(QStringLiteral("Done."), platform::vbOKOnly, QStringLiteral("t"),
+                       QMessageBox::Ok, &ok),
+              platform::vbOK);
+    EXPECT_EQ(ok.icon, QMessageBox::NoIcon);
+}
+
+TEST(MsgBox, EmptyTitleMeansTheApplicationTitle)
+{
+    platform::setApplicationTitle(QStringLiteral("Korvane 3.1"));
+    struct Recording : platform::Presenter {
+        QString title;
+        int messageBox(const platform::MessageBoxRequest& r) override
+        {
+            title = r.title;
+            return platform::vbOK;
+        }
+        platform::FileDialogAnswer fileDialog(const platform::FileDialogRequest&) override { return {}; }
+        QColor colorDialog(QWidget*, const QColor&) override { return {}; }
+        QString folderDialog(QWidget*, const QString&, const QString&) override { return {}; }
+        int execModal(QDialog*) override { return 0; }
+    } rec;
+    platform::Presenter* previous = &platform::presenter();
+    platform::setPresenter(&rec);
+    platform::MsgBox(QStringLiteral("x"));
+    EXPECT_EQ(rec.title, QStringLiteral("Korvane 3.1"));
+    platform::MsgBox(QStringLiteral("x"), platform::vbOKOnly, QStringLiteral("Korvane"));
+    EXPECT_EQ(rec.title, QStringLiteral("Korvane"));
+    platform::setPresenter(previous);
+}
+
+TEST(PerUserSettings, RoundTripDefaultsAndDelete)
+{
+    testenv::freshUserFolders();
+    EXPECT_EQ(platform::GetSetting(QStringLiteral("Korvane"), QStringLiteral("Burner"),
+                                   QStringLiteral("Engine"), QStringLiteral("IMAPI V1")),
+              QStringLiteral("IMAPI V1"));
+    const QString value = QString::fromUtf8("/home/ü ser/Music = all; [x]");
+    platform::SaveSetting(QStringLiteral("Korvane"), QStringLiteral("Burner"),
+                          QStringLiteral("Engine"), value);
+    EXPECT_EQ(platform::GetSetting(QStringLiteral("Korvane"), QStringLiteral("Burner"),
+                                   QStringLiteral("Engine")),
+              value);
+    EXPECT_TRUE(QFile::exists(platform::ConfigFolder() + QStringLiteral("/PerUser.ini")));
+    platform::DeleteSetting(QStringLiteral("Korvane"), QStringLiteral("Burner"), QStringLiteral("Engine"));
+    EXPECT_EQ(platform::GetSetting(QStringLiteral("Korvane"), QStringLiteral("Burner"),
+                                   QStringLiteral("Engine")),
+              QString());
+}
+
+}  // namespace
