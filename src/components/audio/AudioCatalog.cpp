@@ -24,7 +24,8 @@ AcmFormat sampleFormat(int rate, int bits, int channels)
 AcmFormat bitRateFormat(int rate, int channels, int kbps)
 {
     AcmFormat f;
-    f.sName = QStringLiteral("%1 Hz, %2, %3 kbit/s").arg(rate).arg(channelsText(channels)).arg(kbps);
+    f.sName =
+        QStringLiteral("%1 Hz, %2, %3 kbit/s").arg(rate).arg(channelsText(channels)).arg(kbps);
     f.sampleRate = rate;
     f.channels = channels;
     f.bitRate = kbps * 1000;

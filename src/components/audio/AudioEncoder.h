@@ -1,0 +1,35 @@
+#pragma once
+
+#include "components/audio/AudioTags.h"
+
+#include <QString>
+
+#include <cstdint>
+
+extern "C" {
+#include <libavutil/samplefmt.h>
+}
+
+// The PCM an encoder takes: the pipeline resamples the source to it.
+struct PcmSpec {
+    int sampleRate = 0;
+    int channels = 0;
+    AVSampleFormat format = AV_SAMPLE_FMT_NONE;
+    int frameSize = 0; // samples per write() call; 0 = any count
+};
+
+// One output format. Used on the worker thread only: prepare, open, write..., finish.
+class AudioEncoder {
+public:
+    virtual ~AudioEncoder() = default;
+    // Decides the PCM it takes, given the source's rate and channel count; false with a reason
+    // when the settings cannot be encoded.
+    virtual bool prepare(int sourceRate, int sourceChannels, QString& error) = 0;
+    virtual PcmSpec spec() const = 0;
+    // Creates the output file at `path` (which exists, empty) carrying `tags`.
+    virtual bool open(const QString& path, const AudioTags& tags, QString& error) = 0;
+    // `data` holds one plane per channel for planar formats, else one interleaved plane.
+    virtual bool write(const uint8_t* const* data, int samples, QString& error) = 0;
+    // Flushes and closes the file; the file is complete when this returns true.
+    virtual bool finish(QString& error) = 0;
+};

@@ -1,0 +1,152 @@
+#include "components/audio/AudioProbe.h"
+
+#include "components/audio/Mp3Length.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+struct Input {
+    AVFormatContext* fmt = nullptr;
+    ~Input() { avformat_close_input(&fmt); }
+};
+
+bool isVox(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("vox"), Qt::CaseInsensitive) == 0;
+}
+
+// Opens the container and reads its headers only. Stream parameters that the headers leave open
+// are filled by a short probe, never by decoding the whole file.
+bool openHeaders(const QString& path, Input& in, int& stream)
+{
+    const QFileInfo fi(path);
+    if (!fi.isFile() || !fi.isReadable())
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    if (avformat_open_input(&in.fmt, name.constData(), nullptr, nullptr) < 0)
+        return false;
+    stream = av_find_best_stream(in.fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    bool complete = stream >= 0;
+    if (complete) {
+        const AVCodecParameters* p = in.fmt->streams[stream]->codecpar;
+        complete = p->sample_rate > 0 && p->ch_layout.nb_channels > 0;
+    }
+    if (!complete) {
+        if (avformat_find_stream_info(in.fmt, nullptr) < 0)
+            return false;
+        stream = av_find_best_stream(in.fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    }
+    if (stream < 0)
+        return false;
+    const AVCodecParameters* p = in.fmt->streams[stream]->codecpar;
+    return p->sample_rate > 0 && p->ch_layout.nb_channels > 0;
+}
+
+int32_t bitsOf(const AVCodecParameters* p)
+{
+    if (p->bits_per_raw_sample > 0)
+        return p->bits_per_raw_sample;
+    switch (p->codec_id) {
+    case AV_CODEC_ID_PCM_U8:
+    case AV_CODEC_ID_PCM_S8: return 8;
+    case AV_CODEC_ID_PCM_S16LE:
+    case AV_CODEC_ID_PCM_S16BE: return 16;
+    case AV_CODEC_ID_PCM_S24LE:
+    case AV_CODEC_ID_PCM_S24BE: return 24;
+    case AV_CODEC_ID_PCM_S32LE:
+    case AV_CODEC_ID_PCM_S32BE:
+    case AV_CODEC_ID_PCM_F32LE:
+    case AV_CODEC_ID_PCM_F32BE: return 32;
+    case AV_CODEC_ID_PCM_F64LE:
+    case AV_CODEC_ID_PCM_F64BE: return 64;
+    default: break;
+    }
+    // Compressed sources decode to 16-bit sound as far as the lists are concerned.
+    return 16;
+}
+
+QString tag(AVDictionary* dict, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys) {
+        const AVDictionaryEntry* e = av_dict_get(dict, key, nullptr, 0);
+        if (e && e->value && *e->value)
+            return QString::fromUtf8(e->value);
+    }
+    return QString();
+}
+
+} // namespace
+
+bool probeAudioFile(const QString& path, AudioFileInfo& info)
+{
+    info = AudioFileInfo();
+    if (isVox(path)) {
+        const QFileInfo fi(path);
+        if (!fi.isFile() || !fi.isReadable() || fi.size() <= 0)
+            return false;
+        // Raw OKI ADPCM: 8 kHz mono, two samples per byte.
+        info.sampleRate = 8000;
+        info.channels = 1;
+        info.bitsPerSample = 16;
+        info.lengthMs = fi.size() * 2 * 1000 / 8000;
+        return true;
+    }
+    Input in;
+    int stream = -1;
+    if (!openHeaders(path, in, stream))
+        return false;
+    const AVStream* st = in.fmt->streams[stream];
+    const AVCodecParameters* p = st->codecpar;
+    info.sampleRate = p->sample_rate;
+    info.channels = int16_t(p->ch_layout.nb_channels);
+    info.bitsPerSample = bitsOf(p);
+
+    const bool mpeg = p->codec_id == AV_CODEC_ID_MP3 || p->codec_id == AV_CODEC_ID_MP2
+                      || p->codec_id == AV_CODEC_ID_MP1;
+    Mp3Length mp3;
+    if (mpeg && strcmp(in.fmt->iformat->name, "mp3") == 0 && measureMp3(path, mp3)
+        && mp3.sampleRate > 0) {
+        // The demuxer's estimate for a VBR file without an info frame is off by seconds.
+        info.lengthMs = (mp3.samples * 1000 + mp3.sampleRate / 2) / mp3.sampleRate;
+    } else if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
+        info.lengthMs = av_rescale_q(st->duration, st->time_base, {1, 1000});
+    } else if (in.fmt->duration != AV_NOPTS_VALUE && in.fmt->duration > 0) {
+        info.lengthMs = av_rescale(in.fmt->duration, 1000, AV_TIME_BASE);
+    }
+    return true;
+}
+
+bool readAudioTags(const QString& path, AudioTags& tags)
+{
+    tags = AudioTags();
+    if (isVox(path))
+        return QFileInfo(path).isFile();
+    Input in;
+    int stream = -1;
+    if (!openHeaders(path, in, stream))
+        return false;
+    // Containers keep tags on the file (ID3, ASF, RIFF) or on the stream (Ogg).
+    AVDictionary* dicts[2] = {in.fmt->metadata, in.fmt->streams[stream]->metadata};
+    auto pick = [&](std::initializer_list<const char*> keys) {
+        for (AVDictionary* d : dicts) {
+            const QString v = tag(d, keys);
+            if (!v.isEmpty())
+                return v;
+        }
+        return QString();
+    };
+    tags.sTitle = pick({"title"});
+    tags.sArtist = pick({"artist", "author"});
+    tags.sAlbum = pick({"album"});
+    tags.sYear = pick({"date", "year", "TYER", "TDRC"});
+    tags.sComment = pick({"comment", "description"});
+    tags.sGenre = pick({"genre"});
+    tags.sTrack = pick({"track", "tracknumber"});
+    return true;
+}

@@ -1,0 +1,227 @@
+#include "components/audio/AudioSource.h"
+
+#include "components/audio/AvError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+constexpr int kVoxRate = 8000;
+constexpr int kVoxChunk = 1024; // bytes per packet: 2048 samples
+
+} // namespace
+
+AudioSource::AudioSource() = default;
+
+AudioSource::~AudioSource()
+{
+    av_frame_free(&m_frame);
+    av_packet_free(&m_packet);
+    avcodec_free_context(&m_dec);
+    avformat_close_input(&m_fmt);
+}
+
+bool AudioSource::open(const QString& path, QString& error)
+{
+    m_fileSize = QFileInfo(path).size();
+    m_packet = av_packet_alloc();
+    m_frame = av_frame_alloc();
+    if (!m_packet || !m_frame) {
+        error = QStringLiteral("Out of memory.");
+        return false;
+    }
+    if (QFileInfo(path).suffix().compare(QLatin1String("vox"), Qt::CaseInsensitive) == 0)
+        return openVox(path, error);
+
+    const QByteArray name = QFile::encodeName(path);
+    int rc = avformat_open_input(&m_fmt, name.constData(), nullptr, nullptr);
+    if (rc < 0) {
+        error = QStringLiteral("Cannot read the source file: %1").arg(avErrorText(rc));
+        return false;
+    }
+    rc = avformat_find_stream_info(m_fmt, nullptr);
+    if (rc < 0) {
+        error = QStringLiteral("The source file holds no readable audio: %1").arg(avErrorText(rc));
+        return false;
+    }
+    const AVCodec* codec = nullptr;
+    m_stream = av_find_best_stream(m_fmt, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (m_stream < 0 || !codec) {
+        error = QStringLiteral("The source file holds no audio that can be decoded.");
+        return false;
+    }
+    for (unsigned i = 0; i < m_fmt->nb_streams; ++i)
+        if (int(i) != m_stream)
+            m_fmt->streams[i]->discard = AVDISCARD_ALL;
+    AVStream* st = m_fmt->streams[m_stream];
+    m_dec = avcodec_alloc_context3(codec);
+    if (!m_dec || avcodec_parameters_to_context(m_dec, st->codecpar) < 0) {
+        error = QStringLiteral("Out of memory.");
+        return false;
+    }
+    m_dec->pkt_timebase = st->time_base;
+    rc = avcodec_open2(m_dec, codec, nullptr);
+    if (rc < 0 || m_dec->sample_rate <= 0 || m_dec->ch_layout.nb_channels <= 0) {
+        error = QStringLiteral("The source's audio cannot be decoded: %1")
+                    .arg(rc < 0 ? avErrorText(rc) : QStringLiteral("no sample rate or channels"));
+        return false;
+    }
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        m_expectedSamples = av_rescale_q(st->duration, st->time_base, {1, m_dec->sample_rate});
+    else if (m_fmt->duration != AV_NOPTS_VALUE && m_fmt->duration > 0)
+        m_expectedSamples = av_rescale(m_fmt->duration, m_dec->sample_rate, AV_TIME_BASE);
+    return true;
+}
+
+bool AudioSource::openVox(const QString& path, QString& error)
+{
+    // VOX is headerless OKI ADPCM, 8 kHz mono, two samples per byte.
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_ADPCM_IMA_OKI);
+    m_voxFile = std::make_unique<QFile>(path);
+    if (!codec || !m_voxFile->open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Cannot read the source file: %1").arg(m_voxFile->errorString());
+        return false;
+    }
+    m_dec = avcodec_alloc_context3(codec);
+    if (!m_dec) {
+        error = QStringLiteral("Out of memory.");
+        return false;
+    }
+    m_dec->sample_rate = kVoxRate;
+    av_channel_layout_default(&m_dec->ch_layout, 1);
+    if (avcodec_open2(m_dec, codec, nullptr) < 0) {
+        error = QStringLiteral("The VOX decoder is not available.");
+        return false;
+    }
+    m_expectedSamples = m_fileSize * 2;
+    return true;
+}
+
+int AudioSource::sampleRate() const
+{
+    return m_dec ? m_dec->sample_rate : 0;
+}
+
+int AudioSource::channels() const
+{
+    return m_dec ? m_dec->ch_layout.nb_channels : 0;
+}
+
+void AudioSource::seekNear(int64_t sample)
+{
+    // VOX decoding depends on every earlier byte, so it is read from the start and trimmed.
+    if (!m_fmt || sample <= 0)
+        return;
+    // Half a second of margin covers decoders that need a run-in after a seek.
+    int64_t target = av_rescale(sample, AV_TIME_BASE, sampleRate()) - AV_TIME_BASE / 2;
+    if (target <= 0)
+        return;
+    if (m_fmt->start_time != AV_NOPTS_VALUE)
+        target += m_fmt->start_time;
+    if (avformat_seek_file(m_fmt, -1, INT64_MIN, target, target, 0) >= 0) {
+        avcodec_flush_buffers(m_dec);
+        m_afterSeek = true;
+    }
+}
+
+bool AudioSource::readPacket(bool& eof)
+{
+    eof = false;
+    if (m_voxFile) {
+        QByteArray chunk = m_voxFile->read(kVoxChunk);
+        if (chunk.isEmpty()) {
+            eof = true;
+            return true;
+        }
+        av_packet_unref(m_packet);
+        if (av_new_packet(m_packet, int(chunk.size())) < 0)
+            return false;
+        memcpy(m_packet->data, chunk.constData(), size_t(chunk.size()));
+        return true;
+    }
+    for (;;) {
+        av_packet_unref(m_packet);
+        int rc = av_read_frame(m_fmt, m_packet);
+        if (rc == AVERROR_EOF || (rc < 0 && avio_feof(m_fmt->pb))) {
+            eof = true;
+            return true;
+        }
+        if (rc < 0)
+            return false;
+        if (m_packet->stream_index == m_stream)
+            return true;
+    }
+}
+
+AudioSource::Read AudioSource::next(AVFrame*& frame, QString& error)
+{
+    for (;;) {
+        av_frame_unref(m_frame);
+        int rc = avcodec_receive_frame(m_dec, m_frame);
+        if (rc == 0) {
+            int64_t pos = m_nextPosition;
+            if (m_afterSeek) {
+                // The first frame after a seek says where it is; after that we count.
+                const int64_t ts = m_frame->best_effort_timestamp;
+                if (ts != AV_NOPTS_VALUE) {
+                    const AVStream* st = m_fmt->streams[m_stream];
+                    const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+                    pos = av_rescale_q(ts - start, st->time_base, {1, m_dec->sample_rate});
+                }
+                m_afterSeek = false;
+            }
+            m_framePosition = pos;
+            m_nextPosition = pos + m_frame->nb_samples;
+            frame = m_frame;
+            return Read::Frame;
+        }
+        if (rc == AVERROR_EOF)
+            return Read::End;
+        if (rc != AVERROR(EAGAIN) && rc < 0) {
+            // A damaged frame: skip it and go on with the next packet.
+            ++m_badPackets;
+        }
+        if (m_inputDone) {
+            if (m_flushed)
+                return Read::End;
+            avcodec_send_packet(m_dec, nullptr);
+            m_flushed = true;
+            continue;
+        }
+        bool eof = false;
+        if (!readPacket(eof)) {
+            // A read error in the middle of a file ends the input like its end does.
+            m_inputDone = true;
+            continue;
+        }
+        if (eof) {
+            m_inputDone = true;
+            continue;
+        }
+        rc = avcodec_send_packet(m_dec, m_packet);
+        if (rc < 0 && rc != AVERROR(EAGAIN))
+            ++m_badPackets;
+        if (m_badPackets > 100000) {
+            error = QStringLiteral("The source file is too damaged to decode.");
+            return Read::Failed;
+        }
+    }
+}
+
+double AudioSource::byteProgress() const
+{
+    if (m_fileSize <= 0)
+        return 0;
+    int64_t pos = 0;
+    if (m_voxFile)
+        pos = m_voxFile->pos();
+    else if (m_fmt && m_fmt->pb)
+        pos = avio_tell(m_fmt->pb);
+    return std::clamp(double(pos) / double(m_fileSize), 0.0, 1.0);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/samplefmt.h>
+}
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+class QFile;
+
+// Decodes one audio file (any format FFmpeg reads, plus raw VOX) frame by frame. Damaged packets
+// are skipped; the caller learns how many samples came out.
+class AudioSource {
+public:
+    AudioSource();
+    ~AudioSource();
+    AudioSource(const AudioSource&) = delete;
+    AudioSource& operator=(const AudioSource&) = delete;
+
+    bool open(const QString& path, QString& error);
+
+    int sampleRate() const;
+    int channels() const;
+    // Expected length in samples at sampleRate(), or -1 when the file does not say.
+    int64_t expectedSamples() const { return m_expectedSamples; }
+
+    // Positions the decoder at or before `sample`; the frames that follow report where they start
+    // (framePosition), so the caller can trim exactly.
+    void seekNear(int64_t sample);
+
+    enum class Read { Frame, End, Failed };
+    // Decodes the next frame into `frame` (owned by the source, valid until the next call).
+    Read next(AVFrame*& frame, QString& error);
+    // Sample index of the first sample of the frame last returned by next().
+    int64_t framePosition() const { return m_framePosition; }
+    // Fraction of the input consumed, 0..1, for progress when the length is unknown.
+    double byteProgress() const;
+
+private:
+    bool openVox(const QString& path, QString& error);
+    bool readPacket(bool& eof);
+
+    AVFormatContext* m_fmt = nullptr;
+    AVCodecContext* m_dec = nullptr;
+    AVPacket* m_packet = nullptr;
+    AVFrame* m_frame = nullptr;
+    std::unique_ptr<QFile> m_voxFile;
+    int m_stream = -1;
+    int64_t m_expectedSamples = -1;
+    int64_t m_framePosition = 0;
+    int64_t m_nextPosition = 0;
+    bool m_afterSeek = false;
+    bool m_inputDone = false;
+    bool m_flushed = false;
+    int64_t m_fileSize = 0;
+    int m_badPackets = 0;
+};

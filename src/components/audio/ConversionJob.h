@@ -1,0 +1,55 @@
+#pragma once
+
+#include "components/FormatSettings.h"
+#include "components/audio/AudioTags.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+// Everything one conversion needs, copied when Convert is called so that later changes to the
+// component's properties do not reach a running conversion.
+struct ConversionRequest {
+    int32_t outputFormat = 0; // 1 WAV, 2 ACM WAV, 3 MP3, 4 WMA, 5 OGG, 6 APE
+    WavFormatSettings wav;
+    AcmFormatSettings acm;
+    Mp3FormatSettings mp3;
+    WmaFormatSettings wma;
+    OggFormatSettings ogg;
+    int32_t apeLevel = 0;
+    AudioTags tags;
+    QString inputFile;
+    QString outputFile;
+    bool hasRange = false;
+    int32_t rangeStart = 0;  // seconds
+    int32_t rangeLength = 0; // seconds; 0 or less: to the end
+};
+
+// Error codes of the Error event.
+enum ConversionError : int32_t {
+    ceInputFile = 1,      // missing, a folder, unreadable
+    ceOutputFile = 2,     // cannot be created or written
+    ceNoAudio = 3,        // nothing decodable in the source
+    ceFormat = 4,         // the target format or its settings cannot be encoded
+    ceEncoding = 5,       // the encoder failed mid-way
+    ceApeUnavailable = 6, // APE output is not built in
+    ceBusy = 7,           // Convert while a conversion runs
+    ceSameFile = 8,       // the output would overwrite the source
+    ceRange = 9,          // the range starts after the end of the source
+};
+
+struct ConversionResult {
+    enum Outcome { Completed, Failed, Aborted } outcome = Failed;
+    int32_t code = 0;
+    QString text;
+    QString tempFile; // Completed: the finished output, still under its temporary name
+};
+
+// Runs one conversion on the calling thread. On Completed the output is whole under `tempFile`
+// in the output's folder; otherwise nothing is left behind. `progress` receives whole percents.
+ConversionResult runConversion(const ConversionRequest& request, const std::atomic<bool>& abort,
+                               const std::function<void(int)>& progress);
+
+// A new empty file with a unique name beside `target`, or an empty string.
+QString createTempBeside(const QString& target);

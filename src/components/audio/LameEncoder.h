@@ -1,0 +1,35 @@
+#pragma once
+
+#include "components/FormatSettings.h"
+#include "components/audio/AudioEncoder.h"
+
+#include <cstdio>
+#include <vector>
+
+struct lame_global_struct;
+
+// MP3 through libmp3lame's own API, which carries every field of the record (FFmpeg's wrapper
+// has no error protection, strict ISO, VBR limits or VBR tag control). Tags are added afterwards
+// by the installed ID3 writer.
+class LameEncoder : public AudioEncoder {
+public:
+    explicit LameEncoder(const Mp3FormatSettings& settings);
+    ~LameEncoder() override;
+
+    bool prepare(int sourceRate, int sourceChannels, QString& error) override;
+    PcmSpec spec() const override { return m_spec; }
+    bool open(const QString& path, const AudioTags& tags, QString& error) override;
+    bool write(const uint8_t* const* data, int samples, QString& error) override;
+    bool finish(QString& error) override;
+
+private:
+    bool put(const unsigned char* bytes, int count, QString& error);
+
+    Mp3FormatSettings m_settings;
+    PcmSpec m_spec;
+    lame_global_struct* m_lame = nullptr;
+    FILE* m_file = nullptr;
+    QString m_path;
+    AudioTags m_tags;
+    std::vector<unsigned char> m_buffer;
+};

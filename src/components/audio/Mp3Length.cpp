@@ -1,0 +1,195 @@
+#include "components/audio/Mp3Length.h"
+
+#include <QFile>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+struct FrameHeader {
+    int version = 0; // 1 MPEG-1, 2 MPEG-2, 25 MPEG-2.5
+    int layer = 0;
+    int bitrate = 0; // bit/s
+    int sampleRate = 0;
+    int channels = 0;
+    bool crc = false;
+    int length = 0; // bytes
+    int samplesPerFrame = 0;
+};
+
+bool parseHeader(const uint8_t* p, FrameHeader& h)
+{
+    if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0)
+        return false;
+    const int versionBits = (p[1] >> 3) & 3;
+    const int layerBits = (p[1] >> 1) & 3;
+    const int bitrateIndex = p[2] >> 4;
+    const int rateIndex = (p[2] >> 2) & 3;
+    if (versionBits == 1 || layerBits == 0 || bitrateIndex == 0 || bitrateIndex == 15
+        || rateIndex == 3)
+        return false;
+    static const int rates[3] = {44100, 48000, 32000};
+    static const int bitrates[2][3][15] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+    h.version = versionBits == 3 ? 1 : versionBits == 2 ? 2 : 25;
+    h.layer = 4 - layerBits;
+    const bool mpeg1 = h.version == 1;
+    h.bitrate = bitrates[mpeg1 ? 0 : 1][h.layer - 1][bitrateIndex] * 1000;
+    h.sampleRate = rates[rateIndex] / (h.version == 1 ? 1 : h.version == 2 ? 2 : 4);
+    h.channels = (p[3] >> 6) == 3 ? 1 : 2;
+    h.crc = (p[1] & 1) == 0;
+    const int padding = (p[2] >> 1) & 1;
+    if (h.layer == 1) {
+        h.samplesPerFrame = 384;
+        h.length = (12 * h.bitrate / h.sampleRate + padding) * 4;
+    } else {
+        h.samplesPerFrame = (h.layer == 3 && !mpeg1) ? 576 : 1152;
+        h.length = h.samplesPerFrame / 8 * h.bitrate / h.sampleRate + padding;
+    }
+    return h.length >= 4;
+}
+
+uint32_t be32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// Reads the whole file region by region; MP3 files are small enough to walk in one pass.
+class Reader {
+public:
+    explicit Reader(QFile& f) : m_file(f) {}
+    // Makes [pos, pos + n) available; false past the end.
+    const uint8_t* at(int64_t pos, int n)
+    {
+        if (pos < m_base || pos + n > m_base + int64_t(m_buf.size())) {
+            if (!m_file.seek(pos))
+                return nullptr;
+            m_base = pos;
+            m_buf.resize(std::max<int64_t>(n, 1 << 16));
+            const qint64 got = m_file.read(reinterpret_cast<char*>(m_buf.data()),
+                                           qint64(m_buf.size()));
+            m_buf.resize(size_t(std::max<qint64>(got, 0)));
+            if (int64_t(m_buf.size()) < n)
+                return nullptr;
+        }
+        return m_buf.data() + (pos - m_base);
+    }
+
+private:
+    QFile& m_file;
+    std::vector<uint8_t> m_buf;
+    int64_t m_base = 0;
+};
+
+} // namespace
+
+bool measureMp3(const QString& path, Mp3Length& result)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const int64_t size = file.size();
+    Reader r(file);
+
+    // Skip ID3v2 tags at the start (there may be more than one).
+    int64_t pos = 0;
+    for (;;) {
+        const uint8_t* p = r.at(pos, 10);
+        if (!p || p[0] != 'I' || p[1] != 'D' || p[2] != '3')
+            break;
+        const int64_t tagSize = (p[6] & 0x7F) << 21 | (p[7] & 0x7F) << 14 | (p[8] & 0x7F) << 7
+                                | (p[9] & 0x7F);
+        pos += 10 + tagSize + ((p[5] & 0x10) ? 10 : 0);
+    }
+    // Audio ends before an ID3v1 tag.
+    int64_t end = size;
+    if (size >= 128) {
+        const uint8_t* t = r.at(size - 128, 3);
+        if (t && t[0] == 'T' && t[1] == 'A' && t[2] == 'G')
+            end = size - 128;
+    }
+
+    // Find the first frame whose successor is also a frame header (a lone 0xFF Ex is noise).
+    FrameHeader first;
+    const int64_t scanLimit = std::min<int64_t>(end, pos + (1 << 20));
+    for (;; ++pos) {
+        if (pos + 4 > scanLimit)
+            return false;
+        const uint8_t* p = r.at(pos, 4);
+        if (!p)
+            return false;
+        if (!parseHeader(p, first))
+            continue;
+        FrameHeader second;
+        const uint8_t* q = r.at(pos + first.length, 4);
+        if (pos + first.length == end || (q && parseHeader(q, second)
+                                           && second.sampleRate == first.sampleRate
+                                           && second.layer == first.layer))
+            break;
+    }
+    result.sampleRate = first.sampleRate;
+    result.channels = first.channels;
+
+    // A Xing/Info frame sits after the side information; a VBRI frame at offset 36.
+    if (first.layer == 3) {
+        const int side = first.version == 1 ? (first.channels == 1 ? 17 : 32)
+                                            : (first.channels == 1 ? 9 : 17);
+        for (int off : {4 + side, 4 + side + 2}) {
+            const uint8_t* x = r.at(pos + off, 120 + 36);
+            if (!x || !((x[0] == 'X' && x[1] == 'i' && x[2] == 'n' && x[3] == 'g')
+                        || (x[0] == 'I' && x[1] == 'n' && x[2] == 'f' && x[3] == 'o')))
+                continue;
+            const uint32_t flags = be32(x + 4);
+            if (!(flags & 1))
+                break;
+            const int64_t frames = be32(x + 8);
+            int at = 8 + 4;
+            if (flags & 2)
+                at += 4;
+            if (flags & 4)
+                at += 100;
+            if (flags & 8)
+                at += 4;
+            // A LAME extension names the encoder delay and padding, which decoders drop.
+            int64_t delay = 0, padding = 0;
+            const uint8_t* lame = x + at;
+            if (lame[0] == 'L' && lame[1] == 'A' && lame[2] == 'M' && lame[3] == 'E') {
+                const uint8_t* d = lame + 21;
+                delay = (d[0] << 4) | (d[1] >> 4);
+                padding = ((d[1] & 0x0F) << 8) | d[2];
+            }
+            result.samples = std::max<int64_t>(0, frames * first.samplesPerFrame - delay - padding);
+            return true;
+        }
+        const uint8_t* v = r.at(pos + 36, 18);
+        if (v && v[0] == 'V' && v[1] == 'B' && v[2] == 'R' && v[3] == 'I') {
+            result.samples = int64_t(be32(v + 14)) * first.samplesPerFrame;
+            return true;
+        }
+    }
+
+    // No summary frame: walk the headers, resynchronising after damage.
+    int64_t frames = 0;
+    while (pos + 4 <= end) {
+        const uint8_t* p = r.at(pos, 4);
+        FrameHeader h;
+        if (p && parseHeader(p, h) && h.sampleRate == first.sampleRate && h.layer == first.layer) {
+            if (pos + h.length > end)
+                break;
+            ++frames;
+            pos += h.length;
+            continue;
+        }
+        if (p && p[0] == 'T' && p[1] == 'A' && p[2] == 'G')
+            break;
+        ++pos;
+    }
+    result.samples = frames * first.samplesPerFrame;
+    return frames > 0;
+}

@@ -1,0 +1,257 @@
+#include "components/audio/cAudioConverter.h"
+
+#include "components/audio/AudioCatalog.h"
+
+#include <QFile>
+#include <QMetaObject>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+cAudioConverter::cAudioConverter(QObject* parent) : QObject(parent) {}
+
+cAudioConverter::~cAudioConverter()
+{
+    stopWorker();
+}
+
+void cAudioConverter::SetAcmFormat(const QString& sFormatTag, const QString& sFormatName)
+{
+    m_request.acm.sFormatTag = sFormatTag;
+    m_request.acm.sFormatName = sFormatName;
+}
+
+void cAudioConverter::RangeStart(int32_t seconds)
+{
+    m_request.rangeStart = seconds;
+    m_request.hasRange = true;
+}
+
+void cAudioConverter::RangeLength(int32_t seconds)
+{
+    m_request.rangeLength = seconds;
+    m_request.hasRange = true;
+}
+
+void cAudioConverter::Convert()
+{
+    if (m_busy) {
+        // This call still gets its one end event; the running conversion goes on.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                emit Error(ceBusy, QStringLiteral("A conversion is already running."));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    // A range serves only the conversion it was set for.
+    ConversionRequest request = m_request;
+    m_request.hasRange = false;
+    m_request.rangeStart = 0;
+    m_request.rangeLength = 0;
+
+    const quint64 job = ++m_job;
+    m_busy = true;
+    m_abortRequested = false;
+    m_lastPercent = -1;
+    m_abortFlag.store(false);
+    m_result = ConversionResult();
+    m_runningOutput = request.outputFile;
+    m_worker = std::thread([this, job, request = std::move(request)] {
+        auto progress = [this, job](int percent) {
+            QMetaObject::invokeMethod(
+                this, [this, job, percent] { reportProgress(job, percent); },
+                Qt::QueuedConnection);
+        };
+        m_result = runConversion(request, m_abortFlag, progress);
+        QMetaObject::invokeMethod(this, [this, job] { finishJob(job); }, Qt::QueuedConnection);
+    });
+}
+
+void cAudioConverter::reportProgress(quint64 job, int percent)
+{
+    if (job != m_job || !m_busy || m_abortRequested || percent <= m_lastPercent)
+        return;
+    m_lastPercent = percent;
+    emit Progress(percent);
+}
+
+void cAudioConverter::finishJob(quint64 job)
+{
+    if (job != m_job || !m_busy)
+        return; // Close took care of it
+    if (m_worker.joinable())
+        m_worker.join();
+    const ConversionResult result = std::move(m_result);
+    m_result = ConversionResult();
+    // The state is idle before the event, so its handler may start the next conversion.
+    m_busy = false;
+    if (m_abortRequested || result.outcome == ConversionResult::Aborted) {
+        if (!result.tempFile.isEmpty())
+            QFile::remove(result.tempFile);
+        emit Aborted();
+        return;
+    }
+    if (result.outcome == ConversionResult::Failed) {
+        emit Error(result.code, result.text);
+        return;
+    }
+    // Only a complete output replaces the target, in one step.
+    if (std::rename(QFile::encodeName(result.tempFile).constData(),
+                    QFile::encodeName(m_runningOutput).constData())
+        != 0) {
+        const QString why = QString::fromLocal8Bit(strerror(errno));
+        QFile::remove(result.tempFile);
+        emit Error(ceOutputFile, QStringLiteral("Cannot replace %1: %2").arg(m_runningOutput, why));
+        return;
+    }
+    if (m_lastPercent < 100) {
+        m_lastPercent = 100;
+        emit Progress(100);
+    }
+    emit Done();
+}
+
+void cAudioConverter::Abort()
+{
+    if (!m_busy)
+        return;
+    m_abortRequested = true;
+    m_abortFlag.store(true);
+}
+
+void cAudioConverter::stopWorker()
+{
+    if (!m_busy)
+        return;
+    m_abortFlag.store(true);
+    if (m_worker.joinable())
+        m_worker.join();
+    // An output finished just before the stop is not wanted either.
+    if (!m_result.tempFile.isEmpty())
+        QFile::remove(m_result.tempFile);
+    m_result = ConversionResult();
+    m_busy = false;
+    ++m_job; // drop the events still queued for it
+}
+
+void cAudioConverter::Close()
+{
+    stopWorker();
+    CloseFile();
+    m_request.hasRange = false;
+    m_request.rangeStart = 0;
+    m_request.rangeLength = 0;
+}
+
+int32_t cAudioConverter::OpenFile(const QString& path)
+{
+    AudioFileInfo info;
+    m_sourceOpen = probeAudioFile(path, info);
+    m_source = m_sourceOpen ? info : AudioFileInfo();
+    return m_sourceOpen ? 0 : int32_t(ceInputFile);
+}
+
+void cAudioConverter::CloseFile()
+{
+    m_sourceOpen = false;
+    m_source = AudioFileInfo();
+}
+
+int32_t cAudioConverter::SourceLength() const
+{
+    return int32_t(std::min<int64_t>(m_source.lengthMs, INT32_MAX));
+}
+
+int32_t cAudioConverter::SourceSampleRate() const
+{
+    return m_source.sampleRate;
+}
+
+int16_t cAudioConverter::SourceChannels() const
+{
+    return m_source.channels;
+}
+
+int32_t cAudioConverter::SourceBits() const
+{
+    return m_source.bitsPerSample;
+}
+
+int32_t cAudioConverter::ReadTags(const QString& path)
+{
+    AudioTags tags;
+    const bool ok = readAudioTags(path, tags);
+    m_request.tags = tags;
+    return ok ? 0 : int32_t(ceInputFile);
+}
+
+QString cAudioConverter::SecondsToTime(int32_t seconds) const
+{
+    const int32_t s = std::max(seconds, 0);
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600, 2, 10, QLatin1Char('0'))
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+void cAudioConverter::EnumAcmFormatTags(int32_t formatTag, int32_t sampleRate, int32_t channels,
+                                        int32_t bits, int32_t flags)
+{
+    (void)formatTag;
+    (void)bits;
+    QStringList names;
+    if (flags & ACM_FORMATENUMF_CONVERT) {
+        if (sampleRate <= 0 || channels <= 0)
+            return;
+        names = AudioCatalog::acmTagsForSource(sampleRate, channels);
+    } else {
+        for (const auto& t : AudioCatalog::acmFormatTags())
+            names << t.sName;
+    }
+    for (const QString& name : names)
+        emit AcmFormatTagFound(name);
+}
+
+void cAudioConverter::EnumAcmFormats(const QString& formatTag)
+{
+    const AcmFormatTag* tag = AudioCatalog::findAcmFormatTag(formatTag);
+    if (!tag)
+        return;
+    for (const auto& f : tag->formats)
+        emit AcmFormatFound(f.sName);
+}
+
+int32_t cAudioConverter::WmaCodecCount() const
+{
+    return int32_t(AudioCatalog::wmaCodecs().size());
+}
+
+QString cAudioConverter::WmaCodecName(int32_t codecIndex) const
+{
+    const auto& codecs = AudioCatalog::wmaCodecs();
+    if (codecIndex < 0 || size_t(codecIndex) >= codecs.size())
+        return QString();
+    return codecs[size_t(codecIndex)].sName;
+}
+
+int32_t cAudioConverter::WmaFormatCount(int32_t codecIndex) const
+{
+    const auto& codecs = AudioCatalog::wmaCodecs();
+    if (codecIndex < 0 || size_t(codecIndex) >= codecs.size())
+        return 0;
+    return int32_t(codecs[size_t(codecIndex)].formats.size());
+}
+
+QString cAudioConverter::WmaFormatName(int32_t codecIndex, int32_t formatIndex) const
+{
+    const auto& codecs = AudioCatalog::wmaCodecs();
+    if (codecIndex < 0 || size_t(codecIndex) >= codecs.size())
+        return QString();
+    const auto& formats = codecs[size_t(codecIndex)].formats;
+    if (formatIndex < 0 || size_t(formatIndex) >= formats.size())
+        return QString();
+    return formats[size_t(formatIndex)].sName;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The conversion component: converts one audio file (or a range of it) to one target format on a
+// worker thread and reports by signals on the thread that owns it; also measures files for the
+// lists, reads their tags and lists the WAV codecs and WMA formats it offers.
+
+#include "components/FormatSettings.h"
+#include "components/audio/AudioProbe.h"
+#include "components/audio/ConversionJob.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+class cAudioConverter : public QObject {
+    Q_OBJECT
+public:
+    // Flag of EnumAcmFormatTags: only the tags the given PCM format converts to.
+    static constexpr int32_t ACM_FORMATENUMF_CONVERT = 0x100000;
+
+    explicit cAudioConverter(QObject* parent = nullptr);
+    ~cAudioConverter() override;
+
+    // Target format: 1 WAV, 2 ACM WAV, 3 MP3, 4 WMA, 5 OGG, 6 APE.
+    int32_t OutputFormat() const { return m_request.outputFormat; }
+    void OutputFormat(int32_t format) { m_request.outputFormat = format; }
+    void SetWavFormat(const WavFormatSettings& settings) { m_request.wav = settings; }
+    void SetAcmFormat(const QString& sFormatTag, const QString& sFormatName);
+    void SetMp3Format(const Mp3FormatSettings& settings) { m_request.mp3 = settings; }
+    void SetWmaFormat(const WmaFormatSettings& settings) { m_request.wma = settings; }
+    void SetOggFormat(const OggFormatSettings& settings) { m_request.ogg = settings; }
+    void SetApeFormat(int32_t lCompressionLevel) { m_request.apeLevel = lCompressionLevel; }
+
+    // Tags of the next outputs; ReadTags fills them from a file.
+    QString TagAlbum() const { return m_request.tags.sAlbum; }
+    void TagAlbum(const QString& v) { m_request.tags.sAlbum = v; }
+    QString TagArtist() const { return m_request.tags.sArtist; }
+    void TagArtist(const QString& v) { m_request.tags.sArtist = v; }
+    QString TagComment() const { return m_request.tags.sComment; }
+    void TagComment(const QString& v) { m_request.tags.sComment = v; }
+    QString TagGenre() const { return m_request.tags.sGenre; }
+    void TagGenre(const QString& v) { m_request.tags.sGenre = v; }
+    QString TagTitle() const { return m_request.tags.sTitle; }
+    void TagTitle(const QString& v) { m_request.tags.sTitle = v; }
+    QString TagTrack() const { return m_request.tags.sTrack; }
+    void TagTrack(const QString& v) { m_request.tags.sTrack = v; }
+    QString TagYear() const { return m_request.tags.sYear; }
+    void TagYear(const QString& v) { m_request.tags.sYear = v; }
+
+    QString InputFile() const { return m_request.inputFile; }
+    void InputFile(const QString& path) { m_request.inputFile = path; }
+    QString OutputFile() const { return m_request.outputFile; }
+    void OutputFile(const QString& path) { m_request.outputFile = path; }
+    // Seconds. Setting either gives the next Convert a range; Convert uses it up.
+    int32_t RangeStart() const { return m_request.rangeStart; }
+    void RangeStart(int32_t seconds);
+    int32_t RangeLength() const { return m_request.rangeLength; }
+    void RangeLength(int32_t seconds);
+
+    // Starts a conversion and returns at once; exactly one of Done, Error or Aborted follows.
+    void Convert();
+    // Ends the running conversion with Aborted; nothing when none runs.
+    void Abort();
+    // Stops a running conversion and waits for it (no event follows), forgets the opened file.
+    void Close();
+
+    // Reads a file's properties from its headers: 0 when it can be measured, else an error code.
+    int32_t OpenFile(const QString& path);
+    void CloseFile();
+    int32_t SourceLength() const;        // milliseconds
+    int32_t SourceSampleRate() const;    // Hz
+    int16_t SourceChannels() const;
+    int32_t SourceBits() const;
+    // Loads the file's tags into the Tag properties (empty where the file has none); 0 on success.
+    int32_t ReadTags(const QString& path);
+    // "HH:MM:SS" for whole seconds.
+    QString SecondsToTime(int32_t seconds) const;
+
+    // Raise AcmFormatTagFound / AcmFormatFound for each entry before returning.
+    void EnumAcmFormatTags(int32_t formatTag, int32_t sampleRate, int32_t channels, int32_t bits,
+                           int32_t flags);
+    void EnumAcmFormats(const QString& formatTag);
+
+    int32_t WmaCodecCount() const;
+    QString WmaCodecName(int32_t codecIndex) const;
+    int32_t WmaFormatCount(int32_t codecIndex) const;
+    QString WmaFormatName(int32_t codecIndex, int32_t formatIndex) const;
+
+    // True from Convert until its end event is raised.
+    bool isConverting() const { return m_busy; }
+
+signals:
+    void Progress(int32_t percent);
+    void Done();
+    void Error(int32_t code, const QString& text);
+    void Aborted();
+    void AcmFormatTagFound(const QString& name);
+    void AcmFormatFound(const QString& name);
+
+private:
+    void reportProgress(quint64 job, int percent);
+    void finishJob(quint64 job);
+    void stopWorker();
+
+    ConversionRequest m_request;
+    AudioFileInfo m_source;
+    bool m_sourceOpen = false;
+
+    std::thread m_worker;
+    std::atomic<bool> m_abortFlag{false};
+    QString m_runningOutput;
+    ConversionResult m_result; // written by the worker before it posts its end
+    quint64 m_job = 0;         // the running conversion; events of older ones are dropped
+    bool m_busy = false;
+    bool m_abortRequested = false;
+    int m_lastPercent = -1;
+};

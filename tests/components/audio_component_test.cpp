@@ -1,0 +1,366 @@
+// The converter as the tool dialogs use it: one end event per Convert, chaining from the end
+// handlers, abort and close, ranges, output safety and bad inputs.
+
+#include "audio_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace audiotest;
+
+namespace {
+
+class AudioComponent : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir();
+        // Silent for three seconds, then a tone: where the tone starts in an output tells where
+        // the cut was made.
+        const QString expr = "aevalsrc=0.5*sin(2*PI*440*t)*gte(t\\,3):s=44100:d=6";
+        s_stepWav = s_dir->filePath("step.wav");
+        run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", expr, "-ac", "2", s_stepWav});
+        s_stepMp3 = s_dir->filePath("step.mp3");
+        run("ffmpeg", {"-v", "error", "-y", "-i", s_stepWav, "-c:a", "libmp3lame", "-q:a", "2",
+                       s_stepMp3});
+        s_stepOgg = s_dir->filePath("step.ogg");
+        run("ffmpeg", {"-v", "error", "-y", "-i", s_stepWav, "-c:a", "libvorbis", s_stepOgg});
+        s_long = makeTone(s_dir->filePath("long.wav"), 120.0, 44100, 2);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    void wavTarget()
+    {
+        m_conv.OutputFormat(1);
+        m_conv.SetWavFormat({44100, 2, 16});
+    }
+    QString out(const QString& name) const { return m_out.filePath(name); }
+
+    static QTemporaryDir* s_dir;
+    static QString s_stepWav, s_stepMp3, s_stepOgg, s_long;
+    QTemporaryDir m_out;
+    cAudioConverter m_conv;
+};
+
+QTemporaryDir* AudioComponent::s_dir = nullptr;
+QString AudioComponent::s_stepWav, AudioComponent::s_stepMp3, AudioComponent::s_stepOgg,
+    AudioComponent::s_long;
+
+void spin(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
+TEST_F(AudioComponent, ProgressRisesToHundredBeforeDone)
+{
+    m_conv.OutputFormat(3);
+    Mp3FormatSettings mp3;
+    mp3.lBitrate = 128;
+    mp3.lSampleRate = 44100;
+    mp3.lEncodeQuality = 5;
+    m_conv.SetMp3Format(mp3);
+    m_conv.InputFile(s_long);
+    m_conv.OutputFile(out("p.mp3"));
+    const Outcome o = convert(m_conv);
+    ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+    EXPECT_EQ(o.ends, 1);
+    ASSERT_GE(o.progress.size(), 10u);
+    for (size_t i = 1; i < o.progress.size(); ++i)
+        EXPECT_GT(o.progress[i], o.progress[i - 1]);
+    EXPECT_GE(o.progress.front(), 0);
+    EXPECT_EQ(o.progress.back(), 100);
+    EXPECT_TRUE(strayFiles(m_out.path(), {"p.mp3"}).isEmpty());
+}
+
+TEST_F(AudioComponent, RangesCutWhereTheyShould)
+{
+    // Each source has its tone from 3 s on. A cut from 2 s must show the tone 1 s in.
+    const struct {
+        QString source;
+        double toleranceMs;
+    } sources[] = {{s_stepWav, 0.1}, {s_stepMp3, 5}, {s_stepOgg, 5}};
+    for (const auto& s : sources) {
+        SCOPED_TRACE(s.source.toStdString());
+        wavTarget();
+        m_conv.InputFile(s.source);
+        m_conv.RangeStart(2);
+        m_conv.RangeLength(3);
+        m_conv.OutputFile(out("cut.wav"));
+        const Outcome o = convert(m_conv);
+        ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+        const std::vector<float> pcm = decodePcm(out("cut.wav"));
+        EXPECT_EQ(pcm.size(), 3u * 44100);
+        EXPECT_NEAR(onset(pcm) / 44.1, 1000.0, s.toleranceMs);
+    }
+}
+
+TEST_F(AudioComponent, RangeServesOneConversionAndEndsWithTheSource)
+{
+    wavTarget();
+    m_conv.InputFile(s_stepWav);
+    m_conv.RangeStart(4);
+    m_conv.RangeLength(100); // past the end: ends with the source
+    m_conv.OutputFile(out("tail.wav"));
+    ASSERT_EQ(convert(m_conv).end, End::Done);
+    EXPECT_EQ(decodePcm(out("tail.wav")).size(), 2u * 44100);
+
+    // No range set this time: the whole file.
+    m_conv.OutputFile(out("whole.wav"));
+    ASSERT_EQ(convert(m_conv).end, End::Done);
+    EXPECT_EQ(decodePcm(out("whole.wav")).size(), 6u * 44100);
+
+    // Only a start: to the end.
+    m_conv.RangeStart(5);
+    m_conv.OutputFile(out("last.wav"));
+    ASSERT_EQ(convert(m_conv).end, End::Done);
+    EXPECT_EQ(decodePcm(out("last.wav")).size(), 1u * 44100);
+
+    // A start after the end has nothing to convert.
+    m_conv.RangeStart(60);
+    m_conv.RangeLength(5);
+    m_conv.OutputFile(out("none.wav"));
+    const Outcome o = convert(m_conv);
+    EXPECT_EQ(o.end, End::Error);
+    EXPECT_EQ(o.code, ceRange);
+    EXPECT_FALSE(QFile::exists(out("none.wav")));
+}
+
+TEST_F(AudioComponent, ConversionsChainFromDoneAndErrorHandlers)
+{
+    wavTarget();
+    QStringList targets{out("c1.wav"), out("c2.wav"), out("c3.wav")};
+    int dones = 0, errors = 0, next = 0;
+    QEventLoop loop;
+    auto startNext = [&] {
+        if (next == int(targets.size())) {
+            loop.quit();
+            return;
+        }
+        // The second item has a missing source: its Error handler starts the third.
+        m_conv.InputFile(next == 1 ? out("missing.wav") : s_stepWav);
+        m_conv.OutputFile(targets[next++]);
+        m_conv.Convert();
+    };
+    QObject::connect(&m_conv, &cAudioConverter::Done, [&] {
+        ++dones;
+        startNext();
+    });
+    QObject::connect(&m_conv, &cAudioConverter::Error, [&](int32_t, const QString&) {
+        ++errors;
+        startNext();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    startNext();
+    loop.exec();
+    spin(50);
+    EXPECT_EQ(dones, 2);
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(QFile::exists(targets[0]));
+    EXPECT_FALSE(QFile::exists(targets[1]));
+    EXPECT_TRUE(QFile::exists(targets[2]));
+    EXPECT_TRUE(strayFiles(m_out.path(), {"c1.wav", "c3.wav"}).isEmpty());
+}
+
+TEST_F(AudioComponent, AbortLeavesNoFileAndTheOldTargetWhole)
+{
+    const QString target = writeFile(out("old.ogg"), "the old file");
+    m_conv.OutputFormat(5);
+    m_conv.SetOggFormat({obQuality, 0, 100});
+    m_conv.InputFile(s_long);
+    m_conv.OutputFile(target);
+    QObject::connect(&m_conv, &cAudioConverter::Progress, [&](int32_t p) {
+        if (p >= 2)
+            m_conv.Abort();
+    });
+    const Outcome o = convert(m_conv);
+    EXPECT_EQ(o.end, End::Aborted);
+    EXPECT_EQ(o.ends, 1);
+    ASSERT_FALSE(o.progress.empty());
+    EXPECT_LT(o.progress.back(), 100);
+    EXPECT_EQ(readFile(target), "the old file");
+    EXPECT_TRUE(strayFiles(m_out.path(), {"old.ogg"}).isEmpty());
+    // Abort when nothing runs is harmless, and the next conversion replaces the target.
+    QObject::disconnect(&m_conv, &cAudioConverter::Progress, nullptr, nullptr);
+    m_conv.Abort();
+    m_conv.InputFile(s_stepWav);
+    ASSERT_EQ(convert(m_conv).end, End::Done);
+    EXPECT_EQ(probe(target)["codec_name"].toString(), "vorbis");
+}
+
+TEST_F(AudioComponent, CloseStopsAndJoinsWithoutEvents)
+{
+    m_conv.OutputFormat(5);
+    m_conv.SetOggFormat({obQuality, 0, 100});
+    m_conv.InputFile(s_long);
+    m_conv.OutputFile(out("closed.ogg"));
+    int events = 0, progress = 0;
+    QObject::connect(&m_conv, &cAudioConverter::Progress, [&] { ++progress; });
+    QObject::connect(&m_conv, &cAudioConverter::Done, [&] { ++events; });
+    QObject::connect(&m_conv, &cAudioConverter::Error, [&] { ++events; });
+    QObject::connect(&m_conv, &cAudioConverter::Aborted, [&] { ++events; });
+    m_conv.Convert();
+    QElapsedTimer t;
+    t.start();
+    while (progress == 0 && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    m_conv.Close();
+    EXPECT_FALSE(m_conv.isConverting());
+    const int progressAtClose = progress;
+    spin(200);
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(progress, progressAtClose);
+    EXPECT_TRUE(strayFiles(m_out.path(), {}).isEmpty());
+}
+
+TEST_F(AudioComponent, ConvertWhileBusyGetsItsOwnError)
+{
+    wavTarget();
+    m_conv.InputFile(s_long);
+    m_conv.OutputFile(out("first.wav"));
+    std::vector<int> ends; // 1 Done, 2 Error
+    QObject::connect(&m_conv, &cAudioConverter::Done, [&] { ends.push_back(1); });
+    QObject::connect(&m_conv, &cAudioConverter::Error, [&](int32_t code, const QString&) {
+        ends.push_back(2);
+        EXPECT_EQ(code, ceBusy);
+    });
+    m_conv.Convert();
+    m_conv.OutputFile(out("second.wav"));
+    m_conv.Convert();
+    QElapsedTimer t;
+    t.start();
+    while (ends.size() < 2 && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    spin(50);
+    EXPECT_EQ(ends, (std::vector<int>{2, 1}));
+    EXPECT_EQ(decodePcm(out("first.wav")).size(), 120u * 44100);
+    EXPECT_FALSE(QFile::exists(out("second.wav")));
+}
+
+TEST_F(AudioComponent, BadInputsEndInErrorWithoutOutput)
+{
+    QByteArray noise(20000, 0);
+    for (char& c : noise)
+        c = char(QRandomGenerator::global()->generate());
+    const QByteArray wav = readFile(s_stepWav);
+    const QByteArray mp3 = readFile(s_stepMp3);
+    const QString folder = out("folder.wav");
+    QDir().mkpath(folder);
+    const QString inputs[] = {
+        writeFile(out("empty.wav"), QByteArray()),
+        writeFile(out("noise.mp3"), noise),
+        writeFile(out("noise.wav"), noise),
+        writeFile(out("header.wav"), wav.left(30)),
+        writeFile(out("header.mp3"), mp3.left(3)),
+        writeFile(out("header.ogg"), readFile(s_stepOgg).left(60)),
+        out("missing.wav"),
+        folder,
+        QString(),
+    };
+    for (const QString& input : inputs) {
+        SCOPED_TRACE(input.toStdString());
+        for (int format : {1, 3, 5}) {
+            m_conv.OutputFormat(format);
+            m_conv.SetWavFormat({44100, 2, 16});
+            m_conv.SetMp3Format(Mp3FormatSettings{});
+            m_conv.SetOggFormat({obQuality, 0, 50});
+            m_conv.InputFile(input);
+            m_conv.OutputFile(out("result.out"));
+            const Outcome o = convert(m_conv);
+            EXPECT_EQ(o.end, End::Error);
+            EXPECT_EQ(o.ends, 1);
+            EXPECT_FALSE(o.text.isEmpty());
+            EXPECT_FALSE(QFile::exists(out("result.out")));
+        }
+    }
+    EXPECT_TRUE(strayFiles(m_out.path(), {"empty.wav", "noise.mp3", "noise.wav", "header.wav",
+                                          "header.mp3", "header.ogg"})
+                    .isEmpty());
+}
+
+TEST_F(AudioComponent, UnsafeOutputsAreRefused)
+{
+    // The output naming the source would destroy it while it is read.
+    const QString copy = out("self.wav");
+    ASSERT_TRUE(QFile::copy(s_stepWav, copy));
+    const QByteArray before = readFile(copy);
+    wavTarget();
+    m_conv.InputFile(copy);
+    m_conv.OutputFile(QDir(m_out.path()).filePath("./self.wav"));
+    Outcome o = convert(m_conv);
+    EXPECT_EQ(o.end, End::Error);
+    EXPECT_EQ(o.code, ceSameFile);
+    EXPECT_EQ(readFile(copy), before);
+
+    for (const QString& target : {out("no/such/folder/x.wav"), m_out.path(), QString()}) {
+        m_conv.OutputFile(target);
+        o = convert(m_conv);
+        EXPECT_EQ(o.end, End::Error);
+        EXPECT_EQ(o.code, ceOutputFile);
+    }
+    EXPECT_TRUE(strayFiles(m_out.path(), {"self.wav"}).isEmpty());
+}
+
+TEST_F(AudioComponent, ApeAndUnknownFormatsEndInError)
+{
+    m_conv.InputFile(s_stepWav);
+    m_conv.OutputFile(out("x.ape"));
+    m_conv.OutputFormat(6);
+    m_conv.SetApeFormat(aclNormal);
+    Outcome o = convert(m_conv);
+    EXPECT_EQ(o.end, End::Error);
+    EXPECT_EQ(o.code, ceApeUnavailable);
+    EXPECT_TRUE(o.text.contains("APE"));
+    for (int32_t format : {0, 7, -1}) {
+        m_conv.OutputFormat(format);
+        o = convert(m_conv);
+        EXPECT_EQ(o.end, End::Error);
+        EXPECT_EQ(o.code, ceFormat);
+    }
+    m_conv.OutputFormat(4);
+    m_conv.SetWmaFormat({0, 999});
+    EXPECT_EQ(convert(m_conv).code, ceFormat);
+    m_conv.OutputFormat(1);
+    m_conv.SetWavFormat({44100, 2, 12});
+    EXPECT_EQ(convert(m_conv).code, ceFormat);
+    EXPECT_TRUE(strayFiles(m_out.path(), {}).isEmpty());
+}
+
+TEST_F(AudioComponent, DamagedFramesAreSkippedAndVoxIsRawAdpcm)
+{
+    // Noise over a stretch in the middle of an MP3: the rest still converts.
+    QByteArray mp3 = readFile(s_stepMp3);
+    for (int i = 30000; i < 36000 && i < mp3.size(); ++i)
+        mp3[i] = char(QRandomGenerator::global()->generate());
+    wavTarget();
+    m_conv.InputFile(writeFile(out("damaged.mp3"), mp3));
+    m_conv.OutputFile(out("damaged.wav"));
+    const Outcome o = convert(m_conv);
+    ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+    EXPECT_GT(decodePcm(out("damaged.wav")).size(), 4u * 44100);
+
+    // Any bytes are VOX: two samples per byte at 8 kHz, mono.
+    m_conv.SetWavFormat({8000, 0, 16});
+    m_conv.InputFile(writeFile(out("voice.vox"), QByteArray(8000, char(0x17))));
+    m_conv.OutputFile(out("voice.wav"));
+    ASSERT_EQ(convert(m_conv).end, End::Done);
+    const QJsonObject p = probe(out("voice.wav"));
+    EXPECT_EQ(p["channels"].toInt(), 1);
+    EXPECT_EQ(p["sample_rate"].toInt(), 8000);
+    EXPECT_EQ(decodePcm(out("voice.wav")).size(), 16000u);
+}

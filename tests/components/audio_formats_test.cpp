@@ -1,0 +1,284 @@
+// Every target format, checked in the output with ffprobe, mutagen and an independent MP3 frame
+// parser: codec, rate, channels, duration, the record's options and the tags.
+
+#include "audio_support.h"
+
+#include "components/audio/AudioCatalog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <array>
+
+#include <gtest/gtest.h>
+
+using namespace audiotest;
+
+namespace {
+
+class AudioFormats : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir();
+        stereo = makeTone(s_dir->filePath("stereo.wav"), 2.0, 44100, 2);
+        mono = makeTone(s_dir->filePath("mono.wav"), 2.0, 22050, 1);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    QString out(const QString& name) const { return m_out.filePath(name); }
+
+    static QTemporaryDir* s_dir;
+    static QString stereo;
+    static QString mono;
+    QTemporaryDir m_out;
+    cAudioConverter m_conv;
+};
+
+QTemporaryDir* AudioFormats::s_dir = nullptr;
+QString AudioFormats::stereo;
+QString AudioFormats::mono;
+
+void setTags(cAudioConverter& c)
+{
+    c.TagTitle(QStringLiteral("Tïtle ✓"));
+    c.TagArtist(QStringLiteral("Artist"));
+    c.TagAlbum(QStringLiteral("Album"));
+    c.TagYear(QStringLiteral("2024"));
+    c.TagComment(QStringLiteral("A comment"));
+    c.TagGenre(QStringLiteral("Rock"));
+    c.TagTrack(QStringLiteral("7"));
+}
+
+// The seven tags as setTags() gave them, under the names a format stores them.
+void expectTags(const QJsonObject& t, const std::array<const char*, 7>& keys)
+{
+    const char* values[] = {"Tïtle ✓", "Artist", "Album", "2024", "A comment", "Rock", "7"};
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(t[keys[i]].toString(), QString::fromUtf8(values[i])) << keys[i];
+}
+
+} // namespace
+
+TEST_F(AudioFormats, WavHonoursRateBitsAndChannels)
+{
+    ASSERT_FALSE(stereo.isEmpty());
+    const struct {
+        QString source;
+        int32_t rate;
+        int16_t channels;
+        int16_t bits;
+        const char* codec;
+        int wantChannels;
+    } cases[] = {
+        {stereo, 44100, 2, 16, "pcm_s16le", 2}, {stereo, 22050, 1, 8, "pcm_u8", 1},
+        {stereo, 8000, 2, 8, "pcm_u8", 2},      {mono, 11025, 2, 16, "pcm_s16le", 2},
+        {mono, 44100, 0, 16, "pcm_s16le", 1},   {stereo, 44100, 0, 16, "pcm_s16le", 2},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        const QString target = out(QStringLiteral("w%1.wav").arg(n++));
+        WavFormatSettings wav;
+        wav.lSampleRate = c.rate;
+        wav.iChannels = c.channels;
+        wav.iBitsPerSample = c.bits;
+        m_conv.OutputFormat(1);
+        m_conv.SetWavFormat(wav);
+        m_conv.InputFile(c.source);
+        m_conv.OutputFile(target);
+        const Outcome o = convert(m_conv);
+        ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+        const QJsonObject p = probe(target);
+        EXPECT_EQ(p["codec_name"].toString(), c.codec);
+        EXPECT_EQ(p["sample_rate"].toInt(), c.rate);
+        EXPECT_EQ(p["channels"].toInt(), c.wantChannels);
+        EXPECT_NEAR(p["duration"].toDouble(), 2.0, 0.001);
+    }
+}
+
+TEST_F(AudioFormats, WavTagsBecomeRiffInfo)
+{
+    m_conv.OutputFormat(1);
+    m_conv.SetWavFormat({44100, 2, 16});
+    setTags(m_conv);
+    m_conv.InputFile(stereo);
+    m_conv.OutputFile(out("t.wav"));
+    ASSERT_EQ(convert(m_conv).end, End::Done);
+    const QJsonObject t = probe(out("t.wav"))["tags"].toObject();
+    expectTags(t, {"title", "artist", "album", "date", "comment", "genre", "track"});
+    QFile f(out("t.wav"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("LIST") && bytes.contains("INFO") && bytes.contains("INAM"));
+}
+
+TEST_F(AudioFormats, EveryAcmTagWritesItsWaveFormatTag)
+{
+    // First, a middle and the last format of every tag.
+    int n = 0;
+    for (const AcmFormatTag& tag : AudioCatalog::acmFormatTags()) {
+        const size_t count = tag.formats.size();
+        for (size_t i : {size_t(0), count / 2, count - 1}) {
+            const AcmFormat& f = tag.formats[i];
+            SCOPED_TRACE((tag.sName + ": " + f.sName).toStdString());
+            const QString target = out(QStringLiteral("a%1.wav").arg(n++));
+            m_conv.OutputFormat(2);
+            m_conv.SetAcmFormat(tag.sName, f.sName);
+            m_conv.InputFile(stereo);
+            m_conv.OutputFile(target);
+            const Outcome o = convert(m_conv);
+            ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+            const QJsonObject p = probe(target);
+            const int wavTag = p["codec_tag"].toString().toInt(nullptr, 16);
+            // FFmpeg writes the extensible header above 16 bits or 48 kHz; its sub-format is PCM.
+            if (tag.waveFormatTag == 0x0001 && wavTag == 0xFFFE)
+                EXPECT_TRUE(f.bitsPerSample > 16 || f.sampleRate > 48000);
+            else
+                EXPECT_EQ(wavTag, tag.waveFormatTag);
+            EXPECT_EQ(p["format_name"].toString(), "wav");
+            EXPECT_EQ(p["sample_rate"].toInt(), f.sampleRate);
+            EXPECT_EQ(p["channels"].toInt(), f.channels);
+            // MP3 in WAV carries no gapless info: the encoder delay and padding stay in.
+            const double slack = tag.waveFormatTag == 0x0055
+                                     ? 3 * (f.sampleRate < 32000 ? 576.0 : 1152.0) / f.sampleRate
+                                     : 0.08;
+            EXPECT_NEAR(p["duration"].toDouble(), 2.0, slack);
+        }
+    }
+    EXPECT_GE(n, 3 * 7);
+}
+
+TEST_F(AudioFormats, UnknownAcmPairEndsInError)
+{
+    for (const auto& pair : {std::pair{QStringLiteral("PCM"), QStringLiteral("1 Hz, 3 Bit")},
+                             std::pair{QStringLiteral("Nope"), QStringLiteral("44100 Hz, 16 Bit, "
+                                                                              "Stereo")},
+                             std::pair{QString(), QString()}}) {
+        m_conv.OutputFormat(2);
+        m_conv.SetAcmFormat(pair.first, pair.second);
+        m_conv.InputFile(stereo);
+        m_conv.OutputFile(out("bad.wav"));
+        const Outcome o = convert(m_conv);
+        EXPECT_EQ(o.end, End::Error);
+        EXPECT_TRUE(o.text.startsWith("Unknown ACM format: ")) << o.text.toStdString();
+        EXPECT_FALSE(QFile::exists(out("bad.wav")));
+    }
+    EXPECT_TRUE(strayFiles(m_out.path(), {}).isEmpty());
+}
+
+TEST_F(AudioFormats, EveryWmaFormatEncodes)
+{
+    int n = 0;
+    for (int c = 0; c < m_conv.WmaCodecCount(); ++c) {
+        const auto& codec = AudioCatalog::wmaCodecs()[size_t(c)];
+        for (int f = 0; f < m_conv.WmaFormatCount(c); ++f) {
+            const WmaFormat& format = codec.formats[size_t(f)];
+            SCOPED_TRACE((codec.sName + ": " + format.sName).toStdString());
+            const QString target = out(QStringLiteral("m%1.wma").arg(n++));
+            m_conv.OutputFormat(4);
+            m_conv.SetWmaFormat({c, f});
+            m_conv.InputFile(stereo);
+            m_conv.OutputFile(target);
+            const Outcome o = convert(m_conv);
+            ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+            const QJsonObject p = probe(target);
+            EXPECT_EQ(p["codec_name"].toString(), codec.encoder);
+            EXPECT_EQ(p["format_name"].toString(), "asf");
+            EXPECT_EQ(p["sample_rate"].toInt(), format.sampleRate);
+            EXPECT_EQ(p["channels"].toInt(), format.channels);
+            EXPECT_NEAR(p["bit_rate"].toInt(), format.bitRate, format.bitRate * 0.1);
+            // Within one frame (2048 samples) of the source.
+            EXPECT_NEAR(p["duration"].toDouble(), 2.0, 2048.0 / format.sampleRate + 0.01);
+        }
+    }
+    EXPECT_EQ(n, 2 * int(AudioCatalog::wmaCodecs()[0].formats.size()));
+}
+
+TEST_F(AudioFormats, WmaTagsBecomeAsfAttributes)
+{
+    m_conv.OutputFormat(4);
+    m_conv.SetWmaFormat({0, 0});
+    setTags(m_conv);
+    m_conv.InputFile(stereo);
+    m_conv.OutputFile(out("t.wma"));
+    ASSERT_EQ(convert(m_conv).end, End::Done);
+    const QJsonObject t = python(R"PY(
+import sys, json
+from mutagen.asf import ASF
+f = ASF(sys.argv[1])
+print(json.dumps({k: str(v[0]) for k, v in f.tags.items()}))
+)PY",
+                                 out("t.wma"));
+    expectTags(t, {"Title", "Author", "WM/AlbumTitle", "WM/Year", "Description", "WM/Genre",
+                   "WM/TrackNumber"});
+}
+
+TEST_F(AudioFormats, OggQualityAndNominalModes)
+{
+    const struct {
+        int32_t mode;
+        int32_t nominal;
+        int32_t quality;
+    } cases[] = {{obQuality, 0, 0}, {obQuality, 0, 50}, {obQuality, 0, 100},
+                 {obNominal, 128, 0}, {obNominal, 350, 0}, {obNominal, 32, 0}};
+    qint64 lastSize = 0;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        const QString target = out(QStringLiteral("o%1.ogg").arg(n++));
+        m_conv.OutputFormat(5);
+        m_conv.SetOggFormat({c.mode, c.nominal, c.quality});
+        m_conv.InputFile(stereo);
+        m_conv.OutputFile(target);
+        const Outcome o = convert(m_conv);
+        ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+        const QJsonObject p = probe(target);
+        EXPECT_EQ(p["codec_name"].toString(), "vorbis");
+        // 32 kbit/s is below what libvorbis offers for 44.1 kHz stereo: a lower rate carries it.
+        if (c.nominal == 32)
+            EXPECT_LT(p["sample_rate"].toInt(), 44100);
+        else
+            EXPECT_EQ(p["sample_rate"].toInt(), 44100);
+        EXPECT_EQ(p["channels"].toInt(), 2);
+        EXPECT_NEAR(p["duration"].toDouble(), 2.0, 0.001);
+        const QJsonObject info = python(R"PY(
+import sys, json
+from mutagen.oggvorbis import OggVorbis
+f = OggVorbis(sys.argv[1])
+print(json.dumps({"bitrate": f.info.bitrate}))
+)PY",
+                                        target);
+        if (c.mode == obNominal) {
+            EXPECT_EQ(info["bitrate"].toInt(), c.nominal * 1000);
+        } else {
+            // Higher quality, bigger file.
+            const qint64 size = QFileInfo(target).size();
+            EXPECT_GT(size, lastSize);
+            lastSize = size;
+        }
+    }
+}
+
+TEST_F(AudioFormats, OggTagsBecomeVorbisComments)
+{
+    m_conv.OutputFormat(5);
+    m_conv.SetOggFormat({obQuality, 0, 30});
+    setTags(m_conv);
+    m_conv.InputFile(mono);
+    m_conv.OutputFile(out("t.ogg"));
+    ASSERT_EQ(convert(m_conv).end, End::Done);
+    const QJsonObject t = python(R"PY(
+import sys, json
+from mutagen.oggvorbis import OggVorbis
+f = OggVorbis(sys.argv[1])
+print(json.dumps({k.lower(): v[0] for k, v in f.tags.as_dict().items()}))
+)PY",
+                                 out("t.ogg"));
+    expectTags(t, {"title", "artist", "album", "date", "comment", "genre", "tracknumber"});
+}

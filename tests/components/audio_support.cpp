@@ -1,0 +1,218 @@
+#include "audio_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTimer>
+
+#include <cmath>
+#include <cstring>
+
+namespace audiotest {
+
+QString run(const QString& program, const QStringList& args, int timeoutMs)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit
+        || p.exitCode() != 0)
+        return QString();
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    return out.isNull() ? QStringLiteral("") : out;
+}
+
+QString makeTone(const QString& path, double seconds, int rate, int channels,
+                 const QStringList& extra)
+{
+    QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i",
+                     QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2")
+                         .arg(rate)
+                         .arg(seconds),
+                     "-ac", QString::number(channels)};
+    args << extra << path;
+    return run("ffmpeg", args).isNull() ? QString() : path;
+}
+
+QJsonObject probe(const QString& path)
+{
+    const QString out = run("ffprobe", {"-v", "error", "-of", "json", "-show_streams",
+                                        "-show_format", "-select_streams", "a:0", path});
+    const QJsonObject all = QJsonDocument::fromJson(out.toUtf8()).object();
+    QJsonObject r;
+    const QJsonArray streams = all.value("streams").toArray();
+    if (streams.isEmpty())
+        return r;
+    const QJsonObject s = streams.at(0).toObject();
+    const QJsonObject f = all.value("format").toObject();
+    for (const char* key : {"codec_name", "codec_tag", "sample_rate", "channels", "bit_rate"})
+        r.insert(key, s.value(key));
+    r.insert("sample_rate", s.value("sample_rate").toString().toInt());
+    r.insert("bit_rate", s.value("bit_rate").toString().toInt());
+    r.insert("duration", (s.contains("duration") ? s.value("duration") : f.value("duration"))
+                             .toString()
+                             .toDouble());
+    r.insert("format_name", f.value("format_name"));
+    QJsonObject tags = f.value("tags").toObject();
+    const QJsonObject streamTags = s.value("tags").toObject();
+    for (auto it = streamTags.begin(); it != streamTags.end(); ++it)
+        tags.insert(it.key(), it.value());
+    QJsonObject lower;
+    for (auto it = tags.begin(); it != tags.end(); ++it)
+        lower.insert(it.key().toLower(), it.value());
+    r.insert("tags", lower);
+    return r;
+}
+
+qint64 decodedSamples(const QString& path)
+{
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-f", "s32le",
+                       "-"});
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput().size() / 4;
+}
+
+std::vector<float> decodePcm(const QString& path)
+{
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-f", "f32le",
+                       "-"});
+    p.waitForFinished(60000);
+    const QByteArray raw = p.readAllStandardOutput();
+    std::vector<float> pcm(size_t(raw.size()) / sizeof(float));
+    memcpy(pcm.data(), raw.constData(), pcm.size() * sizeof(float));
+    return pcm;
+}
+
+qint64 onset(const std::vector<float>& pcm, float level)
+{
+    for (size_t i = 0; i < pcm.size(); ++i)
+        if (std::fabs(pcm[i]) > level)
+            return qint64(i);
+    return -1;
+}
+
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QJsonObject python(const QString& code, const QString& path)
+{
+    const QString out = run("/usr/bin/python3", {"-c", code, path});
+    return QJsonDocument::fromJson(out.toUtf8()).object();
+}
+
+QJsonObject mp3Frames(const QString& path)
+{
+    static const char* code = R"PY(
+import sys, json
+d = open(sys.argv[1], 'rb').read()
+pos = 0
+if d[:3] == b'ID3':
+    pos = 10 + ((d[6]&127)<<21 | (d[7]&127)<<14 | (d[8]&127)<<7 | (d[9]&127))
+end = len(d) - 128 if d[-128:-125] == b'TAG' else len(d)
+br1 = [0,32,40,48,56,64,80,96,112,128,160,192,224,256,320]
+br2 = [0,8,16,24,32,40,48,56,64,80,96,112,128,144,160]
+rates = {3: [44100,48000,32000], 2: [22050,24000,16000], 0: [11025,12000,8000]}
+out = {"frames": 0, "bitrates": [], "modes": [], "crc": True, "copyright": True,
+       "original": True, "rate": 0, "info": ""}
+first = True
+while pos + 4 <= end:
+    h = d[pos:pos+4]
+    if h[0] != 0xFF or (h[1] & 0xE0) != 0xE0:
+        pos += 1
+        continue
+    ver = (h[1] >> 3) & 3
+    bi = h[2] >> 4
+    ri = (h[2] >> 2) & 3
+    if ver == 1 or bi in (0, 15) or ri == 3 or ((h[1] >> 1) & 3) != 1:
+        pos += 1
+        continue
+    br = (br1 if ver == 3 else br2)[bi]
+    rate = rates[ver][ri]
+    pad = (h[2] >> 1) & 1
+    size = (144 if ver == 3 else 72) * br * 1000 // rate + pad
+    mode = h[3] >> 6
+    if first:
+        side = (32 if mode != 3 else 17) if ver == 3 else (17 if mode != 3 else 9)
+        crc = 2 if (h[1] & 1) == 0 else 0
+        tag = d[pos+4+side+crc:pos+8+side+crc]
+        out["info"] = tag.decode('latin1') if tag in (b'Xing', b'Info') else ""
+        out["rate"] = rate
+        first = False
+    out["frames"] += 1
+    out["bitrates"].append(br)
+    out["modes"].append(mode)
+    out["crc"] = out["crc"] and (h[1] & 1) == 0
+    out["copyright"] = out["copyright"] and bool(h[3] & 8)
+    out["original"] = out["original"] and bool(h[3] & 4)
+    pos += size
+print(json.dumps(out))
+)PY";
+    return python(QString::fromLatin1(code), path);
+}
+
+Outcome convert(cAudioConverter& c, int timeoutMs)
+{
+    Outcome o;
+    QEventLoop loop;
+    QMetaObject::Connection a = QObject::connect(&c, &cAudioConverter::Progress, [&](int p) {
+        o.progress.push_back(p);
+    });
+    QMetaObject::Connection b = QObject::connect(&c, &cAudioConverter::Done, [&] {
+        o.end = End::Done;
+        ++o.ends;
+        loop.quit();
+    });
+    QMetaObject::Connection e =
+        QObject::connect(&c, &cAudioConverter::Error, [&](int32_t code, const QString& text) {
+            o.end = End::Error;
+            o.code = code;
+            o.text = text;
+            ++o.ends;
+            loop.quit();
+        });
+    QMetaObject::Connection d = QObject::connect(&c, &cAudioConverter::Aborted, [&] {
+        o.end = End::Aborted;
+        ++o.ends;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    c.Convert();
+    loop.exec();
+    // Anything else that was queued for this conversion would arrive now.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (const auto& conn : {a, b, e, d})
+        QObject::disconnect(conn);
+    return o;
+}
+
+QStringList strayFiles(const QString& dir, const QStringList& expected)
+{
+    QStringList stray;
+    for (const QString& name :
+         QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (!expected.contains(name))
+            stray << name;
+    return stray;
+}
+
+} // namespace audiotest

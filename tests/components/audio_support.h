@@ -1,0 +1,64 @@
+#pragma once
+// Shared helpers of the audio tests: inputs made by ffmpeg, results checked by ffprobe and
+// mutagen, and a synchronous wrapper around the converter's events.
+
+#include "components/audio/cAudioConverter.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace audiotest {
+
+// Runs a program; returns its standard output, or a null string when it failed.
+QString run(const QString& program, const QStringList& args, int timeoutMs = 60000);
+
+// Makes a sine tone with ffmpeg: `extra` are output options (codec, bitrate...).
+QString makeTone(const QString& path, double seconds, int rate = 44100, int channels = 2,
+                 const QStringList& extra = {});
+
+// ffprobe of the first audio stream and the container: codec_name, codec_tag, sample_rate,
+// channels, bit_rate, duration, and the tags (stream tags over format tags) under "tags".
+QJsonObject probe(const QString& path);
+
+// Samples per channel a full decode by ffmpeg gives.
+qint64 decodedSamples(const QString& path);
+
+// Decodes with ffmpeg to mono float samples at the file's own rate.
+std::vector<float> decodePcm(const QString& path);
+// Index of the first sample whose magnitude exceeds `level`, or -1.
+qint64 onset(const std::vector<float>& pcm, float level = 0.1f);
+
+// Writes bytes to a file; returns the path.
+QString writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+// Runs a Python snippet under Debian's python3 (which has mutagen); `path` is sys.argv[1].
+// The snippet prints JSON; returns it parsed.
+QJsonObject python(const QString& code, const QString& path);
+
+// The MPEG audio frame headers of a file, read by a small independent parser:
+// {"frames": n, "bitrates": [...], "modes": [...], "crc": bool all, "copyright", "original",
+//  "rate", "info": "Xing"/"Info"/"" (the first frame's tag)}.
+QJsonObject mp3Frames(const QString& path);
+
+enum class End { None, Done, Error, Aborted };
+
+struct Outcome {
+    End end = End::None;
+    int code = 0;
+    QString text;
+    std::vector<int> progress;
+    int ends = 0; // number of end events seen
+};
+
+// Starts Convert and waits for its end event (and a short while after it, to catch extras).
+Outcome convert(cAudioConverter& c, int timeoutMs = 60000);
+
+// Files in a folder other than the given names.
+QStringList strayFiles(const QString& dir, const QStringList& expected);
+
+} // namespace audiotest
