@@ -93,14 +93,14 @@ int32_t ApePredictor::step(Channel& c, int32_t sample, int32_t cross)
     int32_t residual;
     if (m_arithmetic == Arithmetic::Wide64) {
         const int64_t r = a0 - wide;
-        if (!fits32(r))
+        // Wrapping decoders would predict otherwise, or the residual cannot be stored.
+        if (wide != narrow || !fits32(r))
             m_sensitive = true;
         residual = wrap32(r);
     } else {
+        // Every decoder wraps at these levels, overflow or not.
         residual = wrap32(a0 - narrow);
     }
-    if (wide != narrow)
-        m_sensitive = true;
 
     const int32_t s = sign(residual);
     for (int k = 0; k < 5; ++k)

@@ -21,8 +21,8 @@ public:
     // Mono files and frames whose two channels are equal.
     int32_t encodeMono(int32_t sample);
 
-    // True once a prediction of this frame differed between 32-bit and 64-bit arithmetic (or
-    // a residual would not fit in 32 bits): decoders of either kind then disagree.
+    // With Wide64: true once a prediction of this frame differed from the 32-bit one (or a
+    // residual would not fit in 32 bits), so that wrapping decoders would go astray.
     bool arithmeticSensitive() const { return m_sensitive; }
 
 private:
