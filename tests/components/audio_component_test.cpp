@@ -316,19 +316,13 @@ TEST_F(AudioComponent, UnsafeOutputsAreRefused)
     EXPECT_TRUE(strayFiles(m_out.path(), {"self.wav"}).isEmpty());
 }
 
-TEST_F(AudioComponent, ApeAndUnknownFormatsEndInError)
+TEST_F(AudioComponent, UnknownFormatsAndSettingsEndInError)
 {
     m_conv.InputFile(s_stepWav);
-    m_conv.OutputFile(out("x.ape"));
-    m_conv.OutputFormat(6);
-    m_conv.SetApeFormat(aclNormal);
-    Outcome o = convert(m_conv);
-    EXPECT_EQ(o.end, End::Error);
-    EXPECT_EQ(o.code, ceApeUnavailable);
-    EXPECT_TRUE(o.text.contains("APE"));
+    m_conv.OutputFile(out("x.out"));
     for (int32_t format : {0, 7, -1}) {
         m_conv.OutputFormat(format);
-        o = convert(m_conv);
+        const Outcome o = convert(m_conv);
         EXPECT_EQ(o.end, End::Error);
         EXPECT_EQ(o.code, ceFormat);
     }
@@ -337,6 +331,9 @@ TEST_F(AudioComponent, ApeAndUnknownFormatsEndInError)
     EXPECT_EQ(convert(m_conv).code, ceFormat);
     m_conv.OutputFormat(1);
     m_conv.SetWavFormat({44100, 2, 12});
+    EXPECT_EQ(convert(m_conv).code, ceFormat);
+    m_conv.OutputFormat(6);
+    m_conv.SetApeFormat(5);
     EXPECT_EQ(convert(m_conv).code, ceFormat);
     EXPECT_TRUE(strayFiles(m_out.path(), {}).isEmpty());
 }

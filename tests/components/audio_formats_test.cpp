@@ -282,3 +282,28 @@ print(json.dumps({k.lower(): v[0] for k, v in f.tags.as_dict().items()}))
                                  out("t.ogg"));
     expectTags(t, {"title", "artist", "album", "date", "comment", "genre", "tracknumber"});
 }
+
+TEST_F(AudioFormats, ApeIsLosslessAtEveryLevelWithTags)
+{
+    const std::vector<float> source = decodePcm(stereo);
+    for (int32_t level : {aclFast, aclNormal, aclHigh, aclExtraHigh, aclSlow}) {
+        SCOPED_TRACE(level);
+        const QString target = out(QStringLiteral("l%1.ape").arg(level));
+        m_conv.OutputFormat(6);
+        m_conv.SetApeFormat(level);
+        setTags(m_conv);
+        m_conv.InputFile(stereo);
+        m_conv.OutputFile(target);
+        const Outcome o = convert(m_conv);
+        ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+        const QJsonObject p = probe(target);
+        EXPECT_EQ(p["codec_name"].toString(), "ape");
+        EXPECT_EQ(p["sample_rate"].toInt(), 44100);
+        EXPECT_EQ(p["channels"].toInt(), 2);
+        EXPECT_EQ(decodePcm(target), source);
+        expectTags(p["tags"].toObject(),
+                   {"title", "artist", "album", "year", "comment", "genre", "track"});
+    }
+    EXPECT_TRUE(strayFiles(m_out.path(), {"l0.ape", "l1.ape", "l2.ape", "l3.ape", "l4.ape"})
+                    .isEmpty());
+}

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-// The seam for APE output. The project's own APE encoder plugs in here: this factory returns an
-// encoder for the level (ApeCompressionLevel), or null with the reason in `error` while none is
-// built in.
+// APE output through the project's own encoder, for a level of ApeCompressionLevel (the list
+// position 0..4); null with the reason in `error` when it cannot be made.
 std::unique_ptr<AudioEncoder> createApeEncoder(int32_t compressionLevel, QString& error);

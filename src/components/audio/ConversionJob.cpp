@@ -85,12 +85,7 @@ std::unique_ptr<AudioEncoder> makeEncoder(const ConversionRequest& rq, int32_t& 
                                                format.channels, format.bitRate);
     }
     case 5: return std::make_unique<VorbisEncoder>(rq.ogg);
-    case 6: {
-        auto enc = createApeEncoder(rq.apeLevel, error);
-        if (!enc)
-            code = ceApeUnavailable;
-        return enc;
-    }
+    case 6: return createApeEncoder(rq.apeLevel, error);
     default:
         error = QStringLiteral("Unknown output format %1.").arg(rq.outputFormat);
         return nullptr;

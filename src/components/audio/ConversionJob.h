@@ -33,7 +33,6 @@ enum ConversionError : int32_t {
     ceNoAudio = 3,        // nothing decodable in the source
     ceFormat = 4,         // the target format or its settings cannot be encoded
     ceEncoding = 5,       // the encoder failed mid-way
-    ceApeUnavailable = 6, // APE output is not built in
     ceBusy = 7,           // Convert while a conversion runs
     ceSameFile = 8,       // the output would overwrite the source
     ceRange = 9,          // the range starts after the end of the source
