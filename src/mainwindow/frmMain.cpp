@@ -34,6 +34,8 @@ frmMain::~frmMain()
 {
     if (g_frmMain == this)
         g_frmMain = nullptr;
+    if (mainWindowServices() == this)
+        setMainWindowServices(nullptr);
 }
 
 void frmMain::Form_Load()
@@ -68,6 +70,7 @@ void frmMain::Form_Load()
 
     BuildMenus();
     BuildTray();
+    setMainWindowServices(this);
 }
 
 void frmMain::BuildMenus()

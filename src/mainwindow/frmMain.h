@@ -2,6 +2,8 @@
 // The main window. For now it carries what start-up and shut-down need: the menu object with the
 // tray popup, the tray icon, the title strip, the main tool's button and the unload sequence.
 
+#include "settings/MainWindowServices.h"
+
 #include <QMainWindow>
 
 class QFrame;
@@ -11,7 +13,7 @@ class QToolBar;
 class QToolButton;
 class cPopupMenu;
 
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public MainWindowServices {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
@@ -34,6 +36,14 @@ public:
 
     // Hides to the tray or shows again, and keeps the "RC Open" caption in step.
     void ToggleFromTray();
+
+    // What the settings dialogs call (frmMain_settings.cpp).
+    void setTree() override;
+    void ShowFirstList() override;
+    void Form_Resize() override;
+    void ApplyGridDisplay(bool hotTrack, bool gridLines) override;
+    void SetTitleColor(int32_t vbColor) override;
+    void SetTitleTextColor(int32_t vbColor) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

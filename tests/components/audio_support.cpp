@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <iostream>
 #include <cstring>
 
 namespace audiotest {
@@ -20,8 +21,11 @@ QString run(const QString& program, const QStringList& args, int timeoutMs)
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit
-        || p.exitCode() != 0)
+        || p.exitCode() != 0) {
+        std::cerr << program.toStdString() << " failed: "
+                  << p.readAllStandardError().toStdString() << std::endl;
         return QString();
+    }
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     return out.isNull() ? QStringLiteral("") : out;
 }

@@ -156,10 +156,12 @@ bool measureMp3(const QString& path, Mp3Length& result)
                 at += 100;
             if (flags & 8)
                 at += 4;
-            // A LAME extension names the encoder delay and padding, which decoders drop.
+            // A LAME extension (also written by FFmpeg, under its own name) gives the encoder
+            // delay and padding, which decoders drop.
             int64_t delay = 0, padding = 0;
             const uint8_t* lame = x + at;
-            if (lame[0] == 'L' && lame[1] == 'A' && lame[2] == 'M' && lame[3] == 'E') {
+            const QByteArray encoder(reinterpret_cast<const char*>(lame), 4);
+            if (encoder == "LAME" || encoder == "Lavf" || encoder == "Lavc") {
                 const uint8_t* d = lame + 21;
                 delay = (d[0] << 4) | (d[1] >> 4);
                 padding = ((d[1] & 0x0F) << 8) | d[2];

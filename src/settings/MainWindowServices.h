@@ -1,0 +1,28 @@
+#pragma once
+// What the settings dialogs ask of the main window. The main window implements it and registers
+// itself when it loads; until then (and in tests that have no main window) the calls are skipped,
+// as every step of the settings dialogs stands alone.
+
+#include <cstdint>
+
+class MainWindowServices {
+public:
+    virtual ~MainWindowServices() = default;
+    // Rebuilds the lists tree from g_sListsFolder.
+    virtual void setTree() = 0;
+    // Selects the first list of the rebuilt tree and shows it in the items grid; with no list the
+    // grid is emptied, so no row of another folder's list can be saved into the wrong file.
+    virtual void ShowFirstList() = 0;
+    // Lays the window out again from the display settings.
+    virtual void Form_Resize() = 0;
+    // The items grid's hot tracking and grid lines.
+    virtual void ApplyGridDisplay(bool hotTrack, bool gridLines) = 0;
+    // The title strip's background (and the level graphs' GraphColor3), a 0x00BBGGRR colour.
+    virtual void SetTitleColor(int32_t vbColor) = 0;
+    // The title label's text colour (and the level graphs' GraphColor2).
+    virtual void SetTitleTextColor(int32_t vbColor) = 0;
+};
+
+// The registered main window, or nullptr.
+MainWindowServices* mainWindowServices();
+void setMainWindowServices(MainWindowServices* services);

@@ -1,0 +1,303 @@
+// Measuring files for the lists (length, rate, channels, bits) from headers, reading tags, and
+// the codec lists the format dialog shows.
+
+#include "audio_support.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace audiotest;
+
+namespace {
+
+class AudioProbe : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir();
+        // Tone and noise in turns, so a VBR encoder's frames differ widely in size.
+        s_wav = s_dir->filePath("varied.wav");
+        run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                       "aevalsrc=if(lt(mod(t\\,4)\\,2)\\,0.3*sin(2*PI*220*t)\\,"
+                       "0.4*(random(0)-0.5)):s=44100:d=20.3",
+                       "-ac", "2", s_wav});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    static QString path(const QString& name) { return s_dir->filePath(name); }
+
+    static QTemporaryDir* s_dir;
+    static QString s_wav;
+    cAudioConverter m_conv;
+};
+
+QTemporaryDir* AudioProbe::s_dir = nullptr;
+QString AudioProbe::s_wav;
+
+} // namespace
+
+TEST_F(AudioProbe, LengthsMatchAFullDecode)
+{
+    ASSERT_FALSE(s_wav.isEmpty());
+    const QString big = path("bigtag.mp3");
+    const struct {
+        const char* name;
+        QString program;
+        QStringList args; // the input and output are appended (lame) or wrapped (ffmpeg)
+    } cases[] = {
+        {"cbr.mp3", "lame", {"--quiet", "-b", "128"}},
+        {"cbr-notag.mp3", "lame", {"--quiet", "-b", "128", "-t"}},
+        {"vbr.mp3", "lame", {"--quiet", "-V", "2"}},
+        {"vbr-notag.mp3", "lame", {"--quiet", "-V", "2", "-t"}},
+        {"vbr22-notag.mp3", "lame", {"--quiet", "-V", "6", "--resample", "22.05", "-t"}},
+        {"abr-crc.mp3", "lame", {"--quiet", "--abr", "96", "-p"}},
+        {"copy.wav", "ffmpeg", {"-c:a", "pcm_s16le"}},
+        {"adpcm.wav", "ffmpeg", {"-c:a", "adpcm_ms"}},
+        {"q3.ogg", "ffmpeg", {"-c:a", "libvorbis", "-q:a", "3"}},
+        {"v2.wma", "ffmpeg", {"-c:a", "wmav2", "-b:a", "128k"}},
+        {"v1.wma", "ffmpeg", {"-c:a", "wmav1", "-b:a", "64k"}},
+        {"mono.aiff", "ffmpeg", {"-ac", "1"}},
+        {"sound.au", "ffmpeg", {"-c:a", "pcm_mulaw"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = path(c.name);
+        QStringList args = c.args;
+        if (c.program == "lame")
+            args << s_wav << target;
+        else
+            args = QStringList{"-v", "error", "-y", "-i", s_wav} + args + QStringList{target};
+        ASSERT_FALSE(run(c.program, args).isNull());
+        ASSERT_EQ(m_conv.OpenFile(target), 0);
+        const int rate = m_conv.SourceSampleRate();
+        ASSERT_GT(rate, 0);
+        const double decodedMs = decodedSamples(target) * 1000.0 / rate;
+        EXPECT_NEAR(m_conv.SourceLength(), decodedMs, 50.0);
+    }
+    // A large ID3v2 tag in front of a VBR stream without an info frame.
+    QByteArray tagged = readFile(path("vbr-notag.mp3"));
+    QByteArray id3("ID3\x03\x00\x00\x00\x01\x00\x00", 10); // 16384 bytes of tag body
+    id3 += QByteArray(16384, '\0');
+    writeFile(big, id3 + tagged);
+    ASSERT_EQ(m_conv.OpenFile(big), 0);
+    EXPECT_NEAR(m_conv.SourceLength(), decodedSamples(big) * 1000.0 / 44100, 50.0);
+    // The container's own estimate is seconds off there: the reason frames are walked.
+    EXPECT_GT(std::abs(probe(big)["duration"].toDouble() * 1000 - m_conv.SourceLength()), 500);
+}
+
+TEST_F(AudioProbe, PropertiesOfTheOpenedFile)
+{
+    const struct {
+        const char* name;
+        QStringList args;
+        int rate;
+        int channels;
+        int bits;
+    } cases[] = {
+        {"u8.wav", {"-c:a", "pcm_u8", "-ar", "22050", "-ac", "1"}, 22050, 1, 8},
+        {"s16.wav", {"-c:a", "pcm_s16le"}, 44100, 2, 16},
+        {"s24.wav", {"-c:a", "pcm_s24le", "-ar", "48000"}, 48000, 2, 24},
+        {"f32.wav", {"-c:a", "pcm_f32le", "-ar", "8000", "-ac", "1"}, 8000, 1, 32},
+        {"lossy.ogg", {"-c:a", "libvorbis", "-ar", "32000"}, 32000, 2, 16},
+        {"lossy.mp3", {"-c:a", "libmp3lame", "-ar", "24000", "-ac", "1"}, 24000, 1, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = path(c.name);
+        ASSERT_FALSE(
+            run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_wav, "-t", "1"} + c.args
+                              + QStringList{target})
+                .isNull());
+        ASSERT_EQ(m_conv.OpenFile(target), 0);
+        EXPECT_EQ(m_conv.SourceSampleRate(), c.rate);
+        EXPECT_EQ(m_conv.SourceChannels(), c.channels);
+        EXPECT_EQ(m_conv.SourceBits(), c.bits);
+        EXPECT_NEAR(m_conv.SourceLength(), 1000, 50);
+    }
+    // VOX: raw ADPCM, two samples a byte at 8 kHz.
+    ASSERT_EQ(m_conv.OpenFile(writeFile(path("a.VOX"), QByteArray(12000, 'x'))), 0);
+    EXPECT_EQ(m_conv.SourceLength(), 3000);
+    EXPECT_EQ(m_conv.SourceSampleRate(), 8000);
+    EXPECT_EQ(m_conv.SourceChannels(), 1);
+    m_conv.CloseFile();
+    EXPECT_EQ(m_conv.SourceLength(), 0);
+    EXPECT_EQ(m_conv.SourceSampleRate(), 0);
+}
+
+TEST_F(AudioProbe, UnreadableFilesAreRefused)
+{
+    QDir().mkpath(path("folder.mp3"));
+    const QString files[] = {
+        path("missing.mp3"),
+        path("folder.mp3"),
+        writeFile(path("empty.wav"), QByteArray()),
+        writeFile(path("text.ogg"), "this is not audio at all\n"),
+        writeFile(path("empty.vox"), QByteArray()),
+        QString(),
+    };
+    for (const QString& f : files) {
+        SCOPED_TRACE(f.toStdString());
+        m_conv.OpenFile(s_wav);
+        EXPECT_NE(m_conv.OpenFile(f), 0);
+        // Nothing of the previous file is left to be read as this one's.
+        EXPECT_EQ(m_conv.SourceLength(), 0);
+        EXPECT_EQ(m_conv.SourceSampleRate(), 0);
+        EXPECT_EQ(m_conv.SourceChannels(), 0);
+        EXPECT_EQ(m_conv.SourceBits(), 0);
+    }
+}
+
+TEST_F(AudioProbe, ReadTagsOfEveryTaggedFormat)
+{
+    const QString mp3 = path("tags.mp3");
+    ASSERT_FALSE(run("lame", {"--quiet", "-b", "64", s_wav, mp3}).isNull());
+    // ID3v2.3 written by mutagen, independent of our own writer.
+    ASSERT_FALSE(python(R"PY(
+import sys, json
+from mutagen.id3 import ID3, TIT2, TPE1, TALB, TYER, COMM, TCON, TRCK
+t = ID3()
+t.add(TIT2(encoding=1, text="Tïtle ✓")); t.add(TPE1(encoding=1, text="Artist"))
+t.add(TALB(encoding=1, text="Album")); t.add(TYER(encoding=1, text="2024"))
+t.add(COMM(encoding=1, lang="eng", desc="", text="A comment"))
+t.add(TCON(encoding=1, text="Rock")); t.add(TRCK(encoding=1, text="7"))
+t.save(sys.argv[1], v2_version=3)
+print(json.dumps({"ok": True}))
+)PY",
+                      mp3)
+                     .isEmpty());
+    const QStringList meta{"-metadata", "title=Tïtle ✓", "-metadata", "artist=Artist",
+                           "-metadata", "album=Album",   "-metadata", "date=2024",
+                           "-metadata", "comment=A comment", "-metadata", "genre=Rock",
+                           "-metadata", "track=7"};
+    QStringList files{mp3};
+    for (const char* name : {"tags.ogg", "tags.wav"}) {
+        const QString target = path(name);
+        ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_wav, "-t", "1"}
+                                       + meta + QStringList{target})
+                         .isNull());
+        files << target;
+    }
+    const QString wma = path("tags.wma");
+    ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_wav, "-t", "1"} + meta
+                                   + QStringList{"-metadata", "WM/Year=2024", wma})
+                     .isNull());
+    files << wma;
+    // APE: our own output without tags, tagged by mutagen.
+    const QString ape = path("tags.ape");
+    m_conv.OutputFormat(6);
+    m_conv.SetApeFormat(aclFast);
+    m_conv.InputFile(s_wav);
+    m_conv.OutputFile(ape);
+    ASSERT_EQ(convert(m_conv).end, End::Done);
+    ASSERT_FALSE(python(R"PY(
+import sys, json
+from mutagen.apev2 import APEv2
+t = APEv2()
+for k, v in [("Title", "Tïtle ✓"), ("Artist", "Artist"), ("Album", "Album"), ("Year", "2024"),
+             ("Comment", "A comment"), ("Genre", "Rock"), ("Track", "7")]:
+    t[k] = v
+t.save(sys.argv[1])
+print(json.dumps({"ok": True}))
+)PY",
+                        ape)
+                     .isEmpty());
+    files << ape;
+    for (const QString& f : files) {
+        SCOPED_TRACE(f.toStdString());
+        m_conv.TagTitle("stale");
+        ASSERT_EQ(m_conv.ReadTags(f), 0);
+        EXPECT_EQ(m_conv.TagTitle(), QStringLiteral("Tïtle ✓"));
+        EXPECT_EQ(m_conv.TagArtist(), "Artist");
+        EXPECT_EQ(m_conv.TagAlbum(), "Album");
+        EXPECT_EQ(m_conv.TagYear(), "2024");
+        EXPECT_EQ(m_conv.TagComment(), "A comment");
+        EXPECT_EQ(m_conv.TagGenre(), "Rock");
+        EXPECT_EQ(m_conv.TagTrack(), "7");
+    }
+    // Untagged and unreadable files give empty texts.
+    m_conv.TagAlbum("stale");
+    EXPECT_EQ(m_conv.ReadTags(s_wav), 0);
+    EXPECT_TRUE(m_conv.TagAlbum().isEmpty());
+    m_conv.TagAlbum("stale");
+    EXPECT_NE(m_conv.ReadTags(path("missing.mp3")), 0);
+    EXPECT_TRUE(m_conv.TagAlbum().isEmpty());
+}
+
+TEST_F(AudioProbe, SecondsToTime)
+{
+    EXPECT_EQ(m_conv.SecondsToTime(0), "00:00:00");
+    EXPECT_EQ(m_conv.SecondsToTime(59), "00:00:59");
+    EXPECT_EQ(m_conv.SecondsToTime(3725), "01:02:05");
+    EXPECT_EQ(m_conv.SecondsToTime(86399), "23:59:59");
+    EXPECT_EQ(m_conv.SecondsToTime(-5), "00:00:00");
+}
+
+TEST_F(AudioProbe, AcmListsAreRaisedBeforeTheCallReturns)
+{
+    QStringList tags;
+    QObject::connect(&m_conv, &cAudioConverter::AcmFormatTagFound,
+                     [&](const QString& name) { tags << name; });
+    m_conv.EnumAcmFormatTags(1, 44100, 2, 16, 0);
+    EXPECT_EQ(tags, (QStringList{"PCM", "IEEE Float", "MS ADPCM", "IMA ADPCM", "A-Law", "u-Law",
+                                 "GSM 6.10", "MPEG Layer-3"}));
+    const struct {
+        int rate;
+        int channels;
+        QStringList expected;
+    } convertible[] = {
+        {44100, 2,
+         {"PCM", "IEEE Float", "MS ADPCM", "IMA ADPCM", "A-Law", "u-Law", "MPEG Layer-3"}},
+        {8000, 1,
+         {"PCM", "IEEE Float", "MS ADPCM", "IMA ADPCM", "A-Law", "u-Law", "GSM 6.10",
+          "MPEG Layer-3"}},
+        {48000, 2, {"PCM", "IEEE Float", "MPEG Layer-3"}},
+        {0, 2, {}},
+    };
+    for (const auto& c : convertible) {
+        tags.clear();
+        m_conv.EnumAcmFormatTags(1, c.rate, c.channels, 16,
+                                 cAudioConverter::ACM_FORMATENUMF_CONVERT);
+        EXPECT_EQ(tags, c.expected) << c.rate;
+    }
+
+    QStringList formats;
+    QObject::connect(&m_conv, &cAudioConverter::AcmFormatFound,
+                     [&](const QString& name) { formats << name; });
+    m_conv.EnumAcmFormats("PCM");
+    EXPECT_EQ(formats.size(), 48);
+    EXPECT_EQ(formats.first(), "8000 Hz, 8 Bit, Mono");
+    EXPECT_TRUE(formats.contains("44100 Hz, 16 Bit, Stereo"));
+    EXPECT_EQ(formats.removeDuplicates(), 0);
+    formats.clear();
+    m_conv.EnumAcmFormats("GSM 6.10");
+    EXPECT_EQ(formats, QStringList{"8000 Hz, Mono, 13 kbit/s"});
+    formats.clear();
+    m_conv.EnumAcmFormats("pcm");
+    m_conv.EnumAcmFormats(QString());
+    EXPECT_TRUE(formats.isEmpty());
+}
+
+TEST_F(AudioProbe, WmaLists)
+{
+    ASSERT_EQ(m_conv.WmaCodecCount(), 2);
+    EXPECT_EQ(m_conv.WmaCodecName(0), "WMA Version 2");
+    EXPECT_EQ(m_conv.WmaCodecName(1), "WMA Version 1");
+    EXPECT_EQ(m_conv.WmaFormatName(0, 0), "192 kbps, 48 kHz, stereo");
+    QStringList names;
+    for (int f = 0; f < m_conv.WmaFormatCount(0); ++f)
+        names << m_conv.WmaFormatName(0, f);
+    EXPECT_EQ(names.removeDuplicates(), 0);
+    EXPECT_GE(names.size(), 10);
+    for (int32_t bad : {-1, 2, 1000}) {
+        EXPECT_TRUE(m_conv.WmaCodecName(bad).isEmpty());
+        EXPECT_EQ(m_conv.WmaFormatCount(bad), 0);
+        EXPECT_TRUE(m_conv.WmaFormatName(bad, 0).isEmpty());
+    }
+    EXPECT_TRUE(m_conv.WmaFormatName(0, -1).isEmpty());
+    EXPECT_TRUE(m_conv.WmaFormatName(0, m_conv.WmaFormatCount(0)).isEmpty());
+}
