@@ -1,0 +1,149 @@
+#include "core/CommonDialogs.h"
+
+#include "core/FileFunctions.h"
+#include "platform/PerUserSettings.h"
+#include "platform/Presenter.h"
+#include "platform/VbColor.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+OpenFileNameRecord g_OFN;
+const QString kLastFolderApp = QStringLiteral("CommonDialogs");
+
+namespace {
+
+const QString kSection = QStringLiteral("path");
+const QString kKey = QStringLiteral("last_path");
+
+FileDialogResult cancelled()
+{
+    return FileDialogResult{};
+}
+
+// The preset custom colours (red, green, blue).
+constexpr int kCustomColours[16][3] = {
+    {139, 155, 184}, {188, 213, 254}, {115, 172, 183}, {200, 249, 198},
+    {189, 194, 253}, {200, 249, 255}, {108, 213, 210}, {236, 164, 236},
+    {160, 160, 160}, {160, 160, 160}, {160, 160, 160}, {160, 160, 160},
+    {160, 160, 160}, {160, 160, 160}, {160, 160, 160}, {160, 160, 160},
+};
+bool g_customColoursSet = false;
+
+}  // namespace
+
+QStringList QtFileFilters(const QString& nulFilter)
+{
+    // A description ends with its own pattern list in parentheses; that list is rebuilt from the
+    // pattern element, the one Windows matched with.
+    static const QRegularExpression ownPatterns(QStringLiteral("\\s*\\([^()]*[*?][^()]*\\)\\s*$"));
+    QStringList filters;
+    const QStringList elements = nulFilter.split(QChar(0));
+    for (qsizetype i = 0; i + 1 < elements.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& p : elements[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString pattern = p.trimmed();
+            if (!pattern.isEmpty() && !patterns.contains(pattern))
+                patterns << pattern;
+        }
+        if (patterns.isEmpty())
+            continue;
+        QString description = elements[i];
+        description.remove(ownPatterns);
+        filters << description.trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    }
+    return filters;
+}
+
+FileDialogResult ShowOpenDialog(QWidget* hWndOwner, bool bCenterOnOwner)
+{
+    Q_UNUSED(bCenterOnOwner);
+    g_OFN.lpstrInitialDir = platform::GetSetting(kLastFolderApp, kSection, kKey, QDir::homePath());
+    g_OFN.Flags = OFN_OPEN_FLAGS;
+
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogRequest::OpenMany;
+    request.parent = hWndOwner;
+    request.title = g_OFN.lpstrTitle;
+    request.folder = g_OFN.lpstrInitialDir;
+    request.filters = QtFileFilters(g_OFN.lpstrFilter);
+    const platform::FileDialogAnswer answer = platform::presenter().fileDialog(request);
+    if (answer.cancelled || answer.files.isEmpty())
+        return cancelled();
+
+    FileDialogResult result;
+    const QString first = QFileInfo(answer.files.front()).absoluteFilePath();
+    result.sFolder = QFileInfo(first).absolutePath();
+    const QDir folder(result.sFolder);
+    if (answer.files.size() == 1) {
+        result.sNames << first;
+        platform::SaveSetting(kLastFolderApp, kSection, kKey, first);
+    } else {
+        result.sNames << result.sFolder;
+        platform::SaveSetting(kLastFolderApp, kSection, kKey, result.sFolder);
+    }
+    for (const QString& file : answer.files)
+        result.sNames << folder.relativeFilePath(QFileInfo(file).absoluteFilePath());
+    result.nCount = int32_t(answer.files.size());
+    result.bCancelled = false;
+    return result;
+}
+
+FileDialogResult ShowSaveDialog(QWidget* hWndOwner, const QString& sName, bool bCenterOnOwner)
+{
+    Q_UNUSED(bCenterOnOwner);
+    if (g_OFN.Flags == 0)
+        g_OFN.Flags = OFN_SAVE_FLAGS;
+
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogRequest::Save;
+    request.parent = hWndOwner;
+    request.title = g_OFN.lpstrTitle;
+    request.folder = g_OFN.lpstrInitialDir;
+    request.fileName = sName;
+    request.filters = QtFileFilters(g_OFN.lpstrFilter);
+    request.defaultSuffix = g_OFN.lpstrDefExt;
+    const platform::FileDialogAnswer answer = platform::presenter().fileDialog(request);
+    if (answer.cancelled || answer.files.isEmpty())
+        return cancelled();
+
+    FileDialogResult result;
+    const QString path = QFileInfo(answer.files.front()).absoluteFilePath();
+    result.sFolder = GetFolderPath(path);
+    result.sNames << path << path;
+    result.nCount = 1;
+    result.bCancelled = false;
+    return result;
+}
+
+ColorDialogResult ShowColorDialog(QWidget* hWndOwner, bool bCenterOnOwner)
+{
+    Q_UNUSED(bCenterOnOwner);
+    if (!g_customColoursSet) {
+        for (int i = 0; i < 16; ++i) {
+            const auto& c = kCustomColours[i];
+            QColorDialog::setCustomColor(i, QColor(c[0], c[1], c[2]));
+        }
+        g_customColoursSet = true;
+    }
+    const QColor chosen = platform::presenter().colorDialog(hWndOwner, QColor(Qt::white));
+    if (!chosen.isValid())
+        return ColorDialogResult{};
+    return ColorDialogResult{QColorToVbColor(chosen), false};
+}
+
+QString BrowseForFolder(const QString& sTitle, const QString& sInitialFolder, QWidget* hWndOwner,
+                        bool bStatusText, const QString& sRoot, bool bNewStyle,
+                        bool bIncludeFiles)
+{
+    // Qt's folder dialog shows no status line, always starts at the file system's root and
+    // always has the new style; it never offers files.
+    Q_UNUSED(bStatusText);
+    Q_UNUSED(sRoot);
+    Q_UNUSED(bNewStyle);
+    Q_UNUSED(bIncludeFiles);
+    return platform::presenter().folderDialog(hWndOwner, sTitle, sInitialFolder);
+}

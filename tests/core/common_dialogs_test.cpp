@@ -1,0 +1,300 @@
+// Open, save, colour and folder dialogs.
+
+#include "core/CommonDialogs.h"
+
+#include "core/Formats.h"
+#include "platform/PerUserSettings.h"
+#include "platform/Presenter.h"
+
+#include "ScriptedPresenter.h"
+#include "TestEnvironment.h"
+#include "core_test_files.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+platform::FileDialogAnswer chose(const QStringList& files)
+{
+    platform::FileDialogAnswer answer;
+    answer.cancelled = false;
+    answer.files = files;
+    return answer;
+}
+
+class CommonDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::freshUserFolders();
+        presenter().reset();
+        g_OFN = OpenFileNameRecord{};
+        g_OFN.lpstrFilter = GetAudioFileFilter();
+        g_OFN.lpstrTitle = QStringLiteral("Add Files");
+    }
+    static ScriptedPresenter& presenter() { return ScriptedPresenter::instance(); }
+    static QString lastFolder()
+    {
+        return platform::GetSetting(kLastFolderApp, QStringLiteral("path"),
+                                    QStringLiteral("last_path"), QStringLiteral("<none>"));
+    }
+};
+
+// Records what the colour and folder dialogs were asked, and answers from a script.
+class DialogRecorder : public platform::Presenter {
+public:
+    DialogRecorder() : m_previous(ScriptedPresenter::instance()) { platform::setPresenter(this); }
+    ~DialogRecorder() override { platform::setPresenter(&m_previous); }
+    int messageBox(const platform::MessageBoxRequest&) override { return platform::vbOK; }
+    platform::FileDialogAnswer fileDialog(const platform::FileDialogRequest&) override
+    {
+        return {};
+    }
+    int execModal(QDialog*) override { return 0; }
+    QColor colorDialog(QWidget*, const QColor& initial) override
+    {
+        colorInitials << initial;
+        for (int i = 0; i < 16; ++i)
+            customSeen << QColorDialog::customColor(i);
+        return colorAnswers.isEmpty() ? QColor() : colorAnswers.takeFirst();
+    }
+    QString folderDialog(QWidget*, const QString& title, const QString& start) override
+    {
+        folderRequests << title + QLatin1Char('|') + start;
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+    }
+    QList<QColor> colorAnswers;
+    QStringList folderAnswers;
+    QList<QColor> colorInitials;
+    QList<QColor> customSeen;
+    QStringList folderRequests;
+
+private:
+    ScriptedPresenter& m_previous;
+};
+
+}  // namespace
+
+TEST(FileFilters, QtReadsTheSamePatternsAsTheFilterText)
+{
+    const QStringList filters = QtFileFilters(GetAudioFileFilter());
+    ASSERT_EQ(filters.size(), 11);
+    EXPECT_EQ(filters[0], QStringLiteral("All supported audio files (*.acm *.wav *.aiff *.aif "
+                                         "*.aifc *.ape *.cda *.mp3 *.ogg *.au *.snd *.vox *.wma)"));
+    EXPECT_EQ(filters[5], QStringLiteral("MPEG-1 Audio Layer 3 (MP3) (*.mp3)"));
+    EXPECT_EQ(filters[7], QStringLiteral("Au/SND file format. (*.au *.snd)"));
+
+    // Qt's own dialog is the witness: the patterns it parses from each filter are the pattern
+    // element's, and they match names of every supported kind in any letter case.
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(filters);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const QStringList elements = GetAudioFileFilter().split(QChar(0));
+    for (int i = 0; i < filters.size(); ++i) {
+        dialog.selectNameFilter(filters[i]);
+        QStringList expected;
+        for (const QString& p : elements[2 * i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!expected.contains(p))
+                expected << p;
+        EXPECT_EQ(model->nameFilters(), expected) << filters[i].toStdString();
+    }
+    dialog.selectNameFilter(filters[0]);
+    auto matches = [&](const QString& name) {
+        for (const QString& p : model->nameFilters()) {
+            const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(p),
+                                        QRegularExpression::CaseInsensitiveOption);
+            if (re.match(name).hasMatch())
+                return true;
+        }
+        return false;
+    };
+    for (const char* name : {"a.acm", "a.wav", "A.WAV", "a.aiff", "a.aif", "a.aifc", "a.ape",
+                             "Track01.cda", "my.song.mp3", "a.ogg", "a.au", "a.snd", "a.vox",
+                             "a.wma"})
+        EXPECT_TRUE(matches(QString::fromLatin1(name))) << name;
+    for (const char* name : {"a.flac", "a.wav.txt", "mp3"})
+        EXPECT_FALSE(matches(QString::fromLatin1(name))) << name;
+
+    EXPECT_EQ(QtFileFilters(QStringLiteral("Lists (*.flst)") + QChar(0) + QStringLiteral("*.flst") +
+                            QChar(0) + QStringLiteral("All") + QChar(0) + QStringLiteral("*.*") +
+                            QChar(0)),
+              (QStringList{QStringLiteral("Lists (*.flst)"), QStringLiteral("All (*.*)")}));
+}
+
+TEST_F(CommonDialogsTest, OpenDialogCancelledLeavesTheLastFolder)
+{
+    const FileDialogResult r = ShowOpenDialog(nullptr, true);
+    EXPECT_TRUE(r.bCancelled);
+    EXPECT_EQ(r.nCount, 0);
+    EXPECT_EQ(r.sFolder, QString());
+    EXPECT_TRUE(r.sNames.isEmpty());
+    EXPECT_EQ(lastFolder(), QStringLiteral("<none>"));
+    ASSERT_EQ(presenter().fileRequests.size(), 1);
+    const platform::FileDialogRequest& asked = presenter().fileRequests[0];
+    EXPECT_EQ(asked.kind, platform::FileDialogRequest::OpenMany);
+    EXPECT_EQ(asked.folder, QDir::homePath());  // a new user starts at home
+    EXPECT_EQ(asked.title, QStringLiteral("Add Files"));
+    EXPECT_EQ(asked.filters, QtFileFilters(GetAudioFileFilter()));
+}
+
+TEST_F(CommonDialogsTest, OpenDialogOneFileSeveralFilesAndTheRoot)
+{
+    presenter().fileAnswers.push_back(chose({QStringLiteral("/music/rock/a.mp3")}));
+    FileDialogResult r = ShowOpenDialog(nullptr, true);
+    EXPECT_FALSE(r.bCancelled);
+    EXPECT_EQ(r.nCount, 1);
+    EXPECT_EQ(r.sFolder, QStringLiteral("/music/rock"));
+    EXPECT_EQ(r.sNames, (QStringList{QStringLiteral("/music/rock/a.mp3"), QStringLiteral("a.mp3")}));
+    EXPECT_EQ(lastFolder(), QStringLiteral("/music/rock/a.mp3"));
+    EXPECT_EQ(g_OFN.Flags, OFN_OPEN_FLAGS);
+
+    // Many files: no cap on the count, names relative to the folder, in the dialog's order.
+    QStringList many;
+    for (int i = 1500; i >= 1; --i)
+        many << QStringLiteral("/music/pop/t%1.wav").arg(i);
+    presenter().fileAnswers.push_back(chose(many));
+    r = ShowOpenDialog(nullptr, true);
+    EXPECT_EQ(presenter().fileRequests.back().folder, QStringLiteral("/music/rock/a.mp3"));
+    EXPECT_EQ(r.nCount, 1500);
+    ASSERT_EQ(r.sNames.size(), 1501);
+    EXPECT_EQ(r.sNames[0], QStringLiteral("/music/pop"));
+    EXPECT_EQ(r.sNames[1], QStringLiteral("t1500.wav"));
+    EXPECT_EQ(r.sNames[1500], QStringLiteral("t1.wav"));
+    EXPECT_EQ(r.sFolder, QStringLiteral("/music/pop"));
+    EXPECT_EQ(lastFolder(), QStringLiteral("/music/pop"));
+
+    // A file in the root: joining folder, "/" when missing, and name gives the path back.
+    presenter().fileAnswers.push_back(chose({QStringLiteral("/a.mp3")}));
+    r = ShowOpenDialog(nullptr, true);
+    EXPECT_EQ(r.sFolder, QStringLiteral("/"));
+    EXPECT_EQ(r.sNames[1], QStringLiteral("a.mp3"));
+    EXPECT_EQ(presenter().fileRequests.back().folder, QStringLiteral("/music/pop"));
+}
+
+TEST_F(CommonDialogsTest, SaveDialogProposesTheNameAndGivesTheFullPath)
+{
+    g_OFN.lpstrFilter = QStringLiteral("Items List (*.flst)") + QChar(0) +
+                        QStringLiteral("*.flst") + QChar(0);
+    g_OFN.lpstrDefExt = QStringLiteral("flst");
+    presenter().fileAnswers.push_back(chose({QStringLiteral("/home/u/lists/My List.flst")}));
+    const FileDialogResult r = ShowSaveDialog(nullptr, QStringLiteral("My List.flst"), true);
+    ASSERT_EQ(presenter().fileRequests.size(), 1);
+    const platform::FileDialogRequest& asked = presenter().fileRequests[0];
+    EXPECT_EQ(asked.kind, platform::FileDialogRequest::Save);
+    EXPECT_EQ(asked.fileName, QStringLiteral("My List.flst"));
+    EXPECT_EQ(asked.defaultSuffix, QStringLiteral("flst"));
+    EXPECT_EQ(asked.filters, QStringList{QStringLiteral("Items List (*.flst)")});
+    EXPECT_FALSE(r.bCancelled);
+    EXPECT_EQ(r.nCount, 1);
+    EXPECT_EQ(r.sNames.value(1), QStringLiteral("/home/u/lists/My List.flst"));
+    EXPECT_EQ(r.sFolder, QStringLiteral("/home/u/lists/"));
+    EXPECT_EQ(g_OFN.Flags, OFN_SAVE_FLAGS);
+
+    const FileDialogResult none = ShowSaveDialog(nullptr, QString(), true);
+    EXPECT_TRUE(none.bCancelled);
+    EXPECT_EQ(none.nCount, 0);
+    EXPECT_EQ(none.sFolder, QString());
+}
+
+TEST_F(CommonDialogsTest, RealSaveDialogAsksBeforeReplacingEvenAfterAnOpenDialog)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("old.txt"));
+    coretest::writeBytes(existing, "keep me");
+    // An open dialog first: its flags (no overwrite question) stay in the shared record.
+    presenter().fileAnswers.push_back(chose({existing}));
+    ShowOpenDialog(nullptr, true);
+    ASSERT_EQ(g_OFN.Flags, OFN_OPEN_FLAGS);
+    g_OFN.lpstrFilter = QStringLiteral("Text (*.txt)") + QChar(0) + QStringLiteral("*.txt") + QChar(0);
+
+    // The real Qt dialog, driven as a user would: choose the existing file, answer the question.
+    platform::setPresenter(nullptr);
+    QStringList questions;
+    for (const int answer : {int(QMessageBox::No), int(QMessageBox::Yes)}) {
+        QTimer driver;
+        bool accepted = false;
+        bool saidNo = false;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* top = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(top)) {
+                questions << box->text();
+                box->button(QMessageBox::StandardButton(answer))->click();
+                saidNo = answer == QMessageBox::No;
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(top)) {
+                if (saidNo) {
+                    dialog->reject();  // after No the dialog stays open: the user gives up
+                    return;
+                }
+                if (accepted)
+                    return;
+                accepted = true;
+                dialog->selectFile(existing);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            }
+        });
+        driver.start(20);
+        const FileDialogResult r = ShowSaveDialog(nullptr, QStringLiteral("old.txt"), true);
+        driver.stop();
+        if (answer == QMessageBox::No) {
+            EXPECT_TRUE(r.bCancelled);
+        } else {
+            EXPECT_FALSE(r.bCancelled);
+            EXPECT_EQ(r.sNames.value(1), existing);
+        }
+    }
+    platform::setPresenter(&ScriptedPresenter::instance());
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("old.txt")));
+    EXPECT_EQ(coretest::readBytes(existing), QByteArray("keep me"));  // the caller writes, not we
+}
+
+TEST_F(CommonDialogsTest, ColourChooserStartsWhiteWithPresetCustomColours)
+{
+    DialogRecorder recorder;
+    ColorDialogResult r = ShowColorDialog(nullptr, false);
+    EXPECT_TRUE(r.bCancelled);
+    EXPECT_EQ(r.lColor, -1);
+    ASSERT_EQ(recorder.colorInitials.size(), 1);
+    EXPECT_EQ(recorder.colorInitials[0], QColor(Qt::white));
+    ASSERT_EQ(recorder.customSeen.size(), 16);
+    EXPECT_EQ(recorder.customSeen[0], QColor(139, 155, 184));
+    EXPECT_EQ(recorder.customSeen[7], QColor(236, 164, 236));
+    EXPECT_EQ(recorder.customSeen[15], QColor(160, 160, 160));
+
+    // The user's change to a custom colour lives on for the rest of the run.
+    QColorDialog::setCustomColor(3, QColor(1, 2, 3));
+    recorder.colorAnswers.append(QColor(0x12, 0x34, 0x56));
+    r = ShowColorDialog(nullptr, false);
+    EXPECT_FALSE(r.bCancelled);
+    EXPECT_EQ(r.lColor, 0x563412);
+    EXPECT_EQ(recorder.customSeen[16 + 3], QColor(1, 2, 3));
+    EXPECT_EQ(recorder.colorInitials[1], QColor(Qt::white));
+}
+
+TEST_F(CommonDialogsTest, BrowseForFolder)
+{
+    DialogRecorder recorder;
+    recorder.folderAnswers.append(QStringLiteral("/music/new"));
+    EXPECT_EQ(BrowseForFolder(QStringLiteral("Select a new directory"),
+                              QStringLiteral("/no/longer/there/"), nullptr),
+              QStringLiteral("/music/new"));
+    EXPECT_EQ(BrowseForFolder(QStringLiteral("Select a new directory"), QStringLiteral("/x"),
+                              nullptr),
+              QString());
+    EXPECT_EQ(recorder.folderRequests,
+              (QStringList{QStringLiteral("Select a new directory|/no/longer/there/"),
+                           QStringLiteral("Select a new directory|/x")}));
+}
