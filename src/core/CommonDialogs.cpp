@@ -58,18 +58,31 @@ QStringList QtFileFilters(const QString& nulFilter)
     return filters;
 }
 
+namespace {
+
+// What the shared record says to a file dialog of either kind.
+platform::FileDialogRequest requestFromRecord(platform::FileDialogRequest::Kind kind,
+                                              QWidget* owner)
+{
+    platform::FileDialogRequest request;
+    request.kind = kind;
+    request.parent = owner;
+    request.title = g_OFN.lpstrTitle;
+    request.folder = g_OFN.lpstrInitialDir;
+    request.filters = QtFileFilters(g_OFN.lpstrFilter);
+    return request;
+}
+
+}  // namespace
+
 FileDialogResult ShowOpenDialog(QWidget* hWndOwner, bool bCenterOnOwner)
 {
     Q_UNUSED(bCenterOnOwner);
     g_OFN.lpstrInitialDir = platform::GetSetting(kLastFolderApp, kSection, kKey, QDir::homePath());
     g_OFN.Flags = OFN_OPEN_FLAGS;
 
-    platform::FileDialogRequest request;
-    request.kind = platform::FileDialogRequest::OpenMany;
-    request.parent = hWndOwner;
-    request.title = g_OFN.lpstrTitle;
-    request.folder = g_OFN.lpstrInitialDir;
-    request.filters = QtFileFilters(g_OFN.lpstrFilter);
+    const platform::FileDialogRequest request =
+        requestFromRecord(platform::FileDialogRequest::OpenMany, hWndOwner);
     const platform::FileDialogAnswer answer = platform::presenter().fileDialog(request);
     if (answer.cancelled || answer.files.isEmpty())
         return cancelled();
@@ -98,13 +111,9 @@ FileDialogResult ShowSaveDialog(QWidget* hWndOwner, const QString& sName, bool b
     if (g_OFN.Flags == 0)
         g_OFN.Flags = OFN_SAVE_FLAGS;
 
-    platform::FileDialogRequest request;
-    request.kind = platform::FileDialogRequest::Save;
-    request.parent = hWndOwner;
-    request.title = g_OFN.lpstrTitle;
-    request.folder = g_OFN.lpstrInitialDir;
+    platform::FileDialogRequest request =
+        requestFromRecord(platform::FileDialogRequest::Save, hWndOwner);
     request.fileName = sName;
-    request.filters = QtFileFilters(g_OFN.lpstrFilter);
     request.defaultSuffix = g_OFN.lpstrDefExt;
     const platform::FileDialogAnswer answer = platform::presenter().fileDialog(request);
     if (answer.cancelled || answer.files.isEmpty())
