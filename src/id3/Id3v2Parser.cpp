@@ -257,6 +257,8 @@ QList<Id3v2Frame> parseId3v2Frames(const ByteSource& src, const Id3v2Header& hea
                 flags |= 0x0020;
             frame.flags = flags;
         }
+        if (body.isEmpty())
+            continue;  // nothing left once the extras are gone: not a frame a v2.3 tag can hold
         frame.body = body;
         frames.append(frame);
     }

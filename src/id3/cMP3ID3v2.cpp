@@ -468,6 +468,8 @@ bool cMP3ID3v2::buildImage(QByteArray& image)
                 body = inst.sourceVersion == 4 ? id3::toV23Body(id, inst.body) : inst.body;
                 flags = inst.flags;
             }
+            if (body.isEmpty())
+                continue;  // a frame of no bytes is not allowed, and readers stop at it
             QByteArray header = id.toLatin1().leftJustified(4, ' ', true);
             header.resize(10);
             PutLongBE(header, 4, uint32_t(body.size()));

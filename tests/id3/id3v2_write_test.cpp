@@ -132,6 +132,15 @@ TEST_F(Id3v2Write, FrameIdsAndSizes)
     EXPECT_GT(c2, c1);
     EXPECT_GT(f.indexOf(QByteArray("TIT2\0\1\0\1\0\0\0", 11)), 0);
 
+    // A setter given nothing writes no empty frame: readers stop at one and lose what follows.
+    ASSERT_TRUE(v2.setArtistURL(QString()));
+    ASSERT_TRUE(v2.setAlbum(QStringLiteral("after")));
+    update();
+    cMP3ID3v2 check;
+    ASSERT_TRUE(check.setMP3File(file));
+    EXPECT_EQ(check.Album(), QStringLiteral("after"));
+    EXPECT_EQ(check.TagsInFrame(QStringLiteral("WOAR")), 0);
+
     // An ID of fewer than four characters stops the write before the file is opened.
     const QByteArray before = readFile(file);
     ASSERT_TRUE(v2.AddTag(QStringLiteral("TT"), QStringLiteral("x")));

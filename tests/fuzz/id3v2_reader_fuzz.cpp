@@ -1,0 +1,67 @@
+// Fuzz target over the ID3v2 reader: any bytes must parse without a crash, a hang or an
+// out-of-bounds read, and the tag written from what was read must read back to the same tag.
+
+#include "id3/Id3v2Parser.h"
+#include "id3/Id3v2Text.h"
+#include "id3/TagFile.h"
+#include "id3/cMP3ID3v2.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+volatile qsizetype g_sink;
+
+void touch(const QString& s)
+{
+    g_sink = g_sink + s.size();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    id3::MemorySource src(data, size);
+
+    // The decoders over every frame body the parser yields.
+    const int64_t p = id3::findId3v2Header(src);
+    id3::Id3v2Header header;
+    if (p > 0 && id3::readId3v2Header(src, p - 4, header)) {
+        for (const id3::Id3v2Frame& f : id3::parseId3v2Frames(src, header)) {
+            touch(id3::textFrameValue(f.body));
+            touch(id3::langTextValue(f.body, true).text);
+            touch(id3::userUrlValue(f.body));
+            touch(id3::playCounterValue(f.body));
+            g_sink = g_sink + id3::toV23Body(f.id, f.body).size();
+        }
+    }
+
+    cMP3ID3v2 tag;
+    tag.readFromSource(src);
+    touch(tag.Title() + tag.Artist() + tag.Album() + tag.Year() + tag.Comment() + tag.Lyrics()
+          + tag.LinkTo() + tag.OtherGenreName() + tag.PlayCounter() + tag.Track());
+    for (int32_t i = 1; i <= tag.FrameCount(); ++i) {
+        const QString id = tag.Frame(i);
+        for (int32_t k = 1; k <= tag.TagsInFrame(id); ++k)
+            touch(tag.FrameText(id, k));
+    }
+
+    QByteArray image;
+    if (!tag.buildImage(image))
+        return 0;
+    const uint32_t n = uint32_t(image.size() - 10);
+    image[6] = char((n >> 21) & 0x7F);
+    image[7] = char((n >> 14) & 0x7F);
+    image[8] = char((n >> 7) & 0x7F);
+    image[9] = char(n & 0x7F);
+    id3::MemorySource again(reinterpret_cast<const uint8_t*>(image.constData()),
+                            size_t(image.size()));
+    cMP3ID3v2 second;
+    second.readFromSource(again);
+    QByteArray image2;
+    if (!second.buildImage(image2))
+        __builtin_trap();
+    image2.replace(6, 4, image.mid(6, 4));
+    if (image2 != image)
+        __builtin_trap();  // what we write does not read back as itself
+    return 0;
+}

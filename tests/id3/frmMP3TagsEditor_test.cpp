@@ -1,0 +1,266 @@
+// The MP3 tag editor driven through its controls, offscreen, with scripted dialogs.
+
+#include "Id3TestUtil.h"
+#include "ScriptedPresenter.h"
+
+#include "core/AppModes.h"
+#include "id3/cMP3ID3v1.h"
+#include "id3/cMP3ID3v2.h"
+#include "id3/frmMP3TagsEditor.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace id3test;
+
+namespace {
+
+class TagEditor : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("song.mp3"));
+    ScriptedPresenter& presenter = ScriptedPresenter::instance();
+    QPointer<frmMP3TagsEditor> w;
+
+    void SetUp() override
+    {
+        InitAppModes();
+        presenter.reset();
+        w = ShowMP3TagsEditor();
+    }
+    void TearDown() override
+    {
+        if (w)
+            w->cmdClose_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void choose(const QString& path)
+    {
+        presenter.fileAnswers.push_back({false, {path}, 0});
+        QTest::mouseClick(w->cmdSelectFile, Qt::LeftButton);
+    }
+    void apply()
+    {
+        presenter.messages.clear();
+        QTest::mouseClick(w->cmdApply, Qt::LeftButton);
+    }
+    QStringList tabs()
+    {
+        QStringList out;
+        for (int i = 0; i < w->cTabControl1->count(); ++i)
+            out << w->cTabControl1->tabText(i);
+        return out;
+    }
+    QByteArray v2Region(const QByteArray& f)
+    {
+        const int size = (uchar(f[6]) << 21) | (uchar(f[7]) << 14) | (uchar(f[8]) << 7) | uchar(f[9]);
+        return f.left(10 + size);
+    }
+};
+
+TEST_F(TagEditor, OpensEmptyWithThreeTabsAndTheGenreList)
+{
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("MP3 Tags Editor"));
+    EXPECT_EQ(w->lblTitleMain->text(), QStringLiteral("MP3 Tags Editor"));
+    EXPECT_EQ(w->cboID3->count(), 3);
+    EXPECT_EQ(w->cboID3->currentText(), QStringLiteral("ID3 v1+v2"));
+    EXPECT_EQ(tabs(), (QStringList{"General", "Advanced", "Lyrics"}));
+    EXPECT_TRUE(w->froGeneral->isVisible());
+    EXPECT_FALSE(w->froAdvanced->isVisible());
+    EXPECT_FALSE(w->cmdApply->isEnabled());
+    EXPECT_TRUE(w->sSourceFile->isReadOnly());
+    EXPECT_EQ(ShowMP3TagsEditor(), w.data());  // one editor at a time
+
+    ASSERT_EQ(w->cboGenre->count(), 148);
+    EXPECT_EQ(w->cboGenre->itemText(0), QString());
+    EXPECT_EQ(w->cboGenre->itemData(0).toInt(), 255);
+    for (int p = 1; p < 148; ++p)
+        EXPECT_EQ(w->cboGenre->itemData(p).toInt(), p <= 123 ? p - 1 : p) << p;
+    EXPECT_EQ(w->cboGenre->itemText(1), QStringLiteral("Blues"));
+    EXPECT_EQ(w->cboGenre->itemText(147), QStringLiteral("Synth Pop"));
+
+    w->cTabControl1->setCurrentIndex(2);
+    EXPECT_TRUE(w->froLyric->isVisible());
+    EXPECT_FALSE(w->froGeneral->isVisible());
+    w->cboID3->setCurrentIndex(0);
+    EXPECT_EQ(tabs(), QStringList{"General"});
+    EXPECT_TRUE(w->froGeneral->isVisible());
+    w->cboID3->setCurrentIndex(1);
+    EXPECT_EQ(tabs(), (QStringList{"General", "Advanced", "Lyrics"}));
+}
+
+TEST_F(TagEditor, LoadShowsID3v2OverID3v1)
+{
+    QByteArray v1("TAG");
+    v1 += QByteArray("V1 Title").leftJustified(30, ' ') + QByteArray("V1 Artist").leftJustified(30, ' ')
+          + QByteArray("V1 Album").leftJustified(30, ' ') + "1980"
+          + QByteArray("v1 comment").leftJustified(28, ' ') + '\0' + char(4) + char(8);
+    writeFile(file, tag(3, frame23("TPE1", QByteArray("\0V2 Artist", 10))
+                              + frame23("TIT2", QByteArray("\0", 1))
+                              + frame23("TRCK", QByteArray("\0" "9", 2))
+                              + frame23("TCON", QByteArray("\0Synthwave", 10)),
+                        100)
+                        + fakeAudio(2000) + v1);
+    choose(file);
+    EXPECT_EQ(presenter.fileRequests.last().title, QStringLiteral("Open MP3 audio file"));
+    EXPECT_EQ(presenter.fileRequests.last().filters,
+              QStringList{QStringLiteral("MP3 Audio Files (*.mp3)")});
+    EXPECT_EQ(w->sSourceFile->toPlainText(), file);
+    EXPECT_TRUE(w->cmdApply->isEnabled());
+    EXPECT_EQ(w->txtTitle->text(), QStringLiteral("V1 Title"));    // ID3v2's is empty
+    EXPECT_EQ(w->txtArtist->text(), QStringLiteral("V2 Artist"));  // ID3v2's wins
+    EXPECT_EQ(w->txtYear->text(), QStringLiteral("1980"));
+    EXPECT_EQ(w->txtTrackNum->text(), QStringLiteral("9"));
+    EXPECT_EQ(w->cboGenre->currentText(), QStringLiteral("Synthwave"));
+
+    // Typed values are dropped when the tag kind changes: the file is read again.
+    w->txtArtist->setText(QStringLiteral("typed"));
+    w->cboID3->setCurrentIndex(0);
+    EXPECT_EQ(w->txtArtist->text(), QStringLiteral("V1 Artist"));
+    EXPECT_EQ(w->txtTrackNum->text(), QString());  // the ID3v1 track is never shown
+    EXPECT_EQ(w->cboGenre->currentText(), QStringLiteral("Jazz"));
+}
+
+TEST_F(TagEditor, ApplyOnlyVersionOneAppendsATag)
+{
+    const QByteArray audio = fakeAudio(3000);
+    writeFile(file, audio);
+    choose(file);
+    w->cboID3->setCurrentIndex(0);
+    w->txtTitle->setText(QStringLiteral("Only v1"));
+    w->txtTrackNum->setText(QStringLiteral("5"));
+    w->cboGenre->setEditText(QStringLiteral("hard rock"));
+    apply();
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].text, QStringLiteral("Done."));
+    EXPECT_EQ(presenter.messages[0].title, QStringLiteral("Korvane 3.1"));
+    EXPECT_EQ(presenter.messages[0].icon(), platform::vbInformation);
+    EXPECT_EQ(w->cboGenre->currentText(), QStringLiteral("Hard Rock"));
+    QByteArray f = readFile(file);
+    ASSERT_EQ(f.size(), 3128);
+    EXPECT_EQ(f.left(3000), audio);
+    cMP3ID3v1 v1;
+    ASSERT_TRUE(v1.setMP3File(file));
+    EXPECT_EQ(v1.Title(), QStringLiteral("Only v1"));
+    EXPECT_EQ(v1.Track(), 0);
+    EXPECT_EQ(v1.Genre(), 79);
+}
+
+TEST_F(TagEditor, ApplyWithoutEditsLeavesTheID3v2TagAlone)
+{
+    writeFile(file, fakeAudio(5000));
+    python(QStringLiteral(R"(
+import sys
+from mutagen.id3 import ID3, TIT2, TPE1, APIC, TXXX, COMM, TCON, USLT
+t = ID3()
+t.add(TIT2(encoding=1, text='\u0422\u0438\u0442\u0443\u043b'))
+t.add(TPE1(encoding=0, text='Artist'))
+t.add(TCON(encoding=0, text='(17)Hard Rock'))
+t.add(APIC(encoding=0, mime='image/png', type=3, desc='', data=b'\x89PNG\x00\x00\xff' * 300))
+t.add(TXXX(encoding=0, desc='key', text='value'))
+t.add(COMM(encoding=0, lang='eng', desc='', text='one'))
+t.add(COMM(encoding=0, lang='eng', desc='', text='two'))
+t.add(USLT(encoding=1, lang='eng', desc='', text='words\r\nmore'))
+t.save(sys.argv[1], v2_version=3)
+)"),
+           {file});
+    const QByteArray before = readFile(file);
+    choose(file);
+    EXPECT_EQ(w->cboGenre->currentText(), QStringLiteral("Hard Rock"));
+    apply();
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].text, QStringLiteral("Done."));
+    const QByteArray after = readFile(file);
+    EXPECT_EQ(v2Region(after), v2Region(before));  // frames and their order untouched
+    EXPECT_EQ(after.size(), before.size() + 128);    // only the ID3v1 tag was added
+
+    // An edit of one field changes that frame only.
+    w->txtAlbum->setText(QStringLiteral("\u00c0lbum"));
+    apply();
+    QString out = python(QStringLiteral(R"(
+import sys
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1], translate=False)
+print(t['TALB'].text[0], t['TIT2'].text[0], t['TCON'].text[0], len(t.getall('COMM')),
+      len(t.getall('APIC')[0].data), t.getall('TXXX')[0].text[0])
+)"),
+                         {file});
+    EXPECT_EQ(out, QStringLiteral("\u00c0lbum \u0422\u0438\u0442\u0443\u043b (17)Hard Rock 2 2100 value\n"));
+}
+
+TEST_F(TagEditor, GenreTextsAndEmptiedFields)
+{
+    writeFile(file, fakeAudio(3000));
+    choose(file);
+    w->txtTitle->setText(QStringLiteral("\u6b4c"));
+    w->txtURL->setText(QStringLiteral("http://u.example/"));
+    w->txtLyric->setPlainText(QStringLiteral("la"));
+    w->cboGenre->setEditText(QStringLiteral("Vaporwave"));
+    apply();
+    cMP3ID3v2 v2;
+    ASSERT_TRUE(v2.setMP3File(file));
+    EXPECT_EQ(v2.Title(), QStringLiteral("\u6b4c"));
+    EXPECT_EQ(v2.OtherGenreName(), QStringLiteral("Vaporwave"));
+    EXPECT_EQ(v2.Genre(), 255);
+    EXPECT_EQ(v2.LinkTo(), QStringLiteral("http://u.example/"));
+    EXPECT_EQ(v2.Lyrics(), QStringLiteral("la"));
+    EXPECT_EQ(v2.TagsInFrame(QStringLiteral("TOPE")), 0);  // no empty frames for empty boxes
+    cMP3ID3v1 v1;
+    ASSERT_TRUE(v1.setMP3File(file));
+    EXPECT_EQ(v1.Genre(), 255);
+
+    w->cboGenre->setEditText(QStringLiteral("Rock"));
+    apply();
+    ASSERT_TRUE(v2.setMP3File(file));
+    EXPECT_EQ(v2.FrameText(QStringLiteral("TCON"), 1), QStringLiteral("(17)Rock"));
+
+    // Emptied boxes remove their frames.
+    w->cboGenre->setEditText(QString());
+    w->txtURL->clear();
+    apply();
+    ASSERT_TRUE(v2.setMP3File(file));
+    EXPECT_EQ(v2.TagsInFrame(QStringLiteral("TCON")), 0);
+    EXPECT_EQ(v2.TagsInFrame(QStringLiteral("WXXX")), 0);
+    EXPECT_EQ(v2.Title(), QStringLiteral("\u6b4c"));
+}
+
+TEST_F(TagEditor, FailuresShowTheErrorAndStop)
+{
+    writeFile(file, QByteArray());
+    choose(file);
+    apply();
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].text,
+              file + QStringLiteral(" is not a valid MP3 file.(-2147217407)"));
+    EXPECT_EQ(presenter.messages[0].title, QStringLiteral("Korvane 3.1"));
+    EXPECT_EQ(presenter.messages[0].icon(), platform::vbInformation);
+    EXPECT_EQ(QFile(file).size(), 0);  // the failed ID3v1 write stopped the ID3v2 write
+
+    // A file too short for an ID3v1 tag is not reported as done.
+    writeFile(file, QByteArray(100, 'x'));
+    w->cboID3->setCurrentIndex(0);
+    apply();
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].text,
+              file + QStringLiteral(" is not a valid MP3 file.(-2147217407)"));
+
+    // A file that has gone away is not created again.
+    QFile::remove(file);
+    w->cboID3->setCurrentIndex(1);
+    apply();
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].text,
+              QStringLiteral("No such file or directory(%1)").arg(ENOENT));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+}  // namespace
