@@ -1,0 +1,218 @@
+// The turn-off countdown and the power-off request, against a fake power control.
+
+#include "core/frmTurnOff.h"
+#include "core/mdlShutDown.h"
+
+#include "core/AppModes.h"
+#include "platform/PowerControl.h"
+
+#include "ScriptedPresenter.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakePowerControl : public platform::PowerControl {
+public:
+    bool mayRequest(platform::SessionAction, QString* reason) override
+    {
+        if (!allowed && reason)
+            *reason = QStringLiteral("not allowed here");
+        return allowed;
+    }
+    bool request(platform::SessionAction action, QString* error) override
+    {
+        requests << action;
+        if (!accept && error)
+            *error = QStringLiteral("Access denied");
+        return accept;
+    }
+    bool allowed = true;
+    bool accept = true;
+    QList<platform::SessionAction> requests;
+};
+
+class TurnOffTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitAppModes();
+        platform::setPowerControl(&power);
+        presenter().reset();
+        SetMainWindowUnloader([this] { ++mainWindowUnloads; });
+    }
+    void TearDown() override
+    {
+        QCoreApplication::processEvents();  // nothing queued may outlive the test
+        platform::setPowerControl(nullptr);
+        SetMainWindowUnloader({});
+        presenter().reset();
+    }
+    static ScriptedPresenter& presenter() { return ScriptedPresenter::instance(); }
+
+    // Runs the countdown on a fast clock: the modal window gets a 5 ms tick, every label shown
+    // is recorded, and `act` may step in after a given number of ticks.
+    void runCountdown(int32_t seconds, int actAfterTicks = -1,
+                      std::function<void(frmTurnOff*)> act = {})
+    {
+        presenter().onModal = [&](QDialog* dialog) {
+            auto* window = qobject_cast<frmTurnOff*>(dialog);
+            EXPECT_NE(window, nullptr);
+            EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("Turn Off Computer"));
+            EXPECT_EQ(window->lblApplInfo->text(), QStringLiteral("Korvane 3.1"));
+            labels << window->lblSecToShutDown->text();  // what the first tick showed
+            int ticks = 0;
+            QObject::connect(window->Timer1, &QTimer::timeout, window, [&, window] {
+                labels << window->lblSecToShutDown->text();
+                if (++ticks == actAfterTicks && act)
+                    act(window);
+            });
+            window->Timer1->setInterval(5);
+            window->show();
+            QEventLoop loop;
+            QObject::connect(window, &QDialog::finished, &loop, &QEventLoop::quit);
+            QTimer::singleShot(10000, &loop, &QEventLoop::quit);  // a hung countdown fails, not hangs
+            if (!window->IsUnloaded())
+                loop.exec();
+            return window->result();
+        };
+        StartTurnOffCountdown(seconds);
+        QCoreApplication::processEvents();  // the main window's unload is queued
+    }
+
+    FakePowerControl power;
+    QStringList labels;
+    int mainWindowUnloads = 0;
+};
+
+QStringList countdown(int from)
+{
+    QStringList expected;
+    for (int i = from; i >= 0; --i)
+        expected << QString::number(i);
+    return expected;
+}
+
+}  // namespace
+
+TEST_F(TurnOffTest, CountsDownOncePerTickThenTurnsOffAndClosesTheMainWindow)
+{
+    runCountdown(30);
+    EXPECT_EQ(labels, countdown(30));  // 30 at once, then 29 ... 0; the tick showing 0 turns off
+    EXPECT_EQ(power.requests, QList<platform::SessionAction>{platform::SessionAction::PowerOff});
+    EXPECT_EQ(mainWindowUnloads, 1);
+    EXPECT_TRUE(presenter().messages.isEmpty());
+    EXPECT_EQ(g_frmTurnOff, nullptr);
+}
+
+TEST_F(TurnOffTest, CancelMakesNoRequestAndTheProgramGoesOn)
+{
+    runCountdown(30, 3, [](frmTurnOff* w) { QTest::mouseClick(w->cmdCancel, Qt::LeftButton); });
+    EXPECT_EQ(labels, (QStringList{"30", "29", "28", "27"}));
+    EXPECT_TRUE(power.requests.isEmpty());
+    EXPECT_EQ(mainWindowUnloads, 0);
+
+    // Enter presses the default button, "Cancel"; so does Escape.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        labels.clear();
+        runCountdown(30, 1, [key](frmTurnOff* w) { QTest::keyClick(w, key); });
+        EXPECT_TRUE(power.requests.isEmpty());
+        EXPECT_EQ(mainWindowUnloads, 0);
+    }
+}
+
+TEST_F(TurnOffTest, ShutdownNowRequestsAtOnce)
+{
+    QString shownWhenAsked;
+    runCountdown(30, 2, [&](frmTurnOff* w) {
+        QTest::mouseClick(w->cmdTurnOffNow, Qt::LeftButton);
+        shownWhenAsked = w->lblSecToShutDown->text();
+        EXPECT_EQ(power.requests.size(), 1);
+    });
+    EXPECT_EQ(shownWhenAsked, QStringLiteral("0"));
+    EXPECT_EQ(labels, (QStringList{"30", "29", "28"}));
+    EXPECT_EQ(power.requests.size(), 1);
+    EXPECT_EQ(mainWindowUnloads, 1);
+}
+
+TEST_F(TurnOffTest, ZeroOrNegativeStartTurnsOffOnTheFirstTick)
+{
+    for (int32_t start : {0, -5}) {
+        power.requests.clear();
+        presenter().modalCount = 0;
+        auto* probe = new frmTurnOff;
+        probe->StartShutDown(start);
+        EXPECT_EQ(probe->lblSecToShutDown->text(), QString::number(start));
+        EXPECT_TRUE(probe->IsUnloaded());
+        EXPECT_EQ(power.requests.size(), 1);
+        delete probe;
+        QCoreApplication::processEvents();
+
+        power.requests.clear();
+        mainWindowUnloads = 0;
+        StartTurnOffCountdown(start);
+        EXPECT_EQ(power.requests.size(), 1);
+        EXPECT_EQ(presenter().modalCount, 0);  // nothing left to show: no window that never closes
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mainWindowUnloads, 1);
+    }
+}
+
+TEST_F(TurnOffTest, ARefusedPowerOffIsReportedNotShownAsDone)
+{
+    power.accept = false;
+    runCountdown(2);
+    EXPECT_EQ(power.requests.size(), 1);
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_EQ(presenter().messages[0].text, QStringLiteral("ShutdownSystem failed: Access denied"));
+    EXPECT_EQ(presenter().messages[0].title, QStringLiteral("Korvane 3.1"));
+    EXPECT_EQ(LastShutdownError().Number, kErrShutdownFailed);
+    // The program still closes, through the main window's own exit sequence.
+    EXPECT_EQ(mainWindowUnloads, 1);
+
+    presenter().reset();
+    power.allowed = false;
+    power.requests.clear();
+    runCountdown(0);
+    EXPECT_TRUE(power.requests.isEmpty());  // not allowed: not even asked
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_EQ(presenter().messages[0].text,
+              QStringLiteral("Can't enable shutdown: You do not have the privileges to shutdown "
+                             "this system. [not allowed here]"));
+}
+
+TEST(ShutdownSystem, FlagsAndErrors)
+{
+    FakePowerControl power;
+    platform::setPowerControl(&power);
+    for (int32_t flags : {32, -1}) {
+        EXPECT_FALSE(ShutdownSystem(flags));
+        EXPECT_EQ(LastShutdownError().Number, int32_t(0x8004062F));
+        EXPECT_EQ(LastShutdownError().Description,
+                  QStringLiteral("Invalid parameter to ShutdownSystem: ") + QString::number(flags));
+        EXPECT_TRUE(LastShutdownError().Source.endsWith(QStringLiteral(".mShutDown")));
+    }
+    EXPECT_TRUE(power.requests.isEmpty());
+
+    EXPECT_TRUE(ShutdownSystem(EWX_SHUTDOWN));
+    EXPECT_EQ(LastShutdownError().Number, 0);
+    EXPECT_TRUE(ShutdownSystem(EWX_REBOOT | EWX_FORCE));
+    EXPECT_TRUE(ShutdownSystem(EWX_LOGOFF));
+    EXPECT_TRUE(ShutdownSystem(EWX_POWEROFF));
+    using A = platform::SessionAction;
+    EXPECT_EQ(power.requests, (QList<A>{A::PowerOff, A::Reboot, A::LogOff, A::PowerOff}));
+
+    power.allowed = false;
+    EXPECT_FALSE(EnableShutdownPrivilege());
+    EXPECT_EQ(LastShutdownError().Number, kErrNoPrivilege);
+    EXPECT_TRUE(IsWindowsNT());
+    EXPECT_EQ(GetSystemErrorText(2), QStringLiteral("No such file or directory"));
+    platform::setPowerControl(nullptr);
+}
