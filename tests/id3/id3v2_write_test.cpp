@@ -303,6 +303,45 @@ print(t['TALB'].text[0])
     EXPECT_EQ(payload(readFile(file)), fakeAudio(3000));
 }
 
+TEST_F(Id3v2Write, UnsynchronisedTagsAndFootersAreRewrittenCleanly)
+{
+    // v2.3, unsynchronised as a whole: the picture keeps its FF 00 bytes after our write.
+    const QByteArray jpeg("\xff\xd8\xff\x00\xff\xe0\x00\x10", 8);
+    QByteArray frames = frame23("APIC", QByteArray("\0image/jpeg\0\3\0", 14) + jpeg)
+                        + frame23("TIT2", QByteArray("\0title", 6));
+    frames.replace(QByteArray("\xff", 1), QByteArray("\xff\0", 2));
+    const QByteArray audio = fakeAudio(4000);
+    open(tag(3, frames, 64, 0x80) + audio);
+    ASSERT_TRUE(v2.setAlbum(QStringLiteral("a")));
+    update();
+    QString out = python(QStringLiteral(R"(
+import sys
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1])
+print(t.getall('APIC')[0].data.hex(), t['TIT2'].text[0], t['TALB'].text[0])
+)"),
+                         {file});
+    EXPECT_EQ(out, QString::fromLatin1(jpeg.toHex()) + QStringLiteral(" title a\n"));
+    EXPECT_EQ(payload(readFile(file)), audio);
+
+    // v2.4 with a footer, rewritten in place: the footer becomes padding, not junk before the
+    // audio, and the file keeps its length.
+    QByteArray t = tag(4, frame24("TIT2", QByteArray("\0old", 4)), 300, 0x10);
+    t += QByteArray("3DI\4\0\x10", 6) + t.mid(6, 4);
+    open(t + audio);
+    ASSERT_TRUE(v2.setTitle(QStringLiteral("new")));
+    update();
+    QByteArray f = readFile(file);
+    EXPECT_EQ(f.size(), t.size() + audio.size());
+    EXPECT_EQ(syncsafeAt(f, 6), uint32_t(t.size() - 10));
+    EXPECT_EQ(f.mid(t.size()), audio);
+    EXPECT_FALSE(f.left(t.size()).contains("3DI"));
+    cMP3ID3v2 check;
+    ASSERT_TRUE(check.setMP3File(file));
+    EXPECT_EQ(check.Title(), QStringLiteral("new"));
+    EXPECT_EQ(check.ID3v2TagVersion(), 3);
+}
+
 TEST_F(Id3v2Write, ChanceLettersInTheAudioAreNotATag)
 {
     // MPEG-2 audio (no FF FB anywhere) with a plausible header deep inside it.
