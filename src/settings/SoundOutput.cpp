@@ -51,8 +51,8 @@ bool DecodeForPlaying(const QString& path, QByteArray& pcm, int& rate, int& chan
         const int out = swr_get_out_samples(swr, frame->nb_samples);
         QByteArray chunk(out * channels * 2, Qt::Uninitialized);
         auto* dst = reinterpret_cast<uint8_t*>(chunk.data());
-        const int got = swr_convert(swr, &dst, out, const_cast<const uint8_t**>(frame->extended_data),
-                                    frame->nb_samples);
+        auto** src = const_cast<const uint8_t**>(frame->extended_data);
+        const int got = swr_convert(swr, &dst, out, src, frame->nb_samples);
         if (got > 0)
             pcm.append(chunk.constData(), got * channels * 2);
         samples += std::max(got, 0);

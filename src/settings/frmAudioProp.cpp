@@ -1,18 +1,689 @@
 #include "settings/frmAudioProp.h"
 
+#include "components/audio/cAudioConverter.h"
 #include "core/AppModes.h"
+#include "core/Formats.h"
+#include "core/CommonDialogs.h"
+#include "core/FileFunctions.h"
+#include "core/WindowModes.h"
+#include "platform/Folders.h"
+#include "platform/VbColor.h"
+#include "settings/DialogLook.h"
+#include "settings/SettingText.h"
+#include "settings/SettingsValues.h"
+#include "settings/frmOptions.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabBar>
 
 frmAudioProp* g_frmAudioProp = nullptr;
 
-frmAudioProp::frmAudioProp(QWidget* parent) : QDialog(parent)
+using namespace settingsui;
+
+namespace {
+
+
+
+
+const QStringList& bitrateList()
 {
-    setObjectName(QStringLiteral("g_frmAudioProp"));
-    setWindowTitle(QStringLiteral("Target Audio Format"));
+    static const QStringList list = {
+        QStringLiteral("8 "),  QStringLiteral("16"),  QStringLiteral("24"),  QStringLiteral("32"),
+        QStringLiteral("40"),  QStringLiteral("48"),  QStringLiteral("56"),  QStringLiteral("64"),
+        QStringLiteral("80"),  QStringLiteral("96"),  QStringLiteral("112"), QStringLiteral("128"),
+        QStringLiteral("144"), QStringLiteral("160"), QStringLiteral("176"), QStringLiteral("192"),
+        QStringLiteral("224"), QStringLiteral("256"), QStringLiteral("320")};
+    return list;
 }
 
-void frmAudioProp::Form_Load() {}
+const QStringList& qualityList()
+{
+    static const QStringList list = {
+        QStringLiteral("0 "), QStringLiteral("1 "), QStringLiteral("2 "), QStringLiteral("3 "),
+        QStringLiteral("4 "), QStringLiteral("5 "), QStringLiteral("6 "), QStringLiteral("7 "),
+        QStringLiteral("8 "), QStringLiteral("9 ")};
+    return list;
+}
+
+struct FormatTab {
+    const char* key;
+    int32_t* offered;
+    const char* title;
+    const char* description;
+};
+
+const FormatTab kTabs[] = {
+    {"WAV", &g_lShowTargetWAV, "WAV -", "Waveform audio format"},
+    {"ACM", &g_lShowTargetACM, "WAV(ACM) -", "Waveform audio format with ACM codec"},
+    {"MP3", &g_lShowTargetMP3, "MP3 -", "MPEG-1 Audio Layer 3"},
+    {"WMA", &g_lShowTargetWMA, "WMA -", "Windows Media Audio"},
+    {"OGG", &g_lShowTargetOGG, "OGG -", "Ogg Media format"},
+    {"APE", &g_lShowTargetAPE, "APE -", "Monkey\u2019s Audio file format"},
+};
+
+const QString kAdvanced = QStringLiteral("Advanced...");
+const QString kSimple = QStringLiteral("Simple...");
+
+}  // namespace
+
+frmAudioProp::frmAudioProp(QWidget* parent) : QDialog(parent)
+{
+    setUpDialog(this, QStringLiteral("g_frmAudioProp"), QStringLiteral("Audio Format"), 6720,
+                5400);
+    BuildControls();
+}
+
+frmAudioProp::~frmAudioProp()
+{
+    if (g_frmAudioProp == this)
+        g_frmAudioProp = nullptr;
+}
+
+RegistryRoutines& frmAudioProp::Registry()
+{
+    return m_reg;
+}
+
+void frmAudioProp::BuildControls()
+{
+    auto label = [](QWidget* parent, const QString& text, int left, int top) {
+        return makeLabel(parent, text, left, top);
+    };
+    auto combo = [](QWidget* parent, const char* name, int left, int top, int width,
+                    const QStringList& entries = {}) {
+        return makeCombo(parent, name, left, top, width, entries);
+    };
+    const auto check = makeCheck;
+    auto panel = [this](QWidget* parent, const char* name) {
+        auto* fr = new QFrame(parent);
+        fr->setObjectName(QString::fromLatin1(name));
+        fr->setAutoFillBackground(true);
+        fr->hide();
+        return fr;
+    };
+
+    picTitle = new QFrame(this);
+    picTitle->setObjectName(QStringLiteral("picTitle"));
+    picTitle->setAutoFillBackground(true);
+    place(picTitle, 0, 0, 6735, 495);
+    paint(picTitle, QPalette::Window, QColorToVbColor(palette().color(QPalette::Highlight)));
+    lblTitle = new QLabel(QStringLiteral("App Name"), picTitle);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setTextFormat(Qt::PlainText);
+    QFont tf = lblTitle->font();
+    tf.setPointSizeF(11.25);
+    tf.setBold(true);
+    lblTitle->setFont(tf);
+    lblTitle->move(tw(120), tw(105));
+    lblTitle->adjustSize();
+    lblFormatDesc = new QLabel(QStringLiteral("FormatDesc"), picTitle);
+    lblFormatDesc->setObjectName(QStringLiteral("lblFormatDesc"));
+    lblFormatDesc->setTextFormat(Qt::PlainText);
+    QFont df = lblFormatDesc->font();
+    df.setPointSizeF(11.25);
+    lblFormatDesc->setFont(df);
+    lblFormatDesc->move(tw(1200), tw(105));
+    lblFormatDesc->adjustSize();
+
+    cTabControl1 = new QTabBar(this);
+    cTabControl1->setObjectName(QStringLiteral("cTabControl1"));
+    cTabControl1->setExpanding(false);
+    cTabControl1->setDrawBase(true);
+    place(cTabControl1, 120, 600, 6480, 360);
+    connect(cTabControl1, &QTabBar::tabBarClicked, this, [this](int index) {
+        cTabControl1->setCurrentIndex(index);
+        cTabControl1_TabClick(index);
+    });
+
+    froToWAV = panel(this, "froToWAV");
+    froToACM = panel(this, "froToACM");
+    froToMP3 = panel(this, "froToMP3");
+    froToWMA = panel(this, "froToWMA");
+    froToOGG = panel(this, "froToOGG");
+    froToAPE = panel(this, "froToAPE");
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    place(cmdOK, 3720, 4920, 1335, 375);
+    cmdExit = new QPushButton(QStringLiteral("Exit"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdExit->setAutoDefault(false);
+    place(cmdExit, 5220, 4920, 1335, 375);
+    connect(cmdOK, &QPushButton::clicked, this, &frmAudioProp::cmdOk_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmAudioProp::cmdExit_Click);
+
+    // WAV
+    label(froToWAV, QStringLiteral("Samples:"), 240, 240);
+    cboSamplesWAV = combo(froToWAV, "cboSamplesWAV", 1800, 200, 2000,
+                          {QStringLiteral("44100"), QStringLiteral("22050"),
+                           QStringLiteral("11025"), QStringLiteral("8000")});
+    label(froToWAV, QStringLiteral("Bitrate:"), 240, 720);
+    cboBitrateWAV = combo(froToWAV, "cboBitrateWAV", 1800, 680, 2000);
+    label(froToWAV, QStringLiteral("Channels:"), 240, 1200);
+    cboChannelsWAV = combo(froToWAV, "cboChannelsWAV", 1800, 1160, 2000,
+                           {QStringLiteral("Mono"), QStringLiteral("Stereo")});
+
+    // ACM
+    label(froToACM, QStringLiteral("Target ACM Tag:"), 240, 240);
+    cboTags = combo(froToACM, "cboTags", 240, 480, 5900);
+    label(froToACM, QStringLiteral("Target ACM Format:"), 240, 960);
+    cboFormats = combo(froToACM, "cboFormats", 240, 1200, 5900);
+    chkBestAccordToSource =
+        check(froToACM, "chkBestAccordToSource",
+              QStringLiteral("Get recommended codecs according to source file format."), 240, 1800,
+              5900);
+    cAudioConverter1 = new cAudioConverter(this);
+    cAudioConverter1->setObjectName(QStringLiteral("cAudioConverter1"));
+    connect(cAudioConverter1, &cAudioConverter::AcmFormatTagFound, this,
+            &frmAudioProp::cAudioConverter1_AcmFormatTagFound);
+    connect(cAudioConverter1, &cAudioConverter::AcmFormatFound, this,
+            &frmAudioProp::cAudioConverter1_AcmFormatFound);
+    connect(cboTags, &QComboBox::currentIndexChanged, this, [this] { cboTags_Click(); });
+    connect(chkBestAccordToSource, &QCheckBox::toggled, this,
+            [this] { chkBestAccordToSource_Click(); });
+
+    // MP3
+    label(froToMP3, QStringLiteral("Bitrate:"), 240, 240);
+    cboMP3Bitrate = combo(froToMP3, "cboMP3Bitrate", 1200, 200, 1300, bitrateList());
+    label(froToMP3, QStringLiteral("Quality:"), 3000, 240);
+    cboMP3Quality = combo(froToMP3, "cboMP3Quality", 4200, 200, 1300, qualityList());
+    label(froToMP3, QStringLiteral("Samplerate:"), 240, 660);
+    cboMP3Samplerate = combo(froToMP3, "cboMP3Samplerate", 1200, 620, 1300,
+                             {QStringLiteral("8000"), QStringLiteral("11025"),
+                              QStringLiteral("12000"), QStringLiteral("16000"),
+                              QStringLiteral("22050"), QStringLiteral("24000"),
+                              QStringLiteral("32000"), QStringLiteral("44100"),
+                              QStringLiteral("48000")});
+    label(froToMP3, QStringLiteral("Mode:"), 3000, 660);
+    cboMP3Mode = combo(froToMP3, "cboMP3Mode", 3600, 620, 2700,
+                       {QStringLiteral("STEREO_MODE = 0"), QStringLiteral("JOINT_STEREO_MODE = 1"),
+                        QStringLiteral("DUAL_CHANNEL_MODE = 2"), QStringLiteral("MONO_MODE = 3"),
+                        QStringLiteral("NOT_SET_MODE = 4"),
+                        QStringLiteral("FORCE_JOINT_STEREO_MODE = 5")});
+    lblMP3Advanced = new QLabel(kAdvanced, froToMP3);
+    lblMP3Advanced->setObjectName(QStringLiteral("lblMP3Advanced"));
+    lblMP3Advanced->setTextFormat(Qt::PlainText);
+    lblMP3Advanced->setToolTip(QStringLiteral("MP3 properties mode."));
+    lblMP3Advanced->setCursor(Qt::PointingHandCursor);
+    {
+        QFont f = lblMP3Advanced->font();
+        f.setUnderline(true);
+        lblMP3Advanced->setFont(f);
+        paint(lblMP3Advanced, QPalette::WindowText, QColorToVbColor(Qt::blue));
+    }
+    lblMP3Advanced->setGeometry(tw(240), tw(1080), tw(1500), tw(240));
+    lblMP3Advanced->installEventFilter(this);
+
+    picMP3Advanced = panel(froToMP3, "picMP3Advanced");
+    place(picMP3Advanced, 120, 1380, 6240, 2280);
+    chkMP3Original = check(picMP3Advanced, "chkMP3Original", QStringLiteral("Original"), 120, 60,
+                           1800);
+    chkMP3Copyright = check(picMP3Advanced, "chkMP3Copyright", QStringLiteral("Copyright"), 120,
+                            360, 1800);
+    chkMP3ErrorProtect = check(picMP3Advanced, "chkMP3ErrorProtect",
+                               QStringLiteral("Error Protection"), 120, 660, 1800);
+    chkMP3StrictISO = check(picMP3Advanced, "chkMP3StrictISO", QStringLiteral("ISO Encoding"), 120,
+                            960, 1800);
+    chkMP3VBR = check(picMP3Advanced, "chkMP3VBR", QStringLiteral("VBR Mode"), 2100, 60, 2000);
+    chkMP3VBRTag = check(picMP3Advanced, "chkMP3VBRTag", QStringLiteral("Write VBR Tag"), 2100,
+                         360, 2000);
+    chkMP3VBRForceMinBitrate = check(picMP3Advanced, "chkMP3VBRForceMinBitrate",
+                                     QStringLiteral("VBR Force Min Bitrate"), 2100, 660, 2200);
+    chkMP3ABR = check(picMP3Advanced, "chkMP3ABR", QStringLiteral("ABR (Instead of VBR)"), 2100,
+                      960, 2200);
+    cboMP3ABRBitrate = combo(picMP3Advanced, "cboMP3ABRBitrate", 4400, 920, 1000, bitrateList());
+    label(picMP3Advanced, QStringLiteral("VBR Quality:"), 120, 1380);
+    cboMP3VBRQuality = combo(picMP3Advanced, "cboMP3VBRQuality", 120, 1620, 1800, qualityList());
+    label(picMP3Advanced, QStringLiteral("Min VBR Bitrate:"), 2100, 1380);
+    cboMP3MinBitrate = combo(picMP3Advanced, "cboMP3MinBitrate", 2100, 1620, 1800, bitrateList());
+    label(picMP3Advanced, QStringLiteral("Max VBR Bitrate:"), 4080, 1380);
+    cboMP3MaxBitrate = combo(picMP3Advanced, "cboMP3MaxBitrate", 4080, 1620, 1800, bitrateList());
+
+    // WMA
+    label(froToWMA, QStringLiteral("Codec:"), 240, 240);
+    cboWMACodecs = combo(froToWMA, "cboWMACodecs", 240, 480, 5900);
+    label(froToWMA, QStringLiteral("Format:"), 240, 960);
+    cboWMAFormat = combo(froToWMA, "cboWMAFormat", 240, 1200, 5900);
+    connect(cboWMACodecs, &QComboBox::currentIndexChanged, this, [this] { cboWMACodecs_Click(); });
+
+    // OGG: the two options form one group, but a stored pair may leave neither chosen, so the
+    // group is kept by hand (choosing one clears the other; nothing chooses on a clear).
+    ptnQualityOGG = new QRadioButton(QStringLiteral("Quality:"), froToOGG);
+    ptnQualityOGG->setObjectName(QStringLiteral("ptnQualityOGG"));
+    ptnQualityOGG->setAutoExclusive(false);
+    place(ptnQualityOGG, 240, 240, 1400, 255);
+    sldOGG = new QSlider(Qt::Horizontal, froToOGG);
+    sldOGG->setObjectName(QStringLiteral("sldOGG"));
+    sldOGG->setRange(0, 100);
+    place(sldOGG, 1700, 200, 3600, 360);
+    lblSensitivityVal = new QLabel(QStringLiteral("0"), froToOGG);
+    lblSensitivityVal->setObjectName(QStringLiteral("lblSensitivityVal"));
+    place(lblSensitivityVal, 5450, 240, 700, 255);
+    optOggBit = new QRadioButton(QStringLiteral("Bitrate:"), froToOGG);
+    optOggBit->setObjectName(QStringLiteral("optOggBit"));
+    optOggBit->setAutoExclusive(false);
+    place(optOggBit, 240, 840, 1400, 255);
+    cboOggBitNom = combo(froToOGG, "cboOggBitNom", 1700, 800, 1500,
+                         {QStringLiteral("32"), QStringLiteral("40"), QStringLiteral("48"),
+                          QStringLiteral("64"), QStringLiteral("80"), QStringLiteral("96"),
+                          QStringLiteral("128"), QStringLiteral("160"), QStringLiteral("196"),
+                          QStringLiteral("256"), QStringLiteral("350")});
+    for (QRadioButton* option : {ptnQualityOGG, optOggBit}) {
+        QRadioButton* other = option == ptnQualityOGG ? optOggBit : ptnQualityOGG;
+        connect(option, &QRadioButton::toggled, this, [other](bool on) {
+            if (on)
+                other->setChecked(false);
+        });
+        // A click never clears an option button.
+        connect(option, &QRadioButton::clicked, this, [option](bool on) {
+            if (!on)
+                option->setChecked(true);
+        });
+    }
+    ptnQualityOGG->setChecked(true);
+    connect(sldOGG, &QSlider::valueChanged, this, [this] { sldOGG_Scroll(); });
+
+    // APE
+    label(froToAPE, QStringLiteral("APE Level:"), 240, 240);
+    cboAPELevel = combo(froToAPE, "cboAPELevel", 1800, 200, 2400,
+                        {QStringLiteral("Fast"), QStringLiteral("Normal"), QStringLiteral("High"),
+                         QStringLiteral("Extra high"), QStringLiteral("Slow")});
+}
+
+void frmAudioProp::Form_Load()
+{
+    // 1. Colours.
+    paint(picTitle, QPalette::Window, g_lAppColor);
+    paint(lblTitle, QPalette::WindowText, g_lTextColor);
+    paint(lblFormatDesc, QPalette::WindowText, g_lTextColor);
+    if (const auto back = settingtext::toLong(g_sBackColor)) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, VbColorToQColor(*back));
+        setPalette(p);
+        for (QFrame* fr : {froToWAV, froToACM, froToMP3, froToWMA, froToOGG, froToAPE,
+                           picMP3Advanced})
+            paint(fr, QPalette::Window, *back);
+    }
+    // 2. Skin pictures.
+    const QString view = platform::ResourceFolder() + QStringLiteral("/View/");
+    if (!g_sBackPicture.isEmpty() && FileExists(view + g_sBackPicture)) {
+        for (QFrame* fr : {froToOGG, froToWAV, froToACM, froToAPE, froToWMA, froToMP3,
+                           picMP3Advanced})
+            fr->setStyleSheet(QStringLiteral("QFrame#%1 { background-image: url(\"%2\"); }")
+                                  .arg(fr->objectName(), view + g_sBackPicture));
+    }
+    if (!g_sTitlePicture.isEmpty() && FileExists(view + g_sTitlePicture))
+        picTitle->setStyleSheet(QStringLiteral("QFrame#picTitle { background-image: url(\"%1\"); }")
+                                    .arg(view + g_sTitlePicture));
+    // 3. One tab per offered format.
+    for (const FormatTab& t : kTabs) {
+        if (*t.offered != 1)
+            continue;
+        const int i = cTabControl1->addTab(QString::fromLatin1(t.key));
+        cTabControl1->setTabData(i, QString::fromLatin1(t.key));
+    }
+    // 4. The panels fill the strip's client area.
+    const QRect strip = cTabControl1->geometry();
+    const QRect client(strip.x(), strip.bottom() + 1, strip.width(),
+                       tw(4800) - strip.bottom() - 1);
+    for (QFrame* fr : {froToWAV, froToACM, froToMP3, froToWMA, froToOGG, froToAPE})
+        fr->setGeometry(client.x() - tw(50), client.y(), client.width() + tw(50),
+                        client.height());
+    // 5.
+    HideFormatPanels();
+    froToWAV->show();
+    // 6. WAV.
+    cboBitrateWAV->addItems({QStringLiteral("8"), QStringLiteral("16")});
+    cboBitrateWAV->setCurrentIndex(1);
+    settingtext::chooseCaption(cboSamplesWAV, QStringLiteral("44100"));
+    cboChannelsWAV->setCurrentIndex(1);
+    // 7.
+    FillWmaCodecs();
+    // 8.
+    cboAPELevel->setCurrentIndex(0);
+    cboOggBitNom->setCurrentIndex(0);
+    sldOGG->setValue(50);
+    // 9. MP3.
+    settingtext::chooseCaption(cboMP3Bitrate, QStringLiteral("128"));
+    cboMP3Mode->setCurrentIndex(0);
+    settingtext::chooseCaption(cboMP3Samplerate, QStringLiteral("44100"));
+    cboMP3Quality->setCurrentIndex(5);
+    chkMP3Copyright->setChecked(true);
+    chkMP3Original->setChecked(true);
+    chkMP3VBR->setChecked(true);
+    cboMP3VBRQuality->setCurrentIndex(5);
+    settingtext::chooseCaption(cboMP3MaxBitrate, QStringLiteral("128"));
+    settingtext::chooseCaption(cboMP3MinBitrate, QStringLiteral("96"));
+    chkMP3VBRTag->setChecked(true);
+    settingtext::chooseCaption(cboMP3ABRBitrate, QStringLiteral("96"));
+    // 10. ACM: every tag, "PCM" chosen with its first format.
+    cAudioConverter1->EnumAcmFormatTags(1, 44100, 2, 16, 0);
+    if (cboTags->count() > 0) {
+        settingtext::chooseCaption(cboTags, QStringLiteral("PCM"));
+        cboTags_Click();
+    }
+    // 11.
+    Registry().hkey = HKEY_LOCAL_MACHINE;
+    Registry().KeyRoot = ProductKeyRoot();
+    // 12-13.
+    GetOptions();
+    lblSensitivityVal->setText(QString::number(sldOGG->value()));
+}
+
+void frmAudioProp::GetOptions()
+{
+    using namespace settingtext;
+    RegistryRoutines& reg = Registry();
+    // A caption list's text as a number; an empty list keeps the previous value.
+    auto captionNumber = [&](QComboBox* list, int32_t& value) {
+        chooseCaption(list, stored(reg, list->objectName()));
+        if (const auto n = toLong(list->currentText()); n && list->currentIndex() >= 0)
+            value = *n;
+    };
+    auto captionPosition = [&](QComboBox* list, int32_t& value) {
+        chooseCaption(list, stored(reg, list->objectName()));
+        if (list->currentIndex() >= 0)
+            value = list->currentIndex();
+    };
+    auto position = [&](QComboBox* list, int32_t& value) {
+        setPosition(list, stored(reg, list->objectName()));
+        value = list->currentIndex();
+    };
+    auto box = [&](QCheckBox* c, int16_t& value) {
+        setCheckBox(c, stored(reg, c->objectName()));
+        value = vbBool(c->isChecked());
+    };
+    auto option = [&](QRadioButton* o, int16_t& value) {
+        o->setChecked(toBoolean(stored(reg, o->objectName())).value_or(false));
+        value = vbBool(o->isChecked());
+    };
+
+    reg.Subkey = QStringLiteral("Formats\\WAV");
+    captionNumber(cboSamplesWAV, g_lWavSampleRate);
+    captionNumber(cboBitrateWAV, g_lWavBitsPerSample);
+    position(cboChannelsWAV, g_lWavChannelsIndex);
+
+    reg.Subkey = QStringLiteral("Formats\\ACM");
+    chooseCaption(cboTags, stored(reg, QStringLiteral("cboTags")));
+    g_sAcmFormatTag = captionText(cboTags);
+    chooseCaption(cboFormats, stored(reg, QStringLiteral("cboFormats")));
+    g_sAcmFormatName = captionText(cboFormats);
+
+    reg.Subkey = QStringLiteral("Formats\\MP3");
+    captionNumber(cboMP3Bitrate, g_lMp3Bitrate);
+    captionNumber(cboMP3Quality, g_lMp3Quality);
+    captionNumber(cboMP3Samplerate, g_lMp3SampleRate);
+    position(cboMP3Mode, g_lMp3ModeIndex);
+    box(chkMP3ErrorProtect, g_bMp3ErrorProtection);
+    box(chkMP3Original, g_bMp3Original);
+    box(chkMP3Copyright, g_bMp3Copyright);
+    box(chkMP3StrictISO, g_bMp3StrictIso);
+    captionPosition(cboMP3VBRQuality, g_lMp3VbrQuality);
+    captionPosition(cboMP3MinBitrate, g_lMp3VbrMinBitrateIndex);
+    captionPosition(cboMP3MaxBitrate, g_lMp3VbrMaxBitrateIndex);
+    box(chkMP3VBRTag, g_bMp3VbrTag);
+    box(chkMP3VBRForceMinBitrate, g_bMp3VbrForceMinBitrate);
+    box(chkMP3ABR, g_bMp3Abr);
+    captionNumber(cboMP3ABRBitrate, g_lMp3AbrBitrate);
+    // The view: only the two captions mean anything; any other text is the simple view.
+    const QString view = stored(reg, QStringLiteral("lblMP3Advanced"));
+    lblMP3Advanced->setText(view == kSimple ? kSimple : kAdvanced);
+    picMP3Advanced->setVisible(lblMP3Advanced->text() != kAdvanced);
+
+    reg.Subkey = QStringLiteral("Formats\\WMA");
+    position(cboWMACodecs, g_lWmaCodecIndex);
+    position(cboWMAFormat, g_lWmaFormatIndex);
+
+    reg.Subkey = QStringLiteral("Formats\\OGG");
+    option(ptnQualityOGG, g_bOggQualityOption);
+    {
+        const auto n = toInteger(stored(reg, QStringLiteral("sldOGG")));
+        sldOGG->setValue(n && *n >= 0 && *n <= 100 ? *n : 0);
+        g_lOggQuality = sldOGG->value();
+    }
+    option(optOggBit, g_bOggBitrateOption);
+    // Choosing the second option may have cleared the first.
+    g_bOggQualityOption = vbBool(ptnQualityOGG->isChecked());
+    captionNumber(cboOggBitNom, g_lOggNominalBitrate);
+
+    reg.Subkey = QStringLiteral("Formats\\APE");
+    position(cboAPELevel, g_lApeLevel);
+}
+
+void frmAudioProp::cmdOk_Click()
+{
+    using namespace settingtext;
+    if (g_frmOptions && g_frmOptions->cboTargetFormat)
+        g_frmOptions->cboTargetFormat->setCurrentIndex(cTabControl1->currentIndex());
+
+    RegistryRoutines& reg = Registry();
+    auto text = [&](QComboBox* list) {
+        reg.SetRegistryValue(list->objectName(), captionText(list), REG_SZ);
+    };
+    auto pos = [&](QComboBox* list) {
+        reg.SetRegistryValue(list->objectName(), positionText(list), REG_SZ);
+    };
+    auto box = [&](QCheckBox* c) {
+        reg.SetRegistryValue(c->objectName(), checkBoxText(c), REG_SZ);
+    };
+
+    reg.Subkey = QStringLiteral("Formats\\WAV");
+    text(cboSamplesWAV);
+    text(cboBitrateWAV);
+    pos(cboChannelsWAV);
+
+    reg.Subkey = QStringLiteral("Formats\\ACM");
+    text(cboTags);
+    text(cboFormats);
+
+    reg.Subkey = QStringLiteral("Formats\\MP3");
+    text(cboMP3Bitrate);
+    text(cboMP3Quality);
+    text(cboMP3Samplerate);
+    pos(cboMP3Mode);
+    box(chkMP3ErrorProtect);
+    box(chkMP3Original);
+    box(chkMP3Copyright);
+    box(chkMP3StrictISO);
+    text(cboMP3VBRQuality);
+    text(cboMP3MinBitrate);
+    text(cboMP3MaxBitrate);
+    box(chkMP3VBRTag);
+    box(chkMP3VBRForceMinBitrate);
+    box(chkMP3ABR);
+    text(cboMP3ABRBitrate);
+    reg.SetRegistryValue(QStringLiteral("lblMP3Advanced"), lblMP3Advanced->text(), REG_SZ);
+
+    reg.Subkey = QStringLiteral("Formats\\WMA");
+    pos(cboWMACodecs);
+    pos(cboWMAFormat);
+
+    reg.Subkey = QStringLiteral("Formats\\OGG");
+    reg.SetRegistryValue(QStringLiteral("ptnQualityOGG"), booleanText(ptnQualityOGG->isChecked()),
+                         REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("sldOGG"), QString::number(sldOGG->value()), REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("optOggBit"), booleanText(optOggBit->isChecked()), REG_SZ);
+    text(cboOggBitNom);
+
+    reg.Subkey = QStringLiteral("Formats\\APE");
+    pos(cboAPELevel);
+
+    GetOptions();
+    close();
+}
+
+void frmAudioProp::cmdExit_Click()
+{
+    close();
+}
+
+void frmAudioProp::SelectTab(const QString& key)
+{
+    const int i = TabIndex(key);
+    if (i >= 0)
+        cTabControl1->setCurrentIndex(i);
+}
+
+int frmAudioProp::TabIndex(const QString& key) const
+{
+    for (int i = 0; i < cTabControl1->count(); ++i)
+        if (cTabControl1->tabData(i).toString() == key)
+            return i;
+    return -1;
+}
+
+void frmAudioProp::HideFormatPanels()
+{
+    for (QFrame* fr : {froToWAV, froToACM, froToMP3, froToWMA, froToOGG, froToAPE})
+        fr->hide();
+}
+
+void frmAudioProp::cTabControl1_TabClick(int tab)
+{
+    Q_UNUSED(tab);
+    HideFormatPanels();
+    const QString key = cTabControl1->tabData(cTabControl1->currentIndex()).toString();
+    QFrame* const panels[] = {froToWAV, froToACM, froToMP3, froToWMA, froToOGG, froToAPE};
+    for (size_t i = 0; i < std::size(kTabs); ++i) {
+        if (key != QLatin1String(kTabs[i].key))
+            continue;
+        panels[i]->show();
+        lblTitle->setText(QString::fromLatin1(kTabs[i].title));
+        lblFormatDesc->setText(QString::fromUtf8(kTabs[i].description));
+        break;
+    }
+    lblTitle->adjustSize();
+    lblFormatDesc->adjustSize();
+    lblFormatDesc->move(lblTitle->x() + lblTitle->width() + tw(80), lblFormatDesc->y());
+}
+
+void frmAudioProp::cAudioConverter1_AcmFormatTagFound(const QString& name)
+{
+    cboTags->addItem(name);
+}
+
+void frmAudioProp::cAudioConverter1_AcmFormatFound(const QString& name)
+{
+    cboFormats->addItem(name);
+}
+
+void frmAudioProp::cboTags_Click()
+{
+    cboFormats->clear();
+    cAudioConverter1->EnumAcmFormats(cboTags->currentText());
+    if (cboFormats->count() > 0)
+        cboFormats->setCurrentIndex(0);
+}
+
+void frmAudioProp::chkBestAccordToSource_Click()
+{
+    {
+        const QSignalBlocker block(cboTags);
+        cboTags->clear();
+    }
+    cboFormats->clear();
+    if (!chkBestAccordToSource->isChecked()) {
+        cAudioConverter1->EnumAcmFormatTags(1, 44100, 2, 16, 0);
+    } else {
+        g_OFN.lpstrFilter = QStringLiteral("MP3 Audio Files (*.mp3)") + QChar(0) +
+                        QStringLiteral("*.mp3") + QChar(0);
+        g_OFN.lpstrTitle = QStringLiteral("Open MP3 audio file");
+        const FileDialogResult result = ShowOpenDialog(this, true);
+        if (result.bCancelled)
+            return;
+        if (result.sNames.isEmpty() || result.sNames.at(0).isEmpty())
+            return;
+        // A file whose properties cannot be read lists nothing.
+        if (cAudioConverter1->OpenFile(result.sNames.at(0)) != 0)
+            return;
+        cAudioConverter1->EnumAcmFormatTags(1, cAudioConverter1->SourceSampleRate(),
+                                            cAudioConverter1->SourceChannels(),
+                                            cAudioConverter1->SourceBits(),
+                                            cAudioConverter::ACM_FORMATENUMF_CONVERT);
+    }
+    // Choosing the first tag refills the formats and chooses the first of them.
+    if (cboTags->count() > 0) {
+        if (cboTags->currentIndex() == 0)
+            cboTags_Click();
+        else
+            cboTags->setCurrentIndex(0);
+    }
+    if (cboFormats->count() > 0)
+        cboFormats->setCurrentIndex(0);
+}
+
+void frmAudioProp::FillWmaCodecs()
+{
+    const int32_t n = cAudioConverter1->WmaCodecCount();
+    for (int32_t i = 0; i < n; ++i) {
+        QCoreApplication::processEvents();
+        cboWMACodecs->addItem(cAudioConverter1->WmaCodecName(i));
+    }
+    if (cboWMACodecs->count() > 0)
+        cboWMACodecs->setCurrentIndex(0);
+}
+
+void frmAudioProp::FillWmaFormats()
+{
+    cboWMAFormat->clear();
+    const int32_t c = cboWMACodecs->currentIndex();
+    const int32_t n = c >= 0 ? cAudioConverter1->WmaFormatCount(c) : 0;
+    for (int32_t i = 0; i < n; ++i)
+        cboWMAFormat->addItem(cAudioConverter1->WmaFormatName(c, i));
+    if (cboWMAFormat->count() > 0)
+        cboWMAFormat->setCurrentIndex(0);
+}
+
+void frmAudioProp::cboWMACodecs_Click()
+{
+    FillWmaFormats();
+}
+
+void frmAudioProp::ToggleMp3Advanced()
+{
+    if (lblMP3Advanced->text() == kAdvanced) {
+        picMP3Advanced->show();
+        lblMP3Advanced->setText(kSimple);
+    } else if (lblMP3Advanced->text() == kSimple) {
+        picMP3Advanced->hide();
+        lblMP3Advanced->setText(kAdvanced);
+    }
+}
+
+void frmAudioProp::lblMP3Advanced_Click()
+{
+    ToggleMp3Advanced();
+}
+
+void frmAudioProp::sldOGG_Scroll()
+{
+    lblSensitivityVal->setText(QString::number(sldOGG->value()));
+}
+
+bool frmAudioProp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lblMP3Advanced && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        lblMP3Advanced_Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmAudioProp::reject()
+{
+    close();
+}
 
 void frmAudioProp::closeEvent(QCloseEvent* event)
 {
@@ -21,5 +692,6 @@ void frmAudioProp::closeEvent(QCloseEvent* event)
         hide();
         return;
     }
+    cAudioConverter1->Close();
     QDialog::closeEvent(event);
 }

@@ -1,26 +1,757 @@
 #include "settings/frmOptions.h"
 
 #include "core/AppModes.h"
+#include "core/FileFunctions.h"
+#include "core/Formats.h"
+#include "core/PathHistory.h"
+#include "core/RunOnStartup.h"
 #include "core/WindowModes.h"
+#include "platform/Folders.h"
+#include "platform/VbColor.h"
+#include "settings/DialogLook.h"
+#include "settings/MainWindowServices.h"
+#include "settings/SettingText.h"
+#include "settings/SettingsValues.h"
+#include "settings/SoundOutput.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
 
 frmOptions* g_frmOptions = nullptr;
 
+using namespace settingsui;
+
+namespace {
+
+constexpr int kKeyRole = Qt::UserRole + 1;
+
+
+
+// Multi-line boxes keep CR LF in the stored text, as the other windows expect.
+QString boxText(const QPlainTextEdit* box)
+{
+    QString t = box->toPlainText();
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+
+void setBoxText(QPlainTextEdit* box, QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    box->setPlainText(text);
+}
+
+QString defaultListsFolder()
+{
+    return platform::DataFolder() + QStringLiteral("/Main/");
+}
+
+QString defaultEndSound()
+{
+    return platform::ResourceFolder() + QStringLiteral("/sound/notify.wav");
+}
+
+
+}  // namespace
+
 frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmOptions"));
-    setWindowTitle(QStringLiteral("Options"));
-    resize(TwipsToPixels(8760), TwipsToPixels(5850));
+    setUpDialog(this, QStringLiteral("frmOptions"), QStringLiteral("Options"), 8760, 5850);
+    BuildControls();
+}
+
+frmOptions::~frmOptions()
+{
+    if (g_frmOptions == this)
+        g_frmOptions = nullptr;
+}
+
+RegistryRoutines& frmOptions::Registry()
+{
+    return m_reg;
+}
+
+void frmOptions::BuildControls()
+{
+    auto label = [](QWidget* parent, const QString& text, int left, int top,
+                    const char* name = nullptr) {
+        return makeLabel(parent, text, left, top, QString::fromLatin1(name));
+    };
+    auto heading = [&](QWidget* parent, const QString& text) {
+        QLabel* l = label(parent, text, 240, 120);
+        QFont f = l->font();
+        f.setBold(true);
+        f.setUnderline(true);
+        l->setFont(f);
+        l->adjustSize();
+        return l;
+    };
+    const auto check = makeCheck;
+    auto link = [this](QWidget* parent, const char* name, const QString& text,
+                       const QString& tip, QStyle::StandardPixmap icon, int left, int top) {
+        auto* pic = new QLabel(parent);
+        pic->setPixmap(style()->standardIcon(icon).pixmap(16, 16));
+        pic->setGeometry(tw(left) - 20, tw(top) - 1, 16, 16);
+        auto* l = new QLabel(text, parent);
+        l->setTextFormat(Qt::PlainText);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setToolTip(tip);
+        l->setCursor(Qt::PointingHandCursor);
+        QFont f = l->font();
+        f.setUnderline(true);
+        l->setFont(f);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, Qt::blue);
+        l->setPalette(p);
+        l->move(tw(left), tw(top));
+        l->adjustSize();
+        l->installEventFilter(this);
+        return l;
+    };
+    auto button = [](QWidget* parent, const char* name, const QString& text, int left, int top,
+                     int width, int height) {
+        auto* b = new QPushButton(text, parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        place(b, left, top, width, height);
+        return b;
+    };
+    auto separator = [](QWidget* parent, int top) {
+        auto* line = new QFrame(parent);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        place(line, 240, top, 5295, 30);
+    };
+    auto page = [this](const char* name) {
+        auto* fr = new QFrame(this);
+        fr->setObjectName(QString::fromLatin1(name));
+        fr->setFrameShape(QFrame::NoFrame);
+        fr->setAutoFillBackground(true);
+        place(fr, 2495, 600, 5895, 4455);
+        fr->hide();
+        return fr;
+    };
+
+    picTitle = new QFrame(this);
+    picTitle->setObjectName(QStringLiteral("picTitle"));
+    picTitle->setAutoFillBackground(true);
+    place(picTitle, 0, 0, 8775, 495);
+    paint(picTitle, QPalette::Window, QColorToVbColor(palette().color(QPalette::Highlight)));
+    lblTitle = new QLabel(QStringLiteral("General"), picTitle);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setTextFormat(Qt::PlainText);
+    QFont tf = lblTitle->font();
+    tf.setPointSizeF(11.25);
+    tf.setItalic(true);
+    lblTitle->setFont(tf);
+    paint(lblTitle, QPalette::WindowText, QColorToVbColor(Qt::white));
+    place(lblTitle, 120, 75, 4845, 270);
+
+    cTreeView1 = new QTreeWidget(this);
+    cTreeView1->setObjectName(QStringLiteral("cTreeView1"));
+    cTreeView1->setHeaderHidden(true);
+    cTreeView1->setRootIsDecorated(false);
+    place(cTreeView1, 120, 600, 2175, 4455);
+    cTreeView1->installEventFilter(this);
+    connect(cTreeView1, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* node) { cTreeView1_NodeClick(node); });
+
+    froGeneral = page("froGeneral");
+    froEvents = page("froEvents");
+    froView = page("froView");
+    froTags = page("froTags");
+    froAdvanced = page("froAdvanced");
+
+    cmdCancel = button(this, "cmdCancel", QStringLiteral("Cancel"), 5400, 5280, 1455, 375);
+    cmdOK = button(this, "cmdOK", QStringLiteral("OK"), 7080, 5280, 1455, 375);
+    QFont bold = cmdOK->font();
+    bold.setBold(true);
+    cmdOK->setFont(bold);
+    cmdOK->setDefault(true);
+    auto* vline = new QFrame(this);
+    vline->setFrameShape(QFrame::VLine);
+    vline->setFrameShadow(QFrame::Sunken);
+    vline->setGeometry(tw(6960), tw(5280), 2, tw(360));
+    connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOk_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
+
+    // Never shown: they keep values that are loaded and stored.
+    chkDontSaveSilenceFile = check(this, "chkDontSaveSilenceFile",
+                                   QStringLiteral("Do not save a file that contains a silence only "
+                                                  "('empty file')"),
+                                   120, 5280, 5000);
+    chkDontSaveSilenceFile->hide();
+    lblAudioDevice = label(this, QStringLiteral("Record From:"), 120, 5280, "lblAudioDevice");
+    lblAudioDevice->hide();
+    cboDevices = makeCombo(this, "cboDevices", 1200, 5280, 2000);
+    cboDevices->hide();
+
+    // General
+    heading(froGeneral, QStringLiteral("General Properties:"));
+    label(froGeneral, QStringLiteral("Default File Name Format:"), 240, 600);
+    lblParameters = link(froGeneral, "lblParameters", QStringLiteral("Parameters"),
+                         QStringLiteral("Parameters"), QStyle::SP_FileDialogDetailedView, 4680,
+                         600);
+    cboFileName = makeCombo(froGeneral, "cboFileName", 240, 840, 5295);
+    label(froGeneral, QStringLiteral("Default Audio Format:"), 240, 1440);
+    cboTargetFormat = makeCombo(froGeneral, "cboTargetFormat", 240, 1680, 4305);
+    cmdEditTargetFormat =
+        button(froGeneral, "cmdEditTargetFormat", QStringLiteral("Edit"), 4560, 1680, 975, 320);
+    cmdEditTargetFormat->setFont(bold);
+    cmdEditTargetFormat->setToolTip(QStringLiteral("Edit Target Audio Formats"));
+    connect(cmdEditTargetFormat, &QPushButton::clicked, this,
+            &frmOptions::cmdEditTargetFormat_Click);
+    chkGoToNextItem = check(froGeneral, "chkGoToNextItem",
+                            QStringLiteral("Go to next item when done playing an item"), 240, 2400,
+                            3615);
+    chkClearOnExit = check(froGeneral, "chkClearOnExit",
+                           QStringLiteral("Clear the 'Items List' on exit"), 240, 2760, 3615);
+    chkSelectTheLastItem = check(froGeneral, "chkSelectTheLastItem",
+                                 QStringLiteral("Auto select the last Item"), 240, 3120, 3615);
+    chkAutoFreeDB = check(froGeneral, "chkAutoFreeDB",
+                          QStringLiteral("Open the FreeDB service automatically"), 240, 3480, 3615);
+    chkAutoFreeDB->hide();
+    lblMoreAdvancedOptions = link(froGeneral, "lblMoreAdvancedOptions",
+                                  QStringLiteral("More advanced options..."),
+                                  QStringLiteral("More advanced options"),
+                                  QStyle::SP_FileDialogDetailedView, 240, 3960);
+    lblMoreAdvancedOptions->move(lblMoreAdvancedOptions->x() + 20, lblMoreAdvancedOptions->y());
+
+    // Events
+    heading(froEvents, QStringLiteral("Default Events When Done:"));
+    chkPlaySound = check(froEvents, "chkPlaySound", QStringLiteral("Play sound"), 240, 600, 5295);
+    txtPlayAtEnd = new QPlainTextEdit(froEvents);
+    txtPlayAtEnd->setObjectName(QStringLiteral("txtPlayAtEnd"));
+    txtPlayAtEnd->setReadOnly(true);
+    place(txtPlayAtEnd, 240, 840, 5295, 375);
+    cmdAddSound = button(froEvents, "cmdAddSound", QStringLiteral("Add"), 3720, 1320, 855, 255);
+    cmdTestSound = button(froEvents, "cmdTestSound", QStringLiteral("Test"), 4680, 1320, 855, 255);
+    connect(cmdAddSound, &QPushButton::clicked, this, &frmOptions::cmdAddSound_Click);
+    connect(cmdTestSound, &QPushButton::clicked, this, &frmOptions::cmdTestSound_Click);
+    separator(froEvents, 1680);
+    chkNoticeApp = check(froEvents, "chkNoticeApp", QStringLiteral("Execute external application"),
+                         240, 1920, 5295);
+    txtAppNotice = new QPlainTextEdit(froEvents);
+    txtAppNotice->setObjectName(QStringLiteral("txtAppNotice"));
+    txtAppNotice->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    place(txtAppNotice, 240, 2160, 5295, 615);
+    lblNoticParameters = link(froEvents, "lblNoticParameters", QStringLiteral("Parameters"),
+                              QStringLiteral("Parameters"), QStyle::SP_FileDialogDetailedView,
+                              555, 2880);
+    cmdTestApp = button(froEvents, "cmdTestApp", QStringLiteral("Test"), 4680, 2880, 855, 255);
+    connect(cmdTestApp, &QPushButton::clicked, this, &frmOptions::cmdTestApp_Click);
+    separator(froEvents, 3240);
+    chkOpenDestFolder = check(froEvents, "chkOpenDestFolder",
+                              QStringLiteral("Open the destination folder"), 240, 3480, 3495);
+    chkTurnOffComputer = check(froEvents, "chkTurnOffComputer", QStringLiteral("Turn off computer"),
+                               240, 3840, 3495);
+
+    // View
+    heading(froView, QStringLiteral("Program View:"));
+    chkDisplayTitle = check(froView, "chkDisplayTitle", QStringLiteral("Display Title"), 240, 600,
+                            2415);
+    chkDisplayGridHotTrack = check(froView, "chkDisplayGridHotTrack",
+                                   QStringLiteral("Display grid hot track"), 3120, 600, 2415);
+    chkDisplayPlayer = check(froView, "chkDisplayPlayer", QStringLiteral("Display player"), 240,
+                             960, 2415);
+    chkDisplayGridLine = check(froView, "chkDisplayGridLine", QStringLiteral("Display grid lines"),
+                               3120, 960, 2415);
+    chkDisplayAudioGraph = check(froView, "chkDisplayAudioGraph",
+                                 QStringLiteral("Display the 'Audio Graph'"), 240, 1320, 2415);
+    chkMenuXPStyle = check(froView, "chkMenuXPStyle", QStringLiteral("Advanced menus style"), 3120,
+                           1320, 2415);
+    separator(froView, 2520);
+    label(froView, QStringLiteral("Application Color"), 240, 2760);
+    picColor = new QFrame(froView);
+    picColor->setObjectName(QStringLiteral("picColor"));
+    picColor->setFrameShape(QFrame::Box);
+    picColor->setAutoFillBackground(true);
+    picColor->setCursor(Qt::PointingHandCursor);
+    place(picColor, 240, 3000, 5295, 255);
+    picColor->installEventFilter(this);
+    label(froView, QStringLiteral("Text Color"), 240, 3360);
+    picTextColor = new QFrame(froView);
+    picTextColor->setObjectName(QStringLiteral("picTextColor"));
+    picTextColor->setFrameShape(QFrame::Box);
+    picTextColor->setAutoFillBackground(true);
+    picTextColor->setCursor(Qt::PointingHandCursor);
+    place(picTextColor, 240, 3600, 5295, 255);
+    picTextColor->installEventFilter(this);
+    // Design state: the button-face colour.
+    const int32_t face = QColorToVbColor(palette().color(QPalette::Button));
+    m_lPicColor = face;
+    m_lPicTextColor = face;
+    paint(picColor, QPalette::Window, face);
+    paint(picTextColor, QPalette::Window, face);
+
+    // ID3 Tags
+    heading(froTags, QStringLiteral("Default ID3 Tags:"));
+    chkCopyID3FromSource = check(froTags, "chkCopyID3FromSource",
+                                 QStringLiteral("Copy the ID3 tags from source file"), 240, 600,
+                                 5055);
+    auto tagBox = [&](const char* labelName, const QString& caption, const char* boxName,
+                      int left, int top, int width, QLabel*& lbl, QLineEdit*& box) {
+        lbl = label(froTags, caption, left, top, labelName);
+        box = new QLineEdit(froTags);
+        box->setObjectName(QString::fromLatin1(boxName));
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        box->setPalette(p);
+        place(box, left, top + 240, width, 285);
+    };
+    tagBox("lblTagArtist", QStringLiteral("Artist:"), "txtTagArtist", 240, 960, 5295, lblTagArtist,
+           txtTagArtist);
+    lblID3TagParameters = link(froTags, "lblID3TagParameters", QStringLiteral("Parameters"),
+                               QStringLiteral("Parameters"), QStyle::SP_FileDialogDetailedView,
+                               4680, 960);
+    tagBox("lblTagSong", QStringLiteral("Song:"), "txtTagSong", 240, 1560, 2355, lblTagSong,
+           txtTagSong);
+    tagBox("lblTagAlbum", QStringLiteral("Album:"), "txtTagAlbum", 3000, 1560, 2535, lblTagAlbum,
+           txtTagAlbum);
+    tagBox("lblTagGenre", QStringLiteral("Genre:"), "txtTagGenre", 240, 2160, 2355, lblTagGenre,
+           txtTagGenre);
+    tagBox("lblTagTrack", QStringLiteral("Track:"), "txtTagTrack", 3000, 2160, 2535, lblTagTrack,
+           txtTagTrack);
+    tagBox("lblTagYear", QStringLiteral("Year:"), "txtTagYear", 240, 2760, 5295, lblTagYear,
+           txtTagYear);
+    separator(froTags, 3360);
+    lblTagComment = label(froTags, QStringLiteral("Comment:"), 240, 3480, "lblTagComment");
+    txtTagComment = new QPlainTextEdit(froTags);
+    txtTagComment->setObjectName(QStringLiteral("txtTagComment"));
+    txtTagComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    {
+        QPalette p = txtTagComment->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        txtTagComment->setPalette(p);
+    }
+    place(txtTagComment, 240, 3720, 5295, 435);
+
+    // Advanced
+    heading(froAdvanced, QStringLiteral("Advanced Properties:"));
+    label(froAdvanced, QStringLiteral("Items List Main Directory:"), 240, 600);
+    lblOpenDestinationDestinationFolder =
+        link(froAdvanced, "lblOpenDestinationDestinationFolder",
+             QStringLiteral("Open destination folder"), QStringLiteral("Open destination folder"),
+             QStyle::SP_DirIcon, 3000, 600);
+    txtToPath = makeCombo(froAdvanced, "txtToPath", 240, 840, 4545, {}, true);
+    cmdSelectPath =
+        button(froAdvanced, "cmdSelectPath", QStringLiteral("..."), 4800, 840, 735, 320);
+    cmdSelectPath->setToolTip(QStringLiteral("Select a new directory"));
+    connect(cmdSelectPath, &QPushButton::clicked, this, &frmOptions::cmdSelectPath_Click);
+    chkDisplayMSGWhenErase =
+        check(froAdvanced, "chkDisplayMSGWhenErase",
+              QStringLiteral("Display a confirmation message when erasing an item"), 240, 1680,
+              4545);
+    chkDisplayMSGWhenExit =
+        check(froAdvanced, "chkDisplayMSGWhenExit",
+              QStringLiteral("Display a confirmation message when exiting the program"), 240,
+              2040, 4545);
+    chkSaveLogWhenExit =
+        check(froAdvanced, "chkSaveLogWhenExit",
+              QStringLiteral("Save the 'Log' to a text file when exiting the program"), 240, 2400,
+              4545);
+    chkRunWhenWinStarts = check(froAdvanced, "chkRunWhenWinStarts",
+                                QStringLiteral("Run this program when windows is started"), 240,
+                                2760, 4545);
+    chkAutoUpdate = check(froAdvanced, "chkAutoUpdate",
+                          QStringLiteral("Auto check for new updates"), 240, 3120, 4545);
+    chkAutoUpdate->hide();
+    chkDisplayLiveUpdateWindow = check(froAdvanced, "chkDisplayLiveUpdateWindow",
+                                       QStringLiteral("Display the Live Update window"), 240, 3480,
+                                       4545);
+    chkDisplayLiveUpdateWindow->hide();
+
+    // The enable rules run whenever their box changes, by the user or by GetOptions.
+    connect(chkPlaySound, &QCheckBox::toggled, this, [this] { chkPlaySound_Click(); });
+    connect(chkNoticeApp, &QCheckBox::toggled, this, [this] { chkNoticeApp_Click(); });
+    connect(chkCopyID3FromSource, &QCheckBox::toggled, this,
+            [this] { chkCopyID3FromSource_Click(); });
 }
 
 void frmOptions::Form_Load()
 {
+    // 1-3. The application back colour on the window, its pages and its check boxes.
+    if (!g_sBackColor.isEmpty()) {
+        if (const auto back = settingtext::toLong(g_sBackColor)) {
+            QPalette p = palette();
+            p.setColor(QPalette::Window, VbColorToQColor(*back));
+            setPalette(p);
+            for (QFrame* fr : {froGeneral, froEvents, froView, froTags, froAdvanced})
+                paint(fr, QPalette::Window, *back);
+        }
+    }
+    // 2. The CD-database switch is offered only with the CD ripper.
+    if (g_lShowAudioCDRipper == 1)
+        chkAutoFreeDB->show();
+    // 4-5. Skin pictures.
+    const QString view = platform::ResourceFolder() + QStringLiteral("/View/");
+    if (!g_sBackPicture.isEmpty() && FileExists(view + g_sBackPicture)) {
+        const QString sheet = QStringLiteral("background-image: url(\"%1\");")
+                                  .arg(view + g_sBackPicture);
+        for (QFrame* fr : {froGeneral, froEvents, froView, froTags, froAdvanced})
+            fr->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(fr->objectName(), sheet));
+    }
+    if (!g_sTitlePicture.isEmpty() && FileExists(view + g_sTitlePicture))
+        picTitle->setStyleSheet(QStringLiteral("QFrame#picTitle { background-image: url(\"%1\"); }")
+                                    .arg(view + g_sTitlePicture));
+    // 6. Window icon.
     SetFormIcon(this, QStringLiteral("gears"), true);
+    // 7. The settings key.
+    Registry().hkey = HKEY_LOCAL_MACHINE;
+    Registry().KeyRoot = ProductKeyRoot();
+    // 8. The pages stand right of the tree, as high as the tree.
+    const QRect tree = cTreeView1->geometry();
+    froGeneral->move(tree.x() + tree.width() + tw(200), froGeneral->y());
+    for (QFrame* fr : {froEvents, froView, froTags, froAdvanced})
+        fr->setGeometry(froGeneral->x(), froGeneral->y(), froGeneral->width(), tree.height());
+    // 9. File-name patterns.
+    LoadFileNameFormats();
+    // 10. The lists folder box: the destination history, or the default folder.
+    LoadPathHistory(txtToPath);
+    if (txtToPath->currentText().isEmpty())
+        txtToPath->setEditText(defaultListsFolder());
+    // 11. The page tree.
+    BuildOptionsTree();
+    // 12. Target formats, none chosen.
+    FillTargetFormatCombo(cboTargetFormat);
+    cboTargetFormat->setCurrentIndex(-1);
+    // 13. The stored values.
+    GetOptions();
+    // 14. The first page.
+    if (cTreeView1->topLevelItemCount() > 0)
+        cTreeView1_NodeClick(cTreeView1->topLevelItem(0));
+    // 15.
+    UpdatePlaySoundEnabled();
+    UpdateNoticeAppEnabled();
+    UpdateTagFieldsEnabled();
+}
+
+void frmOptions::GetOptions()
+{
+    using namespace settingtext;
+    RegistryRoutines& reg = Registry();
+    auto box = [&](QCheckBox* c, bool& value) {
+        setCheckBox(c, stored(reg, c->objectName()));
+        value = c->isChecked();
+    };
+
+    reg.Subkey = QStringLiteral("General");
+    setPosition(cboDevices, stored(reg, QStringLiteral("cboDevices")));
+    g_lAudioDevice = cboDevices->currentIndex();
+
+    const QString target = stored(reg, QStringLiteral("cboTargetFormat"));
+    if (!target.isEmpty()) {
+        chooseCaption(cboTargetFormat, target);
+        g_sTargetFormat = captionText(cboTargetFormat);
+    }
+
+    txtToPath->setEditText(stored(reg, QStringLiteral("txtToPath")));
+    box(chkSelectTheLastItem, g_bSelectTheLastItem);
+    box(chkAutoFreeDB, g_bAutoFreeDB);
+    if (txtToPath->currentText().isEmpty()) {
+        const QString folder = defaultListsFolder();
+        txtToPath->setEditText(folder);
+        if (!IsFolder(folder))
+            CreateFolderPath(folder);
+        SavePathHistory(txtToPath);
+        LoadPathHistory(txtToPath);
+    }
+    g_sListsFolder = txtToPath->currentText();
+
+    chooseCaption(cboFileName, stored(reg, QStringLiteral("cboFileName")));
+    g_sFileNameFormat = captionText(cboFileName);
+
+    box(chkSaveLogWhenExit, g_bSaveLogWhenExit);
+    box(chkDisplayMSGWhenExit, g_bDisplayMSGWhenExit);
+    box(chkDisplayMSGWhenErase, g_bDisplayMSGWhenErase);
+    box(chkGoToNextItem, g_bGoToNextItem);
+    box(chkDisplayPlayer, g_bDisplayPlayer);
+    box(chkClearOnExit, g_bClearOnExit);
+    box(chkDisplayAudioGraph, g_bDisplayAudioGraph);
+    box(chkMenuXPStyle, g_bMenuXPStyle);
+    box(chkDisplayGridHotTrack, g_bDisplayGridHotTrack);
+    box(chkDisplayTitle, g_bDisplayTitle);
+    box(chkDisplayGridLine, g_bDisplayGridLine);
+
+    SetPicColor(toLong(stored(reg, QStringLiteral("picColor"))).value_or(0));
+    g_lAppColor = m_lPicColor;
+    SetPicTextColor(toLong(stored(reg, QStringLiteral("picTextColor"))).value_or(0));
+    g_lTextColor = m_lPicTextColor;
+    paint(picTitle, QPalette::Window, m_lPicColor);
+    paint(lblTitle, QPalette::WindowText, g_lTextColor);
+
+    chkRunWhenWinStarts->setChecked(IsRunOnStartup());
+
+    box(chkDisplayLiveUpdateWindow, g_bDisplayLiveUpdateWindow);
+    box(chkAutoUpdate, g_bAutoUpdate);
+
+    reg.Subkey = QStringLiteral("Events");
+    box(chkOpenDestFolder, g_bOpenDestFolder);
+    box(chkTurnOffComputer, g_bTurnOffComputer);
+    box(chkPlaySound, g_bPlaySound);
+    SetPlayAtEnd(stored(reg, QStringLiteral("txtPlayAtEnd")));
+    if (txtPlayAtEnd->toPlainText().isEmpty())
+        SetPlayAtEnd(defaultEndSound());
+    g_sPlayAtEnd = PlayAtEndTag();
+    box(chkNoticeApp, g_bNoticeApp);
+    setBoxText(txtAppNotice, stored(reg, QStringLiteral("txtAppNotice")));
+    g_sAppNotice = boxText(txtAppNotice);
+
+    reg.Subkey = QStringLiteral("ID3 Tags");
+    setCheckBox(chkCopyID3FromSource, stored(reg, QStringLiteral("chkCopyID3FromSource")), true);
+    g_bCopyID3FromSource = chkCopyID3FromSource->isChecked();
+    const struct {
+        QLineEdit* box;
+        QString* value;
+    } tags[] = {
+        {txtTagArtist, &g_sTagArtist}, {txtTagSong, &g_sTagSong},   {txtTagAlbum, &g_sTagAlbum},
+        {txtTagTrack, &g_sTagTrack},   {txtTagGenre, &g_sTagGenre}, {txtTagYear, &g_sTagYear},
+    };
+    for (const auto& t : tags) {
+        t.box->setText(stored(reg, t.box->objectName()));
+        *t.value = t.box->text();
+    }
+    setBoxText(txtTagComment, stored(reg, QStringLiteral("txtTagComment")));
+    g_sTagComment = boxText(txtTagComment);
+}
+
+QString frmOptions::PlayAtEndTag() const
+{
+    return txtPlayAtEnd->property("Tag").toString();
+}
+
+void frmOptions::SetPlayAtEnd(const QString& path)
+{
+    txtPlayAtEnd->setProperty("Tag", path);
+    txtPlayAtEnd->setPlainText(GetFileName(path));
+    txtPlayAtEnd->setToolTip(path);
+}
+
+void frmOptions::SetPicColor(int32_t vbColor)
+{
+    m_lPicColor = vbColor;
+    paint(picColor, QPalette::Window, vbColor);
+}
+
+void frmOptions::SetPicTextColor(int32_t vbColor)
+{
+    m_lPicTextColor = vbColor;
+    paint(picTextColor, QPalette::Window, vbColor);
+}
+
+void frmOptions::BuildOptionsTree()
+{
+    const struct {
+        const char* key;
+        const char* text;
+        QStyle::StandardPixmap icon;
+    } nodes[] = {
+        {"General", "General", QStyle::SP_ComputerIcon},
+        {"Events", "Events", QStyle::SP_MessageBoxInformation},
+        {"View", "View", QStyle::SP_DesktopIcon},
+        {"ID3 Tags", "Default ID3 Tags", QStyle::SP_FileDialogContentsView},
+        {"Advanced", "Advanced", QStyle::SP_FileDialogDetailedView},
+    };
+    cTreeView1->clear();
+    for (const auto& n : nodes) {
+        auto* item = new QTreeWidgetItem(cTreeView1, QStringList(QString::fromLatin1(n.text)));
+        item->setData(0, kKeyRole, QString::fromLatin1(n.key));
+        item->setIcon(0, style()->standardIcon(n.icon));
+        item->setSizeHint(0, QSize(0, 24));
+    }
+}
+
+QTreeWidgetItem* frmOptions::NodeByKey(const QString& key) const
+{
+    for (int i = 0; i < cTreeView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = cTreeView1->topLevelItem(i);
+        if (item->data(0, kKeyRole).toString() == key)
+            return item;
+    }
+    return nullptr;
+}
+
+void frmOptions::HideOptionPages()
+{
+    for (QFrame* fr : {froGeneral, froEvents, froView, froTags, froAdvanced})
+        fr->hide();
+}
+
+void frmOptions::cTreeView1_NodeClick(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    HideOptionPages();
+    const QString key = node->data(0, kKeyRole).toString();
+    const struct {
+        const char* key;
+        QFrame* page;
+    } pages[] = {{"General", froGeneral},
+                 {"Events", froEvents},
+                 {"View", froView},
+                 {"ID3 Tags", froTags},
+                 {"Advanced", froAdvanced}};
+    for (const auto& p : pages) {
+        if (key == QLatin1String(p.key)) {
+            p.page->show();
+            break;
+        }
+    }
+    cTreeView1->setCurrentItem(node);
+    node->setSelected(true);
+    lblTitle->setText(node->text(0));
+    lblTitle->adjustSize();
+}
+
+void frmOptions::cTreeView1_KeyUp()
+{
+    cTreeView1_NodeClick(cTreeView1->currentItem());
+}
+
+void frmOptions::LoadFileNameFormats()
+{
+    cboFileName->clear();
+    cboFileName->addItems({
+        QStringLiteral("[file_name].[dest_extension]"),
+        QStringLiteral("[file_name].[source_extension].[dest_extension]"),
+        QStringLiteral("[file_name]_[123].[dest_extension]"),
+        QStringLiteral("[file_name]_[123].[source_extension].[dest_extension]"),
+        QStringLiteral("[123].[dest_extension]"),
+        QStringLiteral("[123].[source_extension].[dest_extension]"),
+    });
+    const QString patterns = platform::DataFolder() + QStringLiteral("/FileNameFormats.txt");
+    if (FileExists(patterns))
+        LoadComboFromFile(patterns, cboFileName);
+    cboFileName->setCurrentIndex(-1);
+}
+
+void frmOptions::UpdatePlaySoundEnabled()
+{
+    const bool on = chkPlaySound->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(txtPlayAtEnd), static_cast<QWidget*>(cmdAddSound),
+                       static_cast<QWidget*>(cmdTestSound)})
+        w->setEnabled(on);
+}
+
+void frmOptions::UpdateNoticeAppEnabled()
+{
+    const bool on = chkNoticeApp->isChecked();
+    txtAppNotice->setEnabled(on);
+    cmdTestApp->setEnabled(on);
+}
+
+void frmOptions::UpdateTagFieldsEnabled()
+{
+    const bool on = !chkCopyID3FromSource->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             lblTagArtist, txtTagArtist, lblTagSong, txtTagSong, lblTagAlbum, txtTagAlbum,
+             lblTagGenre, lblTagTrack, txtTagGenre, txtTagTrack, lblTagYear, txtTagYear,
+             lblTagComment, txtTagComment})
+        w->setEnabled(on);
+}
+
+void frmOptions::chkCopyID3FromSource_Click()
+{
+    UpdateTagFieldsEnabled();
+}
+
+void frmOptions::chkNoticeApp_Click()
+{
+    UpdateNoticeAppEnabled();
+}
+
+void frmOptions::chkPlaySound_Click()
+{
+    UpdatePlaySoundEnabled();
+}
+
+void frmOptions::lblParameters_Click()
+{
+    ShowParameters(2);
+}
+
+void frmOptions::lblNoticParameters_Click()
+{
+    ShowParameters(0);
+}
+
+void frmOptions::lblID3TagParameters_Click()
+{
+    ShowParameters(1);
+}
+
+void frmOptions::lblMoreAdvancedOptions_Click()
+{
+    cTreeView1_NodeClick(NodeByKey(QStringLiteral("Advanced")));
+}
+
+void frmOptions::Form_Resize()
+{
+    // Fails without effect while the dialog is hidden.
+    if (isVisible())
+        cmdOK->setFocus();
+}
+
+void frmOptions::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmOptions::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Form_Resize();
+}
+
+bool frmOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cTreeView1 && event->type() == QEvent::KeyRelease) {
+        cTreeView1_KeyUp();
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == picColor)
+            picColor_Click();
+        else if (watched == picTextColor)
+            picTextColor_Click();
+        else if (watched == lblParameters)
+            lblParameters_Click();
+        else if (watched == lblNoticParameters)
+            lblNoticParameters_Click();
+        else if (watched == lblID3TagParameters)
+            lblID3TagParameters_Click();
+        else if (watched == lblMoreAdvancedOptions)
+            lblMoreAdvancedOptions_Click();
+        else if (watched == lblOpenDestinationDestinationFolder)
+            lblOpenDestinationDestinationFolder_Click();
+        else
+            return QDialog::eventFilter(watched, event);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmOptions::reject()
+{
+    close();
 }
 
 void frmOptions::closeEvent(QCloseEvent* event)
 {
+    // A sound started by "Test" ends with the dialog.
+    sndPlaySound(QString(), SND_ASYNC);
     if (!g_bExiting) {
         event->ignore();
         hide();

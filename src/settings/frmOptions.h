@@ -1,17 +1,176 @@
 #pragma once
-// The Options dialog. Loaded hidden at start-up (its load reads every setting) and kept until the
-// program ends: closing it only hides it.
+// The Options dialog. Loaded hidden at start-up (its load reads every setting into its controls
+// and the program-wide values) and kept until the program ends: closing it only hides it.
+// Other windows open it on a page: take the node by key (NodeByKey), mark it selected, pass it to
+// cTreeView1_NodeClick, then show the dialog modally.
+
+#include "core/RegistryRoutines.h"
 
 #include <QDialog>
+
+#include <cstdint>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 class frmOptions : public QDialog {
     Q_OBJECT
 public:
     explicit frmOptions(QWidget* parent = nullptr);
+    ~frmOptions() override;
+
     void Form_Load();
+    // Stored values into the controls, and from the controls into the program-wide values.
+    void GetOptions();
+
+    // Shows the page whose key is the node's key; the title label takes the node's text.
+    void cTreeView1_NodeClick(QTreeWidgetItem* node);
+    // The tree's node of that key (cTreeNodes.Item), or nullptr.
+    QTreeWidgetItem* NodeByKey(const QString& key) const;
+
+    // Buttons, links and colour boxes.
+    void cmdOk_Click();
+    void cmdCancel_Click();
+    void cmdAddSound_Click();
+    void cmdTestSound_Click();
+    void cmdTestApp_Click();
+    void cmdEditTargetFormat_Click();
+    void cmdSelectPath_Click();
+    void lblOpenDestinationDestinationFolder_Click();
+    void picColor_Click();
+    void picTextColor_Click();
+    void lblParameters_Click();
+    void lblNoticParameters_Click();
+    void lblID3TagParameters_Click();
+    void lblMoreAdvancedOptions_Click();
+
+    // The colour numbers (0x00BBGGRR) the two colour boxes show.
+    int32_t picColorValue() const { return m_lPicColor; }
+    int32_t picTextColorValue() const { return m_lPicTextColor; }
+    // The full path held by the end-sound box (its tag).
+    QString PlayAtEndTag() const;
+
+    // Controls other windows and the tests reach by name.
+    QFrame* picTitle = nullptr;
+    QLabel* lblTitle = nullptr;
+    QTreeWidget* cTreeView1 = nullptr;
+    QFrame* froGeneral = nullptr;
+    QFrame* froEvents = nullptr;
+    QFrame* froView = nullptr;
+    QFrame* froTags = nullptr;
+    QFrame* froAdvanced = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+    // Never shown.
+    QCheckBox* chkDontSaveSilenceFile = nullptr;
+    QComboBox* cboDevices = nullptr;
+    QLabel* lblAudioDevice = nullptr;
+
+    // General
+    QLabel* lblParameters = nullptr;
+    QComboBox* cboFileName = nullptr;
+    QComboBox* cboTargetFormat = nullptr;
+    QPushButton* cmdEditTargetFormat = nullptr;
+    QCheckBox* chkGoToNextItem = nullptr;
+    QCheckBox* chkClearOnExit = nullptr;
+    QCheckBox* chkSelectTheLastItem = nullptr;
+    QCheckBox* chkAutoFreeDB = nullptr;
+    QLabel* lblMoreAdvancedOptions = nullptr;
+
+    // Events
+    QCheckBox* chkPlaySound = nullptr;
+    QPlainTextEdit* txtPlayAtEnd = nullptr;
+    QPushButton* cmdAddSound = nullptr;
+    QPushButton* cmdTestSound = nullptr;
+    QCheckBox* chkNoticeApp = nullptr;
+    QPlainTextEdit* txtAppNotice = nullptr;
+    QLabel* lblNoticParameters = nullptr;
+    QPushButton* cmdTestApp = nullptr;
+    QCheckBox* chkOpenDestFolder = nullptr;
+    QCheckBox* chkTurnOffComputer = nullptr;
+
+    // View
+    QCheckBox* chkDisplayTitle = nullptr;
+    QCheckBox* chkDisplayGridHotTrack = nullptr;
+    QCheckBox* chkDisplayPlayer = nullptr;
+    QCheckBox* chkDisplayGridLine = nullptr;
+    QCheckBox* chkDisplayAudioGraph = nullptr;
+    QCheckBox* chkMenuXPStyle = nullptr;
+    QFrame* picColor = nullptr;
+    QFrame* picTextColor = nullptr;
+
+    // ID3 Tags
+    QCheckBox* chkCopyID3FromSource = nullptr;
+    QLabel* lblTagArtist = nullptr;
+    QLineEdit* txtTagArtist = nullptr;
+    QLabel* lblID3TagParameters = nullptr;
+    QLabel* lblTagSong = nullptr;
+    QLineEdit* txtTagSong = nullptr;
+    QLabel* lblTagAlbum = nullptr;
+    QLineEdit* txtTagAlbum = nullptr;
+    QLabel* lblTagGenre = nullptr;
+    QLineEdit* txtTagGenre = nullptr;
+    QLabel* lblTagTrack = nullptr;
+    QLineEdit* txtTagTrack = nullptr;
+    QLabel* lblTagYear = nullptr;
+    QLineEdit* txtTagYear = nullptr;
+    QLabel* lblTagComment = nullptr;
+    QPlainTextEdit* txtTagComment = nullptr;
+
+    // Advanced
+    QLabel* lblOpenDestinationDestinationFolder = nullptr;
+    QComboBox* txtToPath = nullptr;
+    QPushButton* cmdSelectPath = nullptr;
+    QCheckBox* chkDisplayMSGWhenErase = nullptr;
+    QCheckBox* chkDisplayMSGWhenExit = nullptr;
+    QCheckBox* chkSaveLogWhenExit = nullptr;
+    QCheckBox* chkRunWhenWinStarts = nullptr;
+    QCheckBox* chkAutoUpdate = nullptr;
+    QCheckBox* chkDisplayLiveUpdateWindow = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
+    // Escape closes like the close box: the edits stay in the controls.
+    void reject() override;
+
+private:
+    void BuildControls();
+    void BuildOptionsTree();
+    void HideOptionPages();
+    void LoadFileNameFormats();
+    void UpdatePlaySoundEnabled();
+    void UpdateNoticeAppEnabled();
+    void UpdateTagFieldsEnabled();
+    void Form_Resize();
+    void cTreeView1_KeyUp();
+    void chkCopyID3FromSource_Click();
+    void chkNoticeApp_Click();
+    void chkPlaySound_Click();
+
+    void SetPlayAtEnd(const QString& path);
+    void SetPicColor(int32_t vbColor);
+    void SetPicTextColor(int32_t vbColor);
+    void ShowParameters(int section);
+    void StoreGeneral();
+    void StoreEventsAndTags();
+
+    RegistryRoutines& Registry();
+    RegistryRoutines m_reg;
+    int32_t m_lPicColor = 0;
+    int32_t m_lPicTextColor = 0;
 };
 
 extern frmOptions* g_frmOptions;

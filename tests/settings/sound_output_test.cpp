@@ -15,7 +15,9 @@ bool makeTone(const QString& path, int rate, int channels, double seconds)
                QStringLiteral("ffmpeg"),
                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
                 QStringLiteral("lavfi"), QStringLiteral("-i"),
-                QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(seconds),
+                QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2")
+                    .arg(rate)
+                    .arg(seconds),
                 QStringLiteral("-ac"), QString::number(channels), path}) == 0;
 }
 
@@ -67,7 +69,8 @@ TEST(SoundOutput, AFileWithNoSoundDoesNotDecode)
     int rate = 0;
     int channels = 0;
     EXPECT_FALSE(DecodeForPlaying(junk, pcm, rate, channels));
-    EXPECT_FALSE(DecodeForPlaying(dir.filePath(QStringLiteral("missing.wav")), pcm, rate, channels));
+    const QString missing = dir.filePath(QStringLiteral("missing.wav"));
+    EXPECT_FALSE(DecodeForPlaying(missing, pcm, rate, channels));
     EXPECT_TRUE(pcm.isEmpty());
 }
 

@@ -1,0 +1,254 @@
+// The Options dialog's buttons, links and colour boxes: OK stores, Cancel reloads, the others act
+// at once.
+
+#include "settings/frmOptions.h"
+
+#include "core/AppModes.h"
+#include "core/CommonDialogs.h"
+#include "core/FileFunctions.h"
+#include "core/PathHistory.h"
+#include "core/RunOnStartup.h"
+#include "platform/Folders.h"
+#include "platform/Presenter.h"
+#include "platform/VbColor.h"
+#include "settings/DialogLook.h"
+#include "settings/MainWindowServices.h"
+#include "settings/ProgParameters.h"
+#include "settings/SettingText.h"
+#include "settings/SettingsValues.h"
+#include "settings/SoundOutput.h"
+#include "settings/frmAudioProp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+
+using namespace settingsui;
+
+namespace {
+
+QString plainText(const QPlainTextEdit* box)
+{
+    QString t = box->toPlainText();
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+
+
+}  // namespace
+
+void frmOptions::StoreGeneral()
+{
+    using namespace settingtext;
+    RegistryRoutines& reg = Registry();
+    reg.Subkey = QStringLiteral("General");
+    for (QCheckBox* c : {chkClearOnExit, chkDisplayAudioGraph, chkMenuXPStyle, chkSelectTheLastItem,
+                         chkAutoFreeDB, chkDisplayPlayer, chkDisplayGridHotTrack, chkDisplayTitle,
+                         chkDisplayGridLine})
+        reg.SetRegistryValue(c->objectName(), checkBoxText(c), REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("picColor"), QString::number(m_lPicColor), REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("picTextColor"), QString::number(m_lPicTextColor), REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("cboDevices"), positionText(cboDevices), REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("cboTargetFormat"), captionText(cboTargetFormat), REG_SZ);
+}
+
+void frmOptions::StoreEventsAndTags()
+{
+    using namespace settingtext;
+    RegistryRoutines& reg = Registry();
+    reg.Subkey = QStringLiteral("Events");
+    reg.SetRegistryValue(QStringLiteral("chkOpenDestFolder"), checkBoxText(chkOpenDestFolder),
+                         REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("chkTurnOffComputer"), checkBoxText(chkTurnOffComputer),
+                         REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("chkPlaySound"), checkBoxText(chkPlaySound), REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("txtPlayAtEnd"), PlayAtEndTag(), REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("chkNoticeApp"), checkBoxText(chkNoticeApp), REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("txtAppNotice"), plainText(txtAppNotice), REG_SZ);
+
+    reg.Subkey = QStringLiteral("ID3 Tags");
+    reg.SetRegistryValue(QStringLiteral("chkCopyID3FromSource"),
+                         checkBoxText(chkCopyID3FromSource), REG_SZ);
+    for (QLineEdit* box :
+         {txtTagArtist, txtTagSong, txtTagAlbum, txtTagGenre, txtTagTrack, txtTagYear})
+        reg.SetRegistryValue(box->objectName(), box->text(), REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("txtTagComment"), plainText(txtTagComment), REG_SZ);
+}
+
+void frmOptions::cmdOk_Click()
+{
+    using namespace settingtext;
+    StoreGeneral();
+
+    // The lists folder. An emptied box stands for the default folder (the next load applies it),
+    // so the tree is compared with, and rebuilt from, the folder that will be in force.
+    const QString text = txtToPath->currentText();
+    QString folder = text;
+    if (folder.isEmpty()) {
+        folder = platform::DataFolder() + QStringLiteral("/Main/");
+        if (!IsFolder(folder))
+            CreateFolderPath(folder);
+    }
+    if (folder != g_sListsFolder) {
+        g_sListsFolder = folder;
+        if (MainWindowServices* main = mainWindowServices()) {
+            main->setTree();
+            main->ShowFirstList();
+        }
+    } else {
+        g_sListsFolder = folder;
+    }
+
+    RegistryRoutines& reg = Registry();
+    reg.Subkey = QStringLiteral("General");
+    reg.SetRegistryValue(QStringLiteral("txtToPath"), text, REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("cboFileName"), captionText(cboFileName), REG_SZ);
+
+    SetRunOnStartup(chkRunWhenWinStarts->isChecked());
+
+    for (QCheckBox* c : {chkSaveLogWhenExit, chkDisplayMSGWhenExit, chkDisplayMSGWhenErase,
+                         chkGoToNextItem, chkDisplayLiveUpdateWindow, chkAutoUpdate})
+        reg.SetRegistryValue(c->objectName(), checkBoxText(c), REG_SZ);
+
+    StoreEventsAndTags();
+
+    GetOptions();
+    g_sListsFolder = txtToPath->currentText();
+
+    if (MainWindowServices* main = mainWindowServices()) {
+        main->Form_Resize();
+        main->ApplyGridDisplay(g_bDisplayGridHotTrack, g_bDisplayGridLine);
+    }
+    close();
+}
+
+void frmOptions::cmdCancel_Click()
+{
+    GetOptions();
+    close();
+}
+
+void frmOptions::ShowParameters(int section)
+{
+    ShowProgParameters(section);
+}
+
+void frmOptions::cmdAddSound_Click()
+{
+    g_OFN.Flags = 0;
+    g_OFN.lpstrFilter = QStringLiteral("media files (*.wav; *.mp3)") + QChar(0) +
+                    QStringLiteral("*.wav; *.mp3") + QChar(0) + QStringLiteral("mp3 (*.mp3)") +
+                    QChar(0) + QStringLiteral("*.mp3") + QChar(0) + QStringLiteral("wav (*.wav)") +
+                    QChar(0) + QStringLiteral("*.wav") + QChar(0);
+    g_OFN.lpstrTitle = QStringLiteral("Select files");
+    const FileDialogResult result = ShowOpenDialog(this, true);
+    if (result.bCancelled || result.nCount < 1 || result.sNames.size() < 2)
+        return;
+    QString path = result.sFolder;
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    path += result.sNames.at(1);
+    SetPlayAtEnd(path);
+}
+
+void frmOptions::cmdTestSound_Click()
+{
+    sndPlaySound(PlayAtEndTag(), SND_ASYNC);
+}
+
+void frmOptions::cmdTestApp_Click()
+{
+    // Exactly as typed: the placeholders reach the program unexpanded. A text that names no
+    // program starts nothing, silently.
+    QStringList args = QProcess::splitCommand(plainText(txtAppNotice));
+    if (args.isEmpty())
+        return;
+    const QString program = args.takeFirst();
+    QProcess::startDetached(program, args);
+}
+
+void frmOptions::cmdEditTargetFormat_Click()
+{
+    if (!g_frmAudioProp) {
+        g_frmAudioProp = new frmAudioProp();
+        g_frmAudioProp->Form_Load();
+    }
+    const QString key = cboTargetFormat->currentText().left(3);
+    g_frmAudioProp->SelectTab(key);
+    g_frmAudioProp->cTabControl1_TabClick(g_frmAudioProp->TabIndex(key));
+    platform::presenter().execModal(g_frmAudioProp);
+}
+
+void frmOptions::cmdSelectPath_Click()
+{
+    QString folder = BrowseForFolder(QStringLiteral("Select a new directory"),
+                                     txtToPath->currentText(), this, true, QString(), true, false);
+    if (folder.isEmpty())
+        return;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    txtToPath->setEditText(folder);
+    SavePathHistory(txtToPath);
+    LoadPathHistory(txtToPath);
+}
+
+void frmOptions::lblOpenDestinationDestinationFolder_Click()
+{
+    if (!txtToPath->currentText().endsWith(QLatin1Char('/')))
+        txtToPath->setEditText(txtToPath->currentText() + QLatin1Char('/'));
+    const QString path = txtToPath->currentText();
+    if (IsFolder(path)) {
+        ShellOpen(this, path);
+        return;
+    }
+    const int answer = platform::MsgBox(
+        QStringLiteral("The folder ") + path +
+            QStringLiteral(" does not exist.                                            "
+                           "\r\n\r\nWould you like to create it?"),
+        platform::vbInformation | platform::vbYesNo, QString(), this);
+    if (answer != platform::vbYes)
+        return;
+    if (CreateFolderPath(path) != 0) {
+        platform::MsgBox(
+            QStringLiteral("The path: ") + path + QStringLiteral(" cannot be created."),
+            platform::vbOKOnly, QString(), this);
+    } else {
+        SavePathHistory(txtToPath);
+        LoadPathHistory(txtToPath);
+    }
+    // A folder that could not be created is not handed to the file browser.
+    if (IsFolder(path))
+        ShellOpen(this, path);
+}
+
+void frmOptions::picColor_Click()
+{
+    const ColorDialogResult result = ShowColorDialog(this, false);
+    if (result.lColor == -1)
+        return;
+    SetPicColor(result.lColor);
+    paint(picTitle, QPalette::Window, result.lColor);
+    RegistryRoutines& reg = Registry();
+    reg.Subkey = QStringLiteral("Display");
+    reg.SetRegistryValue(QStringLiteral("picColor"), QString::number(result.lColor), REG_SZ);
+    if (MainWindowServices* main = mainWindowServices())
+        main->SetTitleColor(result.lColor);
+}
+
+void frmOptions::picTextColor_Click()
+{
+    const ColorDialogResult result = ShowColorDialog(this, false);
+    if (result.lColor == -1)
+        return;
+    RegistryRoutines& reg = Registry();
+    reg.Subkey = QStringLiteral("Display");
+    reg.SetRegistryValue(QStringLiteral("picTextColor"), QString::number(result.lColor), REG_SZ);
+    SetPicTextColor(result.lColor);
+    paint(lblTitle, QPalette::WindowText, result.lColor);
+    if (MainWindowServices* main = mainWindowServices())
+        main->SetTitleTextColor(result.lColor);
+}

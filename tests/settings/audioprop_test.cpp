@@ -1,0 +1,462 @@
+// The target format dialog: first-start values, what OK writes, the tabs, the codec lists and
+// the recommendation for a source file.
+
+#include "ScriptedPresenter.h"
+#include "SettingsFixture.h"
+#include "components/audio/AudioCatalog.h"
+#include "core/AppModes.h"
+#include "settings/FormatRecords.h"
+#include "settings/SettingsValues.h"
+#include "settings/frmAudioProp.h"
+#include "settings/frmOptions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace settingstest;
+
+namespace {
+
+QStringList entries(const QComboBox* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->itemText(i);
+    return out;
+}
+
+class AudioPropTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        freshStart();
+        ScriptedPresenter::instance().reset();
+        g_bExiting = false;
+    }
+    void TearDown() override
+    {
+        g_bExiting = true;
+        if (dlg)
+            dlg->close();
+        if (options)
+            options->close();
+        g_bExiting = false;
+        g_frmAudioProp = nullptr;
+        g_frmOptions = nullptr;
+    }
+    frmAudioProp* load()
+    {
+        dlg = std::make_unique<frmAudioProp>();
+        g_frmAudioProp = dlg.get();
+        dlg->Form_Load();
+        return dlg.get();
+    }
+    frmOptions* loadOptions()
+    {
+        options = std::make_unique<frmOptions>();
+        g_frmOptions = options.get();
+        options->Form_Load();
+        return options.get();
+    }
+    std::unique_ptr<frmAudioProp> dlg;
+    std::unique_ptr<frmOptions> options;
+};
+
+TEST_F(AudioPropTest, FirstStartAgainstEmptySectionsGivesTheMissingValueResults)
+{
+    frmAudioProp* d = load();
+    // WAV: mono although the dialog's own default is stereo.
+    EXPECT_EQ(g_lWavSampleRate, 44100);
+    EXPECT_EQ(g_lWavBitsPerSample, 16);
+    EXPECT_EQ(g_lWavChannelsIndex, 0);
+    const WavFormatSettings wav = WavFormatFromSettings();
+    EXPECT_EQ(wav.iChannels, 1);
+    // ACM: PCM with its first format.
+    EXPECT_EQ(g_sAcmFormatTag, QStringLiteral("PCM"));
+    ASSERT_GT(d->cboFormats->count(), 0);
+    EXPECT_EQ(g_sAcmFormatName, d->cboFormats->itemText(0));
+    EXPECT_EQ(entries(d->cboFormats).size(),
+              int(AudioCatalog::findAcmFormatTag(QStringLiteral("PCM"))->formats.size()));
+    // MP3: every box unticked, so constant bitrate.
+    EXPECT_EQ(g_lMp3Bitrate, 128);
+    EXPECT_EQ(g_lMp3Quality, 5);
+    EXPECT_EQ(g_lMp3SampleRate, 44100);
+    EXPECT_EQ(g_lMp3ModeIndex, STEREO_MODE);
+    for (int16_t b : {g_bMp3ErrorProtection, g_bMp3Original, g_bMp3Copyright, g_bMp3StrictIso,
+                      g_bMp3VbrTag, g_bMp3VbrForceMinBitrate, g_bMp3Abr})
+        EXPECT_EQ(b, 0);
+    EXPECT_EQ(g_lMp3VbrQuality, 5);
+    EXPECT_EQ(g_lMp3VbrMinBitrateIndex, 9);
+    EXPECT_EQ(g_lMp3VbrMaxBitrateIndex, 11);
+    EXPECT_EQ(g_lMp3AbrBitrate, 96);
+    EXPECT_EQ(Mp3FormatFromSettings().lVbrMode, vmOff);
+    EXPECT_TRUE(d->chkMP3VBR->isChecked());
+    EXPECT_EQ(d->lblMP3Advanced->text(), QStringLiteral("Advanced..."));
+    EXPECT_TRUE(d->picMP3Advanced->isHidden());
+    // WMA, OGG, APE.
+    EXPECT_EQ(g_lWmaCodecIndex, 0);
+    EXPECT_EQ(g_lWmaFormatIndex, 0);
+    EXPECT_FALSE(d->ptnQualityOGG->isChecked());
+    EXPECT_FALSE(d->optOggBit->isChecked());
+    EXPECT_EQ(g_lOggQuality, 0);
+    EXPECT_EQ(d->lblSensitivityVal->text(), QStringLiteral("0"));
+    const OggFormatSettings ogg = OggFormatFromSettings();
+    EXPECT_EQ(ogg.lBitrateMode, obQuality);
+    EXPECT_EQ(ogg.lQuality, 0);
+    EXPECT_EQ(g_lOggNominalBitrate, 32);
+    EXPECT_EQ(g_lApeLevel, aclFast);
+    // Tabs and the first panel.
+    ASSERT_EQ(d->cTabControl1->count(), 6);
+    EXPECT_FALSE(d->froToWAV->isHidden());
+}
+
+TEST_F(AudioPropTest, OkWritesTheExactStoredTexts)
+{
+    loadOptions();
+    frmAudioProp* d = load();
+    d->cboSamplesWAV->setCurrentIndex(3);
+    d->cboChannelsWAV->setCurrentIndex(1);
+    d->cboBitrateWAV->setCurrentIndex(0);
+    d->cboMP3Bitrate->setCurrentIndex(0);
+    d->cboMP3Quality->setCurrentIndex(9);
+    d->cboMP3Mode->setCurrentIndex(5);
+    d->chkMP3Original->setChecked(true);
+    d->chkMP3ABR->setChecked(true);
+    d->chkMP3VBRTag->setChecked(true);
+    d->cboMP3MinBitrate->setCurrentIndex(18);
+    d->cboMP3MaxBitrate->setCurrentIndex(0);
+    QTest::mouseClick(d->lblMP3Advanced, Qt::LeftButton);
+    d->optOggBit->setChecked(true);
+    d->sldOGG->setValue(77);
+    d->cboOggBitNom->setCurrentIndex(8);
+    d->cboAPELevel->setCurrentIndex(4);
+    d->SelectTab(QStringLiteral("WMA"));
+
+    d->cmdOK->click();
+
+    const QString W = QStringLiteral("Formats\\WAV");
+    EXPECT_EQ(onDisk(W, QStringLiteral("cboSamplesWAV")), QStringLiteral("8000"));
+    EXPECT_EQ(onDisk(W, QStringLiteral("cboBitrateWAV")), QStringLiteral("8"));
+    EXPECT_EQ(onDisk(W, QStringLiteral("cboChannelsWAV")), QStringLiteral("1"));
+    const QString A = QStringLiteral("Formats\\ACM");
+    EXPECT_EQ(onDisk(A, QStringLiteral("cboTags")), QStringLiteral("PCM"));
+    EXPECT_EQ(onDisk(A, QStringLiteral("cboFormats")), d->cboFormats->itemText(0));
+    const QString M = QStringLiteral("Formats\\MP3");
+    EXPECT_EQ(onDisk(M, QStringLiteral("cboMP3Bitrate")), QStringLiteral("8 "));
+    EXPECT_EQ(onDisk(M, QStringLiteral("cboMP3Quality")), QStringLiteral("9 "));
+    EXPECT_EQ(onDisk(M, QStringLiteral("cboMP3Samplerate")), QStringLiteral("44100"));
+    EXPECT_EQ(onDisk(M, QStringLiteral("cboMP3Mode")), QStringLiteral("5"));
+    EXPECT_EQ(onDisk(M, QStringLiteral("chkMP3Original")), QStringLiteral("1"));
+    EXPECT_EQ(onDisk(M, QStringLiteral("chkMP3Copyright")), QStringLiteral("0"));
+    EXPECT_EQ(onDisk(M, QStringLiteral("chkMP3ErrorProtect")), QStringLiteral("0"));
+    EXPECT_EQ(onDisk(M, QStringLiteral("chkMP3ABR")), QStringLiteral("1"));
+    EXPECT_EQ(onDisk(M, QStringLiteral("chkMP3VBRTag")), QStringLiteral("1"));
+    EXPECT_EQ(onDisk(M, QStringLiteral("cboMP3VBRQuality")), QStringLiteral("5 "));
+    EXPECT_EQ(onDisk(M, QStringLiteral("cboMP3MinBitrate")), QStringLiteral("320"));
+    EXPECT_EQ(onDisk(M, QStringLiteral("cboMP3MaxBitrate")), QStringLiteral("8 "));
+    EXPECT_EQ(onDisk(M, QStringLiteral("cboMP3ABRBitrate")), QStringLiteral("96"));
+    EXPECT_EQ(onDisk(M, QStringLiteral("lblMP3Advanced")), QStringLiteral("Simple..."));
+    EXPECT_EQ(onDisk(M, QStringLiteral("chkMP3VBR")), QStringLiteral("<missing>"));
+    const QString O = QStringLiteral("Formats\\OGG");
+    EXPECT_EQ(onDisk(O, QStringLiteral("ptnQualityOGG")), QStringLiteral("False"));
+    EXPECT_EQ(onDisk(O, QStringLiteral("optOggBit")), QStringLiteral("True"));
+    EXPECT_EQ(onDisk(O, QStringLiteral("sldOGG")), QStringLiteral("77"));
+    EXPECT_EQ(onDisk(O, QStringLiteral("cboOggBitNom")), QStringLiteral("196"));
+    EXPECT_EQ(onDisk(QStringLiteral("Formats\\WMA"), QStringLiteral("cboWMACodecs")),
+              QStringLiteral("0"));
+    EXPECT_EQ(onDisk(QStringLiteral("Formats\\APE"), QStringLiteral("cboAPELevel")),
+              QStringLiteral("4"));
+
+    // Reloaded into the program-wide values: the records follow.
+    const Mp3FormatSettings mp3 = Mp3FormatFromSettings();
+    EXPECT_EQ(mp3.lBitrate, 8);
+    EXPECT_EQ(mp3.lEncodeQuality, 9);
+    EXPECT_EQ(mp3.lChannelMode, FORCE_JOINT_STEREO_MODE);
+    EXPECT_EQ(mp3.lVbrMode, vmAbr);
+    EXPECT_EQ(mp3.bWriteVbrTag, -1);
+    EXPECT_EQ(mp3.lVbrMinBitrateIndex, 18);
+    EXPECT_EQ(mp3.lVbrMaxBitrateIndex, 0);
+    const OggFormatSettings ogg = OggFormatFromSettings();
+    EXPECT_EQ(ogg.lBitrateMode, obNominal);
+    EXPECT_EQ(ogg.lNominalBitrate, 196);
+    EXPECT_EQ(ogg.lQuality, 0);
+    EXPECT_EQ(WavFormatFromSettings().iChannels, 2);
+    // The Options dialog's list moved to the selected tab; its stored value did not.
+    EXPECT_EQ(options->cboTargetFormat->currentIndex(), 3);
+    EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("cboTargetFormat")),
+              QStringLiteral("<missing>"));
+    EXPECT_TRUE(d->isHidden());
+
+    // A new process reads it all back, the advanced view included.
+    std::unique_ptr<frmAudioProp> again = std::make_unique<frmAudioProp>();
+    again->Form_Load();
+    EXPECT_EQ(again->lblMP3Advanced->text(), QStringLiteral("Simple..."));
+    EXPECT_FALSE(again->picMP3Advanced->isHidden());
+    EXPECT_TRUE(again->optOggBit->isChecked());
+    EXPECT_FALSE(again->ptnQualityOGG->isChecked());
+    EXPECT_EQ(again->sldOGG->value(), 77);
+    EXPECT_EQ(again->lblSensitivityVal->text(), QStringLiteral("77"));
+    EXPECT_EQ(again->cboChannelsWAV->currentIndex(), 1);
+    g_bExiting = true;
+    again->close();
+    g_bExiting = false;
+}
+
+TEST_F(AudioPropTest, UnreadableValuesFallBackToTheirDefaultsAndOkStoresValidOnes)
+{
+    store(QStringLiteral("Formats\\WAV"), QStringLiteral("cboSamplesWAV"), QStringLiteral("96000"));
+    store(QStringLiteral("Formats\\WAV"), QStringLiteral("cboChannelsWAV"), QStringLiteral("9"));
+    store(QStringLiteral("Formats\\MP3"), QStringLiteral("chkMP3ABR"), QStringLiteral("q"));
+    store(QStringLiteral("Formats\\MP3"), QStringLiteral("cboMP3Mode"), QStringLiteral("two"));
+    store(QStringLiteral("Formats\\MP3"), QStringLiteral("lblMP3Advanced"), QStringLiteral("huh"));
+    store(QStringLiteral("Formats\\OGG"), QStringLiteral("sldOGG"), QStringLiteral("250"));
+    store(QStringLiteral("Formats\\OGG"), QStringLiteral("optOggBit"), QStringLiteral("maybe"));
+    store(QStringLiteral("Formats\\APE"), QStringLiteral("cboAPELevel"), QStringLiteral(" 3 "));
+    frmAudioProp* d = load();
+    EXPECT_EQ(g_lWavSampleRate, 44100);
+    EXPECT_EQ(g_lWavChannelsIndex, 0);
+    EXPECT_EQ(g_bMp3Abr, 0);
+    EXPECT_EQ(g_lMp3ModeIndex, 0);
+    EXPECT_EQ(d->lblMP3Advanced->text(), QStringLiteral("Advanced..."));
+    EXPECT_EQ(g_lOggQuality, 0);
+    EXPECT_EQ(g_bOggBitrateOption, 0);
+    EXPECT_EQ(g_lApeLevel, 3);
+
+    d->cmdOK->click();
+    EXPECT_EQ(onDisk(QStringLiteral("Formats\\WAV"), QStringLiteral("cboSamplesWAV")),
+              QStringLiteral("44100"));
+    EXPECT_EQ(onDisk(QStringLiteral("Formats\\WAV"), QStringLiteral("cboChannelsWAV")),
+              QStringLiteral("0"));
+    EXPECT_EQ(onDisk(QStringLiteral("Formats\\MP3"), QStringLiteral("chkMP3ABR")),
+              QStringLiteral("0"));
+    EXPECT_EQ(onDisk(QStringLiteral("Formats\\MP3"), QStringLiteral("lblMP3Advanced")),
+              QStringLiteral("Advanced..."));
+    EXPECT_EQ(onDisk(QStringLiteral("Formats\\OGG"), QStringLiteral("sldOGG")),
+              QStringLiteral("0"));
+    EXPECT_EQ(onDisk(QStringLiteral("Formats\\OGG"), QStringLiteral("optOggBit")),
+              QStringLiteral("False"));
+    EXPECT_EQ(onDisk(QStringLiteral("Formats\\APE"), QStringLiteral("cboAPELevel")),
+              QStringLiteral("3"));
+}
+
+TEST_F(AudioPropTest, EachFormatsCaptionOpensItsTab)
+{
+    frmOptions* o = loadOptions();
+    frmAudioProp* d = load();
+    const struct {
+        int position;
+        const char* key;
+        QFrame* panel;
+        const char* title;
+        const char* description;
+    } tabs[] = {
+        {0, "WAV", d->froToWAV, "WAV -", "Waveform audio format"},
+        {1, "ACM", d->froToACM, "WAV(ACM) -", "Waveform audio format with ACM codec"},
+        {2, "MP3", d->froToMP3, "MP3 -", "MPEG-1 Audio Layer 3"},
+        {3, "WMA", d->froToWMA, "WMA -", "Windows Media Audio"},
+        {4, "OGG", d->froToOGG, "OGG -", "Ogg Media format"},
+        {5, "APE", d->froToAPE, "APE -", "Monkey\u2019s Audio file format"},
+    };
+    for (const auto& t : tabs) {
+        o->cboTargetFormat->setCurrentIndex(t.position);
+        bool checked = false;
+        ScriptedPresenter::instance().onModal = [&](QDialog* shown) {
+            EXPECT_EQ(shown, d);
+            EXPECT_EQ(d->cTabControl1->tabData(d->cTabControl1->currentIndex()).toString(),
+                      QString::fromLatin1(t.key));
+            for (QFrame* p : {d->froToWAV, d->froToACM, d->froToMP3, d->froToWMA, d->froToOGG,
+                              d->froToAPE})
+                EXPECT_EQ(p->isHidden(), p != t.panel) << t.key;
+            EXPECT_EQ(d->lblTitle->text(), QString::fromLatin1(t.title));
+            EXPECT_EQ(d->lblFormatDesc->text(), QString::fromUtf8(t.description));
+            EXPECT_GE(d->lblFormatDesc->x(), d->lblTitle->x() + d->lblTitle->width());
+            checked = true;
+            d->cmdOK->click();
+            return int(QDialog::Accepted);
+        };
+        o->cmdEditTargetFormat->click();
+        EXPECT_TRUE(checked) << t.key;
+        EXPECT_EQ(o->cboTargetFormat->currentIndex(), t.position);
+    }
+
+    // No default format chosen: the dialog opens on the tab it showed last.
+    o->cboTargetFormat->setCurrentIndex(-1);
+    ScriptedPresenter::instance().onModal = [&](QDialog*) {
+        EXPECT_EQ(d->lblTitle->text(), QStringLiteral("APE -"));
+        return int(QDialog::Rejected);
+    };
+    o->cmdEditTargetFormat->click();
+}
+
+TEST_F(AudioPropTest, ExitKeepsTheEditsOnScreenAndStoresNothing)
+{
+    frmAudioProp* d = load();
+    d->show();
+    d->cboMP3Bitrate->setCurrentIndex(15);
+    d->cmdExit->click();
+    EXPECT_TRUE(d->isHidden());
+    EXPECT_EQ(g_lMp3Bitrate, 128);
+    EXPECT_EQ(onDisk(QStringLiteral("Formats\\MP3"), QStringLiteral("cboMP3Bitrate")),
+              QStringLiteral("<missing>"));
+    EXPECT_EQ(d->cboMP3Bitrate->currentText(), QStringLiteral("192"));
+    d->cmdOK->click();
+    EXPECT_EQ(g_lMp3Bitrate, 192);
+    EXPECT_EQ(onDisk(QStringLiteral("Formats\\MP3"), QStringLiteral("cboMP3Bitrate")),
+              QStringLiteral("192"));
+}
+
+TEST_F(AudioPropTest, ChoosingATagOrACodecRefillsItsFormats)
+{
+    frmAudioProp* d = load();
+    const int ima = d->cboTags->findText(QStringLiteral("IMA ADPCM"));
+    ASSERT_GE(ima, 0);
+    d->cboTags->setCurrentIndex(ima);
+    QStringList expected;
+    for (const AcmFormat& f : AudioCatalog::findAcmFormatTag(QStringLiteral("IMA ADPCM"))->formats)
+        expected << f.sName;
+    EXPECT_EQ(entries(d->cboFormats), expected);
+    EXPECT_EQ(d->cboFormats->currentIndex(), 0);
+
+    const auto& codecs = AudioCatalog::wmaCodecs();
+    ASSERT_FALSE(codecs.empty());
+    EXPECT_EQ(d->cboWMACodecs->count(), int(codecs.size()));
+    d->cboWMACodecs->setCurrentIndex(int(codecs.size()) - 1);
+    EXPECT_EQ(d->cboWMAFormat->count(), int(codecs.back().formats.size()));
+    EXPECT_EQ(d->cboWMAFormat->currentIndex(), 0);
+
+    // Stored tag and format come back, the tag first.
+    d->cboFormats->setCurrentIndex(3);
+    const QString format = d->cboFormats->currentText();
+    d->cmdOK->click();
+    std::unique_ptr<frmAudioProp> again = std::make_unique<frmAudioProp>();
+    again->Form_Load();
+    EXPECT_EQ(g_sAcmFormatTag, QStringLiteral("IMA ADPCM"));
+    EXPECT_EQ(g_sAcmFormatName, format);
+    g_bExiting = true;
+    again->close();
+    g_bExiting = false;
+}
+
+TEST_F(AudioPropTest, TheRecommendationListsTheTagsASourceConvertsTo)
+{
+    QTemporaryDir dir;
+    const QString mp3 = dir.filePath(QStringLiteral("tone.mp3"));
+    const int rc = QProcess::execute(
+        QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=frequency=440:sample_rate=48000:duration=1"), QStringLiteral("-ac"),
+         QStringLiteral("2"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), mp3});
+    ASSERT_EQ(rc, 0);
+
+    frmAudioProp* d = load();
+    ScriptedPresenter& p = ScriptedPresenter::instance();
+
+    // Cancelled: both lists empty, the box stays ticked.
+    d->chkBestAccordToSource->setChecked(true);
+    EXPECT_EQ(d->cboTags->count(), 0);
+    EXPECT_EQ(d->cboFormats->count(), 0);
+    EXPECT_TRUE(d->chkBestAccordToSource->isChecked());
+    ASSERT_EQ(p.fileRequests.size(), 1);
+    EXPECT_EQ(p.fileRequests[0].title, QStringLiteral("Open MP3 audio file"));
+
+    // Unticked: every tag again, the first chosen with its first format.
+    d->chkBestAccordToSource->setChecked(false);
+    EXPECT_EQ(d->cboTags->count(), int(AudioCatalog::acmFormatTags().size()));
+    EXPECT_EQ(d->cboTags->currentIndex(), 0);
+    EXPECT_EQ(d->cboFormats->currentIndex(), 0);
+
+    // A 48 kHz stereo file: only the tags that take 48 kHz stereo.
+    platform::FileDialogAnswer answer;
+    answer.cancelled = false;
+    answer.files = QStringList{mp3};
+    p.fileAnswers.push_back(answer);
+    d->chkBestAccordToSource->setChecked(true);
+    const QStringList tags = entries(d->cboTags);
+    EXPECT_EQ(tags, AudioCatalog::acmTagsForSource(48000, 2));
+    EXPECT_TRUE(tags.contains(QStringLiteral("PCM")));
+    EXPECT_FALSE(tags.contains(QStringLiteral("IMA ADPCM")));
+    EXPECT_EQ(d->cboTags->currentIndex(), 0);
+    EXPECT_GT(d->cboFormats->count(), 0);
+    EXPECT_EQ(d->cboFormats->currentIndex(), 0);
+
+    // A file that is no audio: both lists empty.
+    const QString junk = dir.filePath(QStringLiteral("junk.mp3"));
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'z'));
+    f.close();
+    d->chkBestAccordToSource->setChecked(false);
+    answer.files = QStringList{junk};
+    p.fileAnswers.push_back(answer);
+    d->chkBestAccordToSource->setChecked(true);
+    EXPECT_EQ(d->cboTags->count(), 0);
+    EXPECT_EQ(d->cboFormats->count(), 0);
+}
+
+TEST_F(AudioPropTest, TheViewLinkTheSliderAndTheOptionGroup)
+{
+    frmAudioProp* d = load();
+    d->show();
+    d->SelectTab(QStringLiteral("MP3"));
+    d->cTabControl1_TabClick(0);
+    QTest::mouseClick(d->lblMP3Advanced, Qt::LeftButton);
+    EXPECT_EQ(d->lblMP3Advanced->text(), QStringLiteral("Simple..."));
+    EXPECT_FALSE(d->picMP3Advanced->isHidden());
+    QTest::mouseClick(d->lblMP3Advanced, Qt::LeftButton);
+    EXPECT_EQ(d->lblMP3Advanced->text(), QStringLiteral("Advanced..."));
+    EXPECT_TRUE(d->picMP3Advanced->isHidden());
+
+    d->SelectTab(QStringLiteral("OGG"));
+    d->cTabControl1_TabClick(0);
+    d->sldOGG->setValue(42);
+    EXPECT_EQ(d->lblSensitivityVal->text(), QStringLiteral("42"));
+    QTest::mouseClick(d->optOggBit, Qt::LeftButton);
+    EXPECT_TRUE(d->optOggBit->isChecked());
+    EXPECT_FALSE(d->ptnQualityOGG->isChecked());
+    QTest::mouseClick(d->optOggBit, Qt::LeftButton);
+    EXPECT_TRUE(d->optOggBit->isChecked());
+    QTest::mouseClick(d->ptnQualityOGG, Qt::LeftButton);
+    EXPECT_TRUE(d->ptnQualityOGG->isChecked());
+    EXPECT_FALSE(d->optOggBit->isChecked());
+}
+
+TEST_F(AudioPropTest, TheCloseBoxOnlyHides)
+{
+    frmAudioProp* d = load();
+    d->show();
+    EXPECT_FALSE(d->close());
+    EXPECT_TRUE(d->isHidden());
+    QTest::keyClick(d, Qt::Key_Escape);
+    EXPECT_TRUE(d->isHidden());
+    g_bExiting = true;
+    EXPECT_TRUE(d->close());
+    g_bExiting = false;
+}
+
+TEST_F(AudioPropTest, EveryTabRendersOffscreenWithoutWarnings)
+{
+    WarningCatcher catcher;
+    frmAudioProp* d = load();
+    for (const char* key : {"WAV", "ACM", "MP3", "WMA", "OGG", "APE"}) {
+        d->SelectTab(QString::fromLatin1(key));
+        d->cTabControl1_TabClick(0);
+        if (QLatin1String(key) == QLatin1String("MP3"))
+            d->lblMP3Advanced_Click();
+        renderOffscreen(d);
+    }
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join('\n').toStdString();
+}
+
+}  // namespace

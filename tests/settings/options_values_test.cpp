@@ -1,0 +1,436 @@
+// The Options dialog's settings: first-start values, what OK writes, Cancel, unreadable values,
+// the enable rules, the pages and the lists folder.
+
+#include "ScriptedPresenter.h"
+#include "SettingsFixture.h"
+#include "core/AppModes.h"
+#include "core/RunOnStartup.h"
+#include "platform/Folders.h"
+#include "settings/MainWindowServices.h"
+#include "settings/SettingsValues.h"
+#include "settings/frmOptions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace settingstest;
+
+namespace {
+
+const QString kApeCaption = QStringLiteral("APE - Monkey 's Audio (*.ape)");
+
+class OptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        freshStart();
+        ScriptedPresenter::instance().reset();
+        setMainWindowServices(&main);
+        g_bExiting = false;
+    }
+    void TearDown() override
+    {
+        setMainWindowServices(nullptr);
+        if (dlg) {
+            g_bExiting = true;
+            dlg->close();
+            g_bExiting = false;
+        }
+        g_frmOptions = nullptr;
+        SetRunOnStartup(false);
+    }
+    frmOptions* load()
+    {
+        dlg = std::make_unique<frmOptions>();
+        g_frmOptions = dlg.get();
+        dlg->Form_Load();
+        return dlg.get();
+    }
+    QString mainFolder() const { return platform::DataFolder() + QStringLiteral("/Main/"); }
+
+    FakeMainWindow main;
+    std::unique_ptr<frmOptions> dlg;
+};
+
+TEST_F(OptionsTest, FirstStartAgainstEmptySectionsGivesTheDefaults)
+{
+    frmOptions* d = load();
+
+    for (QCheckBox* c : d->findChildren<QCheckBox*>())
+        EXPECT_EQ(c->isChecked(), c == d->chkCopyID3FromSource) << c->objectName().toStdString();
+    EXPECT_TRUE(g_bCopyID3FromSource);
+    for (bool v : {g_bSelectTheLastItem, g_bAutoFreeDB, g_bSaveLogWhenExit, g_bDisplayMSGWhenExit,
+                   g_bDisplayMSGWhenErase, g_bGoToNextItem, g_bDisplayPlayer, g_bClearOnExit,
+                   g_bDisplayAudioGraph, g_bMenuXPStyle, g_bDisplayGridHotTrack, g_bDisplayTitle,
+                   g_bDisplayGridLine, g_bDisplayLiveUpdateWindow, g_bAutoUpdate,
+                   g_bOpenDestFolder, g_bTurnOffComputer, g_bPlaySound, g_bNoticeApp})
+        EXPECT_FALSE(v);
+    EXPECT_EQ(g_lAppColor, 0);
+    EXPECT_EQ(g_lTextColor, 0);
+    EXPECT_EQ(d->picColorValue(), 0);
+    EXPECT_EQ(d->picTitle->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(d->lblTitle->palette().color(QPalette::WindowText), QColor(Qt::black));
+
+    // The default lists folder: created and put at the top of the history, not stored.
+    EXPECT_EQ(g_sListsFolder, mainFolder());
+    EXPECT_TRUE(QDir(mainFolder()).exists());
+    ASSERT_FALSE(pathHistory().isEmpty());
+    EXPECT_EQ(pathHistory().first(), mainFolder());
+    EXPECT_EQ(d->txtToPath->currentText(), mainFolder());
+    EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("txtToPath")),
+              QStringLiteral("<missing>"));
+
+    const QString sound = platform::ResourceFolder() + QStringLiteral("/sound/notify.wav");
+    EXPECT_EQ(g_sPlayAtEnd, sound);
+    EXPECT_EQ(d->PlayAtEndTag(), sound);
+    EXPECT_EQ(d->txtPlayAtEnd->toPlainText(), QStringLiteral("notify.wav"));
+    EXPECT_EQ(d->txtPlayAtEnd->toolTip(), sound);
+
+    EXPECT_EQ(d->cboTargetFormat->count(), 6);
+    EXPECT_EQ(d->cboTargetFormat->currentIndex(), -1);
+    EXPECT_EQ(g_sTargetFormat, QString());
+    EXPECT_EQ(d->cboFileName->count(), 6);
+    EXPECT_EQ(d->cboFileName->itemText(0), QStringLiteral("[file_name].[dest_extension]"));
+    EXPECT_EQ(d->cboFileName->currentIndex(), -1);
+    EXPECT_EQ(g_sFileNameFormat, QString());
+    EXPECT_EQ(g_lAudioDevice, -1);
+    for (QString* t : {&g_sAppNotice, &g_sTagArtist, &g_sTagSong, &g_sTagAlbum, &g_sTagTrack,
+                       &g_sTagGenre, &g_sTagYear, &g_sTagComment})
+        EXPECT_TRUE(t->isEmpty());
+
+    // Enable rules at the end of the load, and the first page.
+    EXPECT_FALSE(d->txtPlayAtEnd->isEnabled());
+    EXPECT_FALSE(d->cmdAddSound->isEnabled());
+    EXPECT_FALSE(d->cmdTestSound->isEnabled());
+    EXPECT_FALSE(d->txtAppNotice->isEnabled());
+    EXPECT_FALSE(d->cmdTestApp->isEnabled());
+    EXPECT_TRUE(d->lblNoticParameters->isEnabled());
+    EXPECT_FALSE(d->txtTagArtist->isEnabled());
+    EXPECT_FALSE(d->lblTagComment->isEnabled());
+    EXPECT_TRUE(d->lblID3TagParameters->isEnabled());
+    EXPECT_FALSE(d->froGeneral->isHidden());
+    EXPECT_EQ(d->lblTitle->text(), QStringLiteral("General"));
+    EXPECT_TRUE(d->chkAutoFreeDB->isHidden());
+    EXPECT_TRUE(d->chkAutoUpdate->isHidden());
+    EXPECT_TRUE(d->chkDisplayLiveUpdateWindow->isHidden());
+    EXPECT_TRUE(d->cboDevices->isHidden());
+    EXPECT_TRUE(d->chkDontSaveSilenceFile->isHidden());
+}
+
+TEST_F(OptionsTest, OkWritesTheExactStoredTexts)
+{
+    frmOptions* d = load();
+    d->chkDisplayTitle->setChecked(true);
+    d->chkDisplayGridLine->setChecked(true);
+    d->chkAutoFreeDB->setChecked(true);
+    d->chkDisplayMSGWhenExit->setChecked(true);
+    d->chkPlaySound->setChecked(true);
+    d->chkCopyID3FromSource->setChecked(false);
+    d->cboTargetFormat->setCurrentIndex(5);
+    d->cboFileName->setCurrentIndex(2);
+    d->txtAppNotice->setPlainText(QStringLiteral("/bin/echo [FILE_RECORDED]\nsecond line"));
+    d->txtTagArtist->setText(QStringLiteral("  Artist [artist]  "));
+    d->txtTagComment->setPlainText(QStringLiteral("one\ntwo"));
+
+    d->cmdOK->click();
+
+    const QString G = QStringLiteral("General");
+    EXPECT_EQ(onDisk(G, QStringLiteral("chkDisplayTitle")), QStringLiteral("1"));
+    EXPECT_EQ(onDisk(G, QStringLiteral("chkDisplayGridLine")), QStringLiteral("1"));
+    EXPECT_EQ(onDisk(G, QStringLiteral("chkDisplayPlayer")), QStringLiteral("0"));
+    EXPECT_EQ(onDisk(G, QStringLiteral("chkAutoFreeDB")), QStringLiteral("1"));
+    EXPECT_EQ(onDisk(G, QStringLiteral("chkDisplayMSGWhenExit")), QStringLiteral("1"));
+    EXPECT_EQ(onDisk(G, QStringLiteral("chkAutoUpdate")), QStringLiteral("0"));
+    EXPECT_EQ(onDisk(G, QStringLiteral("picColor")), QStringLiteral("0"));
+    EXPECT_EQ(onDisk(G, QStringLiteral("cboDevices")), QStringLiteral("-1"));
+    EXPECT_EQ(onDisk(G, QStringLiteral("cboTargetFormat")), kApeCaption);
+    EXPECT_EQ(onDisk(G, QStringLiteral("cboFileName")),
+              QStringLiteral("[file_name]_[123].[dest_extension]"));
+    EXPECT_EQ(onDisk(G, QStringLiteral("txtToPath")), mainFolder());
+    const QString E = QStringLiteral("Events");
+    EXPECT_EQ(onDisk(E, QStringLiteral("chkPlaySound")), QStringLiteral("1"));
+    EXPECT_EQ(onDisk(E, QStringLiteral("txtPlayAtEnd")),
+              platform::ResourceFolder() + QStringLiteral("/sound/notify.wav"));
+    EXPECT_EQ(onDisk(E, QStringLiteral("txtAppNotice")),
+              QStringLiteral("/bin/echo [FILE_RECORDED]\r\nsecond line"));
+    const QString T = QStringLiteral("ID3 Tags");
+    EXPECT_EQ(onDisk(T, QStringLiteral("chkCopyID3FromSource")), QStringLiteral("0"));
+    EXPECT_EQ(onDisk(T, QStringLiteral("txtTagArtist")), QStringLiteral("  Artist [artist]  "));
+    EXPECT_EQ(onDisk(T, QStringLiteral("txtTagComment")), QStringLiteral("one\r\ntwo"));
+    EXPECT_EQ(onDisk(T, QStringLiteral("txtTagSong")), QString());
+    // Nothing goes into "Display" from OK.
+    EXPECT_EQ(onDisk(QStringLiteral("Display"), QStringLiteral("picColor")),
+              QStringLiteral("<missing>"));
+
+    // Reloaded, applied to the main window, and only hidden.
+    EXPECT_TRUE(g_bDisplayTitle);
+    EXPECT_TRUE(g_bDisplayMSGWhenExit);
+    EXPECT_FALSE(g_bCopyID3FromSource);
+    EXPECT_EQ(g_sTargetFormat, kApeCaption);
+    EXPECT_EQ(g_sTagArtist, QStringLiteral("  Artist [artist]  "));
+    EXPECT_EQ(g_sAppNotice, QStringLiteral("/bin/echo [FILE_RECORDED]\r\nsecond line"));
+    EXPECT_EQ(main.calls, QStringList({QStringLiteral("Form_Resize"), QStringLiteral("grid 0 1")}));
+    EXPECT_TRUE(d->isHidden());
+    EXPECT_EQ(g_frmOptions, d);
+}
+
+TEST_F(OptionsTest, StoredValuesComeBackAndUnreadableOnesFallBackToTheirDefaults)
+{
+    const QString G = QStringLiteral("General");
+    store(G, QStringLiteral("chkGoToNextItem"), QStringLiteral("1"));
+    store(G, QStringLiteral("chkDisplayTitle"), QStringLiteral("x"));
+    store(G, QStringLiteral("chkClearOnExit"), QStringLiteral("2"));
+    store(G, QStringLiteral("picColor"), QStringLiteral("255"));
+    store(G, QStringLiteral("picTextColor"), QStringLiteral("red"));
+    store(G, QStringLiteral("cboDevices"), QStringLiteral("7"));
+    store(G, QStringLiteral("cboTargetFormat"), QStringLiteral("OGG - Ogg Media Format (*.ogg)"));
+    store(QStringLiteral("Events"), QStringLiteral("txtPlayAtEnd"),
+          QStringLiteral("/some/where/bell.wav"));
+    store(QStringLiteral("ID3 Tags"), QStringLiteral("chkCopyID3FromSource"),
+          QStringLiteral("yes"));
+
+    frmOptions* d = load();
+    EXPECT_TRUE(g_bGoToNextItem);
+    EXPECT_FALSE(g_bDisplayTitle);
+    EXPECT_FALSE(g_bClearOnExit);
+    EXPECT_EQ(g_lAppColor, 255);
+    EXPECT_EQ(d->picTitle->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(g_lTextColor, 0);
+    EXPECT_EQ(g_lAudioDevice, -1);
+    EXPECT_EQ(d->cboTargetFormat->currentIndex(), 4);
+    EXPECT_EQ(g_sTargetFormat, QStringLiteral("OGG - Ogg Media Format (*.ogg)"));
+    EXPECT_EQ(g_sPlayAtEnd, QStringLiteral("/some/where/bell.wav"));
+    EXPECT_EQ(d->txtPlayAtEnd->toPlainText(), QStringLiteral("bell.wav"));
+    EXPECT_TRUE(g_bCopyID3FromSource);
+
+    // The next OK stores valid texts in their place.
+    d->cmdOK->click();
+    EXPECT_EQ(onDisk(G, QStringLiteral("chkDisplayTitle")), QStringLiteral("0"));
+    EXPECT_EQ(onDisk(G, QStringLiteral("chkClearOnExit")), QStringLiteral("0"));
+    EXPECT_EQ(onDisk(G, QStringLiteral("picTextColor")), QStringLiteral("0"));
+    EXPECT_EQ(onDisk(G, QStringLiteral("picColor")), QStringLiteral("255"));
+    EXPECT_EQ(onDisk(QStringLiteral("ID3 Tags"), QStringLiteral("chkCopyID3FromSource")),
+              QStringLiteral("1"));
+}
+
+TEST_F(OptionsTest, CaptionsTheListsDoNotHoldAndEmptyOnesLeaveTheListAsItIs)
+{
+    store(QStringLiteral("General"), QStringLiteral("cboTargetFormat"),
+          QStringLiteral("APE - Monkey's Audio (*.ape)"));
+    store(QStringLiteral("General"), QStringLiteral("cboFileName"), QStringLiteral("nope"));
+    frmOptions* d = load();
+    EXPECT_EQ(d->cboTargetFormat->currentIndex(), -1);
+    EXPECT_EQ(g_sTargetFormat, QString());
+    EXPECT_EQ(d->cboFileName->currentIndex(), -1);
+
+    // A stored empty caption leaves an unsaved choice and the program-wide value alone.
+    store(QStringLiteral("General"), QStringLiteral("cboTargetFormat"), QString());
+    g_sTargetFormat = kApeCaption;
+    d->cboTargetFormat->setCurrentIndex(2);
+    d->GetOptions();
+    EXPECT_EQ(d->cboTargetFormat->currentIndex(), 2);
+    EXPECT_EQ(g_sTargetFormat, kApeCaption);
+}
+
+TEST_F(OptionsTest, CancelRestoresTheStoredValuesAndTheirEnableRules)
+{
+    store(QStringLiteral("Events"), QStringLiteral("chkPlaySound"), QStringLiteral("1"));
+    frmOptions* d = load();
+    EXPECT_TRUE(d->cmdTestSound->isEnabled());
+    EXPECT_FALSE(d->txtTagYear->isEnabled());
+
+    d->chkCopyID3FromSource->setChecked(false);
+    EXPECT_TRUE(d->txtTagYear->isEnabled());
+    EXPECT_TRUE(d->lblTagGenre->isEnabled());
+    d->chkPlaySound->setChecked(false);
+    EXPECT_FALSE(d->cmdAddSound->isEnabled());
+    d->chkNoticeApp->setChecked(true);
+    EXPECT_TRUE(d->txtAppNotice->isEnabled());
+    d->txtTagAlbum->setText(QStringLiteral("unsaved"));
+    d->cboTargetFormat->setCurrentIndex(1);
+
+    d->cmdCancel->click();
+    EXPECT_TRUE(d->chkCopyID3FromSource->isChecked());
+    EXPECT_FALSE(d->txtTagYear->isEnabled());
+    EXPECT_FALSE(d->lblTagGenre->isEnabled());
+    EXPECT_TRUE(d->chkPlaySound->isChecked());
+    EXPECT_TRUE(d->cmdAddSound->isEnabled());
+    EXPECT_FALSE(d->txtAppNotice->isEnabled());
+    EXPECT_FALSE(d->cmdTestApp->isEnabled());
+    EXPECT_EQ(d->txtTagAlbum->text(), QString());
+    EXPECT_TRUE(d->isHidden());
+    EXPECT_EQ(onDisk(QStringLiteral("ID3 Tags"), QStringLiteral("txtTagAlbum")),
+              QStringLiteral("<missing>"));
+    // No stored default format: Cancel keeps the list's (unsaved) choice.
+    EXPECT_EQ(d->cboTargetFormat->currentIndex(), 1);
+}
+
+TEST_F(OptionsTest, ThePatternsFileReplacesTheBuiltInPatterns)
+{
+    QFile f(platform::DataFolder() + QStringLiteral("/FileNameFormats.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("a\r\n\r\nb\r\n");
+    f.close();
+    store(QStringLiteral("General"), QStringLiteral("cboFileName"), QStringLiteral("b"));
+    frmOptions* d = load();
+    ASSERT_EQ(d->cboFileName->count(), 2);
+    EXPECT_EQ(d->cboFileName->itemText(0), QStringLiteral("a"));
+    EXPECT_EQ(d->cboFileName->itemText(1), QStringLiteral("b"));
+    EXPECT_EQ(g_sFileNameFormat, QStringLiteral("b"));
+}
+
+TEST_F(OptionsTest, PagesFollowTheTreeByKeyClickAndKeyboard)
+{
+    frmOptions* d = load();
+    const struct {
+        const char* key;
+        QFrame* page;
+        const char* title;
+    } pages[] = {{"General", d->froGeneral, "General"},
+                 {"Events", d->froEvents, "Events"},
+                 {"View", d->froView, "View"},
+                 {"ID3 Tags", d->froTags, "Default ID3 Tags"},
+                 {"Advanced", d->froAdvanced, "Advanced"}};
+    for (const auto& p : pages) {
+        QTreeWidgetItem* node = d->NodeByKey(QString::fromLatin1(p.key));
+        ASSERT_NE(node, nullptr);
+        node->setSelected(true);
+        d->cTreeView1_NodeClick(node);
+        for (QFrame* other : {d->froGeneral, d->froEvents, d->froView, d->froTags, d->froAdvanced})
+            EXPECT_EQ(other->isHidden(), other != p.page) << p.key;
+        EXPECT_EQ(d->lblTitle->text(), QString::fromLatin1(p.title));
+        EXPECT_EQ(d->cTreeView1->currentItem(), node);
+    }
+    EXPECT_EQ(d->NodeByKey(QStringLiteral("id3 tags")), nullptr);
+
+    d->show();
+    d->cTreeView1_NodeClick(d->NodeByKey(QStringLiteral("General")));
+    d->cTreeView1->setFocus();
+    QTest::keyClick(d->cTreeView1, Qt::Key_Down);
+    EXPECT_FALSE(d->froEvents->isHidden());
+    EXPECT_EQ(d->lblTitle->text(), QStringLiteral("Events"));
+
+    QTest::mouseClick(d->lblMoreAdvancedOptions, Qt::LeftButton);
+    EXPECT_FALSE(d->froAdvanced->isHidden());
+    EXPECT_EQ(d->lblTitle->text(), QStringLiteral("Advanced"));
+}
+
+TEST_F(OptionsTest, TheCloseBoxOnlyHidesAndKeepsTheEdits)
+{
+    frmOptions* d = load();
+    d->show();
+    d->chkDisplayPlayer->setChecked(true);
+    EXPECT_FALSE(d->close());
+    EXPECT_TRUE(d->isHidden());
+    EXPECT_TRUE(d->chkDisplayPlayer->isChecked());
+    EXPECT_FALSE(g_bDisplayPlayer);
+    EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("chkDisplayPlayer")),
+              QStringLiteral("<missing>"));
+    QTest::keyClick(d, Qt::Key_Escape);
+    EXPECT_TRUE(d->chkDisplayPlayer->isChecked());
+
+    g_bExiting = true;
+    EXPECT_TRUE(d->close());
+    g_bExiting = false;
+}
+
+struct FolderCase {
+    const char* name;
+    QString (*text)(const QString& current);
+    int rebuilds;
+};
+
+TEST_F(OptionsTest, OkRebuildsTheTreeOnlyWhenTheListsFolderChanges)
+{
+    const QString other = platform::DataFolder() + QStringLiteral("/Other/");
+    QDir().mkpath(other);
+    const FolderCase cases[] = {
+        {"unchanged", [](const QString& c) { return c; }, 0},
+        {"letter case",
+         [](const QString& c) { return c.left(c.size() - 5) + QStringLiteral("MAIN/"); }, 1},
+        {"another folder",
+         [](const QString&) { return platform::DataFolder() + QStringLiteral("/Other/"); }, 1},
+    };
+    frmOptions* d = load();
+    for (const FolderCase& c : cases) {
+        const QString before = g_sListsFolder;
+        main.calls.clear();
+        d->txtToPath->setEditText(c.text(before));
+        d->cmdOK->click();
+        EXPECT_EQ(main.calls.count(QStringLiteral("setTree")), c.rebuilds) << c.name;
+        if (c.rebuilds) {
+            EXPECT_EQ(main.calls.mid(0, 2),
+                      QStringList({QStringLiteral("setTree"), QStringLiteral("ShowFirstList")}))
+                << c.name;
+            EXPECT_EQ(main.folderAtSetTree, c.text(before)) << c.name;
+        }
+        EXPECT_EQ(g_sListsFolder, c.text(before)) << c.name;
+        // Go back to the default folder for the next case.
+        d->txtToPath->setEditText(mainFolder());
+        d->cmdOK->click();
+    }
+}
+
+TEST_F(OptionsTest, AnEmptiedListsFolderGetsTheDefaultBeforeTheTreeIsRebuilt)
+{
+    const QString other = platform::DataFolder() + QStringLiteral("/Other/");
+    QDir().mkpath(other);
+    store(QStringLiteral("General"), QStringLiteral("txtToPath"), other);
+    frmOptions* d = load();
+    ASSERT_EQ(g_sListsFolder, other);
+    QDir(mainFolder()).removeRecursively();
+
+    d->txtToPath->setEditText(QString());
+    d->cmdOK->click();
+    EXPECT_EQ(main.calls.count(QStringLiteral("setTree")), 1);
+    EXPECT_EQ(main.folderAtSetTree, mainFolder());
+    EXPECT_TRUE(main.folderExistedAtSetTree);
+    EXPECT_EQ(g_sListsFolder, mainFolder());
+    EXPECT_EQ(d->txtToPath->currentText(), mainFolder());
+    // The empty text is what is stored; the default is applied at each load.
+    EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("txtToPath")), QString());
+    EXPECT_EQ(pathHistory().first(), mainFolder());
+}
+
+TEST_F(OptionsTest, OkMirrorsTheStartWithLoginBox)
+{
+    frmOptions* d = load();
+    EXPECT_FALSE(d->chkRunWhenWinStarts->isChecked());
+    d->chkRunWhenWinStarts->setChecked(true);
+    d->cmdOK->click();
+    EXPECT_TRUE(IsRunOnStartup());
+    QFile entry(AutostartEntryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entry.readAll().contains(" -st"));
+    entry.close();
+    EXPECT_TRUE(d->chkRunWhenWinStarts->isChecked());
+    d->chkRunWhenWinStarts->setChecked(false);
+    d->cmdOK->click();
+    EXPECT_FALSE(IsRunOnStartup());
+    EXPECT_FALSE(QFile::exists(AutostartEntryPath()));
+    EXPECT_FALSE(d->chkRunWhenWinStarts->isChecked());
+}
+
+TEST_F(OptionsTest, EveryPageRendersOffscreenWithoutWarnings)
+{
+    WarningCatcher catcher;
+    frmOptions* d = load();
+    for (const char* key : {"General", "Events", "View", "ID3 Tags", "Advanced"}) {
+        d->cTreeView1_NodeClick(d->NodeByKey(QString::fromLatin1(key)));
+        renderOffscreen(d);
+    }
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join('\n').toStdString();
+}
+
+}  // namespace
