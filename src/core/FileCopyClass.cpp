@@ -1,0 +1,127 @@
+#include "core/FileCopyClass.h"
+
+#include "core/FileFunctions.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+#include <sys/stat.h>
+
+namespace {
+
+FileCopyClass::DeviceWrapper g_wrapSource;
+FileCopyClass::DeviceWrapper g_wrapDestination;
+
+// Both names lead to the same file (the same path, a link, a second hard link).
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+void FileCopyClass::SetDeviceWrappers(DeviceWrapper source, DeviceWrapper destination)
+{
+    g_wrapSource = std::move(source);
+    g_wrapDestination = std::move(destination);
+}
+
+bool FileCopyClass::fail(const QString& error)
+{
+    m_error = error;
+    Sucessfull = false;
+    return false;
+}
+
+bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
+{
+    m_error.clear();
+    const qint64 chunk = CacheSize > 0 ? CacheSize : 32000;
+    if (!FileExists(SourceFile))
+        return fail(QStringLiteral("The file %1 does not exist.").arg(SourceFile));
+    if (sameFile(SourceFile, Destination))
+        return fail(QStringLiteral("The file %1 cannot be copied onto itself.").arg(SourceFile));
+
+    QElapsedTimer clock;
+    clock.start();
+    QFile sourceFile(SourceFile);
+    if (!sourceFile.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("The file %1 cannot be read: %2")
+                        .arg(SourceFile, sourceFile.errorString()));
+    QSaveFile destinationFile(Destination);
+    if (!destinationFile.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("The file %1 cannot be written: %2")
+                        .arg(Destination, destinationFile.errorString()));
+
+    std::unique_ptr<QIODevice> wrappedIn = g_wrapSource ? g_wrapSource(&sourceFile) : nullptr;
+    std::unique_ptr<QIODevice> wrappedOut =
+        g_wrapDestination ? g_wrapDestination(&destinationFile) : nullptr;
+    QIODevice* in = wrappedIn ? wrappedIn.get() : &sourceFile;
+    QIODevice* out = wrappedOut ? wrappedOut.get() : &destinationFile;
+
+    // Nothing is replaced unless every byte arrived; the temporary file goes with the object.
+    auto writeFailed = [&] {
+        destinationFile.cancelWriting();
+        return fail(QStringLiteral("Copying to %1 failed: %2\r\n%1 was left as it was.")
+                        .arg(Destination, out->errorString()));
+    };
+    auto readFailed = [&] {
+        destinationFile.cancelWriting();
+        const QString why = in->errorString().isEmpty()
+                                ? QStringLiteral("the file ended early")
+                                : in->errorString();
+        return fail(QStringLiteral("Reading %1 failed: %2\r\n%3 was left as it was.")
+                        .arg(SourceFile, why, Destination));
+    };
+
+    const qint64 length = QFileInfo(SourceFile).size();
+    qint64 written = 0;
+    if (length < chunk) {
+        const QByteArray all = in->read(length);
+        if (all.size() != length)
+            return readFailed();
+        if (out->write(all) != all.size())
+            return writeFailed();
+        written = all.size();
+    } else {
+        qint64 readSize = chunk;
+        qint64 readPos = 0;
+        QByteArray pending;
+        while (readPos < length) {
+            const QByteArray data = in->read(readSize);
+            if (data.size() != readSize)
+                return readFailed();
+            readPos += data.size();
+            pending += data;
+            if (pending.size() >= 2 * chunk) {
+                if (out->write(pending) != pending.size())
+                    return writeFailed();
+                written += pending.size();
+                pending.clear();
+            }
+            PercentREady = int16_t(std::nearbyint(100.0 * double(written) / double(length)));
+            QCoreApplication::processEvents();
+            if (length - readPos < readSize)
+                readSize = length - readPos;
+        }
+        if (!pending.isEmpty()) {
+            if (out->write(pending) != pending.size())
+                return writeFailed();
+            written += pending.size();
+        }
+    }
+    if (!destinationFile.commit())
+        return fail(QStringLiteral("Copying to %1 failed: %2\r\n%1 was left as it was.")
+                        .arg(Destination, destinationFile.errorString()));
+    Sucessfull = true;
+    SecondsTaken = int32_t(std::nearbyint(double(clock.elapsed()) / 1000.0));
+    return true;
+}

@@ -1,0 +1,305 @@
+// File copy with progress: the copying class and the "File Copy" window.
+
+#include "core/FileCopyClass.h"
+#include "core/frmFileCopy.h"
+
+#include "platform/FailDevice.h"
+
+#include "ScriptedPresenter.h"
+#include "core_test_files.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unistd.h>
+
+using coretest::readBytes;
+using coretest::writeBytes;
+
+namespace {
+
+QByteArray randomBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    for (char& c : bytes)
+        c = char(gen.generate() & 0xFF);
+    return bytes;
+}
+
+// cmp(1) is the independent judge of two files being equal.
+bool sameBytes(const QString& a, const QString& b)
+{
+    QProcess cmp;
+    cmp.start(QStringLiteral("cmp"), {QStringLiteral("-s"), a, b});
+    return cmp.waitForFinished(30000) && cmp.exitStatus() == QProcess::NormalExit &&
+           cmp.exitCode() == 0;
+}
+
+// Passes everything through and remembers the size of every write.
+class WriteLog : public QIODevice {
+public:
+    explicit WriteLog(QIODevice* inner, QList<qint64>* sizes) : m_inner(inner), m_sizes(sizes)
+    {
+        open(WriteOnly | Unbuffered);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        *m_sizes << size;
+        return m_inner->write(data, size);
+    }
+
+private:
+    QIODevice* m_inner;
+    QList<qint64>* m_sizes;
+};
+
+FileCopyClass::DeviceWrapper failingAfter(qint64 bytes)
+{
+    return [bytes](QIODevice* inner) {
+        auto device = std::make_unique<platform::FailDevice>(inner, bytes);
+        device->open(inner->openMode() & (QIODevice::ReadOnly | QIODevice::WriteOnly));
+        return std::unique_ptr<QIODevice>(std::move(device));
+    };
+}
+
+class FileCopyTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        FileCopyClass::SetDeviceWrappers({}, {});
+        ScriptedPresenter::instance().reset();
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    // Only the files a test made: no temporary copy may stay behind.
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(FileCopyTest, CopiesEverySizeByteForByte)
+{
+    struct Case {
+        qsizetype size;
+        int32_t cacheSize;
+        int16_t percent;  // counts written bytes only: not updated after the last write
+    };
+    const Case cases[] = {
+        {0, 8000, 0},           {1, 8000, 0},          {7999, 8000, 0},
+        {8000, 8000, 0},        {16000, 8000, 100},    {16001, 8000, 100},
+        {40000, 8000, 80},      {1048583, 8000, 99},   {100000, 0, 64},
+    };
+    int seed = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        writeBytes(path("src.bin"), randomBytes(c.size, quint32(seed++)));
+        writeBytes(path("dst.bin"), QByteArray(c.size + 5000, 'x'));  // longer: must not stay
+        FileCopyClass copy;
+        copy.CacheSize = c.cacheSize;
+        EXPECT_TRUE(copy.Copy(path("src.bin"), path("dst.bin"))) << copy.ErrorText().toStdString();
+        EXPECT_TRUE(copy.Sucessfull);
+        EXPECT_EQ(copy.PercentREady, c.percent);
+        EXPECT_GE(copy.SecondsTaken, 0);
+        EXPECT_EQ(QFileInfo(path("dst.bin")).size(), c.size);
+        EXPECT_TRUE(sameBytes(path("src.bin"), path("dst.bin")));
+        EXPECT_EQ(files(), (QStringList{QStringLiteral("dst.bin"), QStringLiteral("src.bin")}));
+    }
+}
+
+TEST_F(FileCopyTest, WritesTwoChunksAtATime)
+{
+    writeBytes(path("src.bin"), randomBytes(100000, 7));
+    for (const auto& [cacheSize, expected] :
+         {std::pair<int32_t, QList<qint64>>{0, {64000, 36000}},
+          std::pair<int32_t, QList<qint64>>{8000, {16000, 16000, 16000, 16000, 16000, 16000, 4000}}}) {
+        QList<qint64> sizes;
+        FileCopyClass::SetDeviceWrappers({}, [&sizes](QIODevice* inner) {
+            return std::unique_ptr<QIODevice>(new WriteLog(inner, &sizes));
+        });
+        FileCopyClass copy;
+        copy.CacheSize = cacheSize;
+        EXPECT_TRUE(copy.Copy(path("src.bin"), path("dst.bin")));
+        EXPECT_EQ(sizes, expected) << cacheSize;
+        EXPECT_TRUE(sameBytes(path("src.bin"), path("dst.bin")));
+    }
+}
+
+TEST_F(FileCopyTest, RefusesToCopyAFileOntoItself)
+{
+    const QByteArray content = randomBytes(50000, 3);
+    writeBytes(path("song.mp3"), content);
+    QFile::link(path("song.mp3"), path("link.mp3"));
+    ASSERT_EQ(::link(QFile::encodeName(path("song.mp3")).constData(),
+                     QFile::encodeName(path("hard.mp3")).constData()),
+              0);
+    for (const char* other : {"song.mp3", "link.mp3", "hard.mp3", "./song.mp3"}) {
+        FileCopyClass copy;
+        const QString target = QString::fromLatin1(other).startsWith(QLatin1Char('.'))
+                                   ? dir.path() + QStringLiteral("/./song.mp3")
+                                   : path(other);
+        EXPECT_FALSE(copy.Copy(path("song.mp3"), target)) << other;
+        EXPECT_FALSE(copy.Sucessfull);
+        EXPECT_TRUE(copy.ErrorText().contains(QStringLiteral("onto itself")));
+        EXPECT_EQ(readBytes(path("song.mp3")), content);
+    }
+}
+
+TEST_F(FileCopyTest, AMissingSourceCopiesNothing)
+{
+    writeBytes(path("dst.bin"), "old");
+    FileCopyClass copy;
+    copy.Sucessfull = true;
+    EXPECT_FALSE(copy.Copy(path("missing.bin"), path("dst.bin")));
+    EXPECT_FALSE(copy.Sucessfull);
+    EXPECT_EQ(readBytes(path("dst.bin")), QByteArray("old"));
+    EXPECT_FALSE(copy.Copy(dir.path(), path("dst.bin")));  // a folder is no file to copy
+    EXPECT_FALSE(copy.Copy(path("dst.bin"), path("no/such/folder/x")));
+    EXPECT_FALSE(copy.ErrorText().isEmpty());
+}
+
+TEST_F(FileCopyTest, AFailureHalfWayLeavesTheOldDestinationWhole)
+{
+    writeBytes(path("src.bin"), randomBytes(100000, 9));
+    const QByteArray old = randomBytes(70000, 10);
+    // A disk that fills up after 20000 bytes, then a source drive that fails after 30000, then
+    // one that fails while the whole of a small file is read at once.
+    struct Fault {
+        bool onSource;
+        qint64 after;
+        int32_t cacheSize;
+        const char* says;
+    };
+    for (const Fault& f : {Fault{false, 20000, 8000, "No space left on device"},
+                           Fault{true, 30000, 8000, "Input/output error"},
+                           Fault{true, 50, 0, "Input/output error"}}) {
+        writeBytes(path("dst.bin"), old);
+        if (f.onSource)
+            FileCopyClass::SetDeviceWrappers(failingAfter(f.after), {});
+        else
+            FileCopyClass::SetDeviceWrappers({}, failingAfter(f.after));
+        FileCopyClass copy;
+        copy.CacheSize = f.cacheSize;
+        EXPECT_FALSE(copy.Copy(path("src.bin"), path("dst.bin")));
+        EXPECT_FALSE(copy.Sucessfull);
+        EXPECT_TRUE(copy.ErrorText().contains(QLatin1String(f.says))) << copy.ErrorText().toStdString();
+        EXPECT_TRUE(copy.ErrorText().contains(QStringLiteral("was left as it was")));
+        EXPECT_EQ(readBytes(path("dst.bin")), old);
+        EXPECT_EQ(files(), (QStringList{QStringLiteral("dst.bin"), QStringLiteral("src.bin")}));
+    }
+    // With no old destination, a failed copy leaves none either.
+    QFile::remove(path("dst.bin"));
+    FileCopyClass::SetDeviceWrappers({}, failingAfter(100));
+    FileCopyClass copy;
+    EXPECT_FALSE(copy.Copy(path("src.bin"), path("dst.bin")));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("src.bin")});
+}
+
+namespace {
+
+struct WindowRun {
+    QStringList states;  // lblState at each progress tick
+    QList<int> bars;
+    bool stayedOpenWhenClosed = true;
+    int result = -1;
+    QString finalState;
+    int finalBar = -1;
+};
+
+// Shows the window as "Save As" does and lets it run to its own end.
+WindowRun runWindow(const QString& source, const QString& dest)
+{
+    WindowRun run;
+    auto* window = new frmFileCopy;
+    g_frmFileCopy = window;
+    EXPECT_EQ(window->lblState->text(), QStringLiteral("State"));
+    window->g_sSourceFile = source;
+    window->g_sDestFile = dest;
+    window->lblFrom->setText(source);
+    window->lblTo->setText(dest);
+    window->Timer1->setInterval(1);
+    window->tmrStart->start();
+    ScriptedPresenter::instance().onModal = [&run](QDialog* dialog) {
+        auto* w = qobject_cast<frmFileCopy*>(dialog);
+        QObject::connect(w->Timer1, &QTimer::timeout, w, [&run, w] {
+            run.states << w->lblState->text();
+            run.bars << w->ProgressBar1->value();
+            if (run.states.size() == 2) {  // the user tries to close it mid-copy
+                w->close();
+                w->reject();
+                QTest::keyClick(w, Qt::Key_Escape);
+                run.stayedOpenWhenClosed = w->isVisible() && !w->cmdExit->isEnabled();
+            }
+        });
+        w->show();
+        QEventLoop loop;
+        QObject::connect(w, &QDialog::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return w->result();
+    };
+    run.result = platform::presenter().execModal(window);
+    run.finalState = window->lblState->text();
+    run.finalBar = window->ProgressBar1->value();
+    delete window;
+    return run;
+}
+
+}  // namespace
+
+TEST_F(FileCopyTest, WindowCopiesShowsProgressAndClosesItself)
+{
+    writeBytes(path("src.bin"), randomBytes(4 * 1024 * 1024, 11));
+    const WindowRun run = runWindow(path("src.bin"), path("dst.bin"));
+    EXPECT_EQ(run.result, int(QDialog::Accepted));
+    EXPECT_EQ(run.finalState, QStringLiteral("Ready"));
+    EXPECT_EQ(run.finalBar, 100);
+    EXPECT_TRUE(sameBytes(path("src.bin"), path("dst.bin")));
+    ASSERT_GE(run.states.size(), 2);
+    EXPECT_EQ(run.states.front(), QStringLiteral("Copying"));
+    EXPECT_TRUE(std::is_sorted(run.bars.begin(), run.bars.end()));
+    EXPECT_TRUE(run.stayedOpenWhenClosed);
+    EXPECT_TRUE(ScriptedPresenter::instance().messages.isEmpty());
+}
+
+TEST_F(FileCopyTest, WindowReportsAFailedCopy)
+{
+    writeBytes(path("src.bin"), randomBytes(300000, 12));
+    writeBytes(path("dst.bin"), "the old destination");
+    FileCopyClass::SetDeviceWrappers({}, failingAfter(100000));
+    WindowRun run = runWindow(path("src.bin"), path("dst.bin"));
+    EXPECT_EQ(run.finalState, QStringLiteral("Failed"));
+    EXPECT_LT(run.finalBar, 100);
+    EXPECT_EQ(readBytes(path("dst.bin")), QByteArray("the old destination"));
+    ASSERT_EQ(ScriptedPresenter::instance().messages.size(), 1);
+    const auto& shown = ScriptedPresenter::instance().messages[0];
+    EXPECT_EQ(shown.text, QStringLiteral("Copying to %1 failed: No space left on device\r\n"
+                                         "%1 was left as it was.")
+                              .arg(path("dst.bin")));
+    EXPECT_EQ(shown.icon(), platform::vbExclamation);
+
+    // Copying onto itself is refused with a message and changes nothing.
+    ScriptedPresenter::instance().reset();
+    FileCopyClass::SetDeviceWrappers({}, {});
+    run = runWindow(path("dst.bin"), path("dst.bin"));
+    EXPECT_EQ(run.finalState, QStringLiteral("Failed"));
+    EXPECT_EQ(readBytes(path("dst.bin")), QByteArray("the old destination"));
+    ASSERT_EQ(ScriptedPresenter::instance().messages.size(), 1);
+    EXPECT_EQ(ScriptedPresenter::instance().messages[0].text,
+              QStringLiteral("The file %1 cannot be copied onto itself.").arg(path("dst.bin")));
+}
