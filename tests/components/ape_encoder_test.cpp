@@ -209,14 +209,18 @@ TEST(ApeEncoder, OutputDoesNotDependOnChunkingOrTheLengthGuess)
     struct Variant {
         size_t chunk;
         uint64_t guess;
+        int threads;
     };
-    // Chunks that split samples and blocks; no guess, a short guess, a long one.
-    for (const Variant v : {Variant{1, 0}, Variant{7, blocks / 2}, Variant{4097, blocks * 10},
-                            Variant{size_t(pcm.size()), 1}}) {
-        SCOPED_TRACE("chunk " + std::to_string(v.chunk) + ", guess " + std::to_string(v.guess));
+    // Chunks that split samples and blocks; no guess, a short guess, a long one; frames coded
+    // on the caller's thread or on several workers.
+    for (const Variant v : {Variant{1, 0, 0}, Variant{7, blocks / 2, 1},
+                            Variant{4097, blocks * 10, 3}, Variant{size_t(pcm.size()), 1, 8}}) {
+        SCOPED_TRACE("chunk " + std::to_string(v.chunk) + ", guess " + std::to_string(v.guess)
+                     + ", threads " + std::to_string(v.threads));
         EncodeOptions o = reference;
         o.chunkBytes = v.chunk;
         o.expectedBlocks = v.guess;
+        o.threads = v.threads;
         EXPECT_TRUE(encode(pcm, o) == expected);
     }
 }

@@ -106,6 +106,8 @@ QByteArray encode(const QByteArray& pcm, const EncodeOptions& options, ApeEncode
     MemorySink sink;
     ApeEncoder encoder;
     encoder.setBlocksPerFrame(options.blocksPerFrame);
+    if (options.threads >= 0)
+        encoder.setThreads(static_cast<unsigned>(options.threads));
     if (!encoder.open(sink, options.sampleRate, options.bits, options.channels, options.level,
                       options.expectedBlocks)) {
         ADD_FAILURE() << "open: " << encoder.errorText();

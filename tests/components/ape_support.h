@@ -47,6 +47,7 @@ struct EncodeOptions {
     uint32_t blocksPerFrame = 0; // 0 = the level's own
     uint64_t expectedBlocks = 0;
     size_t chunkBytes = 65536;
+    int threads = -1; // -1 = the encoder's default
     std::vector<ApeTagItem> tags;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 extern "C" {
 #include <libavutil/crc.h>
@@ -66,10 +68,15 @@ int ApeEncoder::levelForPosition(int position)
     return position >= 0 && position <= 4 ? (position + 1) * 1000 : 0;
 }
 
-ApeEncoder::ApeEncoder() = default;
+ApeEncoder::ApeEncoder()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    m_threads = std::clamp(cores, 1u, 8u);
+}
 
 ApeEncoder::~ApeEncoder()
 {
+    dropFramesInFlight();
     if (m_spool)
         std::fclose(m_spool);
     av_free(m_md5);
@@ -116,14 +123,11 @@ bool ApeEncoder::open(ApeSink& sink, uint32_t sampleRate, int bitsPerSample, int
 void ApeEncoder::configure(int level)
 {
     m_level = level;
-    m_blocksPerFrame = m_customBlocksPerFrame != 0 ? m_customBlocksPerFrame : blocksPerFrame(level);
-    m_frame = std::make_unique<ApeFrameEncoder>(
-        level, level == kSlow ? ApePredictor::Arithmetic::Wide64 : ApePredictor::Arithmetic::Wrap32);
-    m_ch0.assign(m_blocksPerFrame, 0);
-    m_ch1.assign(m_channels == 2 ? m_blocksPerFrame : 0, 0);
-    m_frameBlocks = 0;
-    m_frameCrc = 0xFFFFFFFFu;
-    m_ch0Zero = m_ch1Zero = m_channelsEqual = true;
+    m_blocksPerFrame = m_customBlocksPerFrame != 0 ? m_customBlocksPerFrame
+                                                   : blocksPerFrame(level);
+    dropFramesInFlight();
+    m_spare.clear();
+    m_current = newFrame();
     m_totalBlocks = 0;
     m_carrySize = 0;
     const uint64_t expectedFrames = (m_expectedBlocks + m_blocksPerFrame - 1) / m_blocksPerFrame;
@@ -135,6 +139,26 @@ void ApeEncoder::configure(int level)
     m_frameOffsets.clear();
     av_md5_init(m_md5);
     m_result = Result{};
+}
+
+ApeEncoder::FramePtr ApeEncoder::newFrame()
+{
+    FramePtr frame;
+    if (!m_spare.empty()) {
+        frame = std::move(m_spare.back());
+        m_spare.pop_back();
+    } else {
+        frame = std::make_unique<Frame>();
+    }
+    frame->ch0.resize(m_blocksPerFrame);
+    frame->ch1.resize(m_channels == 2 ? m_blocksPerFrame : 0);
+    frame->blocks = 0;
+    frame->crc = 0xFFFFFFFFu;
+    frame->ch0Zero = frame->ch1Zero = frame->channelsEqual = true;
+    frame->flags = 0;
+    frame->sensitive = false;
+    frame->coded.clear();
+    return frame;
 }
 
 bool ApeEncoder::write(const void* pcm, size_t bytes)
@@ -186,10 +210,11 @@ bool ApeEncoder::consume(const uint8_t* data, size_t size)
 bool ApeEncoder::processBlocks(const uint8_t* data, uint32_t blocks)
 {
     while (blocks > 0) {
-        const uint32_t n = std::min(blocks, m_blocksPerFrame - m_frameBlocks);
-        m_frameCrc = av_crc(crcTable(), m_frameCrc, data, static_cast<size_t>(n) * m_blockAlign);
-        int32_t* ch0 = m_ch0.data() + m_frameBlocks;
-        int32_t* ch1 = m_channels == 2 ? m_ch1.data() + m_frameBlocks : nullptr;
+        Frame& f = *m_current;
+        const uint32_t n = std::min(blocks, m_blocksPerFrame - f.blocks);
+        f.crc = av_crc(crcTable(), f.crc, data, static_cast<size_t>(n) * m_blockAlign);
+        int32_t* ch0 = f.ch0.data() + f.blocks;
+        int32_t* ch1 = m_channels == 2 ? f.ch1.data() + f.blocks : nullptr;
         const int bytesPerSample = m_bits / 8;
         for (uint32_t i = 0; i < n; ++i) {
             for (int c = 0; c < m_channels; ++c) {
@@ -205,26 +230,26 @@ bool ApeEncoder::processBlocks(const uint8_t* data, uint32_t blocks)
                 (c == 0 ? ch0 : ch1)[i] = s;
             }
         }
-        if (m_channels == 2) {
-            for (uint32_t i = 0; i < n; ++i) {
-                m_ch0Zero = m_ch0Zero && ch0[i] == 0;
-                m_ch1Zero = m_ch1Zero && ch1[i] == 0;
-                m_channelsEqual = m_channelsEqual && ch0[i] == ch1[i];
-                m_frame->addStereo(ch0[i], ch1[i]);
-            }
-        } else {
-            for (uint32_t i = 0; i < n; ++i) {
-                m_ch0Zero = m_ch0Zero && ch0[i] == 0;
-                m_frame->addMono(ch0[i]);
+        bool ch0Zero = f.ch0Zero;
+        bool ch1Zero = f.ch1Zero;
+        bool equal = f.channelsEqual;
+        for (uint32_t i = 0; i < n; ++i) {
+            ch0Zero = ch0Zero && ch0[i] == 0;
+            if (ch1) {
+                ch1Zero = ch1Zero && ch1[i] == 0;
+                equal = equal && ch0[i] == ch1[i];
             }
         }
-        m_frameBlocks += n;
+        f.ch0Zero = ch0Zero;
+        f.ch1Zero = ch1Zero;
+        f.channelsEqual = equal;
+        f.blocks += n;
         m_totalBlocks += n;
         data += static_cast<size_t>(n) * m_blockAlign;
         blocks -= n;
-        if (m_frameBlocks == m_blocksPerFrame) {
+        if (f.blocks == m_blocksPerFrame) {
             const uint32_t generation = m_generation;
-            if (!endFrame())
+            if (!submitFrame())
                 return false;
             if (generation != m_generation)
                 return true;
@@ -233,54 +258,121 @@ bool ApeEncoder::processBlocks(const uint8_t* data, uint32_t blocks)
     return true;
 }
 
-bool ApeEncoder::endFrame()
+void ApeEncoder::encodeFrame(Frame& frame, int level, int channels)
 {
-    uint32_t flags = 0;
     bool silent = false;
-    bool pseudoStereo = false;
-    if (m_channels == 1) {
-        if (m_ch0Zero) {
-            flags = kFlagCh1Silent;
+    bool mono = channels == 1;
+    if (channels == 1) {
+        if (frame.ch0Zero) {
+            frame.flags = kFlagCh1Silent;
             silent = true;
         }
-    } else if (m_ch0Zero && m_ch1Zero) {
-        flags = kFlagCh1Silent | kFlagCh0Silent | kFlagPseudoStereo;
+    } else if (frame.ch0Zero && frame.ch1Zero) {
+        frame.flags = kFlagCh1Silent | kFlagCh0Silent | kFlagPseudoStereo;
         silent = true;
-    } else if (m_channelsEqual) {
-        flags = kFlagPseudoStereo;
-        pseudoStereo = true;
+    } else if (frame.channelsEqual) {
+        // Both channels alike: coded once, as mono.
+        frame.flags = kFlagPseudoStereo;
+        mono = true;
     } else {
-        flags = (m_ch1Zero ? kFlagCh1Silent : 0) | (m_ch0Zero ? kFlagCh0Silent : 0);
+        frame.flags = (frame.ch1Zero ? kFlagCh1Silent : 0) | (frame.ch0Zero ? kFlagCh0Silent : 0);
     }
 
-    // The frame was coded as it came in; silent and pseudo-stereo frames are coded anew.
-    if (silent || pseudoStereo) {
-        m_frame->start();
-        if (pseudoStereo)
-            for (uint32_t i = 0; i < m_frameBlocks; ++i)
-                m_frame->addMono(m_ch0[i]);
+    ApeFrameEncoder coder(level, level == ApeEncoder::kSlow ? ApePredictor::Arithmetic::Wide64
+                                                            : ApePredictor::Arithmetic::Wrap32);
+    const int32_t* ch0 = frame.ch0.data();
+    const int32_t* ch1 = frame.ch1.data();
+    if (!silent && mono)
+        for (uint32_t i = 0; i < frame.blocks; ++i)
+            coder.addMono(ch0[i]);
+    else if (!silent)
+        for (uint32_t i = 0; i < frame.blocks; ++i)
+            coder.addStereo(ch0[i], ch1[i]);
+    frame.coded = coder.finish();
+    frame.sensitive = coder.arithmeticSensitive();
+}
+
+bool ApeEncoder::submitFrame()
+{
+    FramePtr frame = std::move(m_current);
+    m_current = newFrame();
+    if (m_threads > 0) {
+        while (m_inFlight.size() >= m_threads) {
+            const uint32_t generation = m_generation;
+            if (!collectOldest())
+                return false;
+            if (generation != m_generation)
+                return true; // started over; this frame belongs to the abandoned pass
+        }
+        const int level = m_level;
+        const int channels = m_channels;
+        Frame* raw = frame.release();
+        try {
+            m_inFlight.push_back(std::async(std::launch::async, [raw, level, channels] {
+                FramePtr owned(raw);
+                encodeFrame(*owned, level, channels);
+                return owned;
+            }));
+            return true;
+        } catch (const std::system_error&) {
+            // No thread to be had: code it here.
+            frame.reset(raw);
+        }
     }
-    const std::vector<uint8_t>& coded = m_frame->finish();
-    if (!silent && m_frame->arithmeticSensitive()) {
+    encodeFrame(*frame, m_level, m_channels);
+    // Frames already handed to workers go first.
+    while (!m_inFlight.empty()) {
+        const uint32_t generation = m_generation;
+        if (!collectOldest())
+            return false;
+        if (generation != m_generation)
+            return true;
+    }
+    return storeFrame(std::move(frame));
+}
+
+bool ApeEncoder::collectOldest()
+{
+    FramePtr frame;
+    try {
+        frame = m_inFlight.front().get();
+    } catch (const std::exception&) {
+        m_inFlight.pop_front();
+        return fail("Out of memory");
+    }
+    m_inFlight.pop_front();
+    return storeFrame(std::move(frame));
+}
+
+void ApeEncoder::dropFramesInFlight()
+{
+    for (auto& pending : m_inFlight) {
+        try {
+            pending.get();
+        } catch (const std::exception&) {
+        }
+    }
+    m_inFlight.clear();
+}
+
+bool ApeEncoder::storeFrame(FramePtr frame)
+{
+    if (frame->sensitive) {
         if (m_spool && m_level == kSlow)
             return fallBackToExtraHigh();
         ++m_result.arithmeticSensitiveFrames;
     }
-
     uint8_t head[8];
-    uint32_t crcWord = (m_frameCrc ^ 0xFFFFFFFFu) >> 1;
-    if (flags != 0)
+    uint32_t crcWord = (frame->crc ^ 0xFFFFFFFFu) >> 1;
+    if (frame->flags != 0)
         crcWord |= kFrameHasFlags;
     putBigEndian32(head, crcWord);
-    putBigEndian32(head + 4, flags);
+    putBigEndian32(head + 4, frame->flags);
     m_frameOffsets.push_back(m_regionLength);
-    if (!regionWrite(head, flags != 0 ? 8 : 4) || !regionWrite(coded.data(), coded.size()))
+    if (!regionWrite(head, frame->flags != 0 ? 8 : 4)
+        || !regionWrite(frame->coded.data(), frame->coded.size()))
         return false;
-
-    m_frame->start();
-    m_frameBlocks = 0;
-    m_frameCrc = 0xFFFFFFFFu;
-    m_ch0Zero = m_ch1Zero = m_channelsEqual = true;
+    m_spare.push_back(std::move(frame));
     return true;
 }
 
@@ -375,10 +467,15 @@ bool ApeEncoder::finish(const std::vector<ApeTagItem>& tags)
         return false;
     if (m_carrySize != 0)
         return fail("The audio data ends inside a sample");
-    while (m_frameBlocks > 0) {
+    // Code the last frame and store everything still in flight, in order. A step down to
+    // Extra high on the way starts everything over, so go round again.
+    for (;;) {
         const uint32_t generation = m_generation;
-        if (!endFrame())
+        if (m_current->blocks > 0 && !submitFrame())
             return false;
+        while (generation == m_generation && !m_inFlight.empty())
+            if (!collectOldest())
+                return false;
         if (generation == m_generation)
             break;
     }

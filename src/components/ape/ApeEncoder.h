@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +15,8 @@
 struct AVMD5;
 
 // Streaming Monkey's Audio encoder (file version 3.99: descriptor, header, seek table, framed
-// range-coded bitstream, APEv2 tag). Memory stays bounded by one frame whatever the length.
+// range-coded bitstream, APEv2 tag). Frames are independent, so worker threads code several at
+// once; memory stays bounded by a few frames whatever the length of the input.
 //
 // Use: open(), write() the PCM as it comes (any chunk sizes), finish(). After any false result
 // the encoder is failed for good and errorText() says why; the caller drops the output (see
@@ -40,6 +43,7 @@ public:
     };
 
     ApeEncoder();
+    // Waits for frames still being coded.
     ~ApeEncoder();
     ApeEncoder(const ApeEncoder&) = delete;
     ApeEncoder& operator=(const ApeEncoder&) = delete;
@@ -53,6 +57,9 @@ public:
     // Before open(): frames of this many blocks instead of the level's usual size. Decoders take
     // any size from the header; short frames make every frame-boundary case cheap to reach.
     void setBlocksPerFrame(uint32_t blocks) { m_customBlocksPerFrame = blocks; }
+    // Before open(): how many frames may be coded at once on worker threads; 0 codes them on
+    // the calling thread. The default follows the machine (at most 8). The file is the same.
+    void setThreads(unsigned threads) { m_threads = threads; }
     // Completes the file: last frame, header, seek table, MD5, tag. An empty input is refused.
     bool finish(const std::vector<ApeTagItem>& tags = {});
 
@@ -61,11 +68,31 @@ public:
     uint64_t blocksWritten() const { return m_totalBlocks; }
 
 private:
+    // One frame on its way: samples in, coded bytes out.
+    struct Frame {
+        std::vector<int32_t> ch0;
+        std::vector<int32_t> ch1;
+        uint32_t blocks = 0;
+        uint32_t crc = 0xFFFFFFFFu; // running CRC-32 of the frame's PCM bytes
+        bool ch0Zero = true;
+        bool ch1Zero = true;
+        bool channelsEqual = true;
+        uint32_t flags = 0;
+        bool sensitive = false;
+        std::vector<uint8_t> coded;
+    };
+    using FramePtr = std::unique_ptr<Frame>;
+
+    static void encodeFrame(Frame& frame, int level, int channels);
     bool fail(const std::string& text);
     void configure(int level);
+    FramePtr newFrame();
     bool consume(const uint8_t* data, size_t size);
     bool processBlocks(const uint8_t* data, uint32_t blocks);
-    bool endFrame();
+    bool submitFrame();
+    bool collectOldest();
+    bool storeFrame(FramePtr frame);
+    void dropFramesInFlight();
     bool fallBackToExtraHigh();
     bool regionWrite(const uint8_t* data, size_t size);
     bool flushRegion();
@@ -85,17 +112,12 @@ private:
     uint32_t m_blocksPerFrame = 0;
     uint32_t m_customBlocksPerFrame = 0;
     uint64_t m_expectedBlocks = 0;
-    std::unique_ptr<ApeFrameEncoder> m_frame;
+    unsigned m_threads = 0;
 
-    // The frame being built: its samples (kept so that a frame with equal channels can be
-    // coded again as mono), CRC of its PCM bytes and what its channels were like.
-    std::vector<int32_t> m_ch0;
-    std::vector<int32_t> m_ch1;
-    uint32_t m_frameBlocks = 0;
-    uint32_t m_frameCrc = 0;
-    bool m_ch0Zero = true;
-    bool m_ch1Zero = true;
-    bool m_channelsEqual = true;
+    // The frame being filled, frames being coded by workers (oldest first), spare buffers.
+    FramePtr m_current;
+    std::deque<std::future<FramePtr>> m_inFlight;
+    std::vector<FramePtr> m_spare;
     uint64_t m_totalBlocks = 0;
     uint8_t m_carry[8] = {};
     uint32_t m_carrySize = 0;
