@@ -119,17 +119,11 @@ QStringList decodeStrings(char encoding, const QByteArray& body, qsizetype from,
     QStringList out;
     qsizetype pos = from;
     while (pos < body.size() && (maxStrings < 0 || out.size() < maxStrings)) {
-        qsizetype end = findTerminator(encoding, body, pos);
-        const bool lastWanted = maxStrings >= 0 && out.size() == maxStrings - 1;
-        if (end < 0 || lastWanted) {
-            qsizetype stop = end < 0 ? body.size() : end;
-            out << decodeOne(encoding, body.constData() + pos, stop - pos);
-            pos = end < 0 ? body.size() : end + (wide(encoding) ? 2 : 1);
-            if (end < 0)
-                break;
-            continue;
-        }
-        out << decodeOne(encoding, body.constData() + pos, end - pos);
+        const qsizetype end = findTerminator(encoding, body, pos);
+        const qsizetype stop = end < 0 ? body.size() : end;
+        out << decodeOne(encoding, body.constData() + pos, stop - pos);
+        if (end < 0)
+            break;
         pos = end + (wide(encoding) ? 2 : 1);
     }
     return out;

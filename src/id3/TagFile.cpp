@@ -144,9 +144,9 @@ int replaceFileContent(const QString& path, const TagFile& old, const QList<File
     int64_t written = 0;
     struct stat st;
     if (::fstat(old.fd(), &st) == 0) {
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-            // Only root may give a file away; a file of our own keeps its owner anyway.
-        }
+        // Only root may give a file away; for anyone else the copy is theirs already, so a
+        // failure here changes nothing worth stopping for.
+        [[maybe_unused]] int owner = ::fchown(fd, st.st_uid, st.st_gid);
         if (::fchmod(fd, st.st_mode & 07777) != 0)
             err = errno;
     } else {
@@ -156,18 +156,18 @@ int replaceFileContent(const QString& path, const TagFile& old, const QList<File
     for (const FilePiece& piece : pieces) {
         if (err)
             break;
-        if (piece.from == -1) {
+        if (piece.kind == FilePiece::Bytes) {
             writeAll(fd, piece.bytes.constData(), piece.bytes.size(), written, err);
             continue;
         }
         block.resize(size_t(kBlock));
-        if (piece.from == -2)
+        if (piece.kind == FilePiece::Zeros)
             std::fill(block.begin(), block.end(), 0);
         int64_t left = piece.length;
         int64_t pos = piece.from;
         while (left > 0 && !err) {
             int64_t n = std::min(left, kBlock);
-            if (piece.from != -2) {
+            if (piece.kind == FilePiece::Range) {
                 int64_t r = old.readAt(pos, block.data(), n);
                 if (r != n) {
                     err = r < 0 ? errno : EIO;

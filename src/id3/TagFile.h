@@ -55,14 +55,16 @@ private:
     int m_fd = -1;
 };
 
-// One stretch of the new file: bytes of its own, or a range of the old file.
+// One stretch of the new file: bytes of its own, zero bytes, or a range of the old file.
 struct FilePiece {
+    enum Kind { Bytes, Zeros, Range };
+    Kind kind = Bytes;
     QByteArray bytes;
-    int64_t from = -1;  // offset in the old file, -1 for bytes
-    int64_t length = 0;
-    static FilePiece data(const QByteArray& b) { return {b, -1, 0}; }
-    static FilePiece zeros(int64_t n) { return {QByteArray(), -2, n}; }
-    static FilePiece range(int64_t from, int64_t n) { return {QByteArray(), from, n}; }
+    int64_t from = 0;  // Range: offset in the old file
+    int64_t length = 0;  // Zeros, Range
+    static FilePiece data(const QByteArray& b) { return {Bytes, b, 0, 0}; }
+    static FilePiece zeros(int64_t n) { return {Zeros, QByteArray(), 0, n}; }
+    static FilePiece range(int64_t from, int64_t n) { return {Range, QByteArray(), from, n}; }
 };
 
 // Writes the pieces into a new file beside the old one (whose open descriptor supplies the

@@ -254,7 +254,7 @@ bool cMP3ID3v2::setComment(const QString& v)
         QList<Instance>& list = m_frames[i].instances;
         for (qsizetype k = list.size() - 1; k >= 0; --k) {
             QString desc = list[k].fromFile
-                               ? id3::langTextValue(list[k].body, false).description
+                               ? id3::langTextValue(frameData(list[k]), false).description
                                : list[k].text.mid(3).section(QChar(0), 0, 0);
             if (desc.isEmpty())
                 list.removeAt(k);
@@ -336,7 +336,7 @@ void cMP3ID3v2::readFromSource(const id3::ByteSource& src)
         if (f.id == QLatin1String("TYER"))
             hasYear = true;
         else if (f.id == QLatin1String("TDRC") && dateYear.isEmpty())
-            dateYear = id3::textFrameValue(f.body).left(4);
+            dateYear = id3::textFrameValue(frameData(inst)).left(4);
     }
     // v2.4 keeps the year in its recording time.
     if (!hasYear && !dateYear.isEmpty())
@@ -351,7 +351,7 @@ void cMP3ID3v2::StoreFrame(const QString& frameId, const Instance& instance)
     else
         m_frames[i].instances.append(instance);
 
-    const QByteArray& b = instance.body;
+    const QByteArray b = frameData(instance);
     auto is = [&](const char* id) { return frameId == QLatin1String(id); };
     if (is("TIT2"))
         m_sTitle = id3::textFrameValue(b);
@@ -399,6 +399,26 @@ void cMP3ID3v2::StoreFrame(const QString& frameId, const Instance& instance)
             t = QLatin1Char('(') + t + QLatin1Char(')');
         applyGenreRule(t);
     }
+}
+
+QByteArray cMP3ID3v2::frameData(const Instance& instance)
+{
+    // v2.3 puts the unpacked size, the encryption method and the group before the data.
+    const uint16_t f = instance.flags;
+    if (!(f & 0x00E0))
+        return instance.body;
+    if (f & 0x0040)
+        return QByteArray();  // encrypted: nothing we can read
+    const qsizetype skip = ((f & 0x0080) ? 4 : 0) + ((f & 0x0020) ? 1 : 0);
+    if (instance.body.size() < skip)
+        return QByteArray();
+    if (!(f & 0x0080))
+        return instance.body.mid(skip);
+    // qUncompress takes exactly this form: the unpacked size, big-endian, then the zlib data.
+    const quint32 unpacked = id3::be32(reinterpret_cast<const uint8_t*>(instance.body.constData()));
+    if (unpacked > 16u * 1024 * 1024)
+        return QByteArray();  // more than any text frame holds: a damaged size
+    return qUncompress(instance.body.left(4) + instance.body.mid(skip));
 }
 
 void cMP3ID3v2::applyGenreRule(const QString& t)
@@ -459,7 +479,7 @@ bool cMP3ID3v2::buildImage(QByteArray& image)
                 const bool original = id == QLatin1String("TDOR");
                 if (original ? hasOrigYear : hasYear)
                     continue;
-                QString year = id3::textFrameValue(inst.body).left(4);
+                QString year = id3::textFrameValue(frameData(inst)).left(4);
                 if (year.isEmpty())
                     continue;
                 id = original ? QStringLiteral("TORY") : QStringLiteral("TYER");

@@ -107,6 +107,8 @@ private:
     bool setFrameText(const QString& frameId, const QString& text);
     int indexOf(const QString& frameId) const;
     static QString instanceText(const Instance& instance);
+    // The frame's data with compression and the v2.3 extras undone ("" when encrypted).
+    static QByteArray frameData(const Instance& instance);
     bool raise(int32_t runtimeNumber);
     bool raiseSystem(int errnoValue);
 

@@ -20,6 +20,12 @@ void touch(const QString& s)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Damaged compressed frames make Qt warn; thousands of warnings would only slow the run.
+    static const bool quiet = [] {
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        return true;
+    }();
+    (void)quiet;
     id3::MemorySource src(data, size);
 
     // The decoders over every frame body the parser yields.

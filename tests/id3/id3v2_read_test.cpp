@@ -167,6 +167,13 @@ TEST_F(Id3v2Read, UnsynchronisationExtendedHeaderAndFooter)
     EXPECT_EQ(v2.Title(), QStringLiteral("after"));
     EXPECT_EQ(v2.TagsInFrame(QStringLiteral("APIC")), 1);
 
+    // Compressed frames: v2.3 (unpacked size, then zlib data) and v2.4 (data-length indicator).
+    const QByteArray packed = qCompress(QByteArray("\0packed title", 13));
+    load(tag(3, frame23("TIT2", packed, 0x0080)));
+    EXPECT_EQ(v2.Title(), QStringLiteral("packed title"));
+    load(tag(4, frame24("TALB", syncsafe(13) + packed.mid(4), 0x0009)));
+    EXPECT_EQ(v2.Album(), QStringLiteral("packed title"));
+
     // v2.3 extended header (10 bytes, size 6).
     load(tag(3, QByteArray("\0\0\0\6\0\0\0\0\0\0", 10) + frame23("TIT2", latin("ext")), 0, 0x40));
     EXPECT_EQ(v2.Frame(1), QStringLiteral("TIT2"));
