@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr qint64 kEventInterval = 10;  // milliseconds between turns of the event loop
+
 FileCopyClass::DeviceWrapper g_wrapSource;
 FileCopyClass::DeviceWrapper g_wrapDestination;
 
@@ -94,28 +96,37 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
     } else {
         qint64 readSize = chunk;
         qint64 readPos = 0;
-        QByteArray pending;
+        // Read straight into the pending buffer, which is written out every two chunks.
+        QByteArray pending(3 * chunk, Qt::Uninitialized);
+        qint64 pendingSize = 0;
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
         while (readPos < length) {
-            const QByteArray data = in->read(readSize);
-            if (data.size() != readSize)
+            if (in->read(pending.data() + pendingSize, readSize) != readSize)
                 return readFailed();
-            readPos += data.size();
-            pending += data;
-            if (pending.size() >= 2 * chunk) {
-                if (out->write(pending) != pending.size())
+            readPos += readSize;
+            pendingSize += readSize;
+            if (pendingSize >= 2 * chunk) {
+                if (out->write(pending.constData(), pendingSize) != pendingSize)
                     return writeFailed();
-                written += pending.size();
-                pending.clear();
+                written += pendingSize;
+                pendingSize = 0;
             }
             PercentREady = int16_t(std::nearbyint(100.0 * double(written) / double(length)));
-            QCoreApplication::processEvents();
+            // The window's timers and painting get their turn; a few times a second is what
+            // they need, and asking the event loop after every small chunk would cost more
+            // than the copy itself.
+            if (sinceEvents.elapsed() >= kEventInterval) {
+                QCoreApplication::processEvents();
+                sinceEvents.restart();
+            }
             if (length - readPos < readSize)
                 readSize = length - readPos;
         }
-        if (!pending.isEmpty()) {
-            if (out->write(pending) != pending.size())
+        if (pendingSize > 0) {
+            if (out->write(pending.constData(), pendingSize) != pendingSize)
                 return writeFailed();
-            written += pending.size();
+            written += pendingSize;
         }
     }
     if (!destinationFile.commit())

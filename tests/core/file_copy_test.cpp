@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -48,10 +49,12 @@ bool sameBytes(const QString& a, const QString& b)
            cmp.exitCode() == 0;
 }
 
-// Passes everything through and remembers the size of every write.
+// Passes everything through, remembers the size of every write and, when asked, takes its time
+// like a slow disk.
 class WriteLog : public QIODevice {
 public:
-    explicit WriteLog(QIODevice* inner, QList<qint64>* sizes) : m_inner(inner), m_sizes(sizes)
+    WriteLog(QIODevice* inner, QList<qint64>* sizes, int delayMs = 0)
+        : m_inner(inner), m_sizes(sizes), m_delayMs(delayMs)
     {
         open(WriteOnly | Unbuffered);
     }
@@ -60,13 +63,17 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override
     {
-        *m_sizes << size;
+        if (m_sizes)
+            *m_sizes << size;
+        if (m_delayMs > 0)
+            QThread::msleep(m_delayMs);
         return m_inner->write(data, size);
     }
 
 private:
     QIODevice* m_inner;
     QList<qint64>* m_sizes;
+    int m_delayMs;
 };
 
 FileCopyClass::DeviceWrapper failingAfter(qint64 bytes)
@@ -264,7 +271,10 @@ WindowRun runWindow(const QString& source, const QString& dest)
 
 TEST_F(FileCopyTest, WindowCopiesShowsProgressAndClosesItself)
 {
-    writeBytes(path("src.bin"), randomBytes(4 * 1024 * 1024, 11));
+    writeBytes(path("src.bin"), randomBytes(2 * 1024 * 1024, 11));
+    FileCopyClass::SetDeviceWrappers({}, [](QIODevice* inner) {
+        return std::unique_ptr<QIODevice>(new WriteLog(inner, nullptr, 2));  // a slow disk
+    });
     const WindowRun run = runWindow(path("src.bin"), path("dst.bin"));
     EXPECT_EQ(run.result, int(QDialog::Accepted));
     EXPECT_EQ(run.finalState, QStringLiteral("Ready"));
