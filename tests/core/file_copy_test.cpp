@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using coretest::readBytes;
@@ -127,6 +128,24 @@ TEST_F(FileCopyTest, CopiesEverySizeByteForByte)
         EXPECT_TRUE(sameBytes(path("src.bin"), path("dst.bin")));
         EXPECT_EQ(files(), (QStringList{QStringLiteral("dst.bin"), QStringLiteral("src.bin")}));
     }
+}
+
+TEST_F(FileCopyTest, ANewCopyGetsTheUsualPermissionsAndAnOldOneKeepsItsOwn)
+{
+    // The temporary file must not leave the copy readable by its owner only.
+    writeBytes(path("src.bin"), randomBytes(20000, 5));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    FileCopyClass copy;
+    ASSERT_TRUE(copy.Copy(path("src.bin"), path("new.bin")));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("new.bin")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(path("new.bin")).constData(), 0640), 0);
+    ASSERT_TRUE(copy.Copy(path("src.bin"), path("new.bin")));
+    ASSERT_EQ(::stat(QFile::encodeName(path("new.bin")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST_F(FileCopyTest, WritesTwoChunksAtATime)
