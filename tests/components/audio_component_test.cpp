@@ -361,3 +361,33 @@ TEST_F(AudioComponent, DamagedFramesAreSkippedAndVoxIsRawAdpcm)
     EXPECT_EQ(p["sample_rate"].toInt(), 8000);
     EXPECT_EQ(decodePcm(out("voice.wav")).size(), 16000u);
 }
+
+TEST_F(AudioComponent, EverySourceFormatDecodes)
+{
+    const struct {
+        const char* name;
+        QStringList args;
+    } sources[] = {
+        {"s.mp3", {"-c:a", "libmp3lame"}},  {"s.wma", {"-c:a", "wmav2"}},
+        {"s1.wma", {"-c:a", "wmav1"}},      {"s.ogg", {"-c:a", "libvorbis"}},
+        {"ms.wav", {"-c:a", "adpcm_ms"}},   {"ima.wav", {"-c:a", "adpcm_ima_wav"}},
+        {"alaw.wav", {"-c:a", "pcm_alaw"}}, {"gsm.wav", {"-c:a", "libgsm_ms", "-ar", "8000",
+                                                         "-ac", "1"}},
+        {"s.aiff", {}},                     {"s.au", {}},
+        {"s.snd", {"-f", "au"}},            {"s.mp2", {"-c:a", "mp2"}},
+    };
+    for (const auto& s : sources) {
+        SCOPED_TRACE(s.name);
+        const QString source = out(s.name);
+        ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_stepWav, "-t", "1"}
+                                       + s.args + QStringList{source})
+                         .isNull());
+        m_conv.OutputFormat(1);
+        m_conv.SetWavFormat({0, 0, 16}); // the source's own rate and channels
+        m_conv.InputFile(source);
+        m_conv.OutputFile(out("decoded.wav"));
+        const Outcome o = convert(m_conv);
+        ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+        EXPECT_EQ(decodePcm(out("decoded.wav")).size(), size_t(decodedSamples(source)));
+    }
+}

@@ -1,8 +1,10 @@
 #include "components/audio/LameEncoder.h"
 
+#include <QDebug>
 #include <QFile>
 
 #include <algorithm>
+#include <mutex>
 
 #include <lame/lame.h>
 
@@ -174,8 +176,13 @@ bool LameEncoder::finish(QString& error)
     if (m_tags.isEmpty())
         return true;
     const Mp3TagWriter writer = mp3TagWriter();
-    if (!writer)
+    if (!writer) {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            qWarning("MP3 outputs are written without tags: no ID3 writer is installed.");
+        });
         return true;
+    }
     QString why;
     if (!writer(m_path, m_tags, why)) {
         error = QStringLiteral("Cannot write the MP3 tags: %1").arg(why);
