@@ -127,7 +127,8 @@ int main(int argc, char** argv)
         ours = std::min(ours, timeOurs(files));
         theirs = std::min(theirs, timeTagLib(files));
     }
-    std::printf("files: %d, each a v2.3 tag (10 text frames, 30 KB picture) and a v1 tag\n", kFiles);
+    std::printf("files: %d, each a v2.3 tag (10 text frames, 30 KB picture) and a v1 tag\n",
+                kFiles);
     std::printf("ours (cMP3ID3v1 + cMP3ID3v2): %.1f ms\n", ours);
     std::printf("TagLib (MPEG::File, no audio properties): %.1f ms\n", theirs);
     std::printf("(checksum %lld)\n", static_cast<long long>(sinkSize));

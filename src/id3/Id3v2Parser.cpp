@@ -49,7 +49,7 @@ QByteArray removeUnsynchronisation(const QByteArray& data)
     return out;
 }
 
-QString mapV22FrameId(const QString& id)
+QString MapV22FrameId(const QString& id)
 {
     static const char* const kMap[][2] = {
         {"TP1", "TPE1"}, {"TT2", "TIT2"}, {"TAL", "TALB"}, {"COM", "COMM"}, {"TRK", "TRCK"},
@@ -101,7 +101,7 @@ bool readId3v2Header(const ByteSource& src, int64_t offset, Id3v2Header& header)
     return true;
 }
 
-int64_t findId3v2Header(const ByteSource& src)
+int64_t FindID3v2Header(const ByteSource& src)
 {
     const int64_t len = src.size();
     if (len <= 0)
@@ -132,7 +132,7 @@ int64_t findId3v2Header(const ByteSource& src)
     }
 }
 
-QList<Id3v2Frame> parseId3v2Frames(const ByteSource& src, const Id3v2Header& header)
+QList<Id3v2Frame> ParseID3v2Frames(const ByteSource& src, const Id3v2Header& header)
 {
     QList<Id3v2Frame> frames;
     const uint8_t v = header.version;
@@ -158,7 +158,7 @@ QList<Id3v2Frame> parseId3v2Frames(const ByteSource& src, const Id3v2Header& hea
         if (size < 4)
             return frames;
         // v2.3 counts the extended header without its size field, v2.4 with it.
-        const int64_t ext = v == 3 ? int64_t(be32(d)) + 4 : int64_t(syncsafe32(d));
+        const int64_t ext = v == 3 ? int64_t(SwapLong(d)) + 4 : int64_t(syncsafe32(d));
         if (ext < 4 || ext > size)
             return frames;
         pos = ext;
@@ -176,7 +176,7 @@ QList<Id3v2Frame> parseId3v2Frames(const ByteSource& src, const Id3v2Header& hea
         if (v == 2)
             n = (int64_t(f[3]) << 16) | (int64_t(f[4]) << 8) | f[5];
         else if (v == 3)
-            n = be32(f + 4);
+            n = SwapLong(f + 4);
         else
             n = syncsafe32(f + 4);
         if (n == 0 || n > size - pos - hdrLen)
@@ -188,7 +188,7 @@ QList<Id3v2Frame> parseId3v2Frames(const ByteSource& src, const Id3v2Header& hea
         Id3v2Frame frame;
         frame.sourceVersion = v;
         if (v == 2) {
-            frame.id = mapV22FrameId(id);
+            frame.id = MapV22FrameId(id);
             if (frame.id.isEmpty())
                 continue;  // no v2.3 form to carry it in
             if (frame.id == QLatin1String("APIC")) {

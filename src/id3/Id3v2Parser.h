@@ -39,14 +39,14 @@ bool readId3v2Header(const ByteSource& src, int64_t offset, Id3v2Header& header)
 // The search in 4096-byte windows overlapping by 3 bytes, stopping at the first window that holds
 // an MPEG sync (FF FB). Returns the 1-based position of the version byte of the first trusted
 // header, 0 when there is none, -1 for an empty source.
-int64_t findId3v2Header(const ByteSource& src);
+int64_t FindID3v2Header(const ByteSource& src);
 
 // The frames of the tag whose header is given; stops at padding, at a frame ID that is not made of
 // letters and digits, at a zero-size frame and at a frame that runs past the tag or the data.
-QList<Id3v2Frame> parseId3v2Frames(const ByteSource& src, const Id3v2Header& header);
+QList<Id3v2Frame> ParseID3v2Frames(const ByteSource& src, const Id3v2Header& header);
 
 // The v2.3 ID of a v2.2 ID; the empty text for one without an equivalent.
-QString mapV22FrameId(const QString& id);
+QString MapV22FrameId(const QString& id);
 
 // FF 00 -> FF.
 QByteArray removeUnsynchronisation(const QByteArray& data);
@@ -56,7 +56,8 @@ inline uint32_t syncsafe32(const uint8_t* p)
     return (uint32_t(p[0] & 0x7F) << 21) | (uint32_t(p[1] & 0x7F) << 14)
            | (uint32_t(p[2] & 0x7F) << 7) | uint32_t(p[3] & 0x7F);
 }
-inline uint32_t be32(const uint8_t* p)
+// The value of a 4-byte big-endian field from its bytes in file order.
+inline uint32_t SwapLong(const uint8_t* p)
 {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }

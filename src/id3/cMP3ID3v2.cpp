@@ -316,7 +316,7 @@ bool cMP3ID3v2::ReadID3v2Tag()
 void cMP3ID3v2::readFromSource(const id3::ByteSource& src)
 {
     reset();
-    int64_t p = id3::findId3v2Header(src);
+    int64_t p = id3::FindID3v2Header(src);
     if (p <= 0)
         return;
     id3::Id3v2Header header;
@@ -326,7 +326,7 @@ void cMP3ID3v2::readFromSource(const id3::ByteSource& src)
     m_bytVersion = header.version;
     bool hasYear = false;
     QString dateYear;
-    for (const id3::Id3v2Frame& f : id3::parseId3v2Frames(src, header)) {
+    for (const id3::Id3v2Frame& f : id3::ParseID3v2Frames(src, header)) {
         Instance inst;
         inst.body = f.body;
         inst.flags = f.flags;
@@ -415,7 +415,8 @@ QByteArray cMP3ID3v2::frameData(const Instance& instance)
     if (!(f & 0x0080))
         return instance.body.mid(skip);
     // qUncompress takes exactly this form: the unpacked size, big-endian, then the zlib data.
-    const quint32 unpacked = id3::be32(reinterpret_cast<const uint8_t*>(instance.body.constData()));
+    const auto* raw = reinterpret_cast<const uint8_t*>(instance.body.constData());
+    const quint32 unpacked = id3::SwapLong(raw);
     if (unpacked > 16u * 1024 * 1024)
         return QByteArray();  // more than any text frame holds: a damaged size
     return qUncompress(instance.body.left(4) + instance.body.mid(skip));

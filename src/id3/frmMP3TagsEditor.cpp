@@ -382,8 +382,8 @@ bool frmMP3TagsEditor::applyV2(int genreNumber, bool genreMatched, VbErr& err)
     bool ok = true;
     // Only what the user changed is set: an untouched field keeps its frames exactly as they
     // are, and a field emptied by the user loses its frame instead of getting an empty one.
-    auto field = [&](const QString& now, const QString& shown, bool (cMP3ID3v2::*setter)(const QString&),
-                     const char* frameId) {
+    using Setter = bool (cMP3ID3v2::*)(const QString&);
+    auto field = [&](const QString& now, const QString& shown, Setter setter, const char* frameId) {
         if (!ok || now == shown)
             return;
         if (now.isEmpty()) {

@@ -62,7 +62,8 @@ protected:
     }
     QByteArray v2Region(const QByteArray& f)
     {
-        const int size = (uchar(f[6]) << 21) | (uchar(f[7]) << 14) | (uchar(f[8]) << 7) | uchar(f[9]);
+        const int size =
+            (uchar(f[6]) << 21) | (uchar(f[7]) << 14) | (uchar(f[8]) << 7) | uchar(f[9]);
         return f.left(10 + size);
     }
 };
@@ -101,7 +102,8 @@ TEST_F(TagEditor, OpensEmptyWithThreeTabsAndTheGenreList)
 TEST_F(TagEditor, LoadShowsID3v2OverID3v1)
 {
     QByteArray v1("TAG");
-    v1 += QByteArray("V1 Title").leftJustified(30, ' ') + QByteArray("V1 Artist").leftJustified(30, ' ')
+    v1 += QByteArray("V1 Title").leftJustified(30, ' ')
+          + QByteArray("V1 Artist").leftJustified(30, ' ')
           + QByteArray("V1 Album").leftJustified(30, ' ') + "1980"
           + QByteArray("v1 comment").leftJustified(28, ' ') + '\0' + char(4) + char(8);
     writeFile(file, tag(3, frame23("TPE1", QByteArray("\0V2 Artist", 10))
@@ -194,7 +196,8 @@ print(t['TALB'].text[0], t['TIT2'].text[0], t['TCON'].text[0], len(t.getall('COM
       len(t.getall('APIC')[0].data), t.getall('TXXX')[0].text[0])
 )"),
                          {file});
-    EXPECT_EQ(out, QStringLiteral("\u00c0lbum \u0422\u0438\u0442\u0443\u043b (17)Hard Rock 2 2100 value\n"));
+    EXPECT_EQ(out, QStringLiteral("\u00c0lbum \u0422\u0438\u0442\u0443\u043b (17)Hard Rock 2 2100 "
+                                  "value\n"));
 }
 
 TEST_F(TagEditor, GenreTextsAndEmptiedFields)

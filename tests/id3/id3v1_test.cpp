@@ -50,7 +50,8 @@ TEST(GenreTable, NamesNumbersAndGaps)
         int n;
         const char* name;
     } cases[] = {{0, "Blues"},       {25, "Euro - Techno"}, {29, "Jazz - Funk"}, {53, "Pop / Folk"},
-                 {71, "Lo - fi"},    {78, "Rock 'n'Roll"},  {85, "Bebob"},       {109, "Pr0n Groove"},
+                 {71, "Lo - fi"},    {78, "Rock 'n'Roll"},  {85, "Bebob"},
+                 {109, "Pr0n Groove"},
                  {122, "Drum Solo"}, {123, ""},             {124, "Euro - House"}, {146, "JPop"},
                  {147, "Synth Pop"}, {148, ""},             {255, ""}};
     cMP3ID3v1 v1;

@@ -117,10 +117,9 @@ TEST_F(Id3v2Write, FrameIdsAndSizes)
     open(fakeAudio(500));
     ASSERT_TRUE(v2.AddTag(QStringLiteral("TXXXLONG"), QStringLiteral("cut")));
     ASSERT_TRUE(v2.AddTag(QStringLiteral("XID3"), QStringLiteral("skipped")));
-    ASSERT_TRUE(v2.AddTag(QStringLiteral("COMM"), QString(QChar(0)) + QStringLiteral("nt") + QChar(0)
-                                                      + QStringLiteral("one")));
-    ASSERT_TRUE(v2.AddTag(QStringLiteral("COMM"), QString(QChar(0)) + QStringLiteral("nt") + QChar(0)
-                                                      + QStringLiteral("two")));
+    const QString nt = QString(QChar(0)) + QStringLiteral("nt") + QChar(0);
+    ASSERT_TRUE(v2.AddTag(QStringLiteral("COMM"), nt + QStringLiteral("one")));
+    ASSERT_TRUE(v2.AddTag(QStringLiteral("COMM"), nt + QStringLiteral("two")));
     ASSERT_TRUE(v2.AddTag(QStringLiteral("TIT2"), QString(65536, QLatin1Char('a'))));
     update();
     QByteArray f = readFile(file);
@@ -368,7 +367,8 @@ TEST_F(Id3v2Write, FailedWritesLeaveTheFileAsItWas)
         for (int titleLength : {10, 3000}) {
             open(before);
             ASSERT_TRUE(v2.setTitle(QString(titleLength, QLatin1Char('n'))));
-            for (int64_t n : {int64_t(0), int64_t(100), int64_t(2500), int64_t(before.size() - 1)}) {
+            const int64_t last = before.size() - 1;
+            for (int64_t n : {int64_t(0), int64_t(100), int64_t(2500), last}) {
                 id3::setWriteFaults({n, ENOSPC});
                 EXPECT_FALSE(v2.Update()) << n;
                 EXPECT_EQ(v2.Err().Number, ENOSPC);
