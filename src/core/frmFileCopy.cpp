@@ -135,6 +135,7 @@ bool frmFileCopy::Copying() const
 
 bool frmFileCopy::FileCopyEx(const QString& sSource, const QString& sDest)
 {
+    tmrEnd->stop();  // "OK" pressed again just after a copy: this copy ends the window instead
     cmdOK->setEnabled(false);
     cmdExit->setEnabled(false);
     ProgressBar1->setValue(0);
@@ -175,7 +176,7 @@ void frmFileCopy::tmrStart_Timer()
 void frmFileCopy::tmrEnd_Timer()
 {
     tmrEnd->stop();
-    QDialog::done(QDialog::Accepted);
+    done(QDialog::Accepted);
 }
 
 void frmFileCopy::cmdOK_Click()
@@ -185,7 +186,7 @@ void frmFileCopy::cmdOK_Click()
 
 void frmFileCopy::cmdExit_Click()
 {
-    QDialog::done(QDialog::Rejected);
+    done(QDialog::Rejected);
 }
 
 void frmFileCopy::done(int result)

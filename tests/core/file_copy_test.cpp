@@ -332,3 +332,52 @@ TEST_F(FileCopyTest, WindowReportsAFailedCopy)
     EXPECT_EQ(ScriptedPresenter::instance().messages[0].text,
               QStringLiteral("The file %1 cannot be copied onto itself.").arg(path("dst.bin")));
 }
+
+TEST_F(FileCopyTest, OkRightAfterACopyCopiesAgainWithoutClosingHalfWay)
+{
+    writeBytes(path("src.bin"), randomBytes(1024 * 1024, 13));
+    QList<qint64> writes;
+    FileCopyClass::SetDeviceWrappers({}, [&writes](QIODevice* inner) {
+        return std::unique_ptr<QIODevice>(new WriteLog(inner, &writes, 2));
+    });
+    auto* window = new frmFileCopy;
+    window->g_sSourceFile = path("src.bin");
+    window->g_sDestFile = path("dst.bin");
+    window->Timer1->setInterval(1);
+    window->tmrStart->start();
+    int copiesStarted = 0;
+    bool hiddenDuringCopy = false;
+    ScriptedPresenter::instance().onModal = [&](QDialog* dialog) {
+        auto* w = qobject_cast<frmFileCopy*>(dialog);
+        QObject::connect(w->Timer1, &QTimer::timeout, w, [&, w] {
+            if (!w->isVisible())
+                hiddenDuringCopy = true;
+        });
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, w, [&, w] {
+            if (copiesStarted == 0 && w->lblState->text() == QLatin1String("Copying"))
+                copiesStarted = 1;
+            if (copiesStarted == 1 && w->lblState->text() == QLatin1String("Ready")) {
+                copiesStarted = 2;
+                QTest::mouseClick(w->cmdOK, Qt::LeftButton);  // within the 100 ms before closing
+            }
+        });
+        watch.start(1);
+        w->show();
+        QEventLoop loop;
+        QObject::connect(w, &QDialog::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return w->result();
+    };
+    EXPECT_EQ(platform::presenter().execModal(window), int(QDialog::Accepted));
+    EXPECT_EQ(copiesStarted, 2);
+    EXPECT_FALSE(hiddenDuringCopy);
+    EXPECT_EQ(window->lblState->text(), QStringLiteral("Ready"));
+    qint64 total = 0;
+    for (qint64 n : writes)
+        total += n;
+    EXPECT_EQ(total, 2 * 1024 * 1024);  // two whole copies
+    EXPECT_TRUE(sameBytes(path("src.bin"), path("dst.bin")));
+    delete window;
+}
