@@ -351,8 +351,14 @@ void cMP3ID3v2::StoreFrame(const QString& frameId, const Instance& instance)
     else
         m_frames[i].instances.append(instance);
 
-    const QByteArray b = frameData(instance);
+    // Only the frames behind a property are decoded.
+    static const char* const kPropertyFrames[] = {
+        "TIT2", "TPE1", "TALB", "TYER", "TRCK", "PCNT", "TENC", "TCOP", "TOPE",
+        "TCOM", "WXXX", "WOAF", "WOAR", "WCOM", "USLT", "COMM", "TCON"};
     auto is = [&](const char* id) { return frameId == QLatin1String(id); };
+    if (std::none_of(std::begin(kPropertyFrames), std::end(kPropertyFrames), is))
+        return;
+    const QByteArray b = frameData(instance);
     if (is("TIT2"))
         m_sTitle = id3::textFrameValue(b);
     else if (is("TPE1"))
@@ -417,7 +423,7 @@ QByteArray cMP3ID3v2::frameData(const Instance& instance)
     // qUncompress takes exactly this form: the unpacked size, big-endian, then the zlib data.
     const auto* raw = reinterpret_cast<const uint8_t*>(instance.body.constData());
     const quint32 unpacked = id3::SwapLong(raw);
-    if (unpacked > 16u * 1024 * 1024)
+    if (unpacked > 1024u * 1024)
         return QByteArray();  // more than any text frame holds: a damaged size
     return qUncompress(instance.body.left(4) + instance.body.mid(skip));
 }
