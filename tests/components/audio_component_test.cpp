@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace audiotest;
 
 namespace {
@@ -390,4 +393,42 @@ TEST_F(AudioComponent, EverySourceFormatDecodes)
         ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
         EXPECT_EQ(decodePcm(out("decoded.wav")).size(), size_t(decodedSamples(source)));
     }
+}
+
+TEST_F(AudioComponent, AFullDiskFailsEveryWriterAndLeavesNothing)
+{
+    // A file size limit makes writes fail past 16 KiB, as a full disk would.
+    const QString target = writeFile(out("old.out"), "the old file");
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::vector<Outcome> outcomes;
+    for (int32_t format : {1, 2, 3, 4, 5, 6}) {
+        m_conv.OutputFormat(format);
+        m_conv.SetWavFormat({44100, 2, 16});
+        m_conv.SetAcmFormat("PCM", "44100 Hz, 16 Bit, Stereo");
+        Mp3FormatSettings mp3;
+        mp3.lBitrate = 320;
+        mp3.lSampleRate = 44100;
+        mp3.bWriteVbrTag = kRecordTrue;
+        m_conv.SetMp3Format(mp3);
+        m_conv.SetWmaFormat({0, 0});
+        m_conv.SetOggFormat({obQuality, 0, 100});
+        m_conv.SetApeFormat(aclFast);
+        m_conv.InputFile(s_long);
+        m_conv.OutputFile(target);
+        outcomes.push_back(convert(m_conv));
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        SCOPED_TRACE(int(i) + 1);
+        EXPECT_EQ(outcomes[i].end, End::Error);
+        EXPECT_EQ(outcomes[i].ends, 1);
+    }
+    EXPECT_EQ(readFile(target), "the old file");
+    EXPECT_TRUE(strayFiles(m_out.path(), {"old.out"}).isEmpty());
 }
