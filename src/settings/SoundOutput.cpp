@@ -71,6 +71,11 @@ public:
     void play(const QString& path) override
     {
         stop();
+        // Nothing may still play when the application object is gone.
+        if (!m_quitHooked) {
+            m_quitHooked = true;
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { stop(); });
+        }
         QByteArray pcm;
         int rate = 0;
         int channels = 0;
@@ -103,6 +108,7 @@ public:
 private:
     std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QAudioSink> m_sink;
+    bool m_quitHooked = false;
 };
 
 SoundOutput* g_replacement = nullptr;

@@ -7,6 +7,7 @@
 #include "core/RunOnStartup.h"
 #include "platform/Folders.h"
 #include "settings/MainWindowServices.h"
+#include "settings/ProgParameters.h"
 #include "settings/SettingsValues.h"
 #include "settings/frmOptions.h"
 
@@ -233,6 +234,10 @@ TEST_F(OptionsTest, CaptionsTheListsDoNotHoldAndEmptyOnesLeaveTheListAsItIs)
     EXPECT_EQ(d->cboTargetFormat->currentIndex(), -1);
     EXPECT_EQ(g_sTargetFormat, QString());
     EXPECT_EQ(d->cboFileName->currentIndex(), -1);
+    // Nothing chosen is stored as the empty text.
+    d->cmdOK->click();
+    EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("cboTargetFormat")), QString());
+    EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("cboFileName")), QString());
 
     // A stored empty caption leaves an unsaved choice and the program-wide value alone.
     store(QStringLiteral("General"), QStringLiteral("cboTargetFormat"), QString());
@@ -274,6 +279,35 @@ TEST_F(OptionsTest, CancelRestoresTheStoredValuesAndTheirEnableRules)
               QStringLiteral("<missing>"));
     // No stored default format: Cancel keeps the list's (unsaved) choice.
     EXPECT_EQ(d->cboTargetFormat->currentIndex(), 1);
+}
+
+TEST_F(OptionsTest, AStoredSoundPathWithoutAFileNameGivesTheDefaultSound)
+{
+    store(QStringLiteral("Events"), QStringLiteral("txtPlayAtEnd"),
+          QStringLiteral("/some/folder/"));
+    load();
+    EXPECT_EQ(g_sPlayAtEnd, platform::ResourceFolder() + QStringLiteral("/sound/notify.wav"));
+}
+
+TEST_F(OptionsTest, TheParametersLinksOpenTheHelpSheetOnTheirSections)
+{
+    QList<int> sections;
+    setProgParametersSheet([&](int section) { sections << section; });
+    frmOptions* d = load();
+    d->show();
+    const struct {
+        const char* page;
+        QLabel* link;
+    } links[] = {{"Events", d->lblNoticParameters},
+                 {"ID3 Tags", d->lblID3TagParameters},
+                 {"General", d->lblParameters}};
+    for (const auto& l : links) {
+        d->cTreeView1_NodeClick(d->NodeByKey(QString::fromLatin1(l.page)));
+        QTest::mouseClick(l.link, Qt::LeftButton);
+    }
+    setProgParametersSheet({});
+    EXPECT_EQ(sections, QList<int>({0, 1, 2}));
+    EXPECT_TRUE(d->isVisible());
 }
 
 TEST_F(OptionsTest, ThePatternsFileReplacesTheBuiltInPatterns)
