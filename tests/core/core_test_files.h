@@ -1,9 +1,12 @@
 #pragma once
-// Small file helpers shared by the core tests.
+// Small helpers shared by the core tests: files, and running a modal window to its end.
 
 #include <QByteArray>
+#include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QString>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,18 @@ inline void writeBytes(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Shows the window and runs events until it finishes (at most 30 s: a hung window fails the
+// test instead of hanging it); returns its result.
+inline int execUntilFinished(QDialog* window)
+{
+    window->show();
+    QEventLoop loop;
+    QObject::connect(window, &QDialog::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return window->result();
 }
 
 }  // namespace coretest

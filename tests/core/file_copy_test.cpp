@@ -272,12 +272,7 @@ WindowRun runWindow(const QString& source, const QString& dest)
                 run.stayedOpenWhenClosed = w->isVisible() && !w->cmdExit->isEnabled();
             }
         });
-        w->show();
-        QEventLoop loop;
-        QObject::connect(w, &QDialog::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        loop.exec();
-        return w->result();
+        return coretest::execUntilFinished(w);
     };
     run.result = platform::presenter().execModal(window);
     run.finalState = window->lblState->text();
@@ -363,12 +358,7 @@ TEST_F(FileCopyTest, OkRightAfterACopyCopiesAgainWithoutClosingHalfWay)
             }
         });
         watch.start(1);
-        w->show();
-        QEventLoop loop;
-        QObject::connect(w, &QDialog::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        loop.exec();
-        return w->result();
+        return coretest::execUntilFinished(w);
     };
     EXPECT_EQ(platform::presenter().execModal(window), int(QDialog::Accepted));
     EXPECT_EQ(copiesStarted, 2);

@@ -7,6 +7,7 @@
 #include "platform/PowerControl.h"
 
 #include "ScriptedPresenter.h"
+#include "core_test_files.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -75,13 +76,7 @@ protected:
                     act(window);
             });
             window->Timer1->setInterval(5);
-            window->show();
-            QEventLoop loop;
-            QObject::connect(window, &QDialog::finished, &loop, &QEventLoop::quit);
-            QTimer::singleShot(10000, &loop, &QEventLoop::quit);  // a hung countdown fails, not hangs
-            if (!window->IsUnloaded())
-                loop.exec();
-            return window->result();
+            return coretest::execUntilFinished(window);
         };
         StartTurnOffCountdown(seconds);
         QCoreApplication::processEvents();  // the main window's unload is queued
