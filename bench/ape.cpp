@@ -149,33 +149,44 @@ int main()
         return 1;
     }
 
-    const char* names[] = {"Fast", "Normal", "High", "Extra high", "Slow"};
-    double apeTime[5] = {};
-    uint64_t apeSize[5] = {};
-    for (int i = 0; i < 5; ++i) {
+    // Encodes at a level as the converter does (modest chunks) and returns the wall time, or a
+    // negative value on failure. threads < 0: the encoder's default.
+    auto encodeAt = [&](int level, int threads, uint64_t* size) -> double {
         const std::string out = dir + "/out.ape";
         const auto start = std::chrono::steady_clock::now();
         ApeFileSink sink;
         ApeEncoder encoder;
-        bool ok = sink.open(out)
-                  && encoder.open(sink, kRate, 16, 2, ApeEncoder::levelForPosition(i),
-                                  pcm.size() / 2);
-        // Feed it the way the converter does: modest chunks.
+        if (threads >= 0)
+            encoder.setThreads(static_cast<unsigned>(threads));
+        bool ok = sink.open(out) && encoder.open(sink, kRate, 16, 2, level, pcm.size() / 2);
         const size_t chunk = 4096 * 4;
         for (size_t at = 0; ok && at < pcmBytes; at += chunk)
             ok = encoder.write(reinterpret_cast<const uint8_t*>(pcm.data()) + at,
                                std::min<size_t>(chunk, pcmBytes - at));
         ok = ok && encoder.finish() && sink.commit();
-        apeTime[i] = seconds(start);
-        if (!ok) {
-            std::fprintf(stderr, "APE %s failed: %s\n", names[i], encoder.errorText().c_str());
+        const double time = seconds(start);
+        if (!ok)
+            std::fprintf(stderr, "APE level %d failed: %s\n", level, encoder.errorText().c_str());
+        *size = fileSize(out);
+        ::unlink(out.c_str());
+        return ok ? time : -1;
+    };
+
+    const char* names[] = {"Fast", "Normal", "High", "Extra high", "Slow"};
+    double apeTime[5] = {};
+    uint64_t apeSize[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        apeTime[i] = encodeAt(ApeEncoder::levelForPosition(i), -1, &apeSize[i]);
+        if (apeTime[i] < 0)
             return 1;
-        }
-        apeSize[i] = fileSize(out);
         std::printf("APE %-10s  %7.3f s  %10llu bytes  %6.2f %%\n", names[i], apeTime[i],
                     static_cast<unsigned long long>(apeSize[i]), 100.0 * apeSize[i] / pcmBytes);
-        ::unlink(out.c_str());
     }
+    // For reference: frames coded one at a time on the calling thread, as flac does.
+    uint64_t singleSize = 0;
+    const double singleTime = encodeAt(ApeEncoder::kFast, 0, &singleSize);
+    std::printf("APE Fast, one thread  %7.3f s  %10llu bytes\n", singleTime,
+                static_cast<unsigned long long>(singleSize));
 
     const std::string flacOut = dir + "/out.flac";
     const double flac5Time = runFlac("-5", wav, flacOut);

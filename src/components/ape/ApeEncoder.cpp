@@ -297,7 +297,10 @@ bool ApeEncoder::submitFrame()
     FramePtr frame = std::move(m_current);
     m_current = newFrame();
     if (m_threads > 0) {
-        while (m_inFlight.size() >= m_threads) {
+        // Each frame in flight holds its samples: keep them to about 48 MiB in all.
+        const size_t frameBytes = size_t{m_blocksPerFrame} * 2 * sizeof(int32_t);
+        const size_t limit = std::clamp<size_t>((size_t{48} << 20) / frameBytes, 1, m_threads);
+        while (m_inFlight.size() >= limit) {
             const uint32_t generation = m_generation;
             if (!collectOldest())
                 return false;
