@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace audiotest;
 
 namespace {
@@ -300,4 +302,39 @@ TEST_F(AudioProbe, WmaLists)
     }
     EXPECT_TRUE(m_conv.WmaFormatName(0, -1).isEmpty());
     EXPECT_TRUE(m_conv.WmaFormatName(0, m_conv.WmaFormatCount(0)).isEmpty());
+}
+
+TEST_F(AudioProbe, DamagedMp3HeadersAreMeasuredSafely)
+{
+    // Deterministic mutations of real files: flipped bytes in the first frames (where the info
+    // frame lives), random truncations and spliced garbage. Measuring must never crash or hang,
+    // and a length must be one the file can hold.
+    const QString cbr = path("m-cbr.mp3");
+    const QString vbr = path("m-vbr.mp3");
+    ASSERT_FALSE(run("lame", {"--quiet", "-b", "96", s_wav, cbr}).isNull());
+    ASSERT_FALSE(run("lame", {"--quiet", "-V", "5", "-t", s_wav, vbr}).isNull());
+    std::mt19937 random(7);
+    const QString mutated = path("mutated.mp3");
+    for (const QString& seed : {cbr, vbr}) {
+        const QByteArray original = readFile(seed);
+        for (int i = 0; i < 300; ++i) {
+            QByteArray bytes = original;
+            const int flips = 1 + int(random() % 16);
+            for (int f = 0; f < flips; ++f) {
+                const int at = int(random() % (i % 3 == 0 ? bytes.size() : 2048));
+                bytes[at] = char(random());
+            }
+            if (i % 5 == 0)
+                bytes.truncate(int(random() % bytes.size()));
+            if (i % 7 == 0)
+                bytes.insert(int(random() % bytes.size()), QByteArray(int(random() % 500), 'X'));
+            writeFile(mutated, bytes);
+            if (m_conv.OpenFile(mutated) == 0) {
+                // 8 kbit/s is the least any MPEG audio frame carries.
+                const double maxMs = bytes.size() * 8.0 / 8000 * 1000;
+                ASSERT_GE(m_conv.SourceLength(), 0) << i;
+                ASSERT_LE(m_conv.SourceLength(), maxMs + 100) << i;
+            }
+        }
+    }
 }

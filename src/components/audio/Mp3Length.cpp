@@ -149,6 +149,11 @@ bool measureMp3(const QString& path, Mp3Length& result)
             if (!(flags & 1))
                 break;
             const int64_t frames = be32(x + 8);
+            // A count the file cannot hold (every frame at the lowest bitrate) is damage: walk.
+            const int lowest = first.version == 1 ? 32000 : 8000;
+            const int64_t smallest = first.samplesPerFrame / 8 * lowest / first.sampleRate;
+            if (frames <= 0 || frames * smallest > end - pos)
+                break;
             int at = 8 + 4;
             if (flags & 2)
                 at += 4;
@@ -171,8 +176,12 @@ bool measureMp3(const QString& path, Mp3Length& result)
         }
         const uint8_t* v = r.at(pos + 36, 18);
         if (v && v[0] == 'V' && v[1] == 'B' && v[2] == 'R' && v[3] == 'I') {
-            result.samples = int64_t(be32(v + 14)) * first.samplesPerFrame;
-            return true;
+            const int64_t frames = be32(v + 14);
+            const int64_t smallest = first.samplesPerFrame / 8 * 8000 / first.sampleRate;
+            if (frames > 0 && frames * smallest <= end - pos) {
+                result.samples = frames * first.samplesPerFrame;
+                return true;
+            }
         }
     }
 
