@@ -57,6 +57,9 @@ QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text, int
     auto* c = new QCheckBox(text, parent);
     c->setObjectName(QString::fromLatin1(name));
     place(c, left, top, width, 255);
+    // The desktop's font may be wider than the one the widths were made for: never cut a caption.
+    if (c->sizeHint().width() > c->width())
+        c->resize(c->sizeHint().width(), c->height());
     return c;
 }
 

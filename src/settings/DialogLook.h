@@ -2,11 +2,11 @@
 // Small helpers the two settings dialogs share: their window, controls placed in twips, and
 // colour numbers on palettes.
 
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
-#include <QPalette>
 
 class QCheckBox;
 class QComboBox;

@@ -27,6 +27,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 frmOptions* g_frmOptions = nullptr;
 
 using namespace settingsui;
@@ -99,9 +101,11 @@ void frmOptions::BuildControls()
     const auto check = makeCheck;
     auto link = [this](QWidget* parent, const char* name, const QString& text,
                        const QString& tip, QStyle::StandardPixmap icon, int left, int top) {
+        // The icon stands left of the text; a link at the page's edge moves right to make room.
+        const int x = std::max(tw(left), 24);
         auto* pic = new QLabel(parent);
         pic->setPixmap(style()->standardIcon(icon).pixmap(16, 16));
-        pic->setGeometry(tw(left) - 20, tw(top) - 1, 16, 16);
+        pic->setGeometry(x - 20, tw(top) - 1, 16, 16);
         auto* l = new QLabel(text, parent);
         l->setTextFormat(Qt::PlainText);
         l->setObjectName(QString::fromLatin1(name));
@@ -113,7 +117,7 @@ void frmOptions::BuildControls()
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, Qt::blue);
         l->setPalette(p);
-        l->move(tw(left), tw(top));
+        l->move(x, tw(top));
         l->adjustSize();
         l->installEventFilter(this);
         return l;
@@ -225,7 +229,6 @@ void frmOptions::BuildControls()
                                   QStringLiteral("More advanced options..."),
                                   QStringLiteral("More advanced options"),
                                   QStyle::SP_FileDialogDetailedView, 240, 3960);
-    lblMoreAdvancedOptions->move(lblMoreAdvancedOptions->x() + 20, lblMoreAdvancedOptions->y());
 
     // Events
     heading(froEvents, QStringLiteral("Default Events When Done:"));
