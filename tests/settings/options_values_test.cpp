@@ -310,6 +310,28 @@ TEST_F(OptionsTest, TheParametersLinksOpenTheHelpSheetOnTheirSections)
     EXPECT_TRUE(d->isVisible());
 }
 
+TEST_F(OptionsTest, TheCdDatabaseBoxIsShownOnlyWithTheRipperYetAlwaysLoadedAndStored)
+{
+    store(QStringLiteral("General"), QStringLiteral("chkAutoFreeDB"), QStringLiteral("1"));
+    const int32_t offered = g_lShowAudioCDRipper;
+    for (int32_t ripper : {0, 1}) {
+        g_lShowAudioCDRipper = ripper;
+        frmOptions* d = load();
+        EXPECT_EQ(d->chkAutoFreeDB->isHidden(), ripper != 1);
+        EXPECT_EQ(d->chkAutoFreeDB->pos(), QPoint(16, 232));
+        EXPECT_TRUE(g_bAutoFreeDB);
+        d->chkAutoFreeDB->setChecked(ripper == 1);
+        d->cmdOK->click();
+        EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("chkAutoFreeDB")),
+                  QString::number(ripper));
+        store(QStringLiteral("General"), QStringLiteral("chkAutoFreeDB"), QStringLiteral("1"));
+        g_bExiting = true;
+        d->close();
+        g_bExiting = false;
+    }
+    g_lShowAudioCDRipper = offered;
+}
+
 TEST_F(OptionsTest, ThePatternsFileReplacesTheBuiltInPatterns)
 {
     QFile f(platform::DataFolder() + QStringLiteral("/FileNameFormats.txt"));
