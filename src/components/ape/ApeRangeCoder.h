@@ -48,8 +48,17 @@ inline constexpr uint32_t kApeCumulative[22] = {
 
 inline void ApeRangeCoder::normalize()
 {
-    while (m_range <= kBottom)
-        shiftOut();
+    while (m_range <= kBottom) {
+        // The usual case inline: no carry to resolve, nothing pending.
+        if (m_pending == 0 && m_low < (0xFFu << kShiftBits)) {
+            m_out->push_back(m_cache);
+            m_cache = static_cast<uint8_t>(m_low >> kShiftBits);
+            m_low = (m_low << 8) & (kTop - 1);
+            m_range <<= 8;
+        } else {
+            shiftOut();
+        }
+    }
 }
 
 inline void ApeRangeCoder::codeShift(unsigned shift, uint32_t low, uint32_t width)
