@@ -693,5 +693,6 @@ void frmAudioProp::closeEvent(QCloseEvent* event)
         return;
     }
     cAudioConverter1->Close();
-    QDialog::closeEvent(event);
+    // Closed for real (QDialog would route the close through reject(), which closes again).
+    event->accept();
 }

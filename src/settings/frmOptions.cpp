@@ -760,5 +760,6 @@ void frmOptions::closeEvent(QCloseEvent* event)
         hide();
         return;
     }
-    QDialog::closeEvent(event);
+    // Closed for real (QDialog would route the close through reject(), which closes again).
+    event->accept();
 }

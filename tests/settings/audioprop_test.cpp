@@ -438,11 +438,14 @@ TEST_F(AudioPropTest, TheCloseBoxOnlyHides)
     d->show();
     EXPECT_FALSE(d->close());
     EXPECT_TRUE(d->isHidden());
+    d->show();
     QTest::keyClick(d, Qt::Key_Escape);
     EXPECT_TRUE(d->isHidden());
+    d->show();
     g_bExiting = true;
     EXPECT_TRUE(d->close());
     g_bExiting = false;
+    EXPECT_TRUE(d->isHidden());
 }
 
 TEST_F(AudioPropTest, EveryTabRendersOffscreenWithoutWarnings)

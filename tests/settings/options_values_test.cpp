@@ -393,12 +393,17 @@ TEST_F(OptionsTest, TheCloseBoxOnlyHidesAndKeepsTheEdits)
     EXPECT_FALSE(g_bDisplayPlayer);
     EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("chkDisplayPlayer")),
               QStringLiteral("<missing>"));
+    d->show();
     QTest::keyClick(d, Qt::Key_Escape);
+    EXPECT_TRUE(d->isHidden());
     EXPECT_TRUE(d->chkDisplayPlayer->isChecked());
 
+    // While the program exits, a shown dialog really closes.
+    d->show();
     g_bExiting = true;
     EXPECT_TRUE(d->close());
     g_bExiting = false;
+    EXPECT_TRUE(d->isHidden());
 }
 
 struct FolderCase {
