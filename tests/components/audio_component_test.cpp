@@ -393,6 +393,17 @@ TEST_F(AudioComponent, EverySourceFormatDecodes)
         ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
         EXPECT_EQ(decodePcm(out("decoded.wav")).size(), size_t(decodedSamples(source)));
     }
+    // APE, which only our own encoder writes, decodes back to the very samples.
+    m_conv.OutputFormat(6);
+    m_conv.SetApeFormat(aclHigh);
+    m_conv.InputFile(s_stepWav);
+    m_conv.OutputFile(out("s.ape"));
+    ASSERT_EQ(convert(m_conv).end, End::Done);
+    wavTarget();
+    m_conv.InputFile(out("s.ape"));
+    m_conv.OutputFile(out("decoded.wav"));
+    ASSERT_EQ(convert(m_conv).end, End::Done);
+    EXPECT_EQ(decodePcm(out("decoded.wav")), decodePcm(s_stepWav));
 }
 
 TEST_F(AudioComponent, AFullDiskFailsEveryWriterAndLeavesNothing)

@@ -187,6 +187,23 @@ TEST_F(AudioMp3, VariableBitrateKeepsItsLimitsAndInfoFrame)
     }
 }
 
+TEST_F(AudioMp3, VbrQualityChangesTheBitrate)
+{
+    qint64 sizes[2] = {};
+    for (int q : {0, 9}) {
+        Mp3FormatSettings s = cbr(128);
+        s.lVbrMode = vmVbr;
+        s.lVbrQuality = q;
+        s.lVbrMinBitrateIndex = 0;
+        s.lVbrMaxBitrateIndex = 18;
+        const QString name = QStringLiteral("q%1.mp3").arg(q);
+        ASSERT_EQ(encode(s, name).end, End::Done);
+        sizes[q ? 1 : 0] = QFileInfo(m_out.filePath(name)).size();
+    }
+    // The best quality spends clearly more bits than the least.
+    EXPECT_GT(sizes[0], 3 * sizes[1] / 2);
+}
+
 TEST_F(AudioMp3, AverageBitrate)
 {
     Mp3FormatSettings s = cbr(320);
