@@ -326,6 +326,25 @@ TEST(ApeEncoder, AWriteErrorFailsAndLeavesNoFile)
     EXPECT_TRUE(decodeWithFfmpeg(target, 16).pcm == pcm);
 }
 
+TEST(ApeEncoder, AbandonedEncodeLeavesNoFile)
+{
+    // An abort: the caller stops feeding and drops encoder and sink while workers still code.
+    QTemporaryDir dir;
+    const QString target = dir.filePath("song.ape");
+    const QByteArray pcm = makePcm({Signal::Noise, Signal::ToneNoise}, 20000, 16, 2);
+    {
+        ApeFileSink sink;
+        ASSERT_TRUE(sink.open(target.toStdString()));
+        ApeEncoder encoder;
+        encoder.setBlocksPerFrame(2000);
+        encoder.setThreads(4);
+        ASSERT_TRUE(encoder.open(sink, 44100, 16, 2, ApeEncoder::kSlow));
+        ASSERT_TRUE(encoder.write(pcm.constData(), static_cast<size_t>(pcm.size()) / 2));
+        EXPECT_GT(encoder.blocksWritten(), 0u);
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST(ApeEncoder, RefusesWhatTheFormatCannotHold)
 {
     struct Case {

@@ -1,5 +1,7 @@
 #include "components/ape/ApeEncoder.h"
 
+#include "components/ape/ApeFrameEncoder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>

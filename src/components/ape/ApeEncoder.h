@@ -1,6 +1,5 @@
 #pragma once
 
-#include "components/ape/ApeFrameEncoder.h"
 #include "components/ape/ApeSink.h"
 #include "components/ape/ApeTag.h"
 
