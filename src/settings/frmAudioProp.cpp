@@ -139,10 +139,9 @@ void frmAudioProp::BuildControls()
     cTabControl1->setExpanding(false);
     cTabControl1->setDrawBase(true);
     place(cTabControl1, 120, 600, 6480, 360);
-    connect(cTabControl1, &QTabBar::tabBarClicked, this, [this](int index) {
-        cTabControl1->setCurrentIndex(index);
-        cTabControl1_TabClick(index);
-    });
+    // A tab chosen by mouse or keyboard shows its panel.
+    connect(cTabControl1, &QTabBar::currentChanged, this,
+            [this](int index) { cTabControl1_TabClick(index); });
 
     froToWAV = panel(this, "froToWAV");
     froToACM = panel(this, "froToACM");

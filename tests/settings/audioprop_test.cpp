@@ -418,8 +418,12 @@ TEST_F(AudioPropTest, TheViewLinkTheSliderAndTheOptionGroup)
     EXPECT_EQ(d->lblMP3Advanced->text(), QStringLiteral("Advanced..."));
     EXPECT_TRUE(d->picMP3Advanced->isHidden());
 
-    d->SelectTab(QStringLiteral("OGG"));
-    d->cTabControl1_TabClick(0);
+    // A tab picked by the user shows its panel.
+    const QRect oggTab = d->cTabControl1->tabRect(d->TabIndex(QStringLiteral("OGG")));
+    QTest::mouseClick(d->cTabControl1, Qt::LeftButton, {}, oggTab.center());
+    EXPECT_FALSE(d->froToOGG->isHidden());
+    EXPECT_TRUE(d->froToMP3->isHidden());
+    EXPECT_EQ(d->lblTitle->text(), QStringLiteral("OGG -"));
     d->sldOGG->setValue(42);
     EXPECT_EQ(d->lblSensitivityVal->text(), QStringLiteral("42"));
     QTest::mouseClick(d->optOggBit, Qt::LeftButton);
