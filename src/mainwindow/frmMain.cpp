@@ -5,6 +5,8 @@
 #include "core/RegistryRoutines.h"
 #include "core/ProcessExit.h"
 #include "core/WindowModes.h"
+#include "core/frmTurnOff.h"
+#include "id3/frmMP3TagsEditor.h"
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
 #include "platform/VbColor.h"
@@ -36,6 +38,7 @@ frmMain::~frmMain()
         g_frmMain = nullptr;
     if (mainWindowServices() == this)
         setMainWindowServices(nullptr);
+    SetMainWindowUnloader(nullptr);
 }
 
 void frmMain::Form_Load()
@@ -71,6 +74,11 @@ void frmMain::Form_Load()
     BuildMenus();
     BuildTray();
     setMainWindowServices(this);
+    // The turn-off countdown ends the program through this window's own unload.
+    SetMainWindowUnloader([] {
+        if (g_frmMain)
+            g_frmMain->close();
+    });
 }
 
 void frmMain::BuildMenus()
@@ -101,7 +109,7 @@ void frmMain::BuildMenus()
             continue;
         const int index = m_cMenu->AddItem(m_iToolsPopup, QString::fromLatin1(tool.key),
                                            QString::fromLatin1(tool.key));
-        m_cMenu->Enabled(index, false);
+        m_cMenu->Enabled(index, IsCommandAvailable(m_cMenu->Key(index)));
     }
     menuBar()->addMenu(m_cMenu->Popup(m_iToolsPopup));
 
@@ -153,10 +161,17 @@ void frmMain::ToggleFromTray()
     }
 }
 
+bool frmMain::IsCommandAvailable(const QString& key)
+{
+    return key == QLatin1String("MP3 Tags Editor");
+}
+
 void frmMain::m_cMenu_Click(int index)
 {
     const QString key = m_cMenu->Key(index);
-    if (key == QLatin1String("RC Open"))
+    if (key == QLatin1String("MP3 Tags Editor"))
+        ShowMP3TagsEditor();
+    else if (key == QLatin1String("RC Open"))
         ToggleFromTray();
     else if (key == QLatin1String("RC Exit") || key == QLatin1String("Exit"))
         close();

@@ -24,6 +24,8 @@ public:
     bool Form_Unload();
     void Form_Terminate();
     void m_cMenu_Click(int index);
+    // The tool commands whose windows exist so far; the others are shown but unavailable.
+    static bool IsCommandAvailable(const QString& key);
 
     cPopupMenu* m_cMenu = nullptr;
     QFrame* picTitle = nullptr;

@@ -9,9 +9,12 @@
 #include "core/AppModes.h"
 #include "core/RegistryRoutines.h"
 #include "core/frmSplash.h"
+#include "core/frmTurnOff.h"
+#include "id3/frmMP3TagsEditor.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Folders.h"
 #include "platform/Hive.h"
+#include "platform/PowerControl.h"
 #include "settings/SettingsValues.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -156,6 +160,17 @@ TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
                                   QStringLiteral("Audio Recorder"), QStringLiteral("Audio CD Maker"),
                                   QStringLiteral("MP3 CD Maker"), QStringLiteral("MP3 Tags Editor")}));
     EXPECT_EQ(g_frmMain->cmdMainTool->text(), QStringLiteral("Burn MP3"));
+
+    // The tag editor opens from its menu item, modeless.
+    QAction* editor = g_frmMain->m_cMenu->Action(
+        g_frmMain->m_cMenu->IndexForKey(QStringLiteral("MP3 Tags Editor")));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isEnabled());
+    editor->trigger();
+    ASSERT_NE(g_frmMP3TagsEditor, nullptr);
+    EXPECT_TRUE(g_frmMP3TagsEditor->isVisible());
+    EXPECT_FALSE(g_frmMP3TagsEditor->isModal());
+    g_frmMP3TagsEditor->close();
 }
 
 TEST_F(StartupTest, TrayStartOnlyForExactlyDashSt)
@@ -229,6 +244,37 @@ TEST_F(StartupTest, ExitQuestionAndStoredSize)
     reg.Subkey = QStringLiteral("General");
     EXPECT_EQ(reg.GetRegistryValue(QStringLiteral("lHeight")).toString(), QStringLiteral("6750"));
     EXPECT_EQ(reg.GetRegistryValue(QStringLiteral("lWidth")).toString(), QStringLiteral("9000"));
+}
+
+TEST_F(StartupTest, ShutdownNowEndsTheProgramThroughTheMainWindow)
+{
+    struct AcceptingPower : platform::PowerControl {
+        QList<platform::SessionAction> asked;
+        bool mayRequest(platform::SessionAction, QString*) override { return true; }
+        bool request(platform::SessionAction a, QString*) override
+        {
+            asked << a;
+            return true;
+        }
+    } power;
+    platform::setPowerControl(&power);
+    ASSERT_TRUE(Main({}));
+    QPointer<frmMain> main(g_frmMain);
+    presenter().onModal = [](QDialog* dialog) {
+        auto* countdown = qobject_cast<frmTurnOff*>(dialog);
+        if (countdown)
+            countdown->cmdTurnOffNow->click();
+        return 0;
+    };
+    StartTurnOffCountdown(30);
+    for (int i = 0; i < 200 && main; ++i) {
+        QCoreApplication::processEvents();
+        flushDeletes();
+    }
+    platform::setPowerControl(nullptr);
+    EXPECT_TRUE(main.isNull());  // the program ended through its main window's unload
+    EXPECT_EQ(power.asked, QList<platform::SessionAction>{platform::SessionAction::PowerOff});
+    EXPECT_EQ(g_frmOptions, nullptr);
 }
 
 TEST(FadeIn, EachStepWaitsMoreThanFiveTicksAndAnOverflowEndsAWait)

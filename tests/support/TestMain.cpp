@@ -4,10 +4,31 @@
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
 
+#include "platform/PowerControl.h"
+
 #include <QApplication>
 #include <QLocale>
 
 #include <gtest/gtest.h>
+
+namespace {
+// The safety net: whatever a test does, the machine running it is never turned off. Tests of the
+// shut-down path install a fake of their own.
+struct NeverPowerOff : platform::PowerControl {
+    bool mayRequest(platform::SessionAction, QString* reason) override
+    {
+        if (reason)
+            *reason = QStringLiteral("tests never end the session");
+        return false;
+    }
+    bool request(platform::SessionAction, QString* error) override
+    {
+        if (error)
+            *error = QStringLiteral("tests never end the session");
+        return false;
+    }
+};
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -20,7 +41,10 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ScriptedPresenter presenter;
     platform::setPresenter(&presenter);
+    NeverPowerOff neverPowerOff;
+    platform::setPowerControl(&neverPowerOff);
     const int result = RUN_ALL_TESTS();
     platform::setPresenter(nullptr);
+    platform::setPowerControl(nullptr);
     return result;
 }
