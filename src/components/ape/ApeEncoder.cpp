@@ -115,8 +115,11 @@ bool ApeEncoder::open(ApeSink& sink, uint32_t sampleRate, int bitsPerSample, int
     m_channels = channels;
     m_blockAlign = static_cast<uint32_t>(bitsPerSample / 8 * channels);
     m_expectedBlocks = expectedBlocks;
-    if (level == kSlow)
-        m_spool = std::tmpfile(); // without it Slow cannot fall back; it still writes a file
+    // Loud 24-bit audio is what makes decoders' sums at Slow differ (8 and 16-bit samples are
+    // too small for it), so only that keeps a copy to start over from. Without one the file is
+    // still written, exact for FFmpeg.
+    if (level == kSlow && bitsPerSample == 24)
+        m_spool = std::tmpfile();
     configure(level);
     m_open = true;
     return true;

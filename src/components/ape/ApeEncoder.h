@@ -36,8 +36,8 @@ public:
         uint64_t fileSize = 0; // bytes, tag included
         int level = 0;         // level written (Slow may fall back, see below)
         // Frames that 64-bit and 32-bit decoders reconstruct differently; the file then decodes
-        // exactly only in decoders with FFmpeg's arithmetic. Slow falls back to Extra high
-        // instead whenever it can, so this stays 0 but for freak signals.
+        // exactly only in decoders with FFmpeg's arithmetic. Slow with 24-bit input falls back
+        // to Extra high instead, so this stays 0 but for freak signals.
         uint32_t arithmeticSensitiveFrames = 0;
     };
 
@@ -130,7 +130,7 @@ private:
     std::vector<uint64_t> m_frameOffsets;
     AVMD5* m_md5 = nullptr;
 
-    // Slow keeps a copy of its input so that it can start over at Extra high (see Result).
+    // Slow keeps a copy of 24-bit input so that it can start over at Extra high (see Result).
     std::FILE* m_spool = nullptr;
     uint32_t m_generation = 0;
 };
