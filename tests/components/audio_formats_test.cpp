@@ -306,6 +306,16 @@ TEST_F(AudioFormats, ApeIsLosslessAtEveryLevelWithTags)
         expectTags(p["tags"].toObject(),
                    {"title", "artist", "album", "year", "comment", "genre", "track"});
     }
-    EXPECT_TRUE(strayFiles(m_out.path(), {"l0.ape", "l1.ape", "l2.ape", "l3.ape", "l4.ape"})
+    // A 24-bit source keeps its 24 bits.
+    const QString deep = makeTone(s_dir->filePath("deep.wav"), 1.0, 48000, 2,
+                                  {"-c:a", "pcm_s24le"});
+    m_conv.SetApeFormat(aclNormal);
+    m_conv.InputFile(deep);
+    m_conv.OutputFile(out("deep.ape"));
+    ASSERT_EQ(convert(m_conv).end, End::Done);
+    EXPECT_EQ(probe(out("deep.ape"))["bits_per_raw_sample"].toString(), "24");
+    EXPECT_EQ(decodePcm(out("deep.ape")), decodePcm(deep));
+    EXPECT_TRUE(strayFiles(m_out.path(),
+                           {"l0.ape", "l1.ape", "l2.ape", "l3.ape", "l4.ape", "deep.ape"})
                     .isEmpty());
 }

@@ -53,7 +53,8 @@ QJsonObject probe(const QString& path)
         return r;
     const QJsonObject s = streams.at(0).toObject();
     const QJsonObject f = all.value("format").toObject();
-    for (const char* key : {"codec_name", "codec_tag", "sample_rate", "channels", "bit_rate"})
+    for (const char* key : {"codec_name", "codec_tag", "sample_rate", "channels", "bit_rate",
+                            "bits_per_raw_sample"})
         r.insert(key, s.value(key));
     r.insert("sample_rate", s.value("sample_rate").toString().toInt());
     r.insert("bit_rate", s.value("bit_rate").toString().toInt());

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -15,15 +16,17 @@ class ApeOutput : public AudioEncoder {
 public:
     explicit ApeOutput(int level) : m_level(level) {}
 
-    bool prepare(int sourceRate, int sourceChannels, QString& error) override
+    bool prepare(const SourceFormat& source, QString& error) override
     {
-        if (sourceRate <= 0) {
+        if (source.sampleRate <= 0) {
             error = QStringLiteral("APE output needs a sample rate.");
             return false;
         }
-        m_spec.sampleRate = sourceRate;
-        m_spec.channels = std::clamp(sourceChannels, 1, 2);
-        m_spec.format = AV_SAMPLE_FMT_S16;
+        // Lossless: sources finer than 16 bits keep 24 of them.
+        m_bits = source.bitsPerSample > 16 ? 24 : 16;
+        m_spec.sampleRate = source.sampleRate;
+        m_spec.channels = std::clamp(source.channels, 1, 2);
+        m_spec.format = m_bits == 24 ? AV_SAMPLE_FMT_S32 : AV_SAMPLE_FMT_S16;
         m_spec.frameSize = 4096;
         return true;
     }
@@ -39,15 +42,27 @@ public:
             error = QString::fromStdString(m_sink.errorText());
             return false;
         }
-        if (!m_encoder.open(m_sink, uint32_t(m_spec.sampleRate), 16, m_spec.channels, m_level))
+        if (!m_encoder.open(m_sink, uint32_t(m_spec.sampleRate), m_bits, m_spec.channels,
+                            m_level))
             return failed(error);
         return true;
     }
 
     bool write(const uint8_t* const* data, int samples, QString& error) override
     {
-        const size_t bytes = size_t(samples) * size_t(m_spec.channels) * 2;
-        return m_encoder.write(data[0], bytes) || failed(error);
+        const size_t values = size_t(samples) * size_t(m_spec.channels);
+        if (m_bits == 16)
+            return m_encoder.write(data[0], values * 2) || failed(error);
+        // 32-bit samples to packed 24-bit little-endian: the top three bytes.
+        m_packed.resize(values * 3);
+        const auto* in = reinterpret_cast<const int32_t*>(data[0]);
+        for (size_t i = 0; i < values; ++i) {
+            const uint32_t v = uint32_t(in[i]) >> 8;
+            m_packed[3 * i] = uint8_t(v);
+            m_packed[3 * i + 1] = uint8_t(v >> 8);
+            m_packed[3 * i + 2] = uint8_t(v >> 16);
+        }
+        return m_encoder.write(m_packed.data(), m_packed.size()) || failed(error);
     }
 
     bool finish(QString& error) override
@@ -71,7 +86,9 @@ private:
     }
 
     int m_level;
+    int m_bits = 16;
     PcmSpec m_spec;
+    std::vector<uint8_t> m_packed;
     ApeFileSink m_sink;
     ApeEncoder m_encoder;
     std::vector<ApeTagItem> m_tags;

@@ -18,13 +18,20 @@ struct PcmSpec {
     int frameSize = 0; // samples per write() call; 0 = any count
 };
 
+// What the decoder delivers.
+struct SourceFormat {
+    int sampleRate = 0;
+    int channels = 0;
+    int bitsPerSample = 16; // the source's precision (16 for lossy sources)
+};
+
 // One output format. Used on the worker thread only: prepare, open, write..., finish.
 class AudioEncoder {
 public:
     virtual ~AudioEncoder() = default;
-    // Decides the PCM it takes, given the source's rate and channel count; false with a reason
-    // when the settings cannot be encoded.
-    virtual bool prepare(int sourceRate, int sourceChannels, QString& error) = 0;
+    // Decides the PCM it takes, given the source's; false with a reason when the settings
+    // cannot be encoded.
+    virtual bool prepare(const SourceFormat& source, QString& error) = 0;
     virtual PcmSpec spec() const = 0;
     // Creates the output file at `path` (which exists, empty) carrying `tags`.
     virtual bool open(const QString& path, const AudioTags& tags, QString& error) = 0;

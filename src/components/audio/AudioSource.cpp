@@ -113,6 +113,18 @@ int AudioSource::channels() const
     return m_dec ? m_dec->ch_layout.nb_channels : 0;
 }
 
+int AudioSource::bitsPerSample() const
+{
+    if (!m_dec)
+        return 16;
+    if (m_dec->bits_per_raw_sample > 0)
+        return m_dec->bits_per_raw_sample;
+    // Float and 32-bit integer output carries more than 16 bits only from lossless sources.
+    const AVCodecDescriptor* d = avcodec_descriptor_get(m_dec->codec_id);
+    const bool lossless = d && (d->props & AV_CODEC_PROP_LOSSLESS);
+    return lossless ? std::min(32, av_get_bytes_per_sample(m_dec->sample_fmt) * 8) : 16;
+}
+
 void AudioSource::seekNear(int64_t sample)
 {
     // VOX decoding depends on every earlier byte, so it is read from the start and trimmed.

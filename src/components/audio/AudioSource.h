@@ -29,6 +29,9 @@ public:
 
     int sampleRate() const;
     int channels() const;
+    // Precision of the decoded samples: the source's own for PCM and lossless codecs, 16 for
+    // lossy ones.
+    int bitsPerSample() const;
     // Expected length in samples at sampleRate(), or -1 when the file does not say.
     int64_t expectedSamples() const { return m_expectedSamples; }
 

@@ -310,7 +310,8 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
     AudioSource source;
     if (!source.open(rq.inputFile, error))
         return failure(ceNoAudio, error);
-    if (!encoder->prepare(source.sampleRate(), source.channels(), error))
+    const SourceFormat format{source.sampleRate(), source.channels(), source.bitsPerSample()};
+    if (!encoder->prepare(format, error))
         return failure(ceFormat, error);
 
     const int64_t rate = source.sampleRate();

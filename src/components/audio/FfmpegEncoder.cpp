@@ -41,8 +41,10 @@ FfmpegEncoder::~FfmpegEncoder()
     av_packet_free(&m_packet);
 }
 
-bool FfmpegEncoder::prepare(int sourceRate, int sourceChannels, QString& error)
+bool FfmpegEncoder::prepare(const SourceFormat& source, QString& error)
 {
+    const int sourceRate = source.sampleRate;
+    const int sourceChannels = source.channels;
     const AVCodec* codec = avcodec_find_encoder_by_name(m_encoderName);
     if (!codec) {
         error = QStringLiteral("The %1 encoder is not available.").arg(m_encoderName);

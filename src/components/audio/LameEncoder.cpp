@@ -37,8 +37,10 @@ LameEncoder::~LameEncoder()
         lame_close(m_lame);
 }
 
-bool LameEncoder::prepare(int sourceRate, int sourceChannels, QString& error)
+bool LameEncoder::prepare(const SourceFormat& source, QString& error)
 {
+    const int sourceRate = source.sampleRate;
+    const int sourceChannels = source.channels;
     const Mp3FormatSettings& s = m_settings;
     int rate = s.lSampleRate;
     if (rate <= 0)

@@ -16,7 +16,7 @@ public:
     explicit LameEncoder(const Mp3FormatSettings& settings);
     ~LameEncoder() override;
 
-    bool prepare(int sourceRate, int sourceChannels, QString& error) override;
+    bool prepare(const SourceFormat& source, QString& error) override;
     PcmSpec spec() const override { return m_spec; }
     bool open(const QString& path, const AudioTags& tags, QString& error) override;
     bool write(const uint8_t* const* data, int samples, QString& error) override;

@@ -62,8 +62,10 @@ VorbisEncoder::~VorbisEncoder()
         fclose(m_file);
 }
 
-bool VorbisEncoder::prepare(int sourceRate, int sourceChannels, QString& error)
+bool VorbisEncoder::prepare(const SourceFormat& source, QString& error)
 {
+    const int sourceRate = source.sampleRate;
+    const int sourceChannels = source.channels;
     // Vorbis orders surround channels differently from the decoders; mono and stereo need no
     // mapping, so more channels are mixed down to two.
     const int channels = std::clamp(sourceChannels, 1, 2);
