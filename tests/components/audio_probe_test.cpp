@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <atomic>
+
 #include <random>
 
 using namespace audiotest;
@@ -40,6 +46,20 @@ protected:
 
 QTemporaryDir* AudioProbe::s_dir = nullptr;
 QString AudioProbe::s_wav;
+
+// Errors that FFmpeg's decoders report: measuring a damaged file must raise none, since it
+// must not decode at all.
+std::atomic<int> g_decoderErrors{0};
+
+void countDecoderErrors(void* object, int level, const char* format, va_list args)
+{
+    if (object && level <= AV_LOG_ERROR) {
+        const AVClass* cls = *static_cast<const AVClass**>(object);
+        if (cls && cls->category == AV_CLASS_CATEGORY_DECODER)
+            ++g_decoderErrors;
+    }
+    av_log_default_callback(object, level, format, args);
+}
 
 } // namespace
 
@@ -315,6 +335,8 @@ TEST_F(AudioProbe, DamagedMp3HeadersAreMeasuredSafely)
     ASSERT_FALSE(run("lame", {"--quiet", "-V", "5", "-t", s_wav, vbr}).isNull());
     std::mt19937 random(7);
     const QString mutated = path("mutated.mp3");
+    g_decoderErrors = 0;
+    av_log_set_callback(countDecoderErrors);
     for (const QString& seed : {cbr, vbr}) {
         const QByteArray original = readFile(seed);
         for (int i = 0; i < 300; ++i) {
@@ -337,4 +359,6 @@ TEST_F(AudioProbe, DamagedMp3HeadersAreMeasuredSafely)
             }
         }
     }
+    av_log_set_callback(av_log_default_callback);
+    EXPECT_EQ(g_decoderErrors, 0);
 }

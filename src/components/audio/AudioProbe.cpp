@@ -21,16 +21,19 @@ bool isVox(const QString& path)
     return QFileInfo(path).suffix().compare(QLatin1String("vox"), Qt::CaseInsensitive) == 0;
 }
 
-// Opens the container and reads its headers only. Stream parameters that the headers leave open
-// are filled by a short probe, never by decoding the whole file.
-bool openHeaders(const QString& path, Input& in, int& stream)
+bool openContainer(const QString& path, Input& in)
 {
     const QFileInfo fi(path);
     if (!fi.isFile() || !fi.isReadable())
         return false;
     const QByteArray name = QFile::encodeName(path);
-    if (avformat_open_input(&in.fmt, name.constData(), nullptr, nullptr) < 0)
-        return false;
+    return avformat_open_input(&in.fmt, name.constData(), nullptr, nullptr) >= 0;
+}
+
+// The audio stream after the container's headers. Stream parameters that the headers leave
+// open are filled by a short probe, never by decoding the whole file.
+bool findAudioStream(Input& in, int& stream)
+{
     stream = av_find_best_stream(in.fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     bool complete = stream >= 0;
     if (complete) {
@@ -98,27 +101,31 @@ bool probeAudioFile(const QString& path, AudioFileInfo& info)
         return true;
     }
     Input in;
+    if (!openContainer(path, in))
+        return false;
+    // MPEG audio headers hold no stream parameters before the first frame; the frame walk reads
+    // them from the frame headers, and its length beats the demuxer's estimate.
+    Mp3Length mp3;
+    if (strcmp(in.fmt->iformat->name, "mp3") == 0 && measureMp3(path, mp3)
+        && mp3.sampleRate > 0) {
+        info.sampleRate = mp3.sampleRate;
+        info.channels = int16_t(mp3.channels);
+        info.bitsPerSample = 16;
+        info.lengthMs = (mp3.samples * 1000 + mp3.sampleRate / 2) / mp3.sampleRate;
+        return true;
+    }
     int stream = -1;
-    if (!openHeaders(path, in, stream))
+    if (!findAudioStream(in, stream))
         return false;
     const AVStream* st = in.fmt->streams[stream];
     const AVCodecParameters* p = st->codecpar;
     info.sampleRate = p->sample_rate;
     info.channels = int16_t(p->ch_layout.nb_channels);
     info.bitsPerSample = bitsOf(p);
-
-    const bool mpeg = p->codec_id == AV_CODEC_ID_MP3 || p->codec_id == AV_CODEC_ID_MP2
-                      || p->codec_id == AV_CODEC_ID_MP1;
-    Mp3Length mp3;
-    if (mpeg && strcmp(in.fmt->iformat->name, "mp3") == 0 && measureMp3(path, mp3)
-        && mp3.sampleRate > 0) {
-        // The demuxer's estimate for a VBR file without an info frame is off by seconds.
-        info.lengthMs = (mp3.samples * 1000 + mp3.sampleRate / 2) / mp3.sampleRate;
-    } else if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
         info.lengthMs = av_rescale_q(st->duration, st->time_base, {1, 1000});
-    } else if (in.fmt->duration != AV_NOPTS_VALUE && in.fmt->duration > 0) {
+    else if (in.fmt->duration != AV_NOPTS_VALUE && in.fmt->duration > 0)
         info.lengthMs = av_rescale(in.fmt->duration, 1000, AV_TIME_BASE);
-    }
     return true;
 }
 
@@ -129,7 +136,7 @@ bool readAudioTags(const QString& path, AudioTags& tags)
         return QFileInfo(path).isFile();
     Input in;
     int stream = -1;
-    if (!openHeaders(path, in, stream))
+    if (!openContainer(path, in) || !findAudioStream(in, stream))
         return false;
     // Containers keep tags on the file (ID3, ASF, RIFF) or on the stream (Ogg).
     AVDictionary* dicts[2] = {in.fmt->metadata, in.fmt->streams[stream]->metadata};
