@@ -186,7 +186,8 @@ TEST(ApeEncoder, TagsAreReadByFfprobe)
                     &out));
     const QString json = QString::fromUtf8(out);
     for (const char* expected :
-         {"\"Title\": \"Night \\\"Train\\\"\"", "\"Artist\": \"Zoë & Ñandú\"", "\"Album\": \"Mix\"",
+         {"\"Title\": \"Night \\\"Train\\\"\"", "\"Artist\": \"Zoë & Ñandú\"",
+          "\"Album\": \"Mix\"",
           "\"Year\": \"1999\"", "\"Track\": \"3/12\"", "\"Genre\": \"Jazz\"",
           "\"Comment\": \"first line\\r\\nsecond ✓\""})
         EXPECT_TRUE(json.contains(QString::fromUtf8(expected))) << expected << "\n" << out.data();

@@ -106,7 +106,8 @@ bool ApeEncoder::open(ApeSink& sink, uint32_t sampleRate, int bitsPerSample, int
         return fail("Unknown APE compression level");
     if (sampleRate == 0)
         return fail("Invalid sample rate");
-    m_md5 = av_md5_alloc();
+    if (!m_md5)
+        m_md5 = av_md5_alloc();
     if (!m_md5)
         return fail("Out of memory");
     m_sink = &sink;
@@ -223,15 +224,17 @@ bool ApeEncoder::processBlocks(const uint8_t* data, uint32_t blocks)
         const int bytesPerSample = m_bits / 8;
         for (uint32_t i = 0; i < n; ++i) {
             for (int c = 0; c < m_channels; ++c) {
-                const uint8_t* p = data + (static_cast<size_t>(i) * m_channels + c) * bytesPerSample;
+                const uint8_t* p =
+                    data + (static_cast<size_t>(i) * m_channels + c) * bytesPerSample;
                 int32_t s;
-                if (bytesPerSample == 1)
+                if (bytesPerSample == 1) {
                     s = static_cast<int32_t>(p[0]) - 128;
-                else if (bytesPerSample == 2)
+                } else if (bytesPerSample == 2) {
                     s = static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-                else
-                    s = static_cast<int32_t>(static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16))
-                                             << 8) >> 8;
+                } else {
+                    const uint32_t bits24 = p[0] | (p[1] << 8) | (p[2] << 16);
+                    s = static_cast<int32_t>(bits24 << 8) >> 8;
+                }
                 (c == 0 ? ch0 : ch1)[i] = s;
             }
         }
@@ -416,7 +419,8 @@ bool ApeEncoder::regionWrite(const uint8_t* data, size_t size)
         m_word[m_regionLength & 3] = *data++;
         --size;
         if ((++m_regionLength & 3) == 0)
-            m_regionBuffer.insert(m_regionBuffer.end(), {m_word[3], m_word[2], m_word[1], m_word[0]});
+            m_regionBuffer.insert(m_regionBuffer.end(),
+                                  {m_word[3], m_word[2], m_word[1], m_word[0]});
     }
     while (size >= 4) {
         const size_t words = std::min(size / 4, kRegionBufferSize / 4);
@@ -462,7 +466,8 @@ bool ApeEncoder::moveRegion(uint64_t from, uint64_t to, uint64_t size)
     while (done < size) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(size - done, kCopyChunk));
         const uint64_t at = to > from ? size - done - n : done;
-        if (!m_sink->readAt(from + at, chunk.data(), n) || !m_sink->writeAt(to + at, chunk.data(), n))
+        if (!m_sink->readAt(from + at, chunk.data(), n)
+            || !m_sink->writeAt(to + at, chunk.data(), n))
             return fail("Cannot write the output file");
         done += n;
     }

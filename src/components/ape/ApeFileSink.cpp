@@ -26,7 +26,8 @@ bool ApeFileSink::open(const std::string& targetPath)
     m_error.clear();
     m_targetPath = targetPath;
     const size_t slash = targetPath.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? targetPath : targetPath.substr(slash + 1);
     std::string pattern = folder + "." + name + ".XXXXXX";
     m_fd = ::mkstemp(pattern.data());
