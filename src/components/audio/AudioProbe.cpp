@@ -134,9 +134,16 @@ bool readAudioTags(const QString& path, AudioTags& tags)
     tags = AudioTags();
     if (isVox(path))
         return QFileInfo(path).isFile();
+    // Tags sit in the headers: no stream parameters are needed, so nothing is decoded.
     Input in;
+    if (!openContainer(path, in))
+        return false;
+    // (av_find_best_stream passes over streams whose parameters are still unknown.)
     int stream = -1;
-    if (!openContainer(path, in) || !findAudioStream(in, stream))
+    for (unsigned i = 0; i < in.fmt->nb_streams && stream < 0; ++i)
+        if (in.fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            stream = int(i);
+    if (stream < 0)
         return false;
     // Containers keep tags on the file (ID3, ASF, RIFF) or on the stream (Ogg).
     AVDictionary* dicts[2] = {in.fmt->metadata, in.fmt->streams[stream]->metadata};
