@@ -73,6 +73,8 @@ void frmMain::Form_Load()
 
     BuildMenus();
     BuildTray();
+    SetTitleColor(g_lAppColor);
+    SetTitleTextColor(g_lTextColor);
     setMainWindowServices(this);
     // The turn-off countdown ends the program through this window's own unload.
     SetMainWindowUnloader([] {

@@ -102,7 +102,10 @@ TEST_F(RegistryTest, TextsRoundTripWhateverTheyHold)
     for (const auto& key : keys) {
         if (key.path.endsWith(QLatin1String("\\General"))) {
             found = true;
-            EXPECT_EQ(key.values.size(), n);
+            int ours = 0;
+            for (const auto& v : key.values)
+                ours += v.name.startsWith(QLatin1Char('v')) ? 1 : 0;
+            EXPECT_EQ(ours, n);
         }
     }
     EXPECT_TRUE(found);

@@ -17,7 +17,7 @@ namespace settingstest {
 void freshStart()
 {
     testenv::freshUserFolders();
-    testenv::installTemplateHive();
+    testenv::installEmptySectionsHive();
     InitAppModes();
     InitTargetFormats();
 }

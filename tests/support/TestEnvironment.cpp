@@ -52,4 +52,18 @@ void installTemplateHive()
         << "the template hive was not found in " << platform::ResourceFolder().toStdString();
 }
 
+void installEmptySectionsHive()
+{
+    QFile templ(platform::ResourceFolder() + QStringLiteral("/hive/HKEY_LOCAL_MACHINE"));
+    ASSERT_TRUE(templ.open(QIODevice::ReadOnly));
+    QList<platform::Hive::Key> keys;
+    QString error;
+    ASSERT_TRUE(platform::Hive::parse(templ.readAll(), &keys, &error)) << error.toStdString();
+    for (auto& key : keys)
+        key.values.clear();
+    QFile out(platform::Hive::of(platform::HiveRoot::LocalMachine).filePath());
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(platform::Hive::serialize(keys));
+}
+
 }  // namespace testenv

@@ -15,5 +15,8 @@ QString freshUserFolders();
 QString configFolder();
 // Installs the template hive shipped with the program into the current configuration.
 void installTemplateHive();
+// Installs a hive with every key of the template and no values at all: the settings' "first
+// start against empty sections".
+void installEmptySectionsHive();
 
 }  // namespace testenv
