@@ -26,7 +26,7 @@ private:
     static constexpr uint32_t kBottom = 1u << 23;
     static constexpr unsigned kShiftBits = 23;
 
-    inline void normalize();
+    [[gnu::always_inline]] inline void normalize();
     inline void codeShift(unsigned shift, uint32_t low, uint32_t width);
     inline void codeDiv(uint32_t total, uint32_t value);
     void shiftOut();
