@@ -23,6 +23,7 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 frmMain* g_frmMain = nullptr;
@@ -115,6 +116,18 @@ void frmMain::BuildMenus()
     }
     menuBar()->addMenu(m_cMenu->Popup(m_iToolsPopup));
 
+    // The five pages of the Options dialog (the caption of "General" is widened by blanks).
+    const int options = m_cMenu->AddPopup(QStringLiteral("&Options"), QStringLiteral("Options"));
+    m_cMenu->AddItem(options, QStringLiteral("General                     "), QStringLiteral("General"));
+    m_cMenu->AddSeparator(options);
+    m_cMenu->AddItem(options, QStringLiteral("Events"), QStringLiteral("Events"));
+    m_cMenu->AddItem(options, QStringLiteral("View"), QStringLiteral("View"));
+    m_cMenu->AddSeparator(options);
+    m_cMenu->AddItem(options, QStringLiteral("ID3 Tags"), QStringLiteral("ID3 Tags"));
+    m_cMenu->AddSeparator(options);
+    m_cMenu->AddItem(options, QStringLiteral("Advanced"), QStringLiteral("Advanced"));
+    menuBar()->addMenu(m_cMenu->Popup(options));
+
     m_iTrayPopup = m_cMenu->AddPopup(QStringLiteral("Tray"), QStringLiteral("RC"));
     m_cMenu->AddItem(m_iTrayPopup, QStringLiteral("Hide"), QStringLiteral("RC Open"));
     m_cMenu->AddSeparator(m_iTrayPopup);
@@ -171,12 +184,32 @@ bool frmMain::IsCommandAvailable(const QString& key)
 void frmMain::m_cMenu_Click(int index)
 {
     const QString key = m_cMenu->Key(index);
-    if (key == QLatin1String("MP3 Tags Editor"))
+    static const QStringList optionPages = {QStringLiteral("General"), QStringLiteral("Events"),
+                                            QStringLiteral("View"), QStringLiteral("ID3 Tags"),
+                                            QStringLiteral("Advanced")};
+    if (key == QLatin1String("MP3 Tags Editor")) {
         ShowMP3TagsEditor();
-    else if (key == QLatin1String("RC Open"))
+    } else if (optionPages.contains(key)) {
+        ShowOptionsPage(key);
+    } else if (key == QLatin1String("RC Open")) {
         ToggleFromTray();
-    else if (key == QLatin1String("RC Exit") || key == QLatin1String("Exit"))
+    } else if (key == QLatin1String("RC Exit") || key == QLatin1String("Exit")) {
         close();
+    }
+}
+
+void frmMain::ShowOptionsPage(const QString& pageKey)
+{
+    if (windowFlags() & Qt::WindowStaysOnTopHint)
+        SetWindowOnTop(this, false);
+    if (!g_frmOptions)
+        return;
+    QTreeWidgetItem* node = g_frmOptions->NodeByKey(pageKey);
+    if (!node)
+        return;
+    g_frmOptions->cTreeView1->setCurrentItem(node);
+    g_frmOptions->cTreeView1_NodeClick(node);
+    platform::presenter().execModal(g_frmOptions);
 }
 
 bool frmMain::Form_Unload()

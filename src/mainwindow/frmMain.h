@@ -26,6 +26,8 @@ public:
     void m_cMenu_Click(int index);
     // The tool commands whose windows exist so far; the others are shown but unavailable.
     static bool IsCommandAvailable(const QString& key);
+    // Opens the Options dialog modally on the page of that key.
+    void ShowOptionsPage(const QString& pageKey);
 
     cPopupMenu* m_cMenu = nullptr;
     QFrame* picTitle = nullptr;

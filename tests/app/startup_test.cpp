@@ -277,6 +277,23 @@ TEST_F(StartupTest, ShutdownNowEndsTheProgramThroughTheMainWindow)
     EXPECT_EQ(g_frmOptions, nullptr);
 }
 
+TEST_F(StartupTest, OptionsCommandsOpenTheirPage)
+{
+    ASSERT_TRUE(Main({}));
+    QStringList shown;
+    presenter().onModal = [&](QDialog* dialog) {
+        if (auto* options = qobject_cast<frmOptions*>(dialog))
+            shown << options->lblTitle->text();
+        return 0;
+    };
+    cPopupMenu* menu = g_frmMain->m_cMenu;
+    for (const char* key : {"Events", "General", "ID3 Tags", "Advanced", "View"})
+        menu->Action(menu->IndexForKey(QString::fromLatin1(key)))->trigger();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Events"), QStringLiteral("General"),
+                                  QStringLiteral("Default ID3 Tags"), QStringLiteral("Advanced"),
+                                  QStringLiteral("View")}));
+}
+
 TEST(FadeIn, EachStepWaitsMoreThanFiveTicksAndAnOverflowEndsAWait)
 {
     InitAppModes();
