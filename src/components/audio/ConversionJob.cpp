@@ -1,6 +1,7 @@
 #include "components/audio/ConversionJob.h"
 
 #include "components/audio/ApeOutput.h"
+#include "components/audio/AudioPipeline.h"
 #include "components/audio/AudioCatalog.h"
 #include "components/audio/AudioSource.h"
 #include "components/audio/FfmpegEncoder.h"
@@ -18,9 +19,7 @@
 #include <random>
 
 extern "C" {
-#include <libavutil/audio_fifo.h>
 #include <libavutil/frame.h>
-#include <libswresample/swresample.h>
 }
 
 namespace {
@@ -34,8 +33,19 @@ ConversionResult failure(int32_t code, const QString& text)
     return r;
 }
 
-std::unique_ptr<AudioEncoder> makeEncoder(const ConversionRequest& rq, int32_t& code,
-                                          QString& error)
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    if (stat(QFile::encodeName(a).constData(), &sa) != 0
+        || stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+} // namespace
+
+std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& rq, int32_t& code,
+                                            QString& error)
 {
     code = ceFormat;
     switch (rq.outputFormat) {
@@ -92,169 +102,6 @@ std::unique_ptr<AudioEncoder> makeEncoder(const ConversionRequest& rq, int32_t& 
     }
 }
 
-bool sameFile(const QString& a, const QString& b)
-{
-    struct stat sa {}, sb {};
-    if (stat(QFile::encodeName(a).constData(), &sa) != 0
-        || stat(QFile::encodeName(b).constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-// Resamples decoded frames into the encoder's format and hands it whole frames.
-class Pipeline {
-public:
-    Pipeline(AudioEncoder& encoder, const PcmSpec& spec) : m_encoder(encoder), m_spec(spec) {}
-    ~Pipeline()
-    {
-        swr_free(&m_swr);
-        if (m_fifo)
-            av_audio_fifo_free(m_fifo);
-        if (m_out)
-            av_freep(&m_out[0]);
-        av_freep(&m_out);
-        if (m_chunk)
-            av_freep(&m_chunk[0]);
-        av_freep(&m_chunk);
-        av_channel_layout_uninit(&m_inLayout);
-    }
-
-    // Feeds `count` samples of `frame` starting at sample `offset`.
-    bool feed(const AVFrame* frame, int offset, int count, QString& error)
-    {
-        if (!configure(frame, error))
-            return false;
-        const auto fmt = AVSampleFormat(frame->format);
-        const int channels = frame->ch_layout.nb_channels;
-        const bool planar = av_sample_fmt_is_planar(fmt);
-        const int step = av_get_bytes_per_sample(fmt) * (planar ? 1 : channels);
-        const uint8_t* in[AV_NUM_DATA_POINTERS * 8] = {};
-        const int planes = planar ? channels : 1;
-        if (planes > int(std::size(in))) {
-            error = QStringLiteral("The source has too many channels.");
-            return false;
-        }
-        for (int p = 0; p < planes; ++p)
-            in[p] = frame->extended_data[p] + size_t(offset) * size_t(step);
-        return convert(in, count, error);
-    }
-
-    bool finish(QString& error)
-    {
-        if (m_swr && !convert(nullptr, 0, error))
-            return false;
-        return drain(true, error);
-    }
-
-    int64_t samplesOut() const { return m_samplesOut; }
-
-private:
-    bool configure(const AVFrame* frame, QString& error)
-    {
-        const bool same = m_swr && frame->format == m_inFormat && frame->sample_rate == m_inRate
-                          && av_channel_layout_compare(&frame->ch_layout, &m_inLayout) == 0;
-        if (same)
-            return true;
-        if (m_swr && !convert(nullptr, 0, error)) // flush what the old settings hold
-            return false;
-        swr_free(&m_swr);
-        av_channel_layout_uninit(&m_inLayout);
-        if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_default(&m_inLayout, frame->ch_layout.nb_channels);
-        else
-            av_channel_layout_copy(&m_inLayout, &frame->ch_layout);
-        AVChannelLayout outLayout;
-        av_channel_layout_default(&outLayout, m_spec.channels);
-        int rc = swr_alloc_set_opts2(&m_swr, &outLayout, m_spec.format, m_spec.sampleRate,
-                                     &m_inLayout, AVSampleFormat(frame->format),
-                                     frame->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&outLayout);
-        if (rc < 0 || swr_init(m_swr) < 0) {
-            error = QStringLiteral("Cannot convert the source's samples to the output format.");
-            return false;
-        }
-        // Compare against the frame's own layout next time, as given.
-        av_channel_layout_uninit(&m_inLayout);
-        av_channel_layout_copy(&m_inLayout, &frame->ch_layout);
-        m_inFormat = frame->format;
-        m_inRate = frame->sample_rate;
-        if (!m_fifo)
-            m_fifo = av_audio_fifo_alloc(m_spec.format, m_spec.channels, 8192);
-        return m_fifo != nullptr;
-    }
-
-    bool convert(const uint8_t** in, int count, QString& error)
-    {
-        const int room = swr_get_out_samples(m_swr, count);
-        if (room <= 0 && !in)
-            return true;
-        if (room > m_outCapacity) {
-            if (m_out)
-                av_freep(&m_out[0]);
-            av_freep(&m_out);
-            if (av_samples_alloc_array_and_samples(&m_out, nullptr, m_spec.channels, room,
-                                                   m_spec.format, 0)
-                < 0) {
-                error = QStringLiteral("Out of memory.");
-                return false;
-            }
-            m_outCapacity = room;
-        }
-        const int got = swr_convert(m_swr, m_out, m_outCapacity, in, count);
-        if (got < 0) {
-            error = QStringLiteral("Sample conversion failed.");
-            return false;
-        }
-        if (got > 0 && av_audio_fifo_write(m_fifo, reinterpret_cast<void**>(m_out), got) < got) {
-            error = QStringLiteral("Out of memory.");
-            return false;
-        }
-        return drain(false, error);
-    }
-
-    bool drain(bool all, QString& error)
-    {
-        if (!m_fifo)
-            return true;
-        const int chunk = m_spec.frameSize > 0 ? m_spec.frameSize : 4096;
-        while (av_audio_fifo_size(m_fifo) >= chunk || (all && av_audio_fifo_size(m_fifo) > 0)) {
-            const int n = std::min(chunk, av_audio_fifo_size(m_fifo));
-            if (chunk > m_chunkCapacity) {
-                if (m_chunk)
-                    av_freep(&m_chunk[0]);
-                av_freep(&m_chunk);
-                if (av_samples_alloc_array_and_samples(&m_chunk, nullptr, m_spec.channels, chunk,
-                                                       m_spec.format, 0)
-                    < 0) {
-                    error = QStringLiteral("Out of memory.");
-                    return false;
-                }
-                m_chunkCapacity = chunk;
-            }
-            av_audio_fifo_read(m_fifo, reinterpret_cast<void**>(m_chunk), n);
-            if (!m_encoder.write(m_chunk, n, error))
-                return false;
-            m_samplesOut += n;
-        }
-        return true;
-    }
-
-    AudioEncoder& m_encoder;
-    PcmSpec m_spec;
-    SwrContext* m_swr = nullptr;
-    AVAudioFifo* m_fifo = nullptr;
-    AVChannelLayout m_inLayout{};
-    int m_inFormat = -1;
-    int m_inRate = 0;
-    uint8_t** m_out = nullptr;
-    int m_outCapacity = 0;
-    uint8_t** m_chunk = nullptr;
-    int m_chunkCapacity = 0;
-    int64_t m_samplesOut = 0;
-};
-
-} // namespace
-
 QString createTempBeside(const QString& target)
 {
     const QFileInfo info(target);
@@ -303,7 +150,7 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
 
     QString error;
     int32_t code = ceFormat;
-    std::unique_ptr<AudioEncoder> encoder = makeEncoder(rq, code, error);
+    std::unique_ptr<AudioEncoder> encoder = createEncoder(rq, code, error);
     if (!encoder)
         return failure(code, error);
 
@@ -345,7 +192,7 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
     if (!encoder->open(temp, rq.tags, error))
         return discard(failure(ceOutputFile, error));
 
-    Pipeline pipeline(*encoder, encoder->spec());
+    AudioPipeline pipeline(*encoder);
 
     source.seekNear(first);
     int64_t taken = 0;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "components/FormatSettings.h"
+#include "components/audio/AudioEncoder.h"
 #include "components/audio/AudioTags.h"
 
 #include <QString>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 // Everything one conversion needs, copied when Convert is called so that later changes to the
 // component's properties do not reach a running conversion.
@@ -49,6 +51,11 @@ struct ConversionResult {
 // in the output's folder; otherwise nothing is left behind. `progress` receives whole percents.
 ConversionResult runConversion(const ConversionRequest& request, const std::atomic<bool>& abort,
                                const std::function<void(int)>& progress);
+
+// The encoder of the request's target format and settings; null with an error code and text
+// when they cannot be encoded.
+std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& request, int32_t& code,
+                                            QString& error);
 
 // A new empty file with a unique name beside `target`, or an empty string.
 QString createTempBeside(const QString& target);
