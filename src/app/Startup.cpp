@@ -2,7 +2,9 @@
 
 #include "core/AppModes.h"
 #include "core/RegistryRoutines.h"
+#include "components/audio/AudioTags.h"
 #include "core/frmSplash.h"
+#include "id3/Id3TagWriter.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Hive.h"
 #include "platform/Presenter.h"
@@ -43,6 +45,8 @@ QString CommandLineText(const QStringList& arguments)
 bool Main(const QStringList& arguments, StartupObserver* observer)
 {
     InitAppModes();
+    // Converted MP3 files are tagged by our own ID3 classes.
+    setMp3TagWriter(WriteId3Tags);
 
     if (!settingsReadable())
         return false;

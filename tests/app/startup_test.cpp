@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 
 #include "app/Startup.h"
+#include "components/audio/AudioTags.h"
 #include "components/cPopupMenu.h"
 #include "core/AppModes.h"
 #include "core/RegistryRoutines.h"
@@ -160,6 +161,7 @@ TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
                                   QStringLiteral("Audio Recorder"), QStringLiteral("Audio CD Maker"),
                                   QStringLiteral("MP3 CD Maker"), QStringLiteral("MP3 Tags Editor")}));
     EXPECT_EQ(g_frmMain->cmdMainTool->text(), QStringLiteral("Burn MP3"));
+    EXPECT_TRUE(bool(mp3TagWriter()));  // converted MP3 files get our ID3 tags
 
     // The tag editor opens from its menu item, modeless.
     QAction* editor = g_frmMain->m_cMenu->Action(
