@@ -273,6 +273,7 @@ TEST_F(AudioComponent, BadInputsEndInErrorWithoutOutput)
         writeFile(out("header.ogg"), readFile(s_stepOgg).left(60)),
         out("missing.wav"),
         folder,
+        QStringLiteral("/dev/urandom"),
         QString(),
     };
     for (const QString& input : inputs) {

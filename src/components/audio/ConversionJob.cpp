@@ -136,6 +136,10 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
     if (in.isDir())
         return failure(ceInputFile,
                        QStringLiteral("The source is a folder, not a file: %1").arg(rq.inputFile));
+    // A device or pipe could feed the decoder for ever.
+    if (!in.isFile())
+        return failure(ceInputFile,
+                       QStringLiteral("The source is not a regular file: %1").arg(rq.inputFile));
     const QFileInfo out(rq.outputFile);
     if (rq.outputFile.isEmpty())
         return failure(ceOutputFile, QStringLiteral("No output file was given."));
