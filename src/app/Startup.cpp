@@ -8,11 +8,11 @@
 #include "mainwindow/frmMain.h"
 #include "platform/Hive.h"
 #include "platform/Presenter.h"
+#include "platform/SystemTray.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 
 #include <QApplication>
-#include <QSystemTrayIcon>
 
 #include "components/cPopupMenu.h"
 
@@ -62,8 +62,6 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
         return false;
     }
 
-    // (The common-controls initialisation of the Windows program has no counterpart here.)
-
     g_frmSplash = new frmSplash();
     g_frmSplash->Form_Load();
     if (observer)
@@ -99,7 +97,7 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
         g_frmMain->show();
         g_frmMain->setWindowState(Qt::WindowMinimized);
         // Without a tray the hidden window could never come back: it stays minimised instead.
-        if (QSystemTrayIcon::isSystemTrayAvailable())
+        if (platform::SystemTrayAvailable())
             g_frmMain->hide();
     } else {
         g_frmMain->show();

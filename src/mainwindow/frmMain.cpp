@@ -9,6 +9,7 @@
 #include "id3/frmMP3TagsEditor.h"
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
+#include "platform/SystemTray.h"
 #include "platform/VbColor.h"
 #include "settings/SettingsValues.h"
 #include "settings/frmAudioProp.h"
@@ -158,7 +159,7 @@ void frmMain::BuildTray()
                 if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
                     ToggleFromTray();
             });
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    if (platform::SystemTrayAvailable())
         cSysTray->show();
 }
 
@@ -166,7 +167,10 @@ void frmMain::ToggleFromTray()
 {
     const int open = m_cMenu->IndexForKey(QStringLiteral("RC Open"));
     if (isVisible() && !isMinimized()) {
-        hide();
+        if (platform::SystemTrayAvailable())
+            hide();
+        else
+            showMinimized();
         m_cMenu->Caption(open, QStringLiteral("Show"));
     } else {
         showNormal();
