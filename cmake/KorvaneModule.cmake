@@ -29,6 +29,8 @@ function(korvane_test_folder name)
   endif()
   add_executable(test_${name} ${_src})
   target_link_libraries(test_${name} PRIVATE korvane_testsupport ${ARG_DEPS})
+  # Tests start from the shipped template hive and resources beside the executables.
+  add_dependencies(test_${name} korvane_runtime_files)
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"

@@ -72,7 +72,9 @@ struct Recorder : StartupObserver {
     {
         appTitle = splash->lblAppTitle->text();
         version = splash->lblVersion->text();
-        QObject::connect(splash, &frmSplash::statusShown, [this](const QString& s) {
+        QObject::connect(splash, &frmSplash::statusShown, [this, splash](const QString& s) {
+            if (statuses.isEmpty())
+                caption = splash->windowTitle();
             statuses << s;
             loadedAtStatus << QStringLiteral("%1%2%3")
                                   .arg(g_frmOptions ? "O" : "-")
@@ -129,6 +131,7 @@ TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
     ASSERT_TRUE(Main({}, &rec));
     EXPECT_TRUE(presenter().messages.isEmpty());
     EXPECT_EQ(rec.appTitle, QStringLiteral("Korvane 3.1"));
+    EXPECT_EQ(rec.caption, QStringLiteral("Korvane 3.1"));
     EXPECT_EQ(rec.version, QStringLiteral("Version 3.1.0"));
     EXPECT_EQ(rec.statuses, (QStringList{QStringLiteral("Loading options..."),
                                          QStringLiteral("Loading audio properties..."),

@@ -25,15 +25,27 @@ struct SeenBox {
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
-// Shows one box through the real presenter; a timer reads it and presses `press`.
+// Shows one box through the real presenter; a timer waits for it, reads it and presses `press`.
+// Should the box not answer, the poll gives up after some seconds and closes whatever is modal, so
+// the test fails instead of hanging.
 int showReal(const QString& text, int style, const QString& title, QMessageBox::StandardButton press,
              SeenBox* seen)
 {
     platform::QtPresenter real;
-    QTimer::singleShot(0, [=] {
+    QTimer poll;
+    int attempts = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
+        if (!box) {
+            if (++attempts > 500) {
+                poll.stop();
+                ADD_FAILURE() << "no message box appeared";
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    modal->close();
+            }
             return;
+        }
+        poll.stop();
         seen->text = box->text();
         seen->title = box->windowTitle();
         seen->icon = box->icon();
@@ -43,6 +55,7 @@ int showReal(const QString& text, int style, const QString& title, QMessageBox::
             seen->defaultButton = box->standardButton(box->defaultButton());
         box->button(press)->click();
     });
+    poll.start(10);
     platform::MessageBoxRequest request;
     request.text = text;
     request.title = title;
