@@ -1,6 +1,6 @@
 #pragma once
 // The last of our code to run when the program ends.
 
-// On Windows this kept the system's crash dialog away at exit. Linux shows no such dialog, so
-// there is nothing to switch off; the call stays so the exit sequence reads the same.
+// Keeps a crash dialog of the desktop away at exit. Linux desktops show none for a program that
+// ends normally, so there is nothing to switch off; the call marks the step in the exit sequence.
 void SuppressCrashDialogOnExit();

@@ -1,6 +1,6 @@
 #pragma once
 // Window modes shared by every window: always on top, translucency, the program's icons, the
-// system folders and the cursor position. Window geometry in the Parts is in twips: 15 per pixel.
+// system folders and the cursor position. Window geometry is given in twips: 15 per pixel.
 
 #include <QString>
 

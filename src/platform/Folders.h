@@ -1,6 +1,6 @@
 #pragma once
-// Where the program keeps its files. The Windows program kept everything in its own folder; here
-// that folder is split in two: a writable per-user data folder and a read-only resource folder.
+// Where the program keeps its files: a writable per-user data folder and a read-only resource
+// folder (an installed program may not write beside itself).
 
 #include <QString>
 

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace platform {
 
-// VB-style message box styles and answers: the Parts speak in these.
+// Message box styles and answers, as the callers combine them (style | icon | default button).
 enum MsgBoxStyle : int {
     vbOKOnly = 0,
     vbOKCancel = 1,
