@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(Id3v2Read, SearchFindsTheTagWhereThePartsSay)
+TEST_F(Id3v2Read, SearchFindsTheTagInTheFirstWindows)
 {
     const QByteArray t = tag(3, frame23("TIT2", latin("Hello")), 20);
     // At the start.
