@@ -45,12 +45,18 @@ QPixmap skinPicture(const QString& name)
 }
 }  // namespace
 
-frmMP3TagsEditor* ShowMP3TagsEditor()
+frmMP3TagsEditor* LoadMP3TagsEditor()
 {
     if (!g_frmMP3TagsEditor) {
         g_frmMP3TagsEditor = new frmMP3TagsEditor();
         g_frmMP3TagsEditor->setAttribute(Qt::WA_DeleteOnClose);
     }
+    return g_frmMP3TagsEditor;
+}
+
+frmMP3TagsEditor* ShowMP3TagsEditor()
+{
+    LoadMP3TagsEditor();
     g_frmMP3TagsEditor->show();
     g_frmMP3TagsEditor->raise();
     g_frmMP3TagsEditor->activateWindow();

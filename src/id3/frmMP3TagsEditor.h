@@ -77,6 +77,8 @@ private:
 // The one open editor, or nullptr.
 extern frmMP3TagsEditor* g_frmMP3TagsEditor;
 
+// The editor, loaded (not shown) when none is open. Closing the window deletes it.
+frmMP3TagsEditor* LoadMP3TagsEditor();
 // What the main window's "MP3 Tags Editor" command shows: the open editor brought to the front,
-// or a new one (without an owner, not modal). Closing the window deletes it.
+// or a new one (without an owner, not modal).
 frmMP3TagsEditor* ShowMP3TagsEditor();

@@ -15,6 +15,7 @@
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,6 +29,25 @@
 #include <QVBoxLayout>
 
 frmMain* g_frmMain = nullptr;
+
+namespace {
+// The hourglass while a tool window loads; the normal pointer comes back however the load ends.
+class WaitPointer {
+public:
+    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
+    WaitPointer(const WaitPointer&) = delete;
+    WaitPointer& operator=(const WaitPointer&) = delete;
+};
+
+// A main window kept on top would cover the tool window it opens.
+void leaveOnTop(QWidget* window)
+{
+    // Changing the flag hides and shows the window again: only when it is on top.
+    if (window->windowFlags() & Qt::WindowStaysOnTopHint)
+        SetWindowOnTop(window, false);
+}
+}  // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
@@ -192,6 +212,11 @@ void frmMain::m_cMenu_Click(int index)
                                             QStringLiteral("View"), QStringLiteral("ID3 Tags"),
                                             QStringLiteral("Advanced")};
     if (key == QLatin1String("MP3 Tags Editor")) {
+        leaveOnTop(this);
+        if (!g_frmMP3TagsEditor) {
+            WaitPointer wait;
+            LoadMP3TagsEditor();
+        }
         ShowMP3TagsEditor();
     } else if (optionPages.contains(key)) {
         ShowOptionsPage(key);
@@ -204,8 +229,7 @@ void frmMain::m_cMenu_Click(int index)
 
 void frmMain::ShowOptionsPage(const QString& pageKey)
 {
-    if (windowFlags() & Qt::WindowStaysOnTopHint)
-        SetWindowOnTop(this, false);
+    leaveOnTop(this);
     if (!g_frmOptions)
         return;
     QTreeWidgetItem* node = g_frmOptions->NodeByKey(pageKey);

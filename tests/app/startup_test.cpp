@@ -10,6 +10,7 @@
 #include "core/AppModes.h"
 #include "core/RegistryRoutines.h"
 #include "core/frmSplash.h"
+#include "core/WindowModes.h"
 #include "core/frmTurnOff.h"
 #include "id3/frmMP3TagsEditor.h"
 #include "mainwindow/frmMain.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -280,6 +282,43 @@ TEST_F(StartupTest, ShutdownNowEndsTheProgramThroughTheMainWindow)
     EXPECT_TRUE(main.isNull());  // the program ended through its main window's unload
     EXPECT_EQ(power.asked, QList<platform::SessionAction>{platform::SessionAction::PowerOff});
     EXPECT_EQ(g_frmOptions, nullptr);
+}
+
+// Notes the override pointer while the tag editor builds its controls.
+struct PointerWhileLoading : QObject {
+    bool seen = false;
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!seen && event->type() == QEvent::ChildAdded &&
+            qobject_cast<frmMP3TagsEditor*>(watched)) {
+            seen = true;
+            const QCursor* c = QApplication::overrideCursor();
+            shape = c ? c->shape() : Qt::ArrowCursor;
+        }
+        return false;
+    }
+};
+
+TEST_F(StartupTest, TagEditorCommandLeavesOnTopAndShowsTheWaitPointerWhileLoading)
+{
+    ASSERT_TRUE(Main({}));
+    SetWindowOnTop(g_frmMain, true);
+    ASSERT_TRUE(g_frmMain->windowFlags() & Qt::WindowStaysOnTopHint);
+    PointerWhileLoading probe;
+    qApp->installEventFilter(&probe);
+    cPopupMenu* menu = g_frmMain->m_cMenu;
+    menu->Action(menu->IndexForKey(QStringLiteral("MP3 Tags Editor")))->trigger();
+    qApp->removeEventFilter(&probe);
+
+    EXPECT_FALSE(g_frmMain->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(probe.seen);
+    EXPECT_EQ(probe.shape, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_NE(g_frmMP3TagsEditor, nullptr);
+    EXPECT_TRUE(g_frmMP3TagsEditor->isVisible());
+    EXPECT_EQ(g_frmMP3TagsEditor->parentWidget(), nullptr);
+    g_frmMP3TagsEditor->close();
 }
 
 TEST_F(StartupTest, OptionsCommandsOpenTheirPage)
