@@ -358,7 +358,7 @@ void frmMP3TagsEditor::LoadTagsFromFile(const QString& path)
     }
 }
 
-bool frmMP3TagsEditor::applyV1(int genreNumber, VbErr& err)
+bool frmMP3TagsEditor::applyV1(int genreNumber, VbErr& err, VbErr& notWritten)
 {
     cMP3ID3v1& v1 = *m_cID3v1;
     v1.setArtist(txtArtist->text());
@@ -371,13 +371,11 @@ bool frmMP3TagsEditor::applyV1(int genreNumber, VbErr& err)
         err = v1.Err();
         return false;
     }
-    // The class writes nothing into a file of 128 bytes or less: that is no success.
     const qint64 size = QFileInfo(v1.MP3File()).size();
     if (size > 0 && size <= 128) {
-        err.Number = cMP3ID3v1::kNotValidMP3;
-        err.Source = VbErr::sourceFor("cMP3ID3v1");
-        err.Description = v1.MP3File() + QStringLiteral(" is not a valid MP3 file.");
-        return false;
+        notWritten.Number = cMP3ID3v1::kNotValidMP3;
+        notWritten.Source = VbErr::sourceFor("cMP3ID3v1");
+        notWritten.Description = v1.MP3File() + QStringLiteral(" is not a valid MP3 file.");
     }
     return true;
 }
@@ -430,9 +428,16 @@ bool frmMP3TagsEditor::applyV2(int genreNumber, bool genreMatched, VbErr& err)
     field(txtLyric->toPlainText(), s.lyrics, &cMP3ID3v2::setLyrics, "USLT");
     if (ok)
         ok = v2.Update();
-    if (!ok)
+    if (!ok) {
         err = v2.Err();
-    return ok;
+        return false;
+    }
+    // What the tag now holds is what the boxes show.
+    m_v2Shown = {txtArtist->text(),         txtTitle->text(),          txtAlbum->text(),
+                 txtYear->text(),           txtDescription->toPlainText(), txtTrackNum->text(),
+                 txtOriginalArtist->text(), txtLyric->toPlainText(),   txtCopyright->text(),
+                 txtEncodedBy->text(),      txtURL->text(),            cboGenre->currentText()};
+    return true;
 }
 
 void frmMP3TagsEditor::cmdApply_Click()
@@ -459,21 +464,20 @@ void frmMP3TagsEditor::cmdApply_Click()
     }
 
     VbErr err;
-    const bool ok = (!m_bID3v1 || applyV1(genreNumber, err))
-                    && (!m_bID3v2 || applyV2(genreNumber, matched, err));
+    VbErr v1NotWritten;
+    bool ok = !m_bID3v1 || applyV1(genreNumber, err, v1NotWritten);
+    if (ok && m_bID3v2)
+        ok = applyV2(genreNumber, matched, err);
+    // The ID3v2 tag is written all the same; "Done." would claim an ID3v1 tag the file lacks.
+    if (ok && v1NotWritten.Number != 0) {
+        err = v1NotWritten;
+        ok = false;
+    }
     if (!ok) {
         platform::MsgBox(err.Description + QLatin1Char('(') + QString::number(err.Number)
                              + QLatin1Char(')'),
                          platform::vbInformation, QString(), this);
         return;
-    }
-    // What the tag now holds is what the boxes show.
-    if (m_bID3v2) {
-        V2Shown& s = m_v2Shown;
-        s = {txtArtist->text(),         txtTitle->text(),          txtAlbum->text(),
-             txtYear->text(),           txtDescription->toPlainText(), txtTrackNum->text(),
-             txtOriginalArtist->text(), txtLyric->toPlainText(),   txtCopyright->text(),
-             txtEncodedBy->text(),      txtURL->text(),            cboGenre->currentText()};
     }
     platform::MsgBox(QStringLiteral("Done."), platform::vbInformation,
                      g_sProductName + QLatin1Char(' ') + g_sVersion, this);

@@ -63,7 +63,9 @@ private:
     void Form_Load();
     void buildControls();
     void LoadTagsFromFile(const QString& path);
-    bool applyV1(int genreNumber, VbErr& err);
+    // False with `err` when the write fails. A file too short for an ID3v1 tag takes none without
+    // an error from the class; `notWritten` then tells why, for the user.
+    bool applyV1(int genreNumber, VbErr& err, VbErr& notWritten);
     bool applyV2(int genreNumber, bool genreMatched, VbErr& err);
     QString v2GenreText() const;
 

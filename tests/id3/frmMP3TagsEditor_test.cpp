@@ -248,13 +248,26 @@ TEST_F(TagEditor, FailuresShowTheErrorAndStop)
     EXPECT_EQ(presenter.messages[0].icon(), platform::vbInformation);
     EXPECT_EQ(QFile(file).size(), 0);  // the failed ID3v1 write stopped the ID3v2 write
 
-    // A file too short for an ID3v1 tag is not reported as done.
-    writeFile(file, QByteArray(100, 'x'));
-    w->cboID3->setCurrentIndex(0);
-    apply();
-    ASSERT_EQ(presenter.messages.size(), 1);
-    EXPECT_EQ(presenter.messages[0].text,
-              file + QStringLiteral(" is not a valid MP3 file.(-2147217407)"));
+    // A file too short for an ID3v1 tag is not reported as done; with both kinds its ID3v2 tag
+    // is still written.
+    const QByteArray tiny(100, 'x');
+    for (int kind : {0, 2}) {
+        writeFile(file, tiny);
+        w->cboID3->setCurrentIndex(kind);
+        w->txtTitle->setText(QStringLiteral("short"));
+        apply();
+        ASSERT_EQ(presenter.messages.size(), 1) << kind;
+        EXPECT_EQ(presenter.messages[0].text,
+                  file + QStringLiteral(" is not a valid MP3 file.(-2147217407)"));
+        const QByteArray after = readFile(file);
+        EXPECT_TRUE(after.endsWith(tiny)) << kind;
+        cMP3ID3v2 v2;
+        ASSERT_TRUE(v2.setMP3File(file));
+        EXPECT_EQ(v2.Title(), kind == 2 ? QStringLiteral("short") : QString()) << kind;
+        if (kind == 0) {
+            EXPECT_EQ(after, tiny);
+        }
+    }
 
     // A file that has gone away is not created again.
     QFile::remove(file);
