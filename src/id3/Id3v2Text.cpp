@@ -1,6 +1,9 @@
 #include "id3/Id3v2Text.h"
 
+#include <QLocale>
 #include <QStringDecoder>
+
+#include <cmath>
 
 namespace id3 {
 namespace {
@@ -192,6 +195,23 @@ QString playCounterValue(const QByteArray& body)
     return QString::number(n);
 }
 
+bool playCounterNumber(const QString& text, quint64* count)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    quint64 n = t.toULongLong(&ok);
+    if (!ok) {
+        const double d = QLocale::c().toDouble(t, &ok);
+        // 2^64 itself does not fit.
+        if (!ok || !std::isfinite(d) || d < 0 || d >= 18446744073709551616.0)
+            return false;
+        n = quint64(std::nearbyint(d));
+    }
+    if (count)
+        *count = n;
+    return true;
+}
+
 QByteArray renderFrameBody(const QString& id, const QString& text)
 {
     if (id.startsWith(QLatin1Char('W')) && id != QLatin1String("WXXX")) {
@@ -199,8 +219,9 @@ QByteArray renderFrameBody(const QString& id, const QString& text)
         return urlBytes(text);
     }
     if (id == QLatin1String("PCNT")) {
-        bool ok = false;
-        quint64 n = text.trimmed().toULongLong(&ok);
+        quint64 n = 0;
+        if (!playCounterNumber(text, &n))
+            return QByteArray();
         QByteArray out;
         for (int i = 7; i >= 0; --i) {
             if (i < 4 || (n >> (i * 8)) != 0 || !out.isEmpty())

@@ -29,6 +29,9 @@ QString userUrlValue(const QByteArray& body, QString* description = nullptr);
 QString urlValue(const QByteArray& body);
 // PCNT: the big-endian counter as decimal text.
 QString playCounterValue(const QByteArray& body);
+// The count a PCNT text gives: a whole number, or a number rounded to one (halves to even);
+// false for a text that is no count (empty, negative, words).
+bool playCounterNumber(const QString& text, quint64* count = nullptr);
 
 // The body the writer puts into a v2.3 frame for a frame text given in the class's text form
 // (parts separated by NUL characters, COMM and USLT starting with their three-letter language).

@@ -201,6 +201,9 @@ bool cMP3ID3v2::setLinkTo(const QString& v)
 }
 bool cMP3ID3v2::setPlayCounter(const QString& v)
 {
+    // The counter is written as a number: a text that is none would wipe the file's count.
+    if (m_bListsExist && !id3::playCounterNumber(v))
+        return raise(VbErr::kInvalidArgument);
     m_sPlayCounter = v;
     return setFrameText(QStringLiteral("PCNT"), v);
 }
@@ -479,6 +482,9 @@ bool cMP3ID3v2::buildImage(QByteArray& image)
             QByteArray body;
             uint16_t flags = 0;
             if (!inst.fromFile) {
+                // A counter given as a text that is no number cannot be written truthfully.
+                if (id == QLatin1String("PCNT") && !id3::playCounterNumber(inst.text))
+                    return raise(VbErr::kInvalidArgument);
                 body = id3::renderFrameBody(id, inst.text);
             } else if (inst.sourceVersion == 4 && (id == QLatin1String("TDRC")
                                                    || id == QLatin1String("TDOR"))) {

@@ -227,6 +227,9 @@ TEST_F(Id3v2Write, OtherToolsReadWhatWeWrite)
     ASSERT_TRUE(w.setComment(QStringLiteral("\u00fcber \u4e2d\u6587")));
     ASSERT_TRUE(w.setLyrics(QStringLiteral("line one\nline \u4e8c")));
     ASSERT_TRUE(w.setLinkTo(QStringLiteral("http://site.example/")));
+    ASSERT_TRUE(w.setArtistURL(QStringLiteral("http://artist.example/")));
+    ASSERT_TRUE(w.setBuyURL(QStringLiteral("http://shop.example/buy?id=1")));
+    ASSERT_TRUE(w.setAudioURL(QStringLiteral("http://audio.example/a.mp3")));
     ASSERT_TRUE(w.setEncodedBy(QStringLiteral("enc")));
     ASSERT_TRUE(w.Update());
 
@@ -243,6 +246,8 @@ print('COMM', repr(c.lang), repr(c.desc), c.text[0])
 u = t.getall('USLT')[0]
 print('USLT', repr(u.lang), repr(u.desc), repr(u.text))
 print('WXXX', t.getall('WXXX')[0].url)
+for k in ('WOAR', 'WCOM', 'WOAF'):
+    print(k, repr(t.getall(k)[0].url))
 )"),
                          {file});
     EXPECT_EQ(out, QStringLiteral("(2, 3, 0)\n"
@@ -252,7 +257,10 @@ print('WXXX', t.getall('WXXX')[0].url)
                                   "TYER 1997\nTRCK 7/10\nTENC enc\nTCON Rock\n"
                                   "COMM '\\x00nt' '' \u00fcber \u4e2d\u6587\n"
                                   "USLT '\\x00nt' '' 'line one\\nline \u4e8c'\n"
-                                  "WXXX http://site.example/\n"));
+                                  "WXXX http://site.example/\n"
+                                  "WOAR 'http://artist.example/'\n"
+                                  "WCOM 'http://shop.example/buy?id=1'\n"
+                                  "WOAF 'http://audio.example/a.mp3'\n"));
 
     int status = 0;
     QString listing = run(QStringLiteral("id3v2"), {QStringLiteral("-l"), file}, &status);
@@ -262,6 +270,63 @@ print('WXXX', t.getall('WXXX')[0].url)
         << listing.toStdString();
     EXPECT_TRUE(listing.contains(QStringLiteral("http://site.example/"))) << listing.toStdString();
     EXPECT_EQ(payload(readFile(file)), fakeAudio(8000));
+}
+
+TEST_F(Id3v2Write, PlayCounterIsWrittenAsANumberOrNotAtAll)
+{
+    writeFile(file, fakeAudio(3000));
+    python(QStringLiteral(R"(
+import sys
+from mutagen.id3 import ID3, PCNT, TIT2
+t = ID3()
+t.add(TIT2(encoding=0, text='t'))
+t.add(PCNT(count=5))
+t.save(sys.argv[1], v2_version=3, v1=0)
+)"),
+           {file});
+    const QByteArray original = readFile(file);
+    const struct {
+        const char* text;
+        int64_t count;  // -1: refused, the file's count stays
+    } cases[] = {
+        {"abc", -1},  {"", -1},   {"-3", -1}, {"7x", -1},
+        {" 12 ", 12}, {"2.5", 2}, {"3.5", 4}, {"4294967296", 4294967296LL},
+    };
+    QStringList files;
+    QStringList expected;
+    for (const auto& c : cases) {
+        open(original);
+        ASSERT_EQ(v2.PlayCounter(), QStringLiteral("5"));
+        const bool taken = v2.setPlayCounter(QString::fromLatin1(c.text));
+        EXPECT_EQ(taken, c.count >= 0) << c.text;
+        if (!taken) {
+            EXPECT_EQ(v2.Err().Number, 5) << c.text;
+            EXPECT_EQ(v2.PlayCounter(), QStringLiteral("5")) << c.text;
+            EXPECT_EQ(v2.TagsInFrame(QStringLiteral("PCNT")), 1) << c.text;
+        }
+        update();
+        if (!taken) {
+            EXPECT_EQ(readFile(file), original) << c.text;
+        }
+        const QString copy = dir.filePath(QStringLiteral("c%1.mp3").arg(files.size()));
+        QFile::copy(file, copy);
+        files << copy;
+        expected << QString::number(c.count < 0 ? 5 : c.count);
+    }
+    QString counts = python(QStringLiteral(R"(
+import sys
+from mutagen.id3 import ID3
+print(' '.join(str(ID3(f)['PCNT'].count) for f in sys.argv[1:]))
+)"),
+                            files);
+    EXPECT_EQ(counts, expected.join(QLatin1Char(' ')) + QLatin1Char('\n'));
+
+    // A counter instance added as words stops the write rather than becoming a count of 0.
+    open(original);
+    ASSERT_TRUE(v2.AddTag(QStringLiteral("PCNT"), QStringLiteral("many")));
+    EXPECT_FALSE(v2.Update());
+    EXPECT_EQ(v2.Err().Number, 5);
+    EXPECT_EQ(readFile(file), original);
 }
 
 TEST_F(Id3v2Write, Version24TagBecomesAValid23Tag)
