@@ -270,6 +270,19 @@ for k in ('WOAR', 'WCOM', 'WOAF'):
         << listing.toStdString();
     EXPECT_TRUE(listing.contains(QStringLiteral("http://site.example/"))) << listing.toStdString();
     EXPECT_EQ(payload(readFile(file)), fakeAudio(8000));
+
+    // Our own reader gives back what the setters were given; a Latin-1 comment as well.
+    cMP3ID3v2 back;
+    ASSERT_TRUE(back.setMP3File(file));
+    EXPECT_EQ(back.Title(), title);
+    EXPECT_EQ(back.Comment(), QStringLiteral("\u00fcber \u4e2d\u6587"));
+    EXPECT_EQ(back.Lyrics(), QStringLiteral("line one\nline \u4e8c"));
+    EXPECT_EQ(back.LinkTo(), QStringLiteral("http://site.example/"));
+    EXPECT_EQ(back.BuyURL(), QStringLiteral("http://shop.example/buy?id=1"));
+    ASSERT_TRUE(w.setComment(QStringLiteral("plain comment")));
+    ASSERT_TRUE(w.Update());
+    ASSERT_TRUE(back.setMP3File(file));
+    EXPECT_EQ(back.Comment(), QStringLiteral("plain comment"));
 }
 
 TEST_F(Id3v2Write, PlayCounterIsWrittenAsANumberOrNotAtAll)
