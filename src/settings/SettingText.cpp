@@ -46,24 +46,35 @@ std::optional<bool> toBoolean(const QString& text)
     return std::nullopt;
 }
 
-void setCheckBox(QCheckBox* box, const QString& text, bool whenMissing)
+std::optional<int16_t> storedInteger(const QString& text)
 {
-    const auto n = toInteger(text);
-    bool ticked = whenMissing;
-    if (n && (*n == 0 || *n == 1))
-        ticked = *n == 1;
-    box->setChecked(ticked);
+    return text.isEmpty() ? std::optional<int16_t>(0) : toInteger(text);
+}
+
+std::optional<int32_t> storedLong(const QString& text)
+{
+    return text.isEmpty() ? std::optional<int32_t>(0) : toLong(text);
+}
+
+std::optional<bool> storedBoolean(const QString& text)
+{
+    return text.isEmpty() ? std::optional<bool>(false) : toBoolean(text);
+}
+
+void setCheckBox(QCheckBox* box, const QString& text, bool whenEmpty)
+{
+    if (text.isEmpty()) {
+        box->setChecked(whenEmpty);
+        return;
+    }
+    if (const auto n = toInteger(text); n && (*n == 0 || *n == 1))
+        box->setChecked(*n == 1);
 }
 
 void setPosition(QComboBox* list, const QString& text)
 {
-    const auto n = toInteger(text);
-    int position = 0;
-    if (n && *n >= -1 && *n < list->count())
-        position = *n;
-    if (list->count() == 0)
-        position = -1;
-    list->setCurrentIndex(position);
+    if (const auto n = storedInteger(text); n && *n >= -1 && *n < list->count())
+        list->setCurrentIndex(*n);
 }
 
 bool chooseCaption(QComboBox* list, const QString& text)

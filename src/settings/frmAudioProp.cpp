@@ -403,7 +403,8 @@ void frmAudioProp::GetOptions()
         value = vbBool(c->isChecked());
     };
     auto option = [&](QRadioButton* o, int16_t& value) {
-        o->setChecked(toBoolean(stored(reg, o->objectName())).value_or(false));
+        if (const auto on = storedBoolean(stored(reg, o->objectName())))
+            o->setChecked(*on);
         value = vbBool(o->isChecked());
     };
 
@@ -434,9 +435,9 @@ void frmAudioProp::GetOptions()
     box(chkMP3VBRForceMinBitrate, g_bMp3VbrForceMinBitrate);
     box(chkMP3ABR, g_bMp3Abr);
     captionNumber(cboMP3ABRBitrate, g_lMp3AbrBitrate);
-    // The view: only the two captions mean anything; any other text is the simple view.
+    // The link shows the stored caption; only "Advanced..." means the simple view.
     const QString view = stored(reg, QStringLiteral("lblMP3Advanced"));
-    lblMP3Advanced->setText(view == kSimple ? kSimple : kAdvanced);
+    lblMP3Advanced->setText(view.isEmpty() ? kAdvanced : view);
     picMP3Advanced->setVisible(lblMP3Advanced->text() != kAdvanced);
 
     reg.Subkey = QStringLiteral("Formats\\WMA");
@@ -446,8 +447,9 @@ void frmAudioProp::GetOptions()
     reg.Subkey = QStringLiteral("Formats\\OGG");
     option(ptnQualityOGG, g_bOggQualityOption);
     {
-        const auto n = toInteger(stored(reg, QStringLiteral("sldOGG")));
-        sldOGG->setValue(n && *n >= 0 && *n <= 100 ? *n : 0);
+        const auto n = storedInteger(stored(reg, QStringLiteral("sldOGG")));
+        if (n && *n >= 0 && *n <= 100)
+            sldOGG->setValue(*n);
         g_lOggQuality = sldOGG->value();
     }
     option(optOggBit, g_bOggBitrateOption);

@@ -486,9 +486,11 @@ void frmOptions::GetOptions()
     box(chkDisplayTitle, g_bDisplayTitle);
     box(chkDisplayGridLine, g_bDisplayGridLine);
 
-    SetPicColor(toLong(stored(reg, QStringLiteral("picColor"))).value_or(0));
+    if (const auto c = storedLong(stored(reg, QStringLiteral("picColor"))))
+        SetPicColor(*c);
     g_lAppColor = m_lPicColor;
-    SetPicTextColor(toLong(stored(reg, QStringLiteral("picTextColor"))).value_or(0));
+    if (const auto c = storedLong(stored(reg, QStringLiteral("picTextColor"))))
+        SetPicTextColor(*c);
     g_lTextColor = m_lPicTextColor;
     paint(picTitle, QPalette::Window, m_lPicColor);
     paint(lblTitle, QPalette::WindowText, g_lTextColor);

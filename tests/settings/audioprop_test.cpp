@@ -213,41 +213,52 @@ TEST_F(AudioPropTest, OkWritesTheExactStoredTexts)
     g_bExiting = false;
 }
 
-TEST_F(AudioPropTest, UnreadableValuesFallBackToTheirDefaultsAndOkStoresValidOnes)
+TEST_F(AudioPropTest, RefusedValuesLeaveTheLoadDefaultsAndOkStoresValidOnes)
 {
-    store(QStringLiteral("Formats\\WAV"), QStringLiteral("cboSamplesWAV"), QStringLiteral("96000"));
-    store(QStringLiteral("Formats\\WAV"), QStringLiteral("cboChannelsWAV"), QStringLiteral("9"));
-    store(QStringLiteral("Formats\\MP3"), QStringLiteral("chkMP3ABR"), QStringLiteral("q"));
-    store(QStringLiteral("Formats\\MP3"), QStringLiteral("cboMP3Mode"), QStringLiteral("two"));
+    // A stored text, the program-wide value it gives at the first load and what OK writes.
+    const struct {
+        const char* section;
+        const char* name;
+        const char* text;
+        int (*value)();
+        int expected;
+        const char* afterOk;
+    } cases[] = {
+        {"Formats\\WAV", "cboSamplesWAV", "96000", [] { return int(g_lWavSampleRate); }, 44100,
+         "44100"},
+        {"Formats\\WAV", "cboChannelsWAV", "9", [] { return int(g_lWavChannelsIndex); }, 1, "1"},
+        {"Formats\\MP3", "cboMP3Mode", "two", [] { return int(g_lMp3ModeIndex); }, 0, "0"},
+        {"Formats\\MP3", "chkMP3ABR", "q", [] { return int(g_bMp3Abr); }, 0, "0"},
+        {"Formats\\MP3", "chkMP3Original", "yes", [] { return int(g_bMp3Original); }, -1, "1"},
+        {"Formats\\MP3", "chkMP3Copyright", "3", [] { return int(g_bMp3Copyright); }, -1, "1"},
+        {"Formats\\OGG", "ptnQualityOGG", "maybe", [] { return int(g_bOggQualityOption); }, -1,
+         "True"},
+        {"Formats\\OGG", "sldOGG", "250", [] { return int(g_lOggQuality); }, 50, "50"},
+        {"Formats\\APE", "cboAPELevel", " 3 ", [] { return int(g_lApeLevel); }, 3, "3"},
+    };
+    for (const auto& c : cases)
+        store(QString::fromLatin1(c.section), QString::fromLatin1(c.name),
+              QString::fromLatin1(c.text));
     store(QStringLiteral("Formats\\MP3"), QStringLiteral("lblMP3Advanced"), QStringLiteral("huh"));
-    store(QStringLiteral("Formats\\OGG"), QStringLiteral("sldOGG"), QStringLiteral("250"));
-    store(QStringLiteral("Formats\\OGG"), QStringLiteral("optOggBit"), QStringLiteral("maybe"));
-    store(QStringLiteral("Formats\\APE"), QStringLiteral("cboAPELevel"), QStringLiteral(" 3 "));
     frmAudioProp* d = load();
-    EXPECT_EQ(g_lWavSampleRate, 44100);
-    EXPECT_EQ(g_lWavChannelsIndex, 0);
-    EXPECT_EQ(g_bMp3Abr, 0);
-    EXPECT_EQ(g_lMp3ModeIndex, 0);
-    EXPECT_EQ(d->lblMP3Advanced->text(), QStringLiteral("Advanced..."));
-    EXPECT_EQ(g_lOggQuality, 0);
-    EXPECT_EQ(g_bOggBitrateOption, 0);
-    EXPECT_EQ(g_lApeLevel, 3);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value(), c.expected) << c.name;
+    EXPECT_EQ(d->lblSensitivityVal->text(), QStringLiteral("50"));
+    EXPECT_EQ(OggFormatFromSettings().lQuality, 50);
+    // Any stored view caption is shown; only "Advanced..." hides the advanced panel, and the link
+    // then toggles nothing.
+    EXPECT_EQ(d->lblMP3Advanced->text(), QStringLiteral("huh"));
+    EXPECT_FALSE(d->picMP3Advanced->isHidden());
+    d->lblMP3Advanced_Click();
+    EXPECT_EQ(d->lblMP3Advanced->text(), QStringLiteral("huh"));
 
     d->cmdOK->click();
-    EXPECT_EQ(onDisk(QStringLiteral("Formats\\WAV"), QStringLiteral("cboSamplesWAV")),
-              QStringLiteral("44100"));
-    EXPECT_EQ(onDisk(QStringLiteral("Formats\\WAV"), QStringLiteral("cboChannelsWAV")),
-              QStringLiteral("0"));
-    EXPECT_EQ(onDisk(QStringLiteral("Formats\\MP3"), QStringLiteral("chkMP3ABR")),
-              QStringLiteral("0"));
+    for (const auto& c : cases)
+        EXPECT_EQ(onDisk(QString::fromLatin1(c.section), QString::fromLatin1(c.name)),
+                  QString::fromLatin1(c.afterOk))
+            << c.name;
     EXPECT_EQ(onDisk(QStringLiteral("Formats\\MP3"), QStringLiteral("lblMP3Advanced")),
-              QStringLiteral("Advanced..."));
-    EXPECT_EQ(onDisk(QStringLiteral("Formats\\OGG"), QStringLiteral("sldOGG")),
-              QStringLiteral("0"));
-    EXPECT_EQ(onDisk(QStringLiteral("Formats\\OGG"), QStringLiteral("optOggBit")),
-              QStringLiteral("False"));
-    EXPECT_EQ(onDisk(QStringLiteral("Formats\\APE"), QStringLiteral("cboAPELevel")),
-              QStringLiteral("3"));
+              QStringLiteral("huh"));
 }
 
 TEST_F(AudioPropTest, EachFormatsCaptionOpensItsTab)

@@ -6,6 +6,7 @@
 #include "core/AppModes.h"
 #include "core/RunOnStartup.h"
 #include "platform/Folders.h"
+#include "platform/VbColor.h"
 #include "settings/MainWindowServices.h"
 #include "settings/ProgParameters.h"
 #include "settings/SettingsValues.h"
@@ -186,43 +187,97 @@ TEST_F(OptionsTest, OkWritesTheExactStoredTexts)
     EXPECT_EQ(g_frmOptions, d);
 }
 
-TEST_F(OptionsTest, StoredValuesComeBackAndUnreadableOnesFallBackToTheirDefaults)
+TEST_F(OptionsTest, StoredValuesComeBackAndRefusedOnesLeaveTheDesignState)
 {
+    // A box's stored text, its state after the first load and what the next OK writes.
+    const struct {
+        const char* section;
+        const char* name;
+        const bool* value;
+        const char* text;
+        bool ticked;
+        const char* afterOk;
+    } boxes[] = {
+        {"General", "chkGoToNextItem", &g_bGoToNextItem, "1", true, "1"},
+        {"General", "chkMenuXPStyle", &g_bMenuXPStyle, " 1 ", true, "1"},
+        {"General", "chkDisplayTitle", &g_bDisplayTitle, "x", false, "0"},
+        {"General", "chkClearOnExit", &g_bClearOnExit, "2", false, "0"},
+        // Refused rather than missing: the design state (unticked), not the empty-value default.
+        {"ID3 Tags", "chkCopyID3FromSource", &g_bCopyID3FromSource, "yes", false, "0"},
+    };
+    for (const auto& b : boxes)
+        store(QString::fromLatin1(b.section), QString::fromLatin1(b.name),
+              QString::fromLatin1(b.text));
     const QString G = QStringLiteral("General");
-    store(G, QStringLiteral("chkGoToNextItem"), QStringLiteral("1"));
-    store(G, QStringLiteral("chkDisplayTitle"), QStringLiteral("x"));
-    store(G, QStringLiteral("chkClearOnExit"), QStringLiteral("2"));
     store(G, QStringLiteral("picColor"), QStringLiteral("255"));
     store(G, QStringLiteral("picTextColor"), QStringLiteral("red"));
     store(G, QStringLiteral("cboDevices"), QStringLiteral("7"));
     store(G, QStringLiteral("cboTargetFormat"), QStringLiteral("OGG - Ogg Media Format (*.ogg)"));
     store(QStringLiteral("Events"), QStringLiteral("txtPlayAtEnd"),
           QStringLiteral("/some/where/bell.wav"));
-    store(QStringLiteral("ID3 Tags"), QStringLiteral("chkCopyID3FromSource"),
-          QStringLiteral("yes"));
 
     frmOptions* d = load();
-    EXPECT_TRUE(g_bGoToNextItem);
-    EXPECT_FALSE(g_bDisplayTitle);
-    EXPECT_FALSE(g_bClearOnExit);
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(d->findChild<QCheckBox*>(QString::fromLatin1(b.name))->isChecked(), b.ticked);
+        EXPECT_EQ(*b.value, b.ticked);
+    }
     EXPECT_EQ(g_lAppColor, 255);
     EXPECT_EQ(d->picTitle->palette().color(QPalette::Window), QColor(255, 0, 0));
-    EXPECT_EQ(g_lTextColor, 0);
+    // The text colour box keeps its design colour, the button face, and the title text follows.
+    const int32_t face = QColorToVbColor(d->palette().color(QPalette::Button));
+    EXPECT_NE(face, 0);
+    EXPECT_EQ(g_lTextColor, face);
+    EXPECT_EQ(d->picTextColorValue(), face);
     EXPECT_EQ(g_lAudioDevice, -1);
     EXPECT_EQ(d->cboTargetFormat->currentIndex(), 4);
     EXPECT_EQ(g_sTargetFormat, QStringLiteral("OGG - Ogg Media Format (*.ogg)"));
     EXPECT_EQ(g_sPlayAtEnd, QStringLiteral("/some/where/bell.wav"));
     EXPECT_EQ(d->txtPlayAtEnd->toPlainText(), QStringLiteral("bell.wav"));
-    EXPECT_TRUE(g_bCopyID3FromSource);
 
     // The next OK stores valid texts in their place.
     d->cmdOK->click();
-    EXPECT_EQ(onDisk(G, QStringLiteral("chkDisplayTitle")), QStringLiteral("0"));
-    EXPECT_EQ(onDisk(G, QStringLiteral("chkClearOnExit")), QStringLiteral("0"));
-    EXPECT_EQ(onDisk(G, QStringLiteral("picTextColor")), QStringLiteral("0"));
+    for (const auto& b : boxes)
+        EXPECT_EQ(onDisk(QString::fromLatin1(b.section), QString::fromLatin1(b.name)),
+                  QString::fromLatin1(b.afterOk))
+            << b.name;
     EXPECT_EQ(onDisk(G, QStringLiteral("picColor")), QStringLiteral("255"));
-    EXPECT_EQ(onDisk(QStringLiteral("ID3 Tags"), QStringLiteral("chkCopyID3FromSource")),
-              QStringLiteral("1"));
+    EXPECT_EQ(onDisk(G, QStringLiteral("picTextColor")), QString::number(face));
+    EXPECT_EQ(onDisk(G, QStringLiteral("cboDevices")), QStringLiteral("-1"));
+}
+
+TEST_F(OptionsTest, CancelLeavesARefusedStoredValueAsTheUserLastHadIt)
+{
+    const QString G = QStringLiteral("General");
+    store(G, QStringLiteral("chkDisplayTitle"), QStringLiteral("x"));
+    store(G, QStringLiteral("chkGoToNextItem"), QStringLiteral("1"));
+    store(G, QStringLiteral("picColor"), QStringLiteral("red"));
+    store(QStringLiteral("ID3 Tags"), QStringLiteral("chkCopyID3FromSource"),
+          QStringLiteral("yes"));
+    frmOptions* d = load();
+    EXPECT_FALSE(d->chkCopyID3FromSource->isChecked());
+    EXPECT_TRUE(d->txtTagYear->isEnabled());
+
+    d->show();
+    d->chkDisplayTitle->setChecked(true);
+    d->chkGoToNextItem->setChecked(false);
+    d->chkCopyID3FromSource->setChecked(true);
+    ScriptedPresenter::instance().colorAnswers.push_back(QColor(0x12, 0x34, 0x56));
+    d->cTreeView1_NodeClick(d->NodeByKey(QStringLiteral("View")));
+    QTest::mouseClick(d->picColor, Qt::LeftButton);
+    d->cmdCancel->click();
+
+    // Refused texts leave the user's state, and the program-wide values take it up.
+    EXPECT_TRUE(d->chkDisplayTitle->isChecked());
+    EXPECT_TRUE(g_bDisplayTitle);
+    EXPECT_TRUE(d->chkCopyID3FromSource->isChecked());
+    EXPECT_TRUE(g_bCopyID3FromSource);
+    EXPECT_FALSE(d->txtTagYear->isEnabled());
+    EXPECT_EQ(d->picColorValue(), 0x563412);
+    EXPECT_EQ(g_lAppColor, 0x563412);
+    // A readable stored text still wins over the edit.
+    EXPECT_TRUE(d->chkGoToNextItem->isChecked());
+    EXPECT_TRUE(g_bGoToNextItem);
 }
 
 TEST_F(OptionsTest, CaptionsTheListsDoNotHoldAndEmptyOnesLeaveTheListAsItIs)
