@@ -394,9 +394,11 @@ void frmAudioProp::GetOptions()
         if (list->currentIndex() >= 0)
             value = list->currentIndex();
     };
+    // A list with nothing chosen (an empty codec list) keeps the previous value.
     auto position = [&](QComboBox* list, int32_t& value) {
         setPosition(list, stored(reg, list->objectName()));
-        value = list->currentIndex();
+        if (list->currentIndex() >= 0)
+            value = list->currentIndex();
     };
     auto box = [&](QCheckBox* c, int16_t& value) {
         setCheckBox(c, stored(reg, c->objectName()));

@@ -359,6 +359,29 @@ TEST_F(AudioPropTest, ChoosingATagOrACodecRefillsItsFormats)
     g_bExiting = false;
 }
 
+TEST_F(AudioPropTest, EmptyCodecListsKeepTheirPreviousIndexes)
+{
+    const auto& codecs = AudioCatalog::wmaCodecs();
+    ASSERT_GE(codecs.size(), 2u);
+    ASSERT_GE(codecs[1].formats.size(), 2u);
+    const QString W = QStringLiteral("Formats\\WMA");
+    store(W, QStringLiteral("cboWMACodecs"), QStringLiteral("1"));
+    store(W, QStringLiteral("cboWMAFormat"), QStringLiteral("1"));
+    frmAudioProp* d = load();
+    EXPECT_EQ(g_lWmaCodecIndex, 1);
+    EXPECT_EQ(g_lWmaFormatIndex, 1);
+
+    // No codec to choose: OK stores "nothing chosen", and the reload keeps the indexes.
+    d->cboWMACodecs->clear();
+    ASSERT_EQ(d->cboWMAFormat->count(), 0);
+    d->cmdOK->click();
+    EXPECT_EQ(onDisk(W, QStringLiteral("cboWMACodecs")), QStringLiteral("-1"));
+    EXPECT_EQ(onDisk(W, QStringLiteral("cboWMAFormat")), QStringLiteral("-1"));
+    const WmaFormatSettings wma = WmaFormatFromSettings();
+    EXPECT_EQ(wma.lCodecIndex, 1);
+    EXPECT_EQ(wma.lFormatIndex, 1);
+}
+
 TEST_F(AudioPropTest, TheRecommendationListsTheTagsASourceConvertsTo)
 {
     QTemporaryDir dir;
