@@ -72,12 +72,10 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
     g_frmSplash->FadeIn();
 
     ShowLoadingStatus(QStringLiteral("Loading options..."));
-    g_frmOptions = new frmOptions();
-    g_frmOptions->Form_Load();
+    LoadOptionsDialog();
 
     ShowLoadingStatus(QStringLiteral("Loading audio properties..."));
-    g_frmAudioProp = new frmAudioProp();
-    g_frmAudioProp->Form_Load();
+    LoadAudioPropDialog();
 
     ShowLoadingStatus(QStringLiteral("Loading GUI..."));
     g_frmMain = new frmMain();

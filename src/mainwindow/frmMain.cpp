@@ -230,14 +230,13 @@ void frmMain::m_cMenu_Click(int index)
 void frmMain::ShowOptionsPage(const QString& pageKey)
 {
     leaveOnTop(this);
-    if (!g_frmOptions)
-        return;
-    QTreeWidgetItem* node = g_frmOptions->NodeByKey(pageKey);
+    frmOptions* options = LoadOptionsDialog();
+    QTreeWidgetItem* node = options->NodeByKey(pageKey);
     if (!node)
         return;
-    g_frmOptions->cTreeView1->setCurrentItem(node);
-    g_frmOptions->cTreeView1_NodeClick(node);
-    platform::presenter().execModal(g_frmOptions);
+    options->cTreeView1->setCurrentItem(node);
+    options->cTreeView1_NodeClick(node);
+    platform::presenter().execModal(options);
 }
 
 bool frmMain::Form_Unload()

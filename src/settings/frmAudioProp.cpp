@@ -27,6 +27,15 @@
 
 frmAudioProp* g_frmAudioProp = nullptr;
 
+frmAudioProp* LoadAudioPropDialog()
+{
+    if (!g_frmAudioProp) {
+        g_frmAudioProp = new frmAudioProp();
+        g_frmAudioProp->Form_Load();
+    }
+    return g_frmAudioProp;
+}
+
 using namespace settingsui;
 
 namespace {

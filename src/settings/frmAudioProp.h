@@ -121,3 +121,6 @@ private:
 };
 
 extern frmAudioProp* g_frmAudioProp;
+
+// The target format dialog, loaded hidden when it is not loaded yet.
+frmAudioProp* LoadAudioPropDialog();

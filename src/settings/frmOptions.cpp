@@ -31,6 +31,15 @@
 
 frmOptions* g_frmOptions = nullptr;
 
+frmOptions* LoadOptionsDialog()
+{
+    if (!g_frmOptions) {
+        g_frmOptions = new frmOptions();
+        g_frmOptions->Form_Load();
+    }
+    return g_frmOptions;
+}
+
 using namespace settingsui;
 
 namespace {

@@ -174,3 +174,6 @@ private:
 };
 
 extern frmOptions* g_frmOptions;
+
+// The Options dialog, loaded hidden when it is not loaded yet.
+frmOptions* LoadOptionsDialog();

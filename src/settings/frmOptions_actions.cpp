@@ -173,14 +173,11 @@ void frmOptions::cmdTestApp_Click()
 
 void frmOptions::cmdEditTargetFormat_Click()
 {
-    if (!g_frmAudioProp) {
-        g_frmAudioProp = new frmAudioProp();
-        g_frmAudioProp->Form_Load();
-    }
+    frmAudioProp* dialog = LoadAudioPropDialog();
     const QString key = cboTargetFormat->currentText().left(3);
-    g_frmAudioProp->SelectTab(key);
-    g_frmAudioProp->cTabControl1_TabClick(g_frmAudioProp->TabIndex(key));
-    platform::presenter().execModal(g_frmAudioProp);
+    dialog->SelectTab(key);
+    dialog->cTabControl1_TabClick(dialog->TabIndex(key));
+    platform::presenter().execModal(dialog);
 }
 
 void frmOptions::cmdSelectPath_Click()

@@ -336,6 +336,14 @@ TEST_F(StartupTest, OptionsCommandsOpenTheirPage)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Events"), QStringLiteral("General"),
                                   QStringLiteral("Default ID3 Tags"), QStringLiteral("Advanced"),
                                   QStringLiteral("View")}));
+
+    // A dialog that is not loaded is loaded first.
+    delete g_frmOptions;
+    ASSERT_EQ(g_frmOptions, nullptr);
+    shown.clear();
+    menu->Action(menu->IndexForKey(QStringLiteral("Events")))->trigger();
+    EXPECT_NE(g_frmOptions, nullptr);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Events")});
 }
 
 TEST(FadeIn, EachStepWaitsMoreThanFiveTicksAndAnOverflowEndsAWait)

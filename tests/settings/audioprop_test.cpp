@@ -310,6 +310,25 @@ TEST_F(AudioPropTest, EachFormatsCaptionOpensItsTab)
     o->cmdEditTargetFormat->click();
 }
 
+TEST_F(AudioPropTest, EditLoadsTheDialogWhenItIsNotLoaded)
+{
+    frmOptions* o = loadOptions();
+    ASSERT_EQ(g_frmAudioProp, nullptr);
+    o->cboTargetFormat->setCurrentIndex(4);
+    QDialog* shown = nullptr;
+    ScriptedPresenter::instance().onModal = [&](QDialog* d) {
+        shown = d;
+        return int(QDialog::Rejected);
+    };
+    o->cmdEditTargetFormat->click();
+    dlg.reset(g_frmAudioProp);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(shown, dlg.get());
+    EXPECT_EQ(dlg->lblTitle->text(), QStringLiteral("OGG -"));
+    // Loaded means the stored settings are in the program-wide values.
+    EXPECT_EQ(g_lMp3Bitrate, 128);
+}
+
 TEST_F(AudioPropTest, ExitKeepsTheEditsOnScreenAndStoresNothing)
 {
     frmAudioProp* d = load();
