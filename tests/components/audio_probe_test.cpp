@@ -3,6 +3,8 @@
 
 #include "audio_support.h"
 
+#include "id3/Id3TagWriter.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -37,6 +39,7 @@ protected:
         delete s_dir;
         s_dir = nullptr;
     }
+    void TearDown() override { setMp3TagWriter(nullptr); }
     static QString path(const QString& name) { return s_dir->filePath(name); }
 
     static QTemporaryDir* s_dir;
@@ -59,6 +62,33 @@ void countDecoderErrors(void* object, int level, const char* format, va_list arg
             ++g_decoderErrors;
     }
     av_log_default_callback(object, level, format, args);
+}
+
+// The tag texts of the tag tests: title, artist, album, year, comment, genre, track.
+const QString kTagTexts[] = {QStringLiteral("Tïtle ✓"), "Artist", "Album", "2024",
+                             "A comment", "Rock", "7"};
+
+void setTags(cAudioConverter& c, const QString& all = QString())
+{
+    auto text = [&](int i) { return all.isNull() ? kTagTexts[i] : all; };
+    c.TagTitle(text(0));
+    c.TagArtist(text(1));
+    c.TagAlbum(text(2));
+    c.TagYear(text(3));
+    c.TagComment(text(4));
+    c.TagGenre(text(5));
+    c.TagTrack(text(6));
+}
+
+void expectTags(const cAudioConverter& c)
+{
+    EXPECT_EQ(c.TagTitle(), kTagTexts[0]);
+    EXPECT_EQ(c.TagArtist(), kTagTexts[1]);
+    EXPECT_EQ(c.TagAlbum(), kTagTexts[2]);
+    EXPECT_EQ(c.TagYear(), kTagTexts[3]);
+    EXPECT_EQ(c.TagComment(), kTagTexts[4]);
+    EXPECT_EQ(c.TagGenre(), kTagTexts[5]);
+    EXPECT_EQ(c.TagTrack(), kTagTexts[6]);
 }
 
 } // namespace
@@ -204,9 +234,12 @@ print(json.dumps({"ok": True}))
                          .isNull());
         files << target;
     }
+    // WMA files carry the year only as WM/Year.
     const QString wma = path("tags.wma");
-    ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_wav, "-t", "1"} + meta
-                                   + QStringList{"-metadata", "WM/Year=2024", wma})
+    QStringList wmaMeta = meta;
+    wmaMeta.replaceInStrings("date=", "WM/Year=");
+    ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_wav, "-t", "1"} + wmaMeta
+                                   + QStringList{wma})
                      .isNull());
     files << wma;
     // APE: our own output without tags, tagged by mutagen.
@@ -231,15 +264,9 @@ print(json.dumps({"ok": True}))
     files << ape;
     for (const QString& f : files) {
         SCOPED_TRACE(f.toStdString());
-        m_conv.TagTitle("stale");
+        setTags(m_conv, "stale");
         ASSERT_EQ(m_conv.ReadTags(f), 0);
-        EXPECT_EQ(m_conv.TagTitle(), QStringLiteral("Tïtle ✓"));
-        EXPECT_EQ(m_conv.TagArtist(), "Artist");
-        EXPECT_EQ(m_conv.TagAlbum(), "Album");
-        EXPECT_EQ(m_conv.TagYear(), "2024");
-        EXPECT_EQ(m_conv.TagComment(), "A comment");
-        EXPECT_EQ(m_conv.TagGenre(), "Rock");
-        EXPECT_EQ(m_conv.TagTrack(), "7");
+        expectTags(m_conv);
     }
     // Untagged and unreadable files give empty texts.
     m_conv.TagAlbum("stale");
@@ -248,6 +275,38 @@ print(json.dumps({"ok": True}))
     m_conv.TagAlbum("stale");
     EXPECT_NE(m_conv.ReadTags(path("missing.mp3")), 0);
     EXPECT_TRUE(m_conv.TagAlbum().isEmpty());
+}
+
+TEST_F(AudioProbe, ReadTagsReadsOurOwnOutputsBack)
+{
+    setMp3TagWriter(WriteId3Tags);
+    const struct {
+        int32_t format;
+        const char* name;
+    } targets[] = {{1, "own.wav"}, {3, "own.mp3"}, {4, "own.wma"}, {5, "own.ogg"}, {6, "own.ape"}};
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.name);
+        m_conv.OutputFormat(t.format);
+        m_conv.SetWavFormat({44100, 2, 16});
+        m_conv.SetMp3Format(Mp3FormatSettings{});
+        m_conv.SetWmaFormat({0, 0});
+        m_conv.SetOggFormat({obQuality, 0, 30});
+        m_conv.SetApeFormat(aclFast);
+        setTags(m_conv);
+        m_conv.InputFile(s_wav);
+        m_conv.RangeStart(0);
+        m_conv.RangeLength(1);
+        m_conv.OutputFile(path(t.name));
+        const Outcome o = convert(m_conv);
+        ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+        setTags(m_conv, "stale");
+        ASSERT_EQ(m_conv.ReadTags(path(t.name)), 0);
+        expectTags(m_conv);
+    }
+    // The WMA file holds the year under its ASF name only.
+    const QJsonObject wmaTags = probe(path("own.wma"))["tags"].toObject();
+    EXPECT_EQ(wmaTags["wm/year"].toString(), "2024"); // ffprobe, keys in lower case
+    EXPECT_FALSE(wmaTags.contains("date"));
 }
 
 TEST_F(AudioProbe, SecondsToTime)

@@ -158,7 +158,8 @@ bool readAudioTags(const QString& path, AudioTags& tags)
     tags.sTitle = pick({"title"});
     tags.sArtist = pick({"artist", "author"});
     tags.sAlbum = pick({"album"});
-    tags.sYear = pick({"date", "year", "TYER", "TDRC"});
+    // FFmpeg's ASF demuxer keeps the year under its ASF name (our own WMA output writes it so).
+    tags.sYear = pick({"date", "year", "TYER", "TDRC", "WM/Year"});
     tags.sComment = pick({"comment", "description"});
     tags.sGenre = pick({"genre"});
     tags.sTrack = pick({"track", "tracknumber"});
