@@ -3,59 +3,17 @@
 
 #include "audio_support.h"
 
-#include "id3/GenreTable.h"
-#include "id3/cMP3ID3v1.h"
-#include "id3/cMP3ID3v2.h"
+#include "id3/Id3TagWriter.h"
 
 #include <gtest/gtest.h>
 
 using namespace audiotest;
 
-namespace {
-
-// What the program installs at start-up (see the report of this component): both tags from the
-// seven texts; a genre that is not in the ID3v1 table goes to ID3v2 as a name of its own.
-bool writeId3Tags(const QString& path, const AudioTags& t, QString& error)
-{
-    int genre = 255;
-    for (int g = 0; g < 255; ++g)
-        if (!GenreTableName(g).isEmpty()
-            && GenreTableName(g).compare(t.sGenre, Qt::CaseInsensitive) == 0)
-            genre = g;
-    cMP3ID3v2 v2;
-    v2.setMP3File(path);
-    bool ok = v2.setTitle(t.sTitle) && v2.setArtist(t.sArtist) && v2.setAlbum(t.sAlbum)
-              && v2.setYear(t.sYear) && v2.setComment(t.sComment) && v2.setTrack(t.sTrack)
-              && v2.setGenre(uint8_t(genre))
-              && (genre != 255 || t.sGenre.isEmpty() || v2.setOtherGenreName(t.sGenre))
-              && v2.Update();
-    if (!ok) {
-        error = v2.Err().Description;
-        return false;
-    }
-    cMP3ID3v1 v1;
-    v1.setMP3File(path);
-    v1.setTitle(t.sTitle);
-    v1.setArtist(t.sArtist);
-    v1.setAlbum(t.sAlbum);
-    v1.setYear(t.sYear);
-    v1.setComment(t.sComment);
-    v1.setTrack(uint8_t(std::clamp(t.sTrack.toInt(), 0, 255)));
-    v1.setGenre(uint8_t(genre));
-    if (!v1.Update()) {
-        error = v1.Err().Description;
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 TEST(AudioId3, Mp3OutputGetsId3v23AndId3v1)
 {
     QTemporaryDir dir;
     const QString wav = makeTone(dir.filePath("in.wav"), 2.0, 44100, 2);
-    setMp3TagWriter(writeId3Tags);
+    setMp3TagWriter(WriteId3Tags); // as the program does at start-up
     cAudioConverter conv;
     Mp3FormatSettings s;
     s.lBitrate = 128;
