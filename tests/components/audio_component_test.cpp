@@ -146,38 +146,67 @@ TEST_F(AudioComponent, RangeServesOneConversionAndEndsWithTheSource)
 
 TEST_F(AudioComponent, ConversionsChainFromDoneAndErrorHandlers)
 {
-    wavTarget();
-    QStringList targets{out("c1.wav"), out("c2.wav"), out("c3.wav")};
-    int dones = 0, errors = 0, next = 0;
-    QEventLoop loop;
-    auto startNext = [&] {
-        if (next == int(targets.size())) {
-            loop.quit();
-            return;
-        }
-        // The second item has a missing source: its Error handler starts the third.
-        m_conv.InputFile(next == 1 ? out("missing.wav") : s_stepWav);
-        m_conv.OutputFile(targets[next++]);
-        m_conv.Convert();
+    // Each item is started from inside the end event of the one before, as the tool dialogs do.
+    // A missing source ends its item in Error, whose handler starts the next.
+    const QString missing = out("missing.wav");
+    const struct {
+        QStringList sources;
+        int dones;
+        int errors;
+    } chains[] = {
+        {{s_stepWav, s_stepMp3, s_stepOgg}, 3, 0},
+        {{s_stepWav, missing, s_stepWav}, 2, 1},
     };
-    QObject::connect(&m_conv, &cAudioConverter::Done, [&] {
-        ++dones;
+    int chain = 0;
+    for (const auto& c : chains) {
+        SCOPED_TRACE(chain);
+        cAudioConverter conv;
+        conv.OutputFormat(1);
+        conv.SetWavFormat({44100, 2, 16});
+        QStringList targets;
+        int dones = 0, errors = 0, next = 0;
+        QEventLoop loop;
+        auto startNext = [&] {
+            if (next == int(c.sources.size())) {
+                loop.quit();
+                return;
+            }
+            targets << out(QStringLiteral("c%1-%2.wav").arg(chain).arg(next));
+            conv.InputFile(c.sources[next++]);
+            conv.OutputFile(targets.last());
+            conv.Convert();
+        };
+        QObject::connect(&conv, &cAudioConverter::Done, [&] {
+            ++dones;
+            startNext();
+        });
+        QObject::connect(&conv, &cAudioConverter::Error, [&](int32_t, const QString&) {
+            ++errors;
+            startNext();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         startNext();
-    });
-    QObject::connect(&m_conv, &cAudioConverter::Error, [&](int32_t, const QString&) {
-        ++errors;
-        startNext();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    startNext();
-    loop.exec();
-    spin(50);
-    EXPECT_EQ(dones, 2);
-    EXPECT_EQ(errors, 1);
-    EXPECT_TRUE(QFile::exists(targets[0]));
-    EXPECT_FALSE(QFile::exists(targets[1]));
-    EXPECT_TRUE(QFile::exists(targets[2]));
-    EXPECT_TRUE(strayFiles(m_out.path(), {"c1.wav", "c3.wav"}).isEmpty());
+        loop.exec();
+        spin(50);
+        EXPECT_EQ(dones, c.dones);
+        EXPECT_EQ(errors, c.errors);
+        ASSERT_EQ(targets.size(), c.sources.size());
+        for (int i = 0; i < int(targets.size()); ++i) {
+            SCOPED_TRACE(i);
+            if (c.sources[i] == missing) {
+                EXPECT_FALSE(QFile::exists(targets[i]));
+            } else {
+                // Whole, each from its own source: 6 s, the tone from 3 s on.
+                const std::vector<float> pcm = decodePcm(targets[i]);
+                EXPECT_EQ(pcm.size(), 6u * 44100);
+                EXPECT_NEAR(onset(pcm) / 44.1, 3000.0, 5);
+            }
+        }
+        ++chain;
+    }
+    EXPECT_TRUE(strayFiles(m_out.path(), {"c0-0.wav", "c0-1.wav", "c0-2.wav", "c1-0.wav",
+                                          "c1-2.wav"})
+                    .isEmpty());
 }
 
 TEST_F(AudioComponent, AbortLeavesNoFileAndTheOldTargetWhole)
