@@ -239,6 +239,60 @@ TEST_F(AudioMp3, HeaderFlagsFollowTheRecord)
     }
 }
 
+TEST_F(AudioMp3, EncodeQualityReachesTheEncoder)
+{
+    // LAME records the quality it encoded with in the info frame; at its fastest qualities it
+    // skips noise shaping, so no granule carries scalefactors.
+    const struct {
+        int32_t quality;
+        bool shaped;
+    } cases[] = {{0, true}, {5, true}, {9, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quality);
+        Mp3FormatSettings s = cbr(128);
+        s.lEncodeQuality = c.quality;
+        s.bWriteVbrTag = kRecordTrue;
+        const QString name = QStringLiteral("quality%1.mp3").arg(c.quality);
+        ASSERT_EQ(encode(s, name).end, End::Done);
+        const QJsonObject f = mp3Frames(m_out.filePath(name));
+        EXPECT_EQ(f["infoQuality"].toInt(), c.quality);
+        if (c.shaped)
+            EXPECT_GT(f["scalefactors"].toInt(), 0);
+        else
+            EXPECT_EQ(f["scalefactors"].toInt(), 0);
+        EXPECT_NEAR(decodedSamples(m_out.filePath(name)), 3 * 44100, 1152);
+    }
+}
+
+TEST_F(AudioMp3, StrictIsoKeepsTheBitReservoirWithinTheStandardBuffer)
+{
+    // At the top bitrate a frame fills the standard's decoder buffer by itself, so strict ISO
+    // leaves no room for the bit reservoir; otherwise LAME uses it.
+    const struct {
+        int32_t rate;
+        int32_t kbps;
+    } cases[] = {{44100, 320}, {22050, 160}};
+    for (const auto& c : cases) {
+        for (int16_t strict : {kRecordTrue, kRecordFalse}) {
+            SCOPED_TRACE(QStringLiteral("%1 Hz, strict %2").arg(c.rate).arg(strict).toStdString());
+            Mp3FormatSettings s = cbr(c.kbps);
+            s.lSampleRate = c.rate;
+            s.bStrictIso = strict;
+            const QString name = QStringLiteral("iso%1-%2.mp3").arg(c.rate).arg(strict);
+            ASSERT_EQ(encode(s, name).end, End::Done);
+            const QJsonObject f = mp3Frames(m_out.filePath(name));
+            ASSERT_GT(f["frames"].toInt(), 50);
+            if (strict)
+                EXPECT_EQ(f["reservoir"].toInt(), 0);
+            else
+                EXPECT_GT(f["reservoir"].toInt(), 100);
+            const double frame = (c.rate >= 32000 ? 1152.0 : 576.0) / c.rate;
+            EXPECT_NEAR(decodedSamples(m_out.filePath(name)) / double(c.rate), 3.0,
+                        3 * frame);
+        }
+    }
+}
+
 TEST_F(AudioMp3, TagsGoThroughTheInstalledWriter)
 {
     QString seenPath;

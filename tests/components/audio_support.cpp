@@ -135,8 +135,24 @@ br1 = [0,32,40,48,56,64,80,96,112,128,160,192,224,256,320]
 br2 = [0,8,16,24,32,40,48,56,64,80,96,112,128,144,160]
 rates = {3: [44100,48000,32000], 2: [22050,24000,16000], 0: [11025,12000,8000]}
 out = {"frames": 0, "bitrates": [], "modes": [], "crc": True, "copyright": True,
-       "original": True, "rate": 0, "info": ""}
+       "original": True, "rate": 0, "info": "", "infoQuality": -1, "reservoir": 0,
+       "scalefactors": 0}
 first = True
+def side_info(pos, ver, mode, crc):
+    # main_data_begin, and how many granule channels carry scalefactors (scalefac_compress > 0)
+    nch = 1 if mode == 3 else 2
+    s = d[pos + 4 + crc:pos + 4 + crc + 32]
+    bits, n = int.from_bytes(s, 'big'), len(s) * 8
+    get = lambda off, ln: (bits >> (n - off - ln)) & ((1 << ln) - 1)
+    if ver == 3:
+        mdb, off, granules, sfc, rest = get(0, 9), 9 + (5 if nch == 1 else 3) + 4 * nch, 2, 4, 26
+    else:
+        mdb, off, granules, sfc, rest = get(0, 8), 8 + nch, 1, 9, 25
+    used = 0
+    for g in range(granules * nch):
+        used += get(off + 29, sfc) != 0
+        off += 29 + sfc + rest
+    return mdb, used
 while pos + 4 <= end:
     h = d[pos:pos+4]
     if h[0] != 0xFF or (h[1] & 0xE0) != 0xE0:
@@ -153,13 +169,25 @@ while pos + 4 <= end:
     pad = (h[2] >> 1) & 1
     size = (144 if ver == 3 else 72) * br * 1000 // rate + pad
     mode = h[3] >> 6
+    crc = 2 if (h[1] & 1) == 0 else 0
     if first:
         side = (32 if mode != 3 else 17) if ver == 3 else (17 if mode != 3 else 9)
-        crc = 2 if (h[1] & 1) == 0 else 0
         tag = d[pos+4+side+crc:pos+8+side+crc]
         out["info"] = tag.decode('latin1') if tag in (b'Xing', b'Info') else ""
+        if out["info"]:
+            # The info frame's quality field (flag 8) follows the frame count, byte count and
+            # seek table, each present by its own flag: 100 - 10 * VBR quality - quality.
+            x = pos + 4 + side + crc
+            flags = int.from_bytes(d[x+4:x+8], 'big')
+            q = x + 8 + 4 * (flags & 1) + 4 * ((flags >> 1) & 1) + 100 * ((flags >> 2) & 1)
+            if flags & 8:
+                out["infoQuality"] = (100 - int.from_bytes(d[q:q+4], 'big')) % 10
         out["rate"] = rate
-        first = False
+    if not (first and out["info"]):
+        mdb, used = side_info(pos, ver, mode, crc)
+        out["reservoir"] = max(out["reservoir"], mdb)
+        out["scalefactors"] += used
+    first = False
     out["frames"] += 1
     out["bitrates"].append(br)
     out["modes"].append(mode)

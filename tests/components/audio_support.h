@@ -42,7 +42,10 @@ QJsonObject python(const QString& code, const QString& path);
 
 // The MPEG audio frame headers of a file, read by a small independent parser:
 // {"frames": n, "bitrates": [...], "modes": [...], "crc": bool all, "copyright", "original",
-//  "rate", "info": "Xing"/"Info"/"" (the first frame's tag)}.
+//  "rate", "info": "Xing"/"Info"/"" (the first frame's tag), "infoQuality" (the encoder
+//  quality the info frame records, or -1), from the audio frames' side info:
+//  "reservoir" (largest main_data_begin, bytes), "scalefactors" (granule channels that carry
+//  scalefactors)}.
 QJsonObject mp3Frames(const QString& path);
 
 enum class End { None, Done, Error, Aborted };
