@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace audiotest;
 
@@ -233,6 +234,32 @@ TEST_F(AudioComponent, AbortLeavesNoFileAndTheOldTargetWhole)
     m_conv.InputFile(s_stepWav);
     ASSERT_EQ(convert(m_conv).end, End::Done);
     EXPECT_EQ(probe(target)["codec_name"].toString(), "vorbis");
+}
+
+TEST_F(AudioComponent, AReplacedTargetKeepsItsPermissions)
+{
+    auto modeOf = [](const QString& path) {
+        struct stat st {};
+        stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    wavTarget();
+    m_conv.InputFile(s_stepWav);
+    for (mode_t mode : {0600, 0754}) {
+        SCOPED_TRACE(mode);
+        const QString target = writeFile(out("kept.wav"), "the old file");
+        ASSERT_EQ(chmod(QFile::encodeName(target).constData(), mode), 0);
+        m_conv.OutputFile(target);
+        ASSERT_EQ(convert(m_conv).end, End::Done);
+        EXPECT_EQ(modeOf(target), mode);
+        EXPECT_EQ(decodePcm(target).size(), 6u * 44100);
+    }
+    // A new file gets the permissions of any new file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    m_conv.OutputFile(out("new.wav"));
+    ASSERT_EQ(convert(m_conv).end, End::Done);
+    EXPECT_EQ(modeOf(out("new.wav")), 0666 & ~mask);
 }
 
 TEST_F(AudioComponent, CloseStopsAndJoinsWithoutEvents)

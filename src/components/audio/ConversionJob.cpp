@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <random>
 
 extern "C" {
@@ -122,6 +123,24 @@ QString createTempBeside(const QString& target)
             return QString();
     }
     return QString();
+}
+
+bool replaceTarget(const QString& temp, const QString& target, QString& error)
+{
+    const QByteArray from = QFile::encodeName(temp);
+    const QByteArray to = QFile::encodeName(target);
+    // A replaced file keeps its permissions: a file the user shared or locked down stays so.
+    struct stat old {};
+    if (stat(to.constData(), &old) == 0 && S_ISREG(old.st_mode)
+        && chmod(from.constData(), old.st_mode & 07777) != 0) {
+        error = QString::fromLocal8Bit(strerror(errno));
+        return false;
+    }
+    if (std::rename(from.constData(), to.constData()) != 0) {
+        error = QString::fromLocal8Bit(strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bool>& abort,

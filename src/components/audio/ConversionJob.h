@@ -59,3 +59,7 @@ std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& request, in
 
 // A new empty file with a unique name beside `target`, or an empty string.
 QString createTempBeside(const QString& target);
+
+// Moves the finished `temp` over `target`, giving it the permission bits of the file it
+// replaces; false with the reason in `error`.
+bool replaceTarget(const QString& temp, const QString& target, QString& error);

@@ -5,9 +5,7 @@
 #include <QFile>
 #include <QMetaObject>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
 
 cAudioConverter::cAudioConverter(QObject* parent) : QObject(parent) {}
 
@@ -99,10 +97,8 @@ void cAudioConverter::finishJob(quint64 job)
         return;
     }
     // Only a complete output replaces the target, in one step.
-    if (std::rename(QFile::encodeName(result.tempFile).constData(),
-                    QFile::encodeName(m_runningOutput).constData())
-        != 0) {
-        const QString why = QString::fromLocal8Bit(strerror(errno));
+    QString why;
+    if (!replaceTarget(result.tempFile, m_runningOutput, why)) {
         QFile::remove(result.tempFile);
         emit Error(ceOutputFile, QStringLiteral("Cannot replace %1: %2").arg(m_runningOutput, why));
         return;
