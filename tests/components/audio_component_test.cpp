@@ -134,15 +134,60 @@ TEST_F(AudioComponent, RangeServesOneConversionAndEndsWithTheSource)
     m_conv.OutputFile(out("last.wav"));
     ASSERT_EQ(convert(m_conv).end, End::Done);
     EXPECT_EQ(decodePcm(out("last.wav")).size(), 1u * 44100);
+}
 
-    // A start after the end has nothing to convert.
-    m_conv.RangeStart(60);
-    m_conv.RangeLength(5);
-    m_conv.OutputFile(out("none.wav"));
-    const Outcome o = convert(m_conv);
-    EXPECT_EQ(o.end, End::Error);
-    EXPECT_EQ(o.code, ceRange);
-    EXPECT_FALSE(QFile::exists(out("none.wav")));
+TEST_F(AudioComponent, ARangeStartingAtTheEndGivesANearEmptyOutput)
+{
+    // A length read from headers may exceed the decoded length by a few milliseconds, and the
+    // splitter starts a part wherever its start is below that length. Such a part ends with the
+    // source: Done, with a valid output of next to no audio, in every format.
+    const QString shortWav = makeTone(out("short.wav"), 5.95, 44100, 2);
+    const struct {
+        int32_t format;
+        const char* codec;
+    } targets[] = {{1, "pcm_s16le"}, {2, "adpcm_ms"}, {3, "mp3"},
+                   {4, "wmav2"},     {5, "vorbis"},   {6, "ape"}};
+    m_conv.SetWavFormat({44100, 2, 16});
+    m_conv.SetAcmFormat("MS ADPCM", "44100 Hz, 4 Bit, Stereo");
+    m_conv.SetMp3Format(Mp3FormatSettings{});
+    m_conv.SetWmaFormat({0, 0});
+    m_conv.SetOggFormat({obQuality, 0, 50});
+    m_conv.SetApeFormat(aclFast);
+    for (const QString& source : {s_stepWav, shortWav}) { // ends at 6 s, 50 ms before 6 s
+        for (const auto& t : targets) {
+            SCOPED_TRACE(QStringLiteral("%1 to %2").arg(source).arg(t.format).toStdString());
+            const QString target = out(QStringLiteral("end%1").arg(t.format));
+            m_conv.OutputFormat(t.format);
+            m_conv.InputFile(source);
+            m_conv.RangeStart(6);
+            m_conv.RangeLength(10);
+            m_conv.OutputFile(target);
+            const Outcome o = convert(m_conv);
+            ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+            ASSERT_FALSE(o.progress.empty());
+            EXPECT_EQ(o.progress.back(), 100);
+            EXPECT_EQ(probe(target)["codec_name"].toString(), t.codec);
+            // At most the encoder's own delay and padding.
+            EXPECT_LT(decodedSamples(target), 44100 / 10);
+        }
+    }
+    // Further past the end than a header's error, a start is a mistake: nothing to convert.
+    const struct {
+        QString source;
+        int32_t start;
+    } past[] = {{makeTone(out("shorter.wav"), 5.8, 44100, 2), 6}, {s_stepWav, 60}};
+    m_conv.OutputFormat(1);
+    for (const auto& p : past) {
+        SCOPED_TRACE(p.start);
+        m_conv.InputFile(p.source);
+        m_conv.RangeStart(p.start);
+        m_conv.RangeLength(5);
+        m_conv.OutputFile(out("past.wav"));
+        const Outcome o = convert(m_conv);
+        EXPECT_EQ(o.end, End::Error);
+        EXPECT_EQ(o.code, ceRange);
+        EXPECT_FALSE(QFile::exists(out("past.wav")));
+    }
 }
 
 TEST_F(AudioComponent, ConversionsChainFromDoneAndErrorHandlers)

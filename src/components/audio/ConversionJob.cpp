@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <random>
+#include <vector>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -41,6 +42,19 @@ bool sameFile(const QString& a, const QString& b)
         || stat(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Not every format can hold no audio at all (FFmpeg reads no MP3 stream of a frame or two,
+// APE refuses it), so an output with nothing to convert gets one silent sample.
+bool feedSilentSample(AudioPipeline& pipeline, int rate, int channels, QString& error)
+{
+    const std::vector<int16_t> silence(size_t(channels), 0);
+    const auto* plane = reinterpret_cast<const uint8_t*>(silence.data());
+    AVChannelLayout layout{};
+    av_channel_layout_default(&layout, channels);
+    const bool fed = pipeline.feed(&plane, AV_SAMPLE_FMT_S16, rate, layout, 1, error);
+    av_channel_layout_uninit(&layout);
+    return fed;
 }
 
 } // namespace
@@ -219,6 +233,7 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
 
     source.seekNear(first);
     int64_t taken = 0;
+    int64_t decodedEnd = 0;
     int lastPercent = -1;
     bool pastEnd = false;
     while (!pastEnd) {
@@ -234,6 +249,7 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
         if (read == AudioSource::Read::End)
             break;
         const int64_t pos = source.framePosition();
+        decodedEnd = std::max(decodedEnd, pos + frame->nb_samples);
         int64_t from = std::max(first, pos);
         int64_t to = pos + frame->nb_samples;
         if (last >= 0 && to >= last) {
@@ -255,12 +271,18 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
             progress(percent);
         }
     }
-    if (taken == 0) {
-        if (rq.hasRange && first > 0)
-            return discard(failure(ceRange, QStringLiteral("The range starts after the end of "
-                                                           "the source.")));
+    if (taken == 0 && !(rq.hasRange && first > 0))
         return discard(failure(ceNoAudio, QStringLiteral("No audio could be decoded from the "
                                                          "source file.")));
+    // Lengths read from headers may run a few milliseconds past the decoded end, and callers
+    // start a part anywhere below such a length: a range that starts that close to the end ends
+    // with the source, in a near-empty output. A start well past the end is a mistake.
+    if (taken == 0) {
+        if (decodedEnd == 0 || first - decodedEnd > rate / 10)
+            return discard(failure(ceRange, QStringLiteral("The range starts after the end of "
+                                                           "the source.")));
+        if (!feedSilentSample(pipeline, source.sampleRate(), source.channels(), error))
+            return discard(failure(ceEncoding, error));
     }
     if (!pipeline.finish(error) || !encoder->finish(error))
         return discard(failure(ceEncoding, error));

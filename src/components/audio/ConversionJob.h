@@ -37,7 +37,7 @@ enum ConversionError : int32_t {
     ceEncoding = 5,       // the encoder failed mid-way
     ceBusy = 7,           // Convert while a conversion runs
     ceSameFile = 8,       // the output would overwrite the source
-    ceRange = 9,          // the range starts after the end of the source
+    ceRange = 9,          // the range starts well after the end of the source
 };
 
 struct ConversionResult {
