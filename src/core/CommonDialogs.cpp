@@ -73,6 +73,15 @@ platform::FileDialogRequest requestFromRecord(platform::FileDialogRequest::Kind 
     return request;
 }
 
+// Where a save dialog starts. The open dialog stores the chosen file itself when there was one
+// file; handed to the dialog as it is, that file would be proposed as the name to save under.
+QString saveStartFolder(const QString& initialDir)
+{
+    if (initialDir.isEmpty() || IsFolder(initialDir))
+        return initialDir;
+    return GetFolderPath(initialDir);
+}
+
 }  // namespace
 
 FileDialogResult ShowOpenDialog(QWidget* hWndOwner, bool bCenterOnOwner)
@@ -113,6 +122,7 @@ FileDialogResult ShowSaveDialog(QWidget* hWndOwner, const QString& sName, bool b
 
     platform::FileDialogRequest request =
         requestFromRecord(platform::FileDialogRequest::Save, hWndOwner);
+    request.folder = saveStartFolder(g_OFN.lpstrInitialDir);
     request.fileName = sName;
     request.defaultSuffix = g_OFN.lpstrDefExt;
     const platform::FileDialogAnswer answer = platform::presenter().fileDialog(request);

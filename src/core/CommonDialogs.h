@@ -40,7 +40,8 @@ constexpr int32_t OFN_OPEN_FLAGS = 0x382204;  // long names, explorer, several f
 constexpr int32_t OFN_SAVE_FLAGS = 0x280006;  // long names, explorer, overwrite prompt, ...
 
 FileDialogResult ShowOpenDialog(QWidget* hWndOwner, bool bCenterOnOwner);
-// A save dialog always asks before it replaces an existing file.
+// A save dialog always asks before it replaces an existing file, and starts in the folder the
+// last open dialog started in (the folder part where that was a file).
 FileDialogResult ShowSaveDialog(QWidget* hWndOwner, const QString& sName, bool bCenterOnOwner);
 // Starts on white; the sixteen custom colours are preset at the first call of a run and keep the
 // user's changes until the program ends.

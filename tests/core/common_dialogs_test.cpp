@@ -197,6 +197,7 @@ TEST_F(CommonDialogsTest, SaveDialogProposesTheNameAndGivesTheFullPath)
     EXPECT_EQ(asked.fileName, QStringLiteral("My List.flst"));
     EXPECT_EQ(asked.defaultSuffix, QStringLiteral("flst"));
     EXPECT_EQ(asked.filters, QStringList{QStringLiteral("Items List (*.flst)")});
+    EXPECT_EQ(asked.folder, QString());  // before any open dialog: the platform's default
     EXPECT_FALSE(r.bCancelled);
     EXPECT_EQ(r.nCount, 1);
     EXPECT_EQ(r.sNames.value(1), QStringLiteral("/home/u/lists/My List.flst"));
@@ -207,6 +208,35 @@ TEST_F(CommonDialogsTest, SaveDialogProposesTheNameAndGivesTheFullPath)
     EXPECT_TRUE(none.bCancelled);
     EXPECT_EQ(none.nCount, 0);
     EXPECT_EQ(none.sFolder, QString());
+}
+
+TEST_F(CommonDialogsTest, SaveDialogStartsInAFolderNeverOnTheLastOpenedFile)
+{
+    QTemporaryDir dir;
+    const QString song = dir.filePath(QStringLiteral("song.mp3"));
+    coretest::writeBytes(song, "x");
+    auto saveAfterOpening = [&](const QStringList& chosen, const QString& name) {
+        presenter().fileAnswers.push_back(chose(chosen));
+        ShowOpenDialog(nullptr, true);
+        ShowOpenDialog(nullptr, true);  // cancelled; it started where the first one stored
+        ShowSaveDialog(nullptr, name, true);
+        return presenter().fileRequests.back();
+    };
+
+    // One file chosen: the record holds that file; the save dialog starts in its folder and
+    // proposes only the caller's name.
+    platform::FileDialogRequest save = saveAfterOpening({song}, QString());
+    EXPECT_EQ(g_OFN.lpstrInitialDir, song);  // left as the open dialog read it
+    EXPECT_EQ(save.kind, platform::FileDialogRequest::Save);
+    EXPECT_EQ(save.folder, dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(save.fileName, QString());
+
+    // Several files: a folder is stored, and the save dialog starts right there.
+    save = saveAfterOpening({song, dir.filePath(QStringLiteral("b.mp3"))},
+                            QStringLiteral("list.flst"));
+    EXPECT_EQ(g_OFN.lpstrInitialDir, dir.path());
+    EXPECT_EQ(save.folder, dir.path());
+    EXPECT_EQ(save.fileName, QStringLiteral("list.flst"));
 }
 
 TEST_F(CommonDialogsTest, RealSaveDialogAsksBeforeReplacingEvenAfterAnOpenDialog)
