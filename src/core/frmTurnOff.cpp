@@ -22,9 +22,8 @@ frmTurnOff::frmTurnOff(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTurnOff"));
     setWindowTitle(QStringLiteral("Turn Off Computer"));
-    // Kept above every other window, and never taking the focus from the user's work.
+    // Kept above every other window. It takes the keyboard when shown, so that Enter cancels.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    setAttribute(Qt::WA_ShowWithoutActivating);
 
     lblApplInfo = new QLabel(this);
     lblApplInfo->setObjectName(QStringLiteral("lblApplInfo"));

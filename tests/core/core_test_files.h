@@ -30,6 +30,7 @@ inline void writeBytes(const QString& path, const QByteArray& bytes)
 // test instead of hanging it); returns its result.
 inline int execUntilFinished(QDialog* window)
 {
+    window->setAttribute(Qt::WA_ShowModal);  // shown as exec() shows it: focus goes where it would
     window->show();
     QEventLoop loop;
     QObject::connect(window, &QDialog::finished, &loop, &QEventLoop::quit);

@@ -9,6 +9,7 @@
 #include "ScriptedPresenter.h"
 #include "core_test_files.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
@@ -66,6 +67,9 @@ protected:
             auto* window = qobject_cast<frmTurnOff*>(dialog);
             EXPECT_NE(window, nullptr);
             EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+            // The offscreen platform activates whatever it shows; a desktop would keep the
+            // keyboard from a window shown without activating, and Enter would not cancel.
+            EXPECT_FALSE(window->testAttribute(Qt::WA_ShowWithoutActivating));
             EXPECT_EQ(window->windowTitle(), QStringLiteral("Turn Off Computer"));
             EXPECT_EQ(window->lblApplInfo->text(), QStringLiteral("Korvane 3.1"));
             labels << window->lblSecToShutDown->text();  // what the first tick showed
@@ -114,11 +118,31 @@ TEST_F(TurnOffTest, CancelMakesNoRequestAndTheProgramGoesOn)
     EXPECT_TRUE(power.requests.isEmpty());
     EXPECT_EQ(mainWindowUnloads, 0);
 
-    // Enter presses the default button, "Cancel"; so does Escape.
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    // Enter presses the default button, "Cancel", even with "Shutdown Now" tabbed to; Escape
+    // cancels too. The keys go where the user's keys go: to the focus of the active window,
+    // which the modal countdown must have taken.
+    auto typeAtTheFocus = [](Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key);
+    };
+    const std::pair<Qt::Key, bool> keys[] = {{Qt::Key_Return, false},
+                                             {Qt::Key_Enter, false},
+                                             {Qt::Key_Return, true},
+                                             {Qt::Key_Escape, false}};
+    for (const auto& [key, onShutdownNow] : keys) {
         labels.clear();
-        runCountdown(30, 1, [key](frmTurnOff* w) { QTest::keyClick(w, key); });
-        EXPECT_TRUE(power.requests.isEmpty());
+        runCountdown(30, 1, [&, key = key, onShutdownNow = onShutdownNow](frmTurnOff* w) {
+            EXPECT_EQ(QApplication::activeWindow(), w);
+            EXPECT_EQ(QApplication::focusWidget(), w->cmdCancel);
+            if (onShutdownNow) {
+                typeAtTheFocus(Qt::Key_Backtab);
+                EXPECT_EQ(QApplication::focusWidget(), w->cmdTurnOffNow);
+            }
+            typeAtTheFocus(key);
+        });
+        EXPECT_EQ(labels, (QStringList{"30", "29"})) << key;
+        EXPECT_TRUE(power.requests.isEmpty()) << key;
         EXPECT_EQ(mainWindowUnloads, 0);
     }
 }
