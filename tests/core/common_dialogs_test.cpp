@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -254,6 +255,7 @@ TEST_F(CommonDialogsTest, RealSaveDialogAsksBeforeReplacingEvenAfterAnOpenDialog
     platform::setPresenter(nullptr);
     QStringList questions;
     for (const int answer : {int(QMessageBox::No), int(QMessageBox::Yes)}) {
+        const coretest::ModalWatchdog watchdog(15000);
         QTimer driver;
         bool accepted = false;
         bool saidNo = false;
@@ -289,6 +291,23 @@ TEST_F(CommonDialogsTest, RealSaveDialogAsksBeforeReplacingEvenAfterAnOpenDialog
     ASSERT_EQ(questions.size(), 2);
     EXPECT_TRUE(questions[0].contains(QStringLiteral("old.txt")));
     EXPECT_EQ(coretest::readBytes(existing), QByteArray("keep me"));  // the caller writes, not we
+}
+
+TEST(ModalWatchdog, FailsAndClosesAWindowNobodyAnswers)
+{
+    // Nested as a save dialog's overwrite question is: both go, and the outer exec() returns.
+    EXPECT_NONFATAL_FAILURE(
+        {
+            const coretest::ModalWatchdog watchdog(50);
+            QDialog outer;
+            QTimer::singleShot(0, &outer, [&outer] {
+                QMessageBox question(QMessageBox::Question, QStringLiteral("t"),
+                                     QStringLiteral("Replace?"), QMessageBox::Yes, &outer);
+                question.exec();
+            });
+            EXPECT_EQ(outer.exec(), int(QDialog::Rejected));
+        },
+        "a modal window was still open after 50 ms");
 }
 
 TEST_F(CommonDialogsTest, ColourChooserStartsWhiteWithPresetCustomColours)
