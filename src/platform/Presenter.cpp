@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -78,6 +79,10 @@ int QtPresenter::messageBox(const MessageBoxRequest& request)
 FileDialogAnswer QtPresenter::fileDialog(const FileDialogRequest& request)
 {
     QFileDialog dialog(request.parent, request.title, request.folder);
+    // Qt's own dialog matches "*.mp3" against "SONG.MP3" as the filter texts expect; a desktop's
+    // native dialog may match patterns letter for letter.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     dialog.setNameFilters(request.filters);
     if (request.filterIndex >= 0 && request.filterIndex < request.filters.size())
         dialog.selectNameFilter(request.filters[request.filterIndex]);

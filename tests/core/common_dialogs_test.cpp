@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QAbstractButton>
@@ -133,6 +134,52 @@ TEST(FileFilters, QtReadsTheSamePatternsAsTheFilterText)
                             QChar(0) + QStringLiteral("All") + QChar(0) + QStringLiteral("*.*") +
                             QChar(0)),
               (QStringList{QStringLiteral("Lists (*.flst)"), QStringLiteral("All (*.*)")}));
+}
+
+TEST(FileFilters, TheProgramsOpenDialogListsSupportedFilesInAnyLetterCase)
+{
+    QTemporaryDir dir;
+    for (const char* name :
+         {"A.WAV", "b.Mp3", "Track01.CDA", "e.ogg", "c.flac", "d.wav.txt", "mp3"})
+        coretest::writeBytes(dir.filePath(QString::fromLatin1(name)), "x");
+    const QStringList expected{QStringLiteral("A.WAV"), QStringLiteral("Track01.CDA"),
+                               QStringLiteral("b.Mp3"), QStringLiteral("e.ogg")};
+
+    // The real presenter's dialog on the converted filters; it lists the folder in the
+    // background, so the names are read until they settle (or 5 s have passed).
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogRequest::OpenMany;
+    request.folder = dir.path();
+    request.filters = QtFileFilters(GetAudioFileFilter());
+    QStringList shown;
+    bool qtsOwnDialog = false;
+    QElapsedTimer waited;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* model = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+        if (!model)
+            return;
+        if (!waited.isValid())
+            waited.start();
+        // A desktop's native dialog may match letter for letter; the test platform has none.
+        qtsOwnDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        shown.clear();
+        const QModelIndex folder = model->index(dir.path());
+        for (int row = 0; row < model->rowCount(folder); ++row) {
+            const QModelIndex item = model->index(row, 0, folder);
+            if (model->flags(item) & Qt::ItemIsEnabled)
+                shown << model->fileName(item);
+        }
+        shown.sort();
+        if (shown == expected || waited.elapsed() > 5000)
+            dialog->reject();
+    });
+    const coretest::ModalWatchdog watchdog(15000);
+    reader.start(20);
+    EXPECT_TRUE(platform::QtPresenter().fileDialog(request).cancelled);
+    EXPECT_TRUE(qtsOwnDialog);
+    EXPECT_EQ(shown, expected);
 }
 
 TEST_F(CommonDialogsTest, OpenDialogCancelledLeavesTheLastFolder)
