@@ -58,16 +58,16 @@ QString decodeCp1252(const QByteArray& bytes)
     return text;
 }
 
-// Lines as the platform's line reader gives them: CR LF, a lone CR or a lone LF ends a line; the
-// text after the last line end is a line only when it is not empty.
-QStringList splitLines(const QString& text)
+// CR LF and a lone CR end a line, and so does a lone LF when `loneLf` says so; the text after the
+// last line end is a line only when it is not empty.
+QStringList splitLines(const QString& text, bool loneLf)
 {
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+        if (c != QLatin1Char('\r') && !(loneLf && c == QLatin1Char('\n')))
             continue;
         lines << text.mid(start, i - start);
         if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
@@ -262,7 +262,10 @@ QString DecodeText(const QByteArray& bytes)
     return text;
 }
 
-bool ReadTextLines(const QString& sPath, QStringList& lines)
+namespace {
+
+// The lines of a regular file; false when there is none or it cannot be read.
+bool readLines(const QString& sPath, bool loneLf, QStringList& lines)
 {
     lines.clear();
     if (!FileExists(sPath))
@@ -273,14 +276,21 @@ bool ReadTextLines(const QString& sPath, QStringList& lines)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    lines = splitLines(DecodeText(bytes));
+    lines = splitLines(DecodeText(bytes), loneLf);
     return true;
+}
+
+}  // namespace
+
+bool ReadTextLines(const QString& sPath, QStringList& lines)
+{
+    return readLines(sPath, true, lines);
 }
 
 QString ReadTextFile(const QString& sPath)
 {
     QStringList lines;
-    if (!ReadTextLines(sPath, lines))
+    if (!readLines(sPath, false, lines))
         return QString();
     return lines.join(QLatin1String("\r\n"));
 }

@@ -56,9 +56,11 @@ void ShellOpen(QWidget* owner, const QString& sPath);
 // (the old file is then untouched).
 bool WriteTextFile(const QString& sText, const QString& sPath);
 // The whole file, lines joined with CR LF and none after the last; "" when missing or unreadable.
+// A line ends at CR LF or a lone CR; a lone LF stays inside its line, so that any text without a
+// lone CR reads back exactly as WriteTextFile wrote it (a tag comment "a\nb" in a list included).
 QString ReadTextFile(const QString& sPath);
-// The lines of a text file; a line ends at CR LF, a lone CR or a lone LF, and a final line end
-// opens no further line. False (and no lines) when the file cannot be read.
+// The lines of a text file, for readers of files people edit by hand: a lone LF ends a line too,
+// and a final line end opens no further line. False (and no lines) when the file cannot be read.
 bool ReadTextLines(const QString& sPath, QStringList& lines);
 // Bytes of a text file as text: UTF-8 when they are valid UTF-8, else Windows-1252.
 QString DecodeText(const QByteArray& bytes);

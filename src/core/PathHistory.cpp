@@ -76,7 +76,10 @@ void LoadComboFromFile(const QString& sPath, QComboBox* list)
     const QString text = list->currentText();
     const QSignalBlocker quiet(list);
     list->clear();
-    for (const QString& line : ReadTextFile(sPath).split(QLatin1String("\r\n"))) {
+    // The pattern file is one a user may edit by hand: any line end separates its lines.
+    QStringList lines;
+    ReadTextLines(sPath, lines);
+    for (const QString& line : lines) {
         if (!line.isEmpty())
             list->addItem(line);
     }

@@ -268,8 +268,8 @@ TEST(TextFiles, ReadingLineEnds)
         {"one\r\ntwo", "one\r\ntwo"},
         {"line\r\n\r\n", "line\r\n"},
         {"a\rb\r", "a\r\nb"},          // a lone CR ends a line
-        {"a\nb\n", "a\r\nb"},          // so does a lone LF (files edited on Linux)
-        {"a\n\r\nb", "a\r\n\r\nb"},
+        {"a\nb\n", "a\nb\n"},          // a lone LF stays inside its line
+        {"a\n\r\nb", "a\n\r\nb"},
         {"caf\xe9 \x80", QStringLiteral("caf\u00e9 \u20ac")},  // not UTF-8: Windows-1252
         {"caf\xc3\xa9", QStringLiteral("caf\u00e9")},
     };
@@ -281,6 +281,26 @@ TEST(TextFiles, ReadingLineEnds)
     }
     EXPECT_EQ(ReadTextFile(dir.filePath(QStringLiteral("missing"))), QString());
     EXPECT_EQ(ReadTextFile(dir.path()), QString());
+}
+
+TEST(TextFiles, ATextWithoutALoneCrReadsBackAsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.flst"));
+    for (const QString& text :
+         {QString(), QStringLiteral("\n"), QStringLiteral("a\nb"), QStringLiteral("a\r\n"),
+          QStringLiteral("\r\n\r\n"), QStringLiteral("<ITEM>comment: one\ntwo\r\nthree\n</ITEM>"),
+          QStringLiteral(" \t\u00e4\u20ac\U0001F3B5 ")}) {
+        ASSERT_TRUE(WriteTextFile(text, path));
+        EXPECT_EQ(readBytes(path), text.toUtf8() + "\r\n");  // byte for byte, then CR LF
+        EXPECT_EQ(ReadTextFile(path), text) << text.toStdString();
+    }
+    // Hand-edited files are read line by line at any line end.
+    writeBytes(path, "one\ntwo\r\nthree\rfour\n");
+    QStringList lines;
+    ASSERT_TRUE(ReadTextLines(path, lines));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("one"), QStringLiteral("two"),
+                                  QStringLiteral("three"), QStringLiteral("four")}));
 }
 
 TEST(TextFiles, FailedWriteLeavesTheOldFileWhole)

@@ -144,6 +144,13 @@ TEST(LoadComboFromFile, AddsNonEmptyLinesAndKeepsTheText)
                                         QStringLiteral("  "), QStringLiteral("a")}));
     EXPECT_EQ(list.currentText(), QStringLiteral("[artist] - [title]"));
 
+    // A file written with lone LFs (as a Linux editor does) gives its lines all the same.
+    const QString edited = dir.filePath(QStringLiteral("edited.txt"));
+    writeBytes(edited, "x\ny\n\nz\n");
+    LoadComboFromFile(edited, &list);
+    EXPECT_EQ(items(list),
+              (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
+
     // A missing file still empties the list.
     LoadComboFromFile(dir.filePath(QStringLiteral("missing")), &list);
     EXPECT_EQ(list.count(), 0);
