@@ -283,6 +283,27 @@ TEST(TextFiles, ReadingLineEnds)
     EXPECT_EQ(ReadTextFile(dir.path()), QString());
 }
 
+TEST(TextFiles, AFileThatCannotBeReadGivesTheEmptyText)
+{
+    // A regular file whose every read fails (nothing is mapped at address 0), for root too.
+    const QString failingRead = QStringLiteral("/proc/self/mem");
+    ASSERT_TRUE(FileExists(failingRead));
+    EXPECT_EQ(ReadTextFile(failingRead), QString());
+    QStringList lines{QStringLiteral("stale")};
+    EXPECT_FALSE(ReadTextLines(failingRead, lines));
+    EXPECT_TRUE(lines.isEmpty());
+
+    // No read permission; root reads it anyway, so only others can see this one.
+    QTemporaryDir dir;
+    const QString locked = dir.filePath(QStringLiteral("locked.txt"));
+    writeBytes(locked, "secret\r\n");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    if (::geteuid() != 0) {
+        EXPECT_EQ(ReadTextFile(locked), QString());
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 TEST(TextFiles, ATextWithoutALoneCrReadsBackAsWritten)
 {
     QTemporaryDir dir;

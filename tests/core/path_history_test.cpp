@@ -100,6 +100,21 @@ TEST_F(PathHistoryTest, SequenceOfSavesIsByteExact)
     EXPECT_EQ(combo.currentText(), QStringLiteral("/f12"));
 }
 
+TEST_F(PathHistoryTest, AnEmptyTextIsAnEntryThatLoadingSelects)
+{
+    save(QStringLiteral("/a/"));
+    save(QString());
+    EXPECT_EQ(readBytes(PathHistoryFile()), QByteArray("\r\n/a/\r\n"));
+
+    QSignalSpy selected(&combo, &QComboBox::currentIndexChanged);
+    combo.setEditText(QStringLiteral("typed"));
+    LoadPathHistory(&combo);
+    EXPECT_EQ(items(combo), (QStringList{QString(), QStringLiteral("/a/")}));
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(combo.currentText(), QString());
+    EXPECT_EQ(selected.size(), 1);
+}
+
 TEST_F(PathHistoryTest, HandEditedFilesAreReadWholeAndCutOnTheNextSave)
 {
     QByteArray twenty;
