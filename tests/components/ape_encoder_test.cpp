@@ -13,6 +13,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
 using namespace apetest;
 
 namespace {
@@ -260,6 +264,111 @@ TEST(ApeEncoder, SlowStepsDownWhereDecodersWouldDisagree)
 
 namespace {
 
+// Sinks whose scratch file (Slow's copy of 24-bit input) cannot be had, or fills up at once.
+class NoScratchSink : public MemorySink {
+public:
+    std::FILE* openScratch(std::string& error) override
+    {
+        error = "no room for it";
+        return nullptr;
+    }
+};
+
+class FullScratchSink : public MemorySink {
+public:
+    std::FILE* openScratch(std::string&) override { return std::fopen("/dev/full", "w+b"); }
+};
+
+// A scratch file in memory that raises an abort flag as soon as the encoder reads it back.
+class AbortOnReadBackSink : public MemorySink {
+public:
+    std::atomic<bool> abort{false};
+    size_t bytesRead = 0;
+
+    std::FILE* openScratch(std::string&) override
+    {
+        const cookie_io_functions_t io{
+            [](void* self, char* out, size_t size) -> ssize_t {
+                auto& s = *static_cast<AbortOnReadBackSink*>(self);
+                s.abort = true;
+                const size_t n = std::min<size_t>(size, size_t(s.m_data.size()) - s.m_at);
+                std::memcpy(out, s.m_data.constData() + s.m_at, n);
+                s.m_at += n;
+                s.bytesRead += n;
+                return ssize_t(n);
+            },
+            [](void* self, const char* in, size_t size) -> ssize_t {
+                static_cast<AbortOnReadBackSink*>(self)->m_data.append(in, qsizetype(size));
+                return ssize_t(size);
+            },
+            [](void* self, off64_t* offset, int whence) {
+                auto& s = *static_cast<AbortOnReadBackSink*>(self);
+                s.m_at = size_t(whence == SEEK_SET ? *offset : s.m_data.size() + *offset);
+                return 0;
+            },
+            nullptr};
+        return fopencookie(this, "w+", io);
+    }
+
+private:
+    QByteArray m_data;
+    size_t m_at = 0;
+};
+
+} // namespace
+
+TEST(ApeEncoder, SlowWithoutItsCopyKeepsTheLevelAndSaysWhy)
+{
+    // Without the copy there is no starting over: the file stays exact for FFmpeg, and the
+    // result counts the frames that decoders wrapping at 32 bits read otherwise.
+    QTemporaryDir dir;
+    const QByteArray pcm = makePcm({Signal::ToneNoise, Signal::Noise, Signal::Noise}, 3000, 24, 2);
+    NoScratchSink none;
+    FullScratchSink full;
+    struct Case {
+        MemorySink* sink;
+        const char* problem;
+    };
+    for (const Case c : {Case{&none, "no room for it"}, Case{&full, "No space left on device"}}) {
+        SCOPED_TRACE(c.problem);
+        EncodeOptions o;
+        o.level = ApeEncoder::kSlow;
+        o.bits = 24;
+        o.blocksPerFrame = 3000;
+        o.sink = c.sink;
+        ApeEncoder::Result result;
+        const QString path = writeFile(dir.filePath("t.ape"), encode(pcm, o, &result));
+        EXPECT_EQ(result.level, ApeEncoder::kSlow);
+        EXPECT_EQ(result.arithmeticSensitiveFrames, 2u);
+        EXPECT_NE(result.copyProblem.find(c.problem), std::string::npos) << result.copyProblem;
+        const Decoded d = decodeWithFfmpeg(path, 24);
+        EXPECT_EQ(d.messages, QString());
+        EXPECT_TRUE(d.pcm == pcm);
+        if (haveJmac()) {
+            EXPECT_FALSE(decodeWithJmac(path) == pcm) << "the count would be wrong";
+        }
+    }
+}
+
+TEST(ApeEncoder, AnAbortStopsTheStepDownAtOnce)
+{
+    // Starting over codes all the input so far inside one call; an abort must end it there,
+    // long before the copy has been read through.
+    const QByteArray pcm = makePcm({Signal::Noise}, 400000, 24, 2);
+    AbortOnReadBackSink sink;
+    ApeEncoder encoder;
+    encoder.setBlocksPerFrame(3000);
+    encoder.setAbortFlag(&sink.abort);
+    ASSERT_TRUE(encoder.open(sink, 44100, 24, 2, ApeEncoder::kSlow));
+    const bool ok = encoder.write(pcm.constData(), size_t(pcm.size())) && encoder.finish();
+    EXPECT_FALSE(ok);
+    EXPECT_NE(encoder.errorText().find("stopped"), std::string::npos) << encoder.errorText();
+    EXPECT_GT(sink.bytesRead, 0u);
+    EXPECT_LT(sink.bytesRead, size_t(pcm.size()) / 2);
+}
+
+namespace {
+
 // A file sink whose disk fills up after `budget` bytes.
 class FullDiskSink : public ApeFileSink {
 public:
@@ -325,6 +434,35 @@ TEST(ApeEncoder, AWriteErrorFailsAndLeavesNoFile)
     ASSERT_TRUE(sink.commit());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.ape"});
     EXPECT_TRUE(decodeWithFfmpeg(target, 16).pcm == pcm);
+}
+
+TEST(ApeEncoder, SlowKeepsItsCopyUnnamedBesideTheOutput)
+{
+    // Not in $TMPDIR (here unusable, elsewhere perhaps memory): the copy is made beside the
+    // output, where the step down can read it back, and it never shows as a file.
+    QTemporaryDir dir;
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/nonexistent/folder");
+    const QString target = dir.filePath("song.ape");
+    const QByteArray pcm = makePcm({Signal::ToneNoise, Signal::Noise}, 3000, 24, 2);
+    ApeFileSink sink;
+    ASSERT_TRUE(sink.open(target.toStdString()));
+    ApeEncoder encoder;
+    encoder.setBlocksPerFrame(3000);
+    ASSERT_TRUE(encoder.open(sink, 44100, 24, 2, ApeEncoder::kSlow));
+    ASSERT_TRUE(encoder.write(pcm.constData(), size_t(pcm.size())));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // the sink's
+    const bool finished = encoder.finish() && sink.commit();
+    if (hadTmp)
+        qputenv("TMPDIR", oldTmp);
+    else
+        qunsetenv("TMPDIR");
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(encoder.result().level, ApeEncoder::kExtraHigh);
+    EXPECT_EQ(encoder.result().copyProblem, "");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.ape"});
+    EXPECT_TRUE(decodeWithFfmpeg(target, 24).pcm == pcm);
 }
 
 TEST(ApeEncoder, AbandonedEncodeLeavesNoFile)

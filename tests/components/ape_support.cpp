@@ -103,7 +103,8 @@ bool MemorySink::truncate(uint64_t size)
 
 QByteArray encode(const QByteArray& pcm, const EncodeOptions& options, ApeEncoder::Result* result)
 {
-    MemorySink sink;
+    MemorySink plain;
+    MemorySink& sink = options.sink ? *options.sink : plain;
     ApeEncoder encoder;
     encoder.setBlocksPerFrame(options.blocksPerFrame);
     if (options.threads >= 0)

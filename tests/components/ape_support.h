@@ -49,6 +49,7 @@ struct EncodeOptions {
     size_t chunkBytes = 65536;
     int threads = -1; // -1 = the encoder's default
     std::vector<ApeTagItem> tags;
+    MemorySink* sink = nullptr; // null: a plain one
 };
 
 // Encodes into memory; fails the calling test (and returns empty) when the encoder fails.

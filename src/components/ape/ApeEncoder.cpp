@@ -3,6 +3,7 @@
 #include "components/ape/ApeFrameEncoder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -27,6 +28,9 @@ constexpr uint32_t kFlagCh0Silent = 2;
 constexpr uint32_t kFlagPseudoStereo = 4;
 constexpr size_t kRegionBufferSize = 1 << 20;
 constexpr size_t kCopyChunk = 1 << 20;
+// How often a frame being coded looks for an abort.
+constexpr uint32_t kStopCheckBlocks = 16384;
+constexpr const char* kStopped = "The encoding was stopped";
 
 void put16(std::vector<uint8_t>& out, uint32_t v)
 {
@@ -116,11 +120,12 @@ bool ApeEncoder::open(ApeSink& sink, uint32_t sampleRate, int bitsPerSample, int
     m_channels = channels;
     m_blockAlign = static_cast<uint32_t>(bitsPerSample / 8 * channels);
     m_expectedBlocks = expectedBlocks;
+    m_copyProblem.clear();
     // Loud 24-bit audio is what makes decoders' sums at Slow differ (8 and 16-bit samples are
     // too small for it), so only that keeps a copy to start over from. Without one the file is
-    // still written, exact for FFmpeg.
+    // still written, exact for FFmpeg, and the result says so.
     if (level == kSlow && bitsPerSample == 24)
-        m_spool = std::tmpfile();
+        m_spool = sink.openScratch(m_copyProblem);
     configure(level);
     m_open = true;
     return true;
@@ -163,6 +168,7 @@ ApeEncoder::FramePtr ApeEncoder::newFrame()
     frame->ch0Zero = frame->ch1Zero = frame->channelsEqual = true;
     frame->flags = 0;
     frame->sensitive = false;
+    frame->abandoned = false;
     frame->coded.clear();
     return frame;
 }
@@ -173,11 +179,8 @@ bool ApeEncoder::write(const void* pcm, size_t bytes)
         return false;
     if (bytes == 0)
         return true;
-    if (m_spool && std::fwrite(pcm, 1, bytes, m_spool) != bytes) {
-        // Without a complete copy there is no going back; carry on without one.
-        std::fclose(m_spool);
-        m_spool = nullptr;
-    }
+    if (m_spool && std::fwrite(pcm, 1, bytes, m_spool) != bytes)
+        dropCopy("Cannot keep a copy of the input");
     return consume(static_cast<const uint8_t*>(pcm), bytes);
 }
 
@@ -266,7 +269,7 @@ bool ApeEncoder::processBlocks(const uint8_t* data, uint32_t blocks)
     return true;
 }
 
-void ApeEncoder::encodeFrame(Frame& frame, int level, int channels)
+void ApeEncoder::encodeFrame(Frame& frame, int level, int channels) const
 {
     bool silent = false;
     bool mono = channels == 1;
@@ -290,12 +293,19 @@ void ApeEncoder::encodeFrame(Frame& frame, int level, int channels)
                                                             : ApePredictor::Arithmetic::Wrap32);
     const int32_t* ch0 = frame.ch0.data();
     const int32_t* ch1 = frame.ch1.data();
-    if (!silent && mono)
-        for (uint32_t i = 0; i < frame.blocks; ++i)
-            coder.addMono(ch0[i]);
-    else if (!silent)
-        for (uint32_t i = 0; i < frame.blocks; ++i)
-            coder.addStereo(ch0[i], ch1[i]);
+    for (uint32_t at = 0; !silent && at < frame.blocks; at += kStopCheckBlocks) {
+        if (stopRequested()) {
+            frame.abandoned = true;
+            return;
+        }
+        const uint32_t end = std::min(frame.blocks, at + kStopCheckBlocks);
+        if (mono)
+            for (uint32_t i = at; i < end; ++i)
+                coder.addMono(ch0[i]);
+        else
+            for (uint32_t i = at; i < end; ++i)
+                coder.addStereo(ch0[i], ch1[i]);
+    }
     frame.coded = coder.finish();
     frame.sensitive = coder.arithmeticSensitive();
 }
@@ -319,7 +329,7 @@ bool ApeEncoder::submitFrame()
         const int channels = m_channels;
         Frame* raw = frame.release();
         try {
-            m_inFlight.push_back(std::async(std::launch::async, [raw, level, channels] {
+            m_inFlight.push_back(std::async(std::launch::async, [this, raw, level, channels] {
                 FramePtr owned(raw);
                 encodeFrame(*owned, level, channels);
                 return owned;
@@ -357,6 +367,8 @@ bool ApeEncoder::collectOldest()
 
 void ApeEncoder::dropFramesInFlight()
 {
+    // Their results are not wanted: the workers stop early.
+    m_cancel.store(true);
     for (auto& pending : m_inFlight) {
         try {
             pending.get();
@@ -364,15 +376,21 @@ void ApeEncoder::dropFramesInFlight()
         }
     }
     m_inFlight.clear();
+    m_cancel.store(false);
 }
 
 bool ApeEncoder::storeFrame(FramePtr frame)
 {
-    if (frame->sensitive) {
-        if (m_spool && m_level == kSlow)
+    if (frame->abandoned)
+        return fail(kStopped);
+    if (frame->sensitive && m_level == kSlow) {
+        if (m_spool && std::fflush(m_spool) != 0)
+            dropCopy("Cannot keep a copy of the input");
+        if (m_spool)
             return fallBackToExtraHigh();
-        ++m_result.arithmeticSensitiveFrames;
     }
+    if (frame->sensitive)
+        ++m_result.arithmeticSensitiveFrames;
     uint8_t head[8];
     uint32_t crcWord = (frame->crc ^ 0xFFFFFFFFu) >> 1;
     if (frame->flags != 0)
@@ -391,26 +409,35 @@ bool ApeEncoder::fallBackToExtraHigh()
 {
     // Decoders disagree on how to sum this signal's predictions at the highest level (32-bit
     // wrap-around or 64-bit); one level lower they all agree. Start over from the kept input.
-    std::FILE* spool = m_spool;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(m_spool, std::fclose);
     m_spool = nullptr;
     ++m_generation;
-    uint32_t sensitive = m_result.arithmeticSensitiveFrames;
+    const uint32_t sensitive = m_result.arithmeticSensitiveFrames;
     configure(kExtraHigh);
     m_result.arithmeticSensitiveFrames = sensitive;
-    bool ok = std::fflush(spool) == 0 && std::fseek(spool, 0, SEEK_SET) == 0;
+    const auto readError = [] {
+        return std::string("Cannot read back the copy of the input: ") + std::strerror(errno);
+    };
+    if (std::fseek(spool.get(), 0, SEEK_SET) != 0)
+        return fail(readError());
     std::vector<uint8_t> chunk(kCopyChunk);
-    while (ok) {
-        const size_t n = std::fread(chunk.data(), 1, chunk.size(), spool);
-        if (n == 0) {
-            ok = !std::ferror(spool);
-            break;
-        }
-        ok = consume(chunk.data(), n);
+    for (;;) {
+        // All the input so far goes through again, in this one call.
+        if (stopRequested())
+            return fail(kStopped);
+        const size_t n = std::fread(chunk.data(), 1, chunk.size(), spool.get());
+        if (n == 0)
+            return !std::ferror(spool.get()) || fail(readError());
+        if (!consume(chunk.data(), n))
+            return false;
     }
-    std::fclose(spool);
-    if (!ok)
-        return fail(m_failed ? m_error : "Cannot read back the temporary copy of the input");
-    return true;
+}
+
+void ApeEncoder::dropCopy(const char* what)
+{
+    m_copyProblem = std::string(what) + ": " + std::strerror(errno);
+    std::fclose(m_spool);
+    m_spool = nullptr;
 }
 
 bool ApeEncoder::regionWrite(const uint8_t* data, size_t size)
@@ -556,6 +583,7 @@ bool ApeEncoder::finish(const std::vector<ApeTagItem>& tags)
     m_result.frames = static_cast<uint32_t>(frames);
     m_result.fileSize = end + tag.size();
     m_result.level = m_level;
+    m_result.copyProblem = m_copyProblem;
     m_open = false;
     return true;
 }

@@ -3,6 +3,7 @@
 #include "components/ape/ApeSink.h"
 #include "components/ape/ApeTag.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -19,7 +20,8 @@ struct AVMD5;
 //
 // Use: open(), write() the PCM as it comes (any chunk sizes), finish(). After any false result
 // the encoder is failed for good and errorText() says why; the caller drops the output (see
-// ApeFileSink). Abort = stop calling write() and drop the output.
+// ApeFileSink). Abort = stop calling write() and drop the output; setAbortFlag() also cuts short
+// the long steps inside one call.
 class ApeEncoder {
 public:
     // Compression levels of the format; the user's list position 0..4 maps to 1000..5000.
@@ -35,10 +37,13 @@ public:
         uint32_t frames = 0;
         uint64_t fileSize = 0; // bytes, tag included
         int level = 0;         // level written (Slow may fall back, see below)
-        // Frames that 64-bit and 32-bit decoders reconstruct differently; the file then decodes
-        // exactly only in decoders with FFmpeg's arithmetic. Slow with 24-bit input falls back
-        // to Extra high instead, so this stays 0 but for freak signals.
+        // Frames that 64-bit and 32-bit decoders reconstruct differently: the file is exact in
+        // decoders that sum as FFmpeg does (which this program decodes with), not in those that
+        // wrap at 32 bits. Slow with 24-bit input steps down to Extra high instead, starting over
+        // from a copy of the input it keeps, so this stays 0 unless that copy was lost (see
+        // copyProblem) or for freak signals.
         uint32_t arithmeticSensitiveFrames = 0;
+        std::string copyProblem; // why that copy could not be kept, if it could not
     };
 
     ApeEncoder();
@@ -59,6 +64,9 @@ public:
     // Before open(): how many frames may be coded at once on worker threads; 0 codes them on
     // the calling thread. The default follows the machine (at most 8). The file is the same.
     void setThreads(unsigned threads) { m_threads = threads; }
+    // Before open(): once this flag is set, coding stops as soon as it can and the call in
+    // progress fails (starting over from the kept copy codes the whole input so far at once).
+    void setAbortFlag(const std::atomic<bool>* flag) { m_abort = flag; }
     // Completes the file: last frame, header, seek table, MD5, tag. An empty input is refused.
     bool finish(const std::vector<ApeTagItem>& tags = {});
 
@@ -78,11 +86,18 @@ private:
         bool channelsEqual = true;
         uint32_t flags = 0;
         bool sensitive = false;
+        bool abandoned = false; // coding stopped half-way
         std::vector<uint8_t> coded;
     };
     using FramePtr = std::unique_ptr<Frame>;
 
-    static void encodeFrame(Frame& frame, int level, int channels);
+    // Any thread: the frames being coded are not wanted any more.
+    bool stopRequested() const
+    {
+        return m_cancel.load(std::memory_order_relaxed)
+               || (m_abort && m_abort->load(std::memory_order_relaxed));
+    }
+    void encodeFrame(Frame& frame, int level, int channels) const;
     bool fail(const std::string& text);
     void configure(int level);
     FramePtr newFrame();
@@ -93,6 +108,7 @@ private:
     bool storeFrame(FramePtr frame);
     void dropFramesInFlight();
     bool fallBackToExtraHigh();
+    void dropCopy(const char* what);
     bool regionWrite(const uint8_t* data, size_t size);
     bool flushRegion();
     bool moveRegion(uint64_t from, uint64_t to, uint64_t size);
@@ -112,6 +128,8 @@ private:
     uint32_t m_customBlocksPerFrame = 0;
     uint64_t m_expectedBlocks = 0;
     unsigned m_threads = 0;
+    const std::atomic<bool>* m_abort = nullptr;
+    std::atomic<bool> m_cancel{false};
 
     // The frame being filled, frames being coded by workers (oldest first), spare buffers.
     FramePtr m_current;
@@ -132,5 +150,6 @@ private:
 
     // Slow keeps a copy of 24-bit input so that it can start over at Extra high (see Result).
     std::FILE* m_spool = nullptr;
+    std::string m_copyProblem;
     uint32_t m_generation = 0;
 };

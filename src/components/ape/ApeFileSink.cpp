@@ -26,10 +26,9 @@ bool ApeFileSink::open(const std::string& targetPath)
     m_error.clear();
     m_targetPath = targetPath;
     const size_t slash = targetPath.find_last_of('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
+    m_folder = slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? targetPath : targetPath.substr(slash + 1);
-    std::string pattern = folder + "." + name + ".XXXXXX";
+    std::string pattern = m_folder + "." + name + ".XXXXXX";
     m_fd = ::mkstemp(pattern.data());
     if (m_fd < 0)
         return fail("Cannot create the output file");
@@ -88,6 +87,11 @@ bool ApeFileSink::truncate(uint64_t size)
     if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0)
         return fail("Cannot write the output file");
     return true;
+}
+
+std::FILE* ApeFileSink::openScratch(std::string& error)
+{
+    return openScratchFile(m_folder, error);
 }
 
 bool ApeFileSink::commit()

@@ -21,6 +21,8 @@ public:
     bool writeAt(uint64_t offset, const uint8_t* data, size_t size) override;
     bool readAt(uint64_t offset, uint8_t* data, size_t size) override;
     bool truncate(uint64_t size) override;
+    // Beside the target: on the disk that takes the output, not in a /tmp that may be memory.
+    std::FILE* openScratch(std::string& error) override;
 
     // The system's text for the first failure.
     const std::string& errorText() const { return m_error; }
@@ -31,6 +33,7 @@ private:
 
     int m_fd = -1;
     std::string m_targetPath;
+    std::string m_folder;
     std::string m_tempPath;
     std::string m_error;
 };

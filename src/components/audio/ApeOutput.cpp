@@ -38,6 +38,7 @@ public:
                   {"Album", tags.sAlbum.toStdString()},     {"Year", tags.sYear.toStdString()},
                   {"Comment", tags.sComment.toStdString()}, {"Genre", tags.sGenre.toStdString()},
                   {"Track", tags.sTrack.toStdString()}};
+        m_path = path;
         if (!m_sink.open(QFile::encodeName(path).toStdString())) {
             error = QString::fromStdString(m_sink.errorText());
             return false;
@@ -73,8 +74,18 @@ public:
             error = QString::fromStdString(m_sink.errorText());
             return false;
         }
+        // Kept rather than failed: the file is exact for FFmpeg, which is what this program
+        // decodes APE with; only decoders that wrap at 32 bits read those frames differently.
+        const ApeEncoder::Result& r = m_encoder.result();
+        if (r.arithmeticSensitiveFrames > 0)
+            qWarning("%s: %u of %u APE frames decode exactly only in decoders that compute as "
+                     "FFmpeg does, not in those that wrap at 32 bits. %s",
+                     qUtf8Printable(m_path), r.arithmeticSensitiveFrames, r.frames,
+                     r.copyProblem.c_str());
         return true;
     }
+
+    void setAbortFlag(const std::atomic<bool>* flag) override { m_encoder.setAbortFlag(flag); }
 
 private:
     bool failed(QString& error)
@@ -86,6 +97,7 @@ private:
     }
 
     int m_level;
+    QString m_path;
     int m_bits = 16;
     PcmSpec m_spec;
     std::vector<uint8_t> m_packed;

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 
 extern "C" {
@@ -39,4 +40,7 @@ public:
     virtual bool write(const uint8_t* const* data, int samples, QString& error) = 0;
     // Flushes and closes the file; the file is complete when this returns true.
     virtual bool finish(QString& error) = 0;
+    // The job's abort flag, for encoders that can spend long inside one call: once it is set,
+    // that call may end early with an error.
+    virtual void setAbortFlag(const std::atomic<bool>* /*flag*/) {}
 };

@@ -190,6 +190,7 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
     std::unique_ptr<AudioEncoder> encoder = createEncoder(rq, code, error);
     if (!encoder)
         return failure(code, error);
+    encoder->setAbortFlag(&abort);
 
     AudioSource source;
     if (!source.open(rq.inputFile, error))
@@ -226,6 +227,11 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
         QFile::remove(temp);
         return r;
     };
+    auto aborted = [&] {
+        ConversionResult r;
+        r.outcome = ConversionResult::Aborted;
+        return discard(r);
+    };
     if (!encoder->open(temp, rq.tags, error))
         return discard(failure(ceOutputFile, error));
 
@@ -237,11 +243,8 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
     int lastPercent = -1;
     bool pastEnd = false;
     while (!pastEnd) {
-        if (abort.load(std::memory_order_relaxed)) {
-            ConversionResult r;
-            r.outcome = ConversionResult::Aborted;
-            return discard(r);
-        }
+        if (abort.load(std::memory_order_relaxed))
+            return aborted();
         AVFrame* frame = nullptr;
         const AudioSource::Read read = source.next(frame, error);
         if (read == AudioSource::Read::Failed)
@@ -258,7 +261,7 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
         }
         if (to > from) {
             if (!pipeline.feed(frame, int(from - pos), int(to - from), error))
-                return discard(failure(ceEncoding, error));
+                return abort.load() ? aborted() : discard(failure(ceEncoding, error));
             taken += to - from;
         }
         int percent = 0;
@@ -284,13 +287,11 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
         if (!feedSilentSample(pipeline, source.sampleRate(), source.channels(), error))
             return discard(failure(ceEncoding, error));
     }
+    // An encoder that watches the flag fails when it is set: that is the abort, not an error.
     if (!pipeline.finish(error) || !encoder->finish(error))
-        return discard(failure(ceEncoding, error));
-    if (abort.load()) {
-        ConversionResult r;
-        r.outcome = ConversionResult::Aborted;
-        return discard(r);
-    }
+        return abort.load() ? aborted() : discard(failure(ceEncoding, error));
+    if (abort.load())
+        return aborted();
     encoder.reset();
     ConversionResult r;
     r.outcome = ConversionResult::Completed;
