@@ -29,7 +29,9 @@ const int kLevels[] = {ApeEncoder::kFast, ApeEncoder::kNormal, ApeEncoder::kHigh
 const std::vector<Signal> kEveryFrameKind = {
     Signal::Silence, Signal::Square,    Signal::Noise,     Signal::ToneNoise,
     Signal::Equal,   Signal::Ch0Silent, Signal::Ch1Silent, Signal::QuietTones};
-constexpr uint32_t kShortFrame = 4096;
+// Short frames, yet long enough that the NN filters' history window (4096 entries past the
+// order) slides back twice within a frame, at no multiple of the frame.
+constexpr uint32_t kShortFrame = 9000;
 
 QByteArray withTail(QByteArray pcm, int bits, int channels, uint32_t tailBlocks)
 {
@@ -83,6 +85,8 @@ TEST(ApeEncoder, StandardFrameSizesWithWholeAndPartialLastFrames)
         int level;
         uint64_t blocks;
         uint32_t frames;
+        int bits = 16;
+        int channels = 2;
     };
     // The usual frame sizes are 73728 blocks (Fast to High), 4x that (Extra high), 16x (Slow).
     const Case cases[] = {{ApeEncoder::kFast, 2 * 73728 + 77, 3},
@@ -90,16 +94,22 @@ TEST(ApeEncoder, StandardFrameSizesWithWholeAndPartialLastFrames)
                           {ApeEncoder::kNormal, 1, 1},
                           {ApeEncoder::kHigh, 73729, 2},
                           {ApeEncoder::kExtraHigh, 5000, 1},
-                          {ApeEncoder::kSlow, 5000, 1}};
+                          {ApeEncoder::kSlow, 5000, 1},
+                          {ApeEncoder::kNormal, 73728 + 100, 2, 24, 2},
+                          {ApeEncoder::kHigh, 73728 + 100, 2, 16, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.level) + " with " + std::to_string(c.blocks) + " blocks");
-        const QByteArray pcm = makePcm({Signal::ToneNoise}, static_cast<uint32_t>(c.blocks), 16, 2);
+        SCOPED_TRACE(caseName(c.level, c.bits, c.channels) + " with " + std::to_string(c.blocks)
+                     + " blocks");
+        const QByteArray pcm =
+            makePcm({Signal::ToneNoise}, static_cast<uint32_t>(c.blocks), c.bits, c.channels);
         EncodeOptions o;
         o.level = c.level;
+        o.bits = c.bits;
+        o.channels = c.channels;
         ApeEncoder::Result result;
         const QString path = writeFile(dir.filePath("t.ape"), encode(pcm, o, &result));
         EXPECT_EQ(result.frames, c.frames);
-        const Decoded d = decodeWithFfmpeg(path, 16);
+        const Decoded d = decodeWithFfmpeg(path, c.bits);
         EXPECT_EQ(d.messages, QString());
         EXPECT_TRUE(d.pcm == pcm) << "decoded " << d.pcm.size() << " of " << pcm.size();
         QByteArray probe;
