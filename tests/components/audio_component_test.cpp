@@ -73,23 +73,34 @@ void spin(int ms)
 
 TEST_F(AudioComponent, ProgressRisesToHundredBeforeDone)
 {
-    m_conv.OutputFormat(3);
+    // MP3 through LAME; APE through our own encoder, which codes frames on worker threads.
     Mp3FormatSettings mp3;
     mp3.lBitrate = 128;
     mp3.lSampleRate = 44100;
     mp3.lEncodeQuality = 5;
     m_conv.SetMp3Format(mp3);
-    m_conv.InputFile(s_long);
-    m_conv.OutputFile(out("p.mp3"));
-    const Outcome o = convert(m_conv);
-    ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
-    EXPECT_EQ(o.ends, 1);
-    ASSERT_GE(o.progress.size(), 10u);
-    for (size_t i = 1; i < o.progress.size(); ++i)
-        EXPECT_GT(o.progress[i], o.progress[i - 1]);
-    EXPECT_GE(o.progress.front(), 0);
-    EXPECT_EQ(o.progress.back(), 100);
-    EXPECT_TRUE(strayFiles(m_out.path(), {"p.mp3"}).isEmpty());
+    m_conv.SetApeFormat(aclNormal);
+    const struct {
+        int32_t format;
+        QString name;
+    } cases[] = {{3, "p.mp3"}, {6, "p.ape"}};
+    QStringList outputs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        m_conv.OutputFormat(c.format);
+        m_conv.InputFile(s_long);
+        m_conv.OutputFile(out(c.name));
+        const Outcome o = convert(m_conv);
+        ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+        EXPECT_EQ(o.ends, 1);
+        ASSERT_GE(o.progress.size(), 10u);
+        for (size_t i = 1; i < o.progress.size(); ++i)
+            EXPECT_GT(o.progress[i], o.progress[i - 1]);
+        EXPECT_GE(o.progress.front(), 0);
+        EXPECT_EQ(o.progress.back(), 100);
+        outputs << c.name;
+        EXPECT_TRUE(strayFiles(m_out.path(), outputs).isEmpty());
+    }
 }
 
 TEST_F(AudioComponent, RangesCutWhereTheyShould)
@@ -257,28 +268,40 @@ TEST_F(AudioComponent, ConversionsChainFromDoneAndErrorHandlers)
 
 TEST_F(AudioComponent, AbortLeavesNoFileAndTheOldTargetWhole)
 {
-    const QString target = writeFile(out("old.ogg"), "the old file");
-    m_conv.OutputFormat(5);
+    // APE: frames are still being coded on worker threads when the abort comes.
     m_conv.SetOggFormat({obQuality, 0, 100});
-    m_conv.InputFile(s_long);
-    m_conv.OutputFile(target);
-    QObject::connect(&m_conv, &cAudioConverter::Progress, [&](int32_t p) {
-        if (p >= 2)
-            m_conv.Abort();
-    });
-    const Outcome o = convert(m_conv);
-    EXPECT_EQ(o.end, End::Aborted);
-    EXPECT_EQ(o.ends, 1);
-    ASSERT_FALSE(o.progress.empty());
-    EXPECT_LT(o.progress.back(), 100);
-    EXPECT_EQ(readFile(target), "the old file");
-    EXPECT_TRUE(strayFiles(m_out.path(), {"old.ogg"}).isEmpty());
-    // Abort when nothing runs is harmless, and the next conversion replaces the target.
-    QObject::disconnect(&m_conv, &cAudioConverter::Progress, nullptr, nullptr);
-    m_conv.Abort();
-    m_conv.InputFile(s_stepWav);
-    ASSERT_EQ(convert(m_conv).end, End::Done);
-    EXPECT_EQ(probe(target)["codec_name"].toString(), "vorbis");
+    m_conv.SetApeFormat(aclNormal);
+    const struct {
+        int32_t format;
+        QString name;
+        QString codec;
+    } cases[] = {{5, "old.ogg", "vorbis"}, {6, "old.ape", "ape"}};
+    QStringList targets;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString target = writeFile(out(c.name), "the old file");
+        targets << c.name;
+        m_conv.OutputFormat(c.format);
+        m_conv.InputFile(s_long);
+        m_conv.OutputFile(target);
+        QObject::connect(&m_conv, &cAudioConverter::Progress, [&](int32_t p) {
+            if (p >= 2)
+                m_conv.Abort();
+        });
+        const Outcome o = convert(m_conv);
+        EXPECT_EQ(o.end, End::Aborted);
+        EXPECT_EQ(o.ends, 1);
+        ASSERT_FALSE(o.progress.empty());
+        EXPECT_LT(o.progress.back(), 100);
+        EXPECT_EQ(readFile(target), "the old file");
+        EXPECT_TRUE(strayFiles(m_out.path(), targets).isEmpty());
+        // Abort when nothing runs is harmless, and the next conversion replaces the target.
+        QObject::disconnect(&m_conv, &cAudioConverter::Progress, nullptr, nullptr);
+        m_conv.Abort();
+        m_conv.InputFile(s_stepWav);
+        ASSERT_EQ(convert(m_conv).end, End::Done);
+        EXPECT_EQ(probe(target)["codec_name"].toString(), c.codec);
+    }
 }
 
 TEST_F(AudioComponent, AReplacedTargetKeepsItsPermissions)
