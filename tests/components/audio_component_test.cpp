@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -564,6 +566,8 @@ TEST_F(AudioComponent, AFullDiskFailsEveryWriterAndLeavesNothing)
         SCOPED_TRACE(int(i) + 1);
         EXPECT_EQ(outcomes[i].end, End::Error);
         EXPECT_EQ(outcomes[i].ends, 1);
+        // With the system's reason.
+        EXPECT_TRUE(outcomes[i].text.contains(strerror(EFBIG))) << outcomes[i].text.toStdString();
     }
     EXPECT_EQ(readFile(target), "the old file");
     EXPECT_TRUE(strayFiles(m_out.path(), {"old.out"}).isEmpty());

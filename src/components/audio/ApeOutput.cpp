@@ -90,8 +90,10 @@ public:
 private:
     bool failed(QString& error)
     {
-        error = QStringLiteral("APE encoding failed: %1")
-                    .arg(QString::fromStdString(m_encoder.errorText()));
+        // The sink's text carries the system's reason (a full disk, a lost drive).
+        const std::string& why =
+            m_sink.errorText().empty() ? m_encoder.errorText() : m_sink.errorText();
+        error = QStringLiteral("APE encoding failed: %1").arg(QString::fromStdString(why));
         m_sink.discard();
         return false;
     }
