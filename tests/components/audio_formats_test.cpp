@@ -315,7 +315,28 @@ TEST_F(AudioFormats, ApeIsLosslessAtEveryLevelWithTags)
     ASSERT_EQ(convert(m_conv).end, End::Done);
     EXPECT_EQ(probe(out("deep.ape"))["bits_per_raw_sample"].toString(), "24");
     EXPECT_EQ(decodePcm(out("deep.ape")), decodePcm(deep));
-    EXPECT_TRUE(strayFiles(m_out.path(),
-                           {"l0.ape", "l1.ape", "l2.ape", "l3.ape", "l4.ape", "deep.ape"})
+
+    // An 8-bit source stays 8-bit, byte for byte (full-scale noise beside a tone).
+    const QString coarse = s_dir->filePath("coarse.wav");
+    ASSERT_FALSE(run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                "aevalsrc=random(0)*2-1|0.5*sin(2*PI*440*t):s=22050:d=1", "-c:a",
+                                "pcm_u8", coarse})
+                     .isNull());
+    m_conv.InputFile(coarse);
+    m_conv.OutputFile(out("coarse.ape"));
+    ASSERT_EQ(convert(m_conv).end, End::Done);
+    EXPECT_EQ(probe(out("coarse.ape"))["bits_per_raw_sample"].toString(), "8");
+    const auto unsigned8 = [&](const QString& path) {
+        const QString raw = out("u8.raw");
+        run("ffmpeg", {"-v", "error", "-y", "-i", path, "-f", "u8", raw});
+        const QByteArray bytes = readFile(raw);
+        QFile::remove(raw);
+        return bytes;
+    };
+    const QByteArray expected = unsigned8(coarse);
+    EXPECT_EQ(expected.size(), 2 * 22050);
+    EXPECT_TRUE(unsigned8(out("coarse.ape")) == expected);
+    EXPECT_TRUE(strayFiles(m_out.path(), {"l0.ape", "l1.ape", "l2.ape", "l3.ape", "l4.ape",
+                                          "deep.ape", "coarse.ape"})
                     .isEmpty());
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-// 16-bit interleaved PCM into the APE encoder; the file goes through the encoder's own sink,
+// Interleaved PCM of the source's depth (8, 16 or 24 bits) into the APE encoder; the file goes through the encoder's own sink,
 // which renames it into place only when it is complete.
 class ApeOutput : public AudioEncoder {
 public:
@@ -22,11 +22,13 @@ public:
             error = QStringLiteral("APE output needs a sample rate.");
             return false;
         }
-        // Lossless: sources finer than 16 bits keep 24 of them.
-        m_bits = source.bitsPerSample > 16 ? 24 : 16;
+        // Lossless: sources finer than 16 bits keep 24 of them, 8-bit sources stay 8-bit.
+        m_bits = source.bitsPerSample > 16 ? 24 : source.bitsPerSample == 8 ? 8 : 16;
         m_spec.sampleRate = source.sampleRate;
         m_spec.channels = std::clamp(source.channels, 1, 2);
-        m_spec.format = m_bits == 24 ? AV_SAMPLE_FMT_S32 : AV_SAMPLE_FMT_S16;
+        m_spec.format = m_bits == 24  ? AV_SAMPLE_FMT_S32
+                        : m_bits == 8 ? AV_SAMPLE_FMT_U8
+                                      : AV_SAMPLE_FMT_S16;
         m_spec.frameSize = 4096;
         return true;
     }
@@ -52,8 +54,9 @@ public:
     bool write(const uint8_t* const* data, int samples, QString& error) override
     {
         const size_t values = size_t(samples) * size_t(m_spec.channels);
-        if (m_bits == 16)
-            return m_encoder.write(data[0], values * 2) || failed(error);
+        // Unsigned 8-bit and 16-bit samples are laid out as the encoder takes them.
+        if (m_bits != 24)
+            return m_encoder.write(data[0], values * size_t(m_bits / 8)) || failed(error);
         // 32-bit samples to packed 24-bit little-endian: the top three bytes.
         m_packed.resize(values * 3);
         const auto* in = reinterpret_cast<const int32_t*>(data[0]);
