@@ -1,6 +1,7 @@
 // APE encoder against FLAC: the same 600-second 44.1 kHz stereo music-like signal (tones with
 // changing notes and envelopes, plus noise), made here, encoded at every level, and by Debian's
-// `flac -5` and `flac -8`. Prints time and size of each, then the ratio lines.
+// `flac -5` and `flac -8`. Prints time and size of each, the basis of the comparison, then the
+// ratio lines.
 
 #include "components/ape/ApeEncoder.h"
 #include "components/ape/ApeFileSink.h"
@@ -113,6 +114,21 @@ double seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// flac's own version line, e.g. "flac 1.4.2".
+std::string flacVersion()
+{
+    std::string version;
+    if (std::FILE* p = ::popen("flac --version 2>/dev/null", "r")) {
+        char line[128] = {};
+        if (std::fgets(line, sizeof line, p))
+            version = line;
+        ::pclose(p);
+    }
+    while (!version.empty() && (version.back() == '\n' || version.back() == '\r'))
+        version.pop_back();
+    return version.empty() ? "flac (version unknown)" : version;
+}
+
 // Runs flac at the given preset; returns its wall time, or a negative value on failure.
 double runFlac(const char* preset, const std::string& wav, const std::string& out)
 {
@@ -172,6 +188,10 @@ int main()
         return ok ? time : -1;
     };
 
+    const unsigned workers = ApeEncoder().threads();
+    std::printf("APE: frames coded on %u worker threads (the encoder's default here), PCM from "
+                "memory, written to a file\n",
+                workers);
     const char* names[] = {"Fast", "Normal", "High", "Extra high", "Slow"};
     double apeTime[5] = {};
     uint64_t apeSize[5] = {};
@@ -179,14 +199,17 @@ int main()
         apeTime[i] = encodeAt(ApeEncoder::levelForPosition(i), -1, &apeSize[i]);
         if (apeTime[i] < 0)
             return 1;
-        std::printf("APE %-10s  %7.3f s  %10llu bytes  %6.2f %%\n", names[i], apeTime[i],
+        const std::string name = std::string("APE ") + names[i];
+        std::printf("%-18s  %7.3f s  %10llu bytes  %6.2f %%\n", name.c_str(), apeTime[i],
                     static_cast<unsigned long long>(apeSize[i]), 100.0 * apeSize[i] / pcmBytes);
     }
     // For reference: frames coded one at a time on the calling thread, as flac does.
     uint64_t singleSize = 0;
     const double singleTime = encodeAt(ApeEncoder::kFast, 0, &singleSize);
-    std::printf("APE Fast, one thread  %7.3f s  %10llu bytes\n", singleTime,
-                static_cast<unsigned long long>(singleSize));
+    if (singleTime < 0)
+        return 1;
+    std::printf("%-18s  %7.3f s  %10llu bytes  %6.2f %%\n", "APE Fast, 1 thread", singleTime,
+                static_cast<unsigned long long>(singleSize), 100.0 * singleSize / pcmBytes);
 
     const std::string flacOut = dir + "/out.flac";
     const double flac5Time = runFlac("-5", wav, flacOut);
@@ -200,10 +223,14 @@ int main()
         std::fprintf(stderr, "flac failed (is Debian's flac installed?)\n");
         return 1;
     }
-    std::printf("flac -5         %7.3f s  %10llu bytes  %6.2f %%\n", flac5Time,
+    std::printf("%-18s  %7.3f s  %10llu bytes  %6.2f %%\n", "flac -5", flac5Time,
                 static_cast<unsigned long long>(flac5Size), 100.0 * flac5Size / pcmBytes);
-    std::printf("flac -8         %7.3f s  %10llu bytes  %6.2f %%\n", flac8Time,
+    std::printf("%-18s  %7.3f s  %10llu bytes  %6.2f %%\n", "flac -8", flac8Time,
                 static_cast<unsigned long long>(flac8Size), 100.0 * flac8Size / pcmBytes);
+    std::printf("basis: %s, one thread, reading the same signal as a 16-bit WAV file and "
+                "writing a file; time_fast below uses APE Fast on %u threads (on 1 thread it "
+                "would be %.4f)\n",
+                flacVersion().c_str(), workers, singleTime / flac5Time);
     std::printf("ratio size_normal_vs_flac8 %.4f\n", double(apeSize[1]) / double(flac8Size));
     std::printf("ratio time_fast_vs_flac5 %.4f\n", apeTime[0] / flac5Time);
     return 0;

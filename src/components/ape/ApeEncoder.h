@@ -64,6 +64,7 @@ public:
     // Before open(): how many frames may be coded at once on worker threads; 0 codes them on
     // the calling thread. The default follows the machine (at most 8). The file is the same.
     void setThreads(unsigned threads) { m_threads = threads; }
+    unsigned threads() const { return m_threads; }
     // Before open(): once this flag is set, coding stops as soon as it can and the call in
     // progress fails (starting over from the kept copy codes the whole input so far at once).
     void setAbortFlag(const std::atomic<bool>* flag) { m_abort = flag; }
