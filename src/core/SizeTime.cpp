@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <limits>

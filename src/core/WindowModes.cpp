@@ -32,9 +32,6 @@ bool WindowOpacitySupported()
            name == QLatin1String("cocoa");
 }
 
-namespace {
-}  // namespace
-
 int TwipsToPixels(int twips)
 {
     return int(std::lround(double(twips) / kTwipsPerPixel));

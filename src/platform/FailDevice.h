@@ -14,7 +14,6 @@ public:
     // Opens this device unbuffered in the given mode.
     bool open(OpenMode mode) override;
     bool isSequential() const override { return true; }
-    qint64 bytesPassed() const { return m_passed; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
