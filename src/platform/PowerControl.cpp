@@ -64,7 +64,7 @@ bool LogindPowerControl::request(SessionAction action, QString* error)
     }
     if (reply.type() == QDBusMessage::ErrorMessage) {
         if (error)
-            *error = reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
+            *error = busError(QDBusError(reply));
         return false;
     }
     return true;
