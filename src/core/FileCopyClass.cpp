@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cmath>
@@ -70,10 +69,10 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
     QIODevice* out = wrappedOut ? wrappedOut.get() : &destinationFile;
 
     // Nothing is replaced unless every byte arrived; the temporary file goes with the object.
-    auto writeFailed = [&] {
+    auto writeFailed = [&](const QString& why) {
         destinationFile.cancelWriting();
         return fail(QStringLiteral("Copying to %1 failed: %2\r\n%1 was left as it was.")
-                        .arg(Destination, out->errorString()));
+                        .arg(Destination, why));
     };
     auto readFailed = [&] {
         destinationFile.cancelWriting();
@@ -84,14 +83,14 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
                         .arg(SourceFile, why, Destination));
     };
 
-    const qint64 length = QFileInfo(SourceFile).size();
+    const qint64 length = sourceFile.size();
     qint64 written = 0;
     if (length < chunk) {
         const QByteArray all = in->read(length);
         if (all.size() != length)
             return readFailed();
         if (out->write(all) != all.size())
-            return writeFailed();
+            return writeFailed(out->errorString());
         written = all.size();
     } else {
         qint64 readSize = chunk;
@@ -108,7 +107,7 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
             pendingSize += readSize;
             if (pendingSize >= 2 * chunk) {
                 if (out->write(pending.constData(), pendingSize) != pendingSize)
-                    return writeFailed();
+                    return writeFailed(out->errorString());
                 written += pendingSize;
                 pendingSize = 0;
             }
@@ -125,13 +124,12 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
         }
         if (pendingSize > 0) {
             if (out->write(pending.constData(), pendingSize) != pendingSize)
-                return writeFailed();
+                return writeFailed(out->errorString());
             written += pendingSize;
         }
     }
     if (!destinationFile.commit())
-        return fail(QStringLiteral("Copying to %1 failed: %2\r\n%1 was left as it was.")
-                        .arg(Destination, destinationFile.errorString()));
+        return writeFailed(destinationFile.errorString());
     Sucessfull = true;
     SecondsTaken = int32_t(std::nearbyint(double(clock.elapsed()) / 1000.0));
     return true;
