@@ -14,8 +14,8 @@ ShutdownError g_lastError;
 void raise(int32_t number, const QString& description)
 {
     g_lastError.Number = number;
-    g_lastError.Source =
-        QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral(".mShutDown");
+    g_lastError.Source = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                         QStringLiteral(".mShutDown");
     g_lastError.Description = description;
 }
 
