@@ -1,20 +1,17 @@
 #include "app/Startup.h"
 
+#include "components/audio/AudioTags.h"
 #include "core/AppModes.h"
 #include "core/RegistryRoutines.h"
-#include "components/audio/AudioTags.h"
 #include "core/frmSplash.h"
 #include "id3/Id3TagWriter.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Hive.h"
 #include "platform/Presenter.h"
-#include "platform/SystemTray.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 
 #include <QApplication>
-
-#include "components/cPopupMenu.h"
 
 namespace {
 
@@ -90,13 +87,9 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
     }
 
     if (CommandLineText(arguments) == QLatin1String("-st")) {
-        const int index = g_frmMain->m_cMenu->IndexForKey(QStringLiteral("RC Open"));
-        g_frmMain->m_cMenu->Caption(index, QStringLiteral("Show"));
         g_frmMain->show();
         g_frmMain->setWindowState(Qt::WindowMinimized);
-        // Without a tray the hidden window could never come back: it stays minimised instead.
-        if (platform::SystemTrayAvailable())
-            g_frmMain->hide();
+        g_frmMain->PutInTray();
     } else {
         g_frmMain->show();
     }

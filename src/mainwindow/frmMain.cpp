@@ -185,19 +185,23 @@ void frmMain::BuildTray()
 
 void frmMain::ToggleFromTray()
 {
-    const int open = m_cMenu->IndexForKey(QStringLiteral("RC Open"));
     if (isVisible() && !isMinimized()) {
-        if (platform::SystemTrayAvailable())
-            hide();
-        else
-            showMinimized();
-        m_cMenu->Caption(open, QStringLiteral("Show"));
+        PutInTray();
     } else {
         showNormal();
         raise();
         activateWindow();
-        m_cMenu->Caption(open, QStringLiteral("Hide"));
+        m_cMenu->Caption(m_cMenu->IndexForKey(QStringLiteral("RC Open")), QStringLiteral("Hide"));
     }
+}
+
+void frmMain::PutInTray()
+{
+    m_cMenu->Caption(m_cMenu->IndexForKey(QStringLiteral("RC Open")), QStringLiteral("Show"));
+    if (platform::SystemTrayAvailable())
+        hide();
+    else
+        showMinimized();
 }
 
 bool frmMain::IsCommandAvailable(const QString& key)

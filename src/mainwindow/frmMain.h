@@ -40,6 +40,9 @@ public:
 
     // Hides to the tray or shows again, and keeps the "RC Open" caption in step.
     void ToggleFromTray();
+    // Hides to the tray; without a tray the hidden window could never come back, so it is
+    // minimised instead.
+    void PutInTray();
 
     // What the settings dialogs call (frmMain_settings.cpp).
     void setTree() override;
