@@ -3,6 +3,7 @@
 
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
+#include "program_end.h"
 
 #include "app/Startup.h"
 #include "components/audio/AudioTags.h"
@@ -37,11 +38,7 @@
 
 namespace {
 
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using apptest::flushDeletes;
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -52,12 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        if (g_frmMain) {
-            g_bDisplayMSGWhenExit = false;
-            g_frmMain->close();
-        }
-        flushDeletes();
-        g_bExiting = false;
+        apptest::endProgram();
         platform::setResourceFolderOverride(QString());
     }
     ScriptedPresenter& presenter() { return ScriptedPresenter::instance(); }
@@ -206,9 +198,7 @@ TEST_F(StartupTest, TrayStartOnlyForExactlyDashSt)
             EXPECT_TRUE(g_frmMain->isVisible());
             EXPECT_FALSE(g_frmMain->isMinimized());
         }
-        g_frmMain->close();
-        flushDeletes();
-        g_bExiting = false;
+        apptest::endProgram();
     }
 }
 

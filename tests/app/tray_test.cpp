@@ -2,16 +2,14 @@
 
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
+#include "program_end.h"
 
 #include "app/Startup.h"
 #include "components/cPopupMenu.h"
-#include "core/AppModes.h"
 #include "mainwindow/frmMain.h"
 #include "platform/SystemTray.h"
-#include "settings/SettingsValues.h"
 
 #include <QApplication>
-#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -27,13 +25,7 @@ protected:
     }
     void TearDown() override
     {
-        if (g_frmMain) {
-            g_bDisplayMSGWhenExit = false;
-            g_frmMain->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        g_bExiting = false;
+        apptest::endProgram();
         platform::setSystemTrayAvailableOverride(std::nullopt);
     }
     QString openCaption() const
@@ -81,4 +73,4 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutTray, TrayTest, ::testing::Bool(),
                              return info.param ? std::string("Tray") : std::string("NoTray");
                          });
 
-} // namespace
+}  // namespace

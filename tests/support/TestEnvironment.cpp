@@ -54,7 +54,8 @@ void installTemplateHive()
 
 void installEmptySectionsHive()
 {
-    QFile templ(platform::ResourceFolder() + QStringLiteral("/hive/HKEY_LOCAL_MACHINE"));
+    QFile templ(platform::ResourceFolder() + QStringLiteral("/hive/") +
+                platform::Hive::fileName(platform::HiveRoot::LocalMachine));
     ASSERT_TRUE(templ.open(QIODevice::ReadOnly));
     QList<platform::Hive::Key> keys;
     QString error;

@@ -1,0 +1,30 @@
+#pragma once
+// Ending the program a test started, so the next test starts from nothing.
+
+#include "core/AppModes.h"
+#include "mainwindow/frmMain.h"
+#include "settings/SettingsValues.h"
+
+#include <QCoreApplication>
+
+namespace apptest {
+
+// Lets windows closed so far be deleted.
+inline void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Closes the main window without the exit question and clears the exit flag.
+inline void endProgram()
+{
+    if (g_frmMain) {
+        g_bDisplayMSGWhenExit = false;
+        g_frmMain->close();
+    }
+    flushDeletes();
+    g_bExiting = false;
+}
+
+}  // namespace apptest
