@@ -9,7 +9,6 @@
 #include "core_test_files.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>

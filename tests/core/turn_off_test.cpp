@@ -10,7 +10,6 @@
 #include "core_test_files.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
