@@ -20,6 +20,15 @@ QByteArray field(const QString& text, int width)
 }
 }  // namespace
 
+VbErr cMP3ID3v1::notValidMP3(const QString& path)
+{
+    VbErr e;
+    e.Number = kNotValidMP3;
+    e.Source = source();
+    e.Description = path + QStringLiteral(" is not a valid MP3 file.");
+    return e;
+}
+
 bool cMP3ID3v1::raise(const VbErr& e)
 {
     m_err = e;
@@ -109,13 +118,8 @@ bool cMP3ID3v1::WriteID3v1Tag()
     if (int err = file.openReadWrite(m_sFile))
         return raise(VbErr::system(err, source()));
     int64_t len = file.size();
-    if (len == 0) {
-        VbErr e;
-        e.Number = kNotValidMP3;
-        e.Source = source();
-        e.Description = m_sFile + QStringLiteral(" is not a valid MP3 file.");
-        return raise(e);
-    }
+    if (len == 0)
+        return raise(notValidMP3(m_sFile));
     if (len <= kTagSize)
         return true;
     QByteArray id = file.readExactly(len - kTagSize, 3);

@@ -12,6 +12,7 @@ class cMP3ID3v1 {
 public:
     // The class's own error: an empty file cannot take a tag.
     static constexpr int32_t kNotValidMP3 = int32_t(0x80041001u);
+    static VbErr notValidMP3(const QString& path);
 
     QString MP3File() const { return m_sFile; }
     // Stores the path and reads its tag; false (with Err() filled) when the file cannot be read.

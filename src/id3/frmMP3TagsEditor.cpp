@@ -372,11 +372,8 @@ bool frmMP3TagsEditor::applyV1(int genreNumber, VbErr& err, VbErr& notWritten)
         return false;
     }
     const qint64 size = QFileInfo(v1.MP3File()).size();
-    if (size > 0 && size <= 128) {
-        notWritten.Number = cMP3ID3v1::kNotValidMP3;
-        notWritten.Source = VbErr::sourceFor("cMP3ID3v1");
-        notWritten.Description = v1.MP3File() + QStringLiteral(" is not a valid MP3 file.");
-    }
+    if (size > 0 && size <= 128)
+        notWritten = cMP3ID3v1::notValidMP3(v1.MP3File());
     return true;
 }
 
