@@ -101,7 +101,7 @@ bool readId3v2Header(const ByteSource& src, int64_t offset, Id3v2Header& header)
     return true;
 }
 
-int64_t FindID3v2Header(const ByteSource& src)
+int64_t FindID3v2Header(const ByteSource& src, Id3v2Header& found)
 {
     const int64_t len = src.size();
     if (len <= 0)
@@ -117,11 +117,9 @@ int64_t FindID3v2Header(const ByteSource& src)
             return 0;
         const char* w = window.constData();
         for (int64_t i = 0; i + 3 <= n; ++i) {
-            if (w[i] == 'I' && w[i + 1] == 'D' && w[i + 2] == '3') {
-                Id3v2Header h;
-                if (readId3v2Header(src, pos - 1 + i, h))
-                    return pos + i + 3;  // i is 0-based here
-            }
+            if (w[i] == 'I' && w[i + 1] == 'D' && w[i + 2] == '3' &&
+                readId3v2Header(src, pos - 1 + i, found))
+                return pos + i + 3;  // i is 0-based here
         }
         bool sync = false;
         for (int64_t i = 0; i + 1 < n && !sync; ++i)

@@ -38,8 +38,8 @@ bool readId3v2Header(const ByteSource& src, int64_t offset, Id3v2Header& header)
 
 // The search in 4096-byte windows overlapping by 3 bytes, stopping at the first window that holds
 // an MPEG sync (FF FB). Returns the 1-based position of the version byte of the first trusted
-// header, 0 when there is none, -1 for an empty source.
-int64_t FindID3v2Header(const ByteSource& src);
+// header (which `found` then holds), 0 when there is none, -1 for an empty source.
+int64_t FindID3v2Header(const ByteSource& src, Id3v2Header& found);
 
 // The frames of the tag whose header is given; stops at padding, at a frame ID that is not made of
 // letters and digits, at a zero-size frame and at a frame that runs past the tag or the data.

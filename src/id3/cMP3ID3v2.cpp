@@ -319,11 +319,9 @@ bool cMP3ID3v2::ReadID3v2Tag()
 void cMP3ID3v2::readFromSource(const id3::ByteSource& src)
 {
     reset();
-    int64_t p = id3::FindID3v2Header(src);
-    if (p <= 0)
-        return;
     id3::Id3v2Header header;
-    if (!id3::readId3v2Header(src, p - 4, header))
+    const int64_t p = id3::FindID3v2Header(src, header);
+    if (p <= 0)
         return;
     m_lTagStart = p;
     m_bytVersion = header.version;

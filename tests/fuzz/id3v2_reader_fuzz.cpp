@@ -29,9 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     id3::MemorySource src(data, size);
 
     // The decoders over every frame body the parser yields.
-    const int64_t p = id3::FindID3v2Header(src);
     id3::Id3v2Header header;
-    if (p > 0 && id3::readId3v2Header(src, p - 4, header)) {
+    if (id3::FindID3v2Header(src, header) > 0) {
         for (const id3::Id3v2Frame& f : id3::ParseID3v2Frames(src, header)) {
             touch(id3::textFrameValue(f.body));
             touch(id3::langTextValue(f.body, true).text);
