@@ -353,45 +353,41 @@ void cMP3ID3v2::StoreFrame(const QString& frameId, const Instance& instance)
         m_frames[i].instances.append(instance);
 
     // Only the frames behind a property are decoded.
-    static const char* const kPropertyFrames[] = {
-        "TIT2", "TPE1", "TALB", "TYER", "TRCK", "PCNT", "TENC", "TCOP", "TOPE",
-        "TCOM", "WXXX", "WOAF", "WOAR", "WCOM", "USLT", "COMM", "TCON"};
     auto is = [&](const char* id) { return frameId == QLatin1String(id); };
-    if (std::none_of(std::begin(kPropertyFrames), std::end(kPropertyFrames), is))
-        return;
-    const QByteArray b = frameData(instance);
+    auto data = [&] { return frameData(instance); };
+    auto text = [&] { return id3::textFrameValue(data()); };
     if (is("TIT2"))
-        m_sTitle = id3::textFrameValue(b);
+        m_sTitle = text();
     else if (is("TPE1"))
-        m_sArtist = id3::textFrameValue(b);
+        m_sArtist = text();
     else if (is("TALB"))
-        m_sAlbum = id3::textFrameValue(b);
+        m_sAlbum = text();
     else if (is("TYER"))
-        m_sYear = id3::textFrameValue(b);
+        m_sYear = text();
     else if (is("TRCK"))
-        m_sTrack = id3::textFrameValue(b);
+        m_sTrack = text();
     else if (is("PCNT"))
-        m_sPlayCounter = id3::playCounterValue(b);
+        m_sPlayCounter = id3::playCounterValue(data());
     else if (is("TENC"))
-        m_sEncodedBy = id3::textFrameValue(b);
+        m_sEncodedBy = text();
     else if (is("TCOP"))
-        m_sCopyright = id3::textFrameValue(b);
+        m_sCopyright = text();
     else if (is("TOPE"))
-        m_sOriginalArtist = id3::textFrameValue(b);
+        m_sOriginalArtist = text();
     else if (is("TCOM"))
-        m_sComposer = id3::textFrameValue(b);
+        m_sComposer = text();
     else if (is("WXXX"))
-        m_sLinkTo = id3::userUrlValue(b);
+        m_sLinkTo = id3::userUrlValue(data());
     else if (is("WOAF"))
-        m_sAudioURL = id3::urlValue(b);
+        m_sAudioURL = id3::urlValue(data());
     else if (is("WOAR"))
-        m_sArtistURL = id3::urlValue(b);
+        m_sArtistURL = id3::urlValue(data());
     else if (is("WCOM"))
-        m_sBuyURL = id3::urlValue(b);
+        m_sBuyURL = id3::urlValue(data());
     else if (is("USLT"))
-        m_sLyrics = id3::langTextValue(b, true).text;
+        m_sLyrics = id3::langTextValue(data(), true).text;
     else if (is("COMM")) {
-        id3::LangText c = id3::langTextValue(b, false);
+        id3::LangText c = id3::langTextValue(data(), false);
         if (!c.description.isEmpty())
             return;  // another program's data, not the comment
         if (m_sComment.isEmpty())
@@ -399,10 +395,10 @@ void cMP3ID3v2::StoreFrame(const QString& frameId, const Instance& instance)
         else
             m_sComment += QChar(0) + QStringLiteral("\r\n") + c.text;
     } else if (is("TCON")) {
-        QString t = id3::textFrameValue(b);
+        QString t = text();
         // v2.4 may give the bare number.
-        if (instance.sourceVersion == 4 && !t.isEmpty() && t.size() <= 3
-            && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
+        if (instance.sourceVersion == 4 && !t.isEmpty() && t.size() <= 3 &&
+            std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
             t = QLatin1Char('(') + t + QLatin1Char(')');
         applyGenreRule(t);
     }
