@@ -529,32 +529,22 @@ bool cMP3ID3v2::WriteID3v2Tag()
     id3::Id3v2Header old;
     const bool hasTag = id3::readId3v2Header(file, 0, old) && old.totalSize() <= len;
 
-    QList<id3::FilePiece> pieces;
-    int64_t tagBytes;   // header + body of the new tag
-    int64_t keepFrom;   // where the old file's audio starts
-    if (!hasTag) {
-        const int64_t R = (L / kRoom + 1) * kRoom;
-        image.replace(6, 4, syncsafeBytes(uint32_t(R - 10)));
-        tagBytes = R;
-        keepFrom = 0;
-    } else {
-        const int64_t S = old.size;
-        // A v2.4 footer belongs to the old tag: it becomes padding, not junk before the audio.
-        const int64_t oldBody = old.totalSize() - 10;
-        int64_t sizeField;
-        if (L < S) {
-            sizeField = oldBody;
-        } else {
-            sizeField = (L / kRoom + 1) * kRoom;
-        }
-        image.replace(6, 4, syncsafeBytes(uint32_t(sizeField)));
-        tagBytes = sizeField + 10;
+    // A new tag takes the next multiple of 2048 above its image, header included; a grown one
+    // that many bytes after its header; one that still fits keeps the old tag's room.
+    const int64_t room = (L / kRoom + 1) * kRoom;
+    int64_t sizeField = room - 10;  // what the new header declares
+    int64_t keepFrom = 0;           // where the old file's audio starts
+    if (hasTag) {
         keepFrom = old.totalSize();
+        // A v2.4 footer belongs to the old tag: it becomes padding, not junk before the audio.
+        sizeField = L < old.size ? keepFrom - 10 : room;
     }
-    if (tagBytes > 0x0FFFFFFF + 10)
+    if (sizeField > 0x0FFFFFFF)
         return raise(VbErr::kInvalidArgument);  // beyond what a tag size can say
-    pieces << id3::FilePiece::data(image) << id3::FilePiece::zeros(tagBytes - L)
-           << id3::FilePiece::range(keepFrom, len - keepFrom);
+    image.replace(6, 4, syncsafeBytes(uint32_t(sizeField)));
+    const QList<id3::FilePiece> pieces = {id3::FilePiece::data(image),
+                                          id3::FilePiece::zeros(sizeField + 10 - L),
+                                          id3::FilePiece::range(keepFrom, len - keepFrom)};
     if (int err = id3::replaceFileContent(m_sFile, file, pieces))
         return raiseSystem(err);
     return true;
