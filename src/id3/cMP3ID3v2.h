@@ -22,7 +22,6 @@ class cMP3ID3v2 {
 public:
     bool HasID3v2Tag() const { return m_lTagStart > 0; }
     uint8_t ID3v2TagVersion() const { return m_bytVersion; }
-    uint8_t TagVersion() const { return m_bytVersion; }
 
     // Frame lists. A failing member returns false / 0 / "" and fills Err().
     int32_t FrameCount();
@@ -75,6 +74,7 @@ public:
 
     QString MP3File() const { return m_sFile; }
     bool setMP3File(const QString& path);
+    uint8_t TagVersion() const { return m_bytVersion; }
     bool Update();
 
     const VbErr& Err() const { return m_err; }
