@@ -57,6 +57,12 @@ QByteArray syncsafe(uint32_t v)
     return b;
 }
 
+uint32_t syncsafeAt(const QByteArray& b, int at)
+{
+    return (uint32_t(uchar(b[at])) << 21) | (uint32_t(uchar(b[at + 1])) << 14) |
+           (uint32_t(uchar(b[at + 2])) << 7) | uchar(b[at + 3]);
+}
+
 QByteArray be32(uint32_t v)
 {
     QByteArray b(4, '\0');

@@ -29,6 +29,8 @@ QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& data);
 
 QByteArray syncsafe(uint32_t v);
+// The syncsafe number in the four bytes at `at`.
+uint32_t syncsafeAt(const QByteArray& b, int at);
 QByteArray be32(uint32_t v);
 // One v2.3 / v2.4 / v2.2 frame.
 QByteArray frame23(const char* id, const QByteArray& body, uint16_t flags = 0);

@@ -60,12 +60,7 @@ protected:
             out << w->cTabControl1->tabText(i);
         return out;
     }
-    QByteArray v2Region(const QByteArray& f)
-    {
-        const int size =
-            (uchar(f[6]) << 21) | (uchar(f[7]) << 14) | (uchar(f[8]) << 7) | uchar(f[9]);
-        return f.left(10 + size);
-    }
+    QByteArray v2Region(const QByteArray& f) { return f.left(10 + syncsafeAt(f, 6)); }
 };
 
 TEST_F(TagEditor, OpensEmptyWithThreeTabsAndTheGenreList)

@@ -20,12 +20,6 @@ using namespace id3test;
 
 namespace {
 
-uint32_t syncsafeAt(const QByteArray& b, int at)
-{
-    return (uint32_t(uchar(b[at])) << 21) | (uint32_t(uchar(b[at + 1])) << 14)
-           | (uint32_t(uchar(b[at + 2])) << 7) | uchar(b[at + 3]);
-}
-
 // The bytes between the end of the ID3v2 tag and the ID3v1 tag.
 QByteArray payload(const QByteArray& file)
 {
