@@ -1,7 +1,6 @@
 #include "id3/Id3v2Text.h"
 
 #include <QLocale>
-#include <QStringDecoder>
 
 #include <cmath>
 
