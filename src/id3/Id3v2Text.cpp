@@ -12,14 +12,15 @@ QString decodeOne(char encoding, const char* p, qsizetype n)
     switch (encoding) {
     case 0:
         return QString::fromLatin1(p, n);
-    case 1: {
-        // A missing byte order mark is read as little-endian, as most writers meant it.
-        bool big = false;
-        if (n >= 2 && uchar(p[0]) == 0xFE && uchar(p[1]) == 0xFF) {
-            big = true;
-            p += 2;
-            n -= 2;
-        } else if (n >= 2 && uchar(p[0]) == 0xFF && uchar(p[1]) == 0xFE) {
+    case 1:
+    case 2: {
+        // UTF-16BE (2) has no byte order mark. In UTF-16 (1) a missing one is read as
+        // little-endian, as most writers meant it.
+        bool big = encoding == 2;
+        const bool bom = n >= 2 && ((uchar(p[0]) == 0xFE && uchar(p[1]) == 0xFF) ||
+                                    (uchar(p[0]) == 0xFF && uchar(p[1]) == 0xFE));
+        if (encoding == 1 && bom) {
+            big = uchar(p[0]) == 0xFE;
             p += 2;
             n -= 2;
         }
@@ -30,13 +31,6 @@ QString decodeOne(char encoding, const char* p, qsizetype n)
                              : char16_t((uchar(p[i + 1]) << 8) | uchar(p[i]));
             s.append(QChar(c));
         }
-        return s;
-    }
-    case 2: {
-        QString s;
-        s.reserve(n / 2);
-        for (qsizetype i = 0; i + 1 < n; i += 2)
-            s.append(QChar(char16_t((uchar(p[i]) << 8) | uchar(p[i + 1]))));
         return s;
     }
     case 3:
