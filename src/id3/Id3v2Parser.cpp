@@ -33,8 +33,8 @@ QByteArray picToApic(const QByteArray& body)
     out += body.mid(4);
     return out;
 }
-}  // namespace
 
+// FF 00 -> FF.
 QByteArray removeUnsynchronisation(const QByteArray& data)
 {
     QByteArray out;
@@ -48,6 +48,7 @@ QByteArray removeUnsynchronisation(const QByteArray& data)
     }
     return out;
 }
+}  // namespace
 
 QString MapV22FrameId(const QString& id)
 {

@@ -48,9 +48,6 @@ QList<Id3v2Frame> ParseID3v2Frames(const ByteSource& src, const Id3v2Header& hea
 // The v2.3 ID of a v2.2 ID; the empty text for one without an equivalent.
 QString MapV22FrameId(const QString& id);
 
-// FF 00 -> FF.
-QByteArray removeUnsynchronisation(const QByteArray& data);
-
 inline uint32_t syncsafe32(const uint8_t* p)
 {
     return (uint32_t(p[0] & 0x7F) << 21) | (uint32_t(p[1] & 0x7F) << 14)

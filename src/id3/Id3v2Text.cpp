@@ -95,12 +95,6 @@ QByteArray urlBytes(const QString& url)
     return out;
 }
 
-bool isTextFrame(const QString& id)
-{
-    return id.size() == 4 && id[0] == QLatin1Char('T');
-}
-}  // namespace
-
 bool fitsLatin1(const QString& text)
 {
     for (QChar c : text) {
@@ -110,7 +104,9 @@ bool fitsLatin1(const QString& text)
     return true;
 }
 
-QStringList decodeStrings(char encoding, const QByteArray& body, qsizetype from, int maxStrings)
+// The strings of a body from `from` on, each ended by the encoding's terminator.
+QStringList decodeStrings(char encoding, const QByteArray& body, qsizetype from,
+                          int maxStrings = -1)
 {
     QStringList out;
     qsizetype pos = from;
@@ -124,6 +120,12 @@ QStringList decodeStrings(char encoding, const QByteArray& body, qsizetype from,
     }
     return out;
 }
+
+bool isTextFrame(const QString& id)
+{
+    return id.size() == 4 && id[0] == QLatin1Char('T');
+}
+}  // namespace
 
 QString textFrameValue(const QByteArray& body)
 {

@@ -9,10 +9,6 @@
 
 namespace id3 {
 
-// The strings of a body from `from` on, each ended by the encoding's terminator.
-QStringList decodeStrings(char encoding, const QByteArray& body, qsizetype from,
-                          int maxStrings = -1);
-
 // T*** frames: the values, several (v2.4) joined with "/".
 QString textFrameValue(const QByteArray& body);
 
@@ -40,8 +36,5 @@ QByteArray renderFrameBody(const QString& id, const QString& text);
 // The body of a frame read from a v2.4 tag in a form v2.3 readers accept: UTF-8 and UTF-16BE
 // texts become UTF-16 with a byte order mark.
 QByteArray toV23Body(const QString& id, const QByteArray& body);
-
-// True when every character has a Latin-1 byte.
-bool fitsLatin1(const QString& text);
 
 }  // namespace id3
