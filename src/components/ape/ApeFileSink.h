@@ -26,7 +26,6 @@ public:
 
     // The system's text for the first failure.
     const std::string& errorText() const { return m_error; }
-    const std::string& temporaryPath() const { return m_tempPath; }
 
 private:
     bool fail(const char* what);
