@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 using namespace apetest;
 
@@ -444,6 +445,12 @@ TEST(ApeEncoder, AWriteErrorFailsAndLeavesNoFile)
     ASSERT_TRUE(sink.commit());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.ape"});
     EXPECT_TRUE(decodeWithFfmpeg(target, 16).pcm == pcm);
+    // The permissions of any new file, not those of a private temporary one.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
 }
 
 TEST(ApeEncoder, SlowKeepsItsCopyUnnamedBesideTheOutput)

@@ -2,10 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <random>
 #include <unistd.h>
 
 ApeFileSink::~ApeFileSink()
@@ -28,16 +27,20 @@ bool ApeFileSink::open(const std::string& targetPath)
     const size_t slash = targetPath.find_last_of('/');
     m_folder = slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? targetPath : targetPath.substr(slash + 1);
-    std::string pattern = m_folder + "." + name + ".XXXXXX";
-    m_fd = ::mkstemp(pattern.data());
-    if (m_fd < 0)
-        return fail("Cannot create the output file");
-    m_tempPath = pattern;
-    // mkstemp makes the file private; give it the permissions a normal new file gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(m_fd, 0666 & ~mask);
-    return true;
+    // 0666 less the umask, as any new file gets: mkstemp would make it private, and reading
+    // the umask means changing it for every thread of the process for a moment.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "%06x", random() & 0xFFFFFFu);
+        const std::string path = m_folder + "." + name + "." + suffix;
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            m_tempPath = path;
+        else if (errno != EEXIST)
+            break;
+    }
+    return m_fd >= 0 || fail("Cannot create the output file");
 }
 
 namespace {
