@@ -289,8 +289,10 @@ void ApeEncoder::encodeFrame(Frame& frame, int level, int channels) const
         frame.flags = (frame.ch1Zero ? kFlagCh1Silent : 0) | (frame.ch0Zero ? kFlagCh0Silent : 0);
     }
 
-    ApeFrameEncoder coder(level, level == ApeEncoder::kSlow ? ApePredictor::Arithmetic::Wide64
-                                                            : ApePredictor::Arithmetic::Wrap32);
+    ApeFrameEncoder coder(level,
+                          level == ApeEncoder::kSlow ? ApePredictor::Arithmetic::Wide64
+                                                     : ApePredictor::Arithmetic::Wrap32,
+                          frame.coded);
     const int32_t* ch0 = frame.ch0.data();
     const int32_t* ch1 = frame.ch1.data();
     for (uint32_t at = 0; !silent && at < frame.blocks; at += kStopCheckBlocks) {
@@ -306,7 +308,7 @@ void ApeEncoder::encodeFrame(Frame& frame, int level, int channels) const
             for (uint32_t i = at; i < end; ++i)
                 coder.addStereo(ch0[i], ch1[i]);
     }
-    frame.coded = coder.finish();
+    coder.finish();
     frame.sensitive = coder.arithmeticSensitive();
 }
 

@@ -26,27 +26,16 @@ std::vector<StageShape> stagesForLevel(int level)
 
 } // namespace
 
-ApeFrameEncoder::ApeFrameEncoder(int level, ApePredictor::Arithmetic arithmetic)
+ApeFrameEncoder::ApeFrameEncoder(int level, ApePredictor::Arithmetic arithmetic,
+                                 std::vector<uint8_t>& out)
     : m_predictor(arithmetic)
 {
     for (const StageShape& s : stagesForLevel(level)) {
         m_stagesY.emplace_back(s.order, s.fractionBits);
         m_stagesX.emplace_back(s.order, s.fractionBits);
     }
-    start();
-}
-
-void ApeFrameEncoder::start()
-{
-    m_predictor.reset();
-    for (ApeNNFilter& f : m_stagesY)
-        f.reset();
-    for (ApeNNFilter& f : m_stagesX)
-        f.reset();
-    m_riceY = ApeRice{};
-    m_riceX = ApeRice{};
-    m_bytes.clear();
-    m_coder.start(&m_bytes);
+    out.clear();
+    m_coder.start(&out);
 }
 
 int32_t ApeFrameEncoder::filterStream(std::vector<ApeNNFilter>& stages, int32_t value)
@@ -72,10 +61,9 @@ void ApeFrameEncoder::addMono(int32_t sample)
     m_coder.encodeValue(m_riceY, filterStream(m_stagesY, m_predictor.encodeMono(sample)));
 }
 
-const std::vector<uint8_t>& ApeFrameEncoder::finish()
+void ApeFrameEncoder::finish()
 {
     m_coder.finish();
-    return m_bytes;
 }
 
 bool ApeFrameEncoder::arithmeticSensitive() const

@@ -7,18 +7,18 @@
 #include <cstdint>
 #include <vector>
 
-// Codes the samples of one frame: prediction, the level's NN stages and the range coder. Every
-// frame starts from a fresh state, so frames decode independently.
+// Codes the samples of one frame: prediction, the level's NN stages and the range coder. One
+// coder per frame: every frame starts from a fresh state, so frames decode independently.
 class ApeFrameEncoder {
 public:
-    ApeFrameEncoder(int level, ApePredictor::Arithmetic arithmetic);
+    // The coded bytes go to *out, which is cleared first.
+    ApeFrameEncoder(int level, ApePredictor::Arithmetic arithmetic, std::vector<uint8_t>& out);
 
-    // Starts a frame; the coder output so far is dropped.
-    void start();
     void addStereo(int32_t ch0, int32_t ch1);
     void addMono(int32_t sample);
-    // Ends the coder; returns the frame's coded bytes (logical order, without the frame header).
-    const std::vector<uint8_t>& finish();
+    // Ends the coder: *out then holds the frame's coded bytes (logical order, without the frame
+    // header).
+    void finish();
 
     // True when 32-bit and 64-bit decoders would reconstruct this frame differently.
     bool arithmeticSensitive() const;
@@ -32,5 +32,4 @@ private:
     ApeRangeCoder m_coder;
     ApeRice m_riceY;
     ApeRice m_riceX;
-    std::vector<uint8_t> m_bytes;
 };

@@ -63,21 +63,11 @@ int16_t clip16(int32_t v)
 ApeNNFilter::ApeNNFilter(int order, int fractionBits)
     : m_order(order),
       m_fractionBits(fractionBits),
+      m_position(order),
       m_coefficients(order),
       m_history(order + kWindowSlack),
       m_adapt(order + kWindowSlack)
 {
-    reset();
-}
-
-void ApeNNFilter::reset()
-{
-    std::fill(m_coefficients.begin(), m_coefficients.end(), 0);
-    std::fill(m_history.begin(), m_history.end(), 0);
-    std::fill(m_adapt.begin(), m_adapt.end(), 0);
-    m_position = m_order;
-    m_average = 0;
-    m_roundingOverflow = false;
 }
 
 int32_t ApeNNFilter::encode(int32_t output)

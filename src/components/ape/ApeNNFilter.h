@@ -10,10 +10,9 @@
 // entropy coder. Both sides adapt from the same two values and stay in step.
 class ApeNNFilter {
 public:
+    // Zero coefficients and history, as at a frame's start.
     ApeNNFilter(int order, int fractionBits);
 
-    // Frame start: zero coefficients and history.
-    void reset();
     int32_t encode(int32_t output);
 
     // True once a rounding add of this frame went past 32 bits. Decoders that round in 64-bit
@@ -24,7 +23,7 @@ private:
     int m_order;
     int m_fractionBits;
     int32_t m_average = 0;
-    size_t m_position = 0;
+    size_t m_position;
     bool m_roundingOverflow = false;
     std::vector<int16_t> m_coefficients;
     // Clipped past outputs and their signed adaption steps, as a sliding window: the newest

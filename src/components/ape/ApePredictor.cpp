@@ -3,7 +3,8 @@
 ApePredictor::ApePredictor(Arithmetic arithmetic)
     : m_arithmetic(arithmetic)
 {
-    reset();
+    resetChannel(m_y);
+    resetChannel(m_x);
 }
 
 void ApePredictor::resetChannel(Channel& c)
@@ -13,11 +14,4 @@ void ApePredictor::resetChannel(Channel& c)
     c.coeffA[1] = 317;
     c.coeffA[2] = -109;
     c.coeffA[3] = 98;
-}
-
-void ApePredictor::reset()
-{
-    resetChannel(m_y);
-    resetChannel(m_x);
-    m_sensitive = false;
 }

@@ -12,9 +12,8 @@ public:
     // arithmetic. The two agree unless a sum leaves the 32-bit range.
     enum class Arithmetic { Wrap32, Wide64 };
 
+    // The state of a frame's start.
     explicit ApePredictor(Arithmetic arithmetic = Arithmetic::Wrap32);
-
-    void reset();
 
     // Stereo block: y (= ch1 - ch0) first, then x; each returns the residual for the NN stages.
     [[gnu::always_inline]] int32_t encodeY(int32_t y) { return step(m_y, y, m_x.last); }
@@ -46,7 +45,7 @@ private:
     static int32_t firstOrder(int32_t x, int32_t previous) { return x - ((previous * 31) >> 5); }
     static uint32_t u(int32_t v) { return static_cast<uint32_t>(v); }
 
-    void resetChannel(Channel& c);
+    static void resetChannel(Channel& c);
     [[gnu::always_inline]] inline int32_t step(Channel& c, int32_t sample, int32_t cross);
     [[gnu::always_inline]] inline void adaptOwn(Channel& c, int32_t a0, int32_t sample,
                                                 int32_t s);
@@ -56,7 +55,6 @@ private:
     Channel m_y;
     Channel m_x;
 };
-
 
 inline void ApePredictor::adaptOwn(Channel& c, int32_t a0, int32_t sample, int32_t s)
 {
