@@ -385,11 +385,11 @@ bool ApeEncoder::storeFrame(FramePtr frame)
 {
     if (frame->abandoned)
         return fail(kStopped);
-    if (frame->sensitive && m_level == kSlow) {
-        if (m_spool && std::fflush(m_spool) != 0)
-            dropCopy("Cannot keep a copy of the input");
-        if (m_spool)
+    // Only Slow keeps a copy, and the first such frame turns it into Extra high.
+    if (frame->sensitive && m_spool) {
+        if (std::fflush(m_spool) == 0)
             return fallBackToExtraHigh();
+        dropCopy("Cannot keep a copy of the input");
     }
     if (frame->sensitive)
         ++m_result.arithmeticSensitiveFrames;
@@ -414,9 +414,7 @@ bool ApeEncoder::fallBackToExtraHigh()
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(m_spool, std::fclose);
     m_spool = nullptr;
     ++m_generation;
-    const uint32_t sensitive = m_result.arithmeticSensitiveFrames;
     configure(kExtraHigh);
-    m_result.arithmeticSensitiveFrames = sensitive;
     const auto readError = [] {
         return std::string("Cannot read back the copy of the input: ") + std::strerror(errno);
     };
