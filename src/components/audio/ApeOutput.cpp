@@ -32,7 +32,6 @@ public:
         m_spec.frameSize = 4096;
         return true;
     }
-    PcmSpec spec() const override { return m_spec; }
 
     bool open(const QString& path, const AudioTags& tags, QString& error) override
     {
@@ -104,7 +103,6 @@ private:
     int m_level;
     QString m_path;
     int m_bits = 16;
-    PcmSpec m_spec;
     std::vector<uint8_t> m_packed;
     ApeFileSink m_sink;
     ApeEncoder m_encoder;

@@ -33,7 +33,7 @@ public:
     // Decides the PCM it takes, given the source's; false with a reason when the settings
     // cannot be encoded.
     virtual bool prepare(const SourceFormat& source, QString& error) = 0;
-    virtual PcmSpec spec() const = 0;
+    PcmSpec spec() const { return m_spec; }
     // Creates the output file at `path` (which exists, empty) carrying `tags`.
     virtual bool open(const QString& path, const AudioTags& tags, QString& error) = 0;
     // `data` holds one plane per channel for planar formats, else one interleaved plane.
@@ -43,4 +43,7 @@ public:
     // The job's abort flag, for encoders that can spend long inside one call: once it is set,
     // that call may end early with an error.
     virtual void setAbortFlag(const std::atomic<bool>* /*flag*/) {}
+
+protected:
+    PcmSpec m_spec; // set by prepare()
 };

@@ -17,7 +17,6 @@ public:
     ~FfmpegEncoder() override;
 
     bool prepare(const SourceFormat& source, QString& error) override;
-    PcmSpec spec() const override { return m_spec; }
     bool open(const QString& path, const AudioTags& tags, QString& error) override;
     bool write(const uint8_t* const* data, int samples, QString& error) override;
     bool finish(QString& error) override;
@@ -30,7 +29,6 @@ private:
     int m_rate;
     int m_channels;
     int m_bitRate;
-    PcmSpec m_spec;
     bool m_padLastFrame = false;
     AVCodecContext* m_enc = nullptr;
     AVFormatContext* m_mux = nullptr;

@@ -17,7 +17,6 @@ public:
     ~LameEncoder() override;
 
     bool prepare(const SourceFormat& source, QString& error) override;
-    PcmSpec spec() const override { return m_spec; }
     bool open(const QString& path, const AudioTags& tags, QString& error) override;
     bool write(const uint8_t* const* data, int samples, QString& error) override;
     bool finish(QString& error) override;
@@ -26,7 +25,6 @@ private:
     bool put(const unsigned char* bytes, int count, QString& error);
 
     Mp3FormatSettings m_settings;
-    PcmSpec m_spec;
     lame_global_struct* m_lame = nullptr;
     FILE* m_file = nullptr;
     QString m_path;

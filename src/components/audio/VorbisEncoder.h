@@ -13,7 +13,6 @@ public:
     ~VorbisEncoder() override;
 
     bool prepare(const SourceFormat& source, QString& error) override;
-    PcmSpec spec() const override { return m_spec; }
     bool open(const QString& path, const AudioTags& tags, QString& error) override;
     bool write(const uint8_t* const* data, int samples, QString& error) override;
     bool finish(QString& error) override;
@@ -24,7 +23,6 @@ private:
     bool encodeBlocks(QString& error);
 
     OggFormatSettings m_settings;
-    PcmSpec m_spec;
     std::unique_ptr<State> m_state;
     FILE* m_file = nullptr;
 };
