@@ -77,14 +77,12 @@ int main(int argc, char** argv)
     // Gliding tones, a tremolo voice and some noise: a signal every encoder has work with.
     std::printf("making a 600 s 44.1 kHz stereo WAV...\n");
     std::fflush(stdout);
-    if (timeTool("ffmpeg",
-                 {"-v", "error", "-y", "-f", "lavfi", "-i",
-                  "aevalsrc=0.2*sin(2*PI*(220+110*sin(0.3*t))*t)+0.1*sin(2*PI*660*t)*sin(PI*t)"
-                  "+0.02*(random(0)-0.5)|0.2*sin(2*PI*(330+80*sin(0.2*t))*t)"
-                  "+0.1*sin(2*PI*880*t)*sin(0.7*PI*t)+0.02*(random(1)-0.5):s=44100:d=600",
-                  "-c:a", "pcm_s16le", "-bitexact", wav})
-        < 0)
-        return 1;
+    timeTool("ffmpeg",
+             {"-v", "error", "-y", "-f", "lavfi", "-i",
+              "aevalsrc=0.2*sin(2*PI*(220+110*sin(0.3*t))*t)+0.1*sin(2*PI*660*t)*sin(PI*t)"
+              "+0.02*(random(0)-0.5)|0.2*sin(2*PI*(330+80*sin(0.2*t))*t)"
+              "+0.1*sin(2*PI*880*t)*sin(0.7*PI*t)+0.02*(random(1)-0.5):s=44100:d=600",
+              "-c:a", "pcm_s16le", "-bitexact", wav});
     const QString mp3 = dir.filePath("source.mp3");
     timeTool("lame", {"--quiet", "-b", "128", "-q", "5", wav, mp3});
 

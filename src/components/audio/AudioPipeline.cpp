@@ -155,7 +155,6 @@ bool AudioPipeline::drain(bool all, QString& error)
         av_audio_fifo_read(m_fifo, reinterpret_cast<void**>(m_chunk), n);
         if (!m_encoder.write(m_chunk, n, error))
             return false;
-        m_samplesOut += n;
     }
     return true;
 }

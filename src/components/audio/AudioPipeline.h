@@ -33,8 +33,6 @@ public:
     // Flushes the resampler and hands the encoder the rest (a short last frame).
     bool finish(QString& error);
 
-    int64_t samplesOut() const { return m_samplesOut; }
-
 private:
     bool configure(AVSampleFormat format, int sampleRate, const AVChannelLayout& layout,
                    QString& error);
@@ -52,5 +50,4 @@ private:
     int m_outCapacity = 0;
     uint8_t** m_chunk = nullptr;
     int m_chunkCapacity = 0;
-    int64_t m_samplesOut = 0;
 };

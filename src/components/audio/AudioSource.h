@@ -5,11 +5,6 @@
 #include <cstdint>
 #include <memory>
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/samplefmt.h>
-}
-
 struct AVFormatContext;
 struct AVCodecContext;
 struct AVFrame;

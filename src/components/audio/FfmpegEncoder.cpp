@@ -118,7 +118,6 @@ bool FfmpegEncoder::open(const QString& path, const AudioTags& tags, QString& er
         error = QStringLiteral("Cannot write the output file: %1").arg(avErrorText(rc));
         return false;
     }
-    m_headerWritten = true;
     return true;
 }
 

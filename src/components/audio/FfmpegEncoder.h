@@ -36,5 +36,4 @@ private:
     AVFrame* m_frame = nullptr;
     AVPacket* m_packet = nullptr;
     int64_t m_pts = 0;
-    bool m_headerWritten = false;
 };

@@ -13,7 +13,6 @@ struct FrameHeader {
     int bitrate = 0; // bit/s
     int sampleRate = 0;
     int channels = 0;
-    bool crc = false;
     int length = 0; // bytes
     int samplesPerFrame = 0;
 };
@@ -43,7 +42,6 @@ bool parseHeader(const uint8_t* p, FrameHeader& h)
     h.bitrate = bitrates[mpeg1 ? 0 : 1][h.layer - 1][bitrateIndex] * 1000;
     h.sampleRate = rates[rateIndex] / (h.version == 1 ? 1 : h.version == 2 ? 2 : 4);
     h.channels = (p[3] >> 6) == 3 ? 1 : 2;
-    h.crc = (p[1] & 1) == 0;
     const int padding = (p[2] >> 1) & 1;
     if (h.layer == 1) {
         h.samplesPerFrame = 384;

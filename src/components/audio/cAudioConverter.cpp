@@ -144,15 +144,12 @@ void cAudioConverter::Close()
 
 int32_t cAudioConverter::OpenFile(const QString& path)
 {
-    AudioFileInfo info;
-    m_sourceOpen = probeAudioFile(path, info);
-    m_source = m_sourceOpen ? info : AudioFileInfo();
-    return m_sourceOpen ? 0 : int32_t(ceInputFile);
+    // A file that cannot be measured leaves every property 0.
+    return probeAudioFile(path, m_source) ? 0 : int32_t(ceInputFile);
 }
 
 void cAudioConverter::CloseFile()
 {
-    m_sourceOpen = false;
     m_source = AudioFileInfo();
 }
 

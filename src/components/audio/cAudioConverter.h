@@ -106,7 +106,6 @@ private:
 
     ConversionRequest m_request;
     AudioFileInfo m_source;
-    bool m_sourceOpen = false;
 
     std::thread m_worker;
     std::atomic<bool> m_abortFlag{false};
