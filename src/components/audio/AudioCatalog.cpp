@@ -193,4 +193,20 @@ const std::vector<WmaCodec>& wmaCodecs()
     return codecs;
 }
 
+const WmaCodec* wmaCodecAt(int codecIndex)
+{
+    const auto& codecs = wmaCodecs();
+    if (codecIndex < 0 || size_t(codecIndex) >= codecs.size())
+        return nullptr;
+    return &codecs[size_t(codecIndex)];
+}
+
+const WmaFormat* wmaFormatAt(int codecIndex, int formatIndex)
+{
+    const WmaCodec* codec = wmaCodecAt(codecIndex);
+    if (!codec || formatIndex < 0 || size_t(formatIndex) >= codec->formats.size())
+        return nullptr;
+    return &codec->formats[size_t(formatIndex)];
+}
+
 } // namespace AudioCatalog

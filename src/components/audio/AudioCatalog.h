@@ -51,5 +51,8 @@ const char* acmEncoderFor(const AcmFormatTag& tag, const AcmFormat& format);
 
 // The WMA codecs this FFmpeg build has.
 const std::vector<WmaCodec>& wmaCodecs();
+// The codec, or the format of a codec, at a list position; null outside the lists.
+const WmaCodec* wmaCodecAt(int codecIndex);
+const WmaFormat* wmaFormatAt(int codecIndex, int formatIndex);
 
 } // namespace AudioCatalog

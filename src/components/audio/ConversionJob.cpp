@@ -96,18 +96,16 @@ std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& rq, int32_t
     }
     case 3: return std::make_unique<LameEncoder>(rq.mp3);
     case 4: {
-        const auto& codecs = AudioCatalog::wmaCodecs();
         const int32_t c = rq.wma.lCodecIndex;
         const int32_t f = rq.wma.lFormatIndex;
-        if (c < 0 || size_t(c) >= codecs.size() || f < 0
-            || size_t(f) >= codecs[size_t(c)].formats.size()) {
+        const WmaFormat* format = AudioCatalog::wmaFormatAt(c, f);
+        if (!format) {
             error = QStringLiteral("Unknown WMA format: codec %1, format %2.").arg(c).arg(f);
             return nullptr;
         }
-        const WmaCodec& codec = codecs[size_t(c)];
-        const WmaFormat& format = codec.formats[size_t(f)];
-        return std::make_unique<FfmpegEncoder>(codec.encoder, "asf", format.sampleRate,
-                                               format.channels, format.bitRate);
+        return std::make_unique<FfmpegEncoder>(AudioCatalog::wmaCodecAt(c)->encoder, "asf",
+                                               format->sampleRate, format->channels,
+                                               format->bitRate);
     }
     case 5: return std::make_unique<VorbisEncoder>(rq.ogg);
     case 6: return createApeEncoder(rq.apeLevel, error);

@@ -224,27 +224,18 @@ int32_t cAudioConverter::WmaCodecCount() const
 
 QString cAudioConverter::WmaCodecName(int32_t codecIndex) const
 {
-    const auto& codecs = AudioCatalog::wmaCodecs();
-    if (codecIndex < 0 || size_t(codecIndex) >= codecs.size())
-        return QString();
-    return codecs[size_t(codecIndex)].sName;
+    const WmaCodec* codec = AudioCatalog::wmaCodecAt(codecIndex);
+    return codec ? codec->sName : QString();
 }
 
 int32_t cAudioConverter::WmaFormatCount(int32_t codecIndex) const
 {
-    const auto& codecs = AudioCatalog::wmaCodecs();
-    if (codecIndex < 0 || size_t(codecIndex) >= codecs.size())
-        return 0;
-    return int32_t(codecs[size_t(codecIndex)].formats.size());
+    const WmaCodec* codec = AudioCatalog::wmaCodecAt(codecIndex);
+    return codec ? int32_t(codec->formats.size()) : 0;
 }
 
 QString cAudioConverter::WmaFormatName(int32_t codecIndex, int32_t formatIndex) const
 {
-    const auto& codecs = AudioCatalog::wmaCodecs();
-    if (codecIndex < 0 || size_t(codecIndex) >= codecs.size())
-        return QString();
-    const auto& formats = codecs[size_t(codecIndex)].formats;
-    if (formatIndex < 0 || size_t(formatIndex) >= formats.size())
-        return QString();
-    return formats[size_t(formatIndex)].sName;
+    const WmaFormat* format = AudioCatalog::wmaFormatAt(codecIndex, formatIndex);
+    return format ? format->sName : QString();
 }
