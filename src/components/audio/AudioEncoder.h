@@ -5,10 +5,22 @@
 #include <QString>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 extern "C" {
 #include <libavutil/samplefmt.h>
+}
+
+// The Error text of a failed write to the output, with its reason (by default the system's).
+inline QString outputWriteError(const QString& reason)
+{
+    return QStringLiteral("Cannot write the output file: %1").arg(reason);
+}
+inline QString outputWriteError()
+{
+    return outputWriteError(QString::fromLocal8Bit(strerror(errno)));
 }
 
 // The PCM an encoder takes: the pipeline resamples the source to it.

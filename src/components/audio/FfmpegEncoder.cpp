@@ -110,12 +110,12 @@ bool FfmpegEncoder::open(const QString& path, const AudioTags& tags, QString& er
     setTag(&m_mux->metadata, "track", tags.sTrack);
     rc = avio_open(&m_mux->pb, name.constData(), AVIO_FLAG_WRITE);
     if (rc < 0) {
-        error = QStringLiteral("Cannot write the output file: %1").arg(avErrorText(rc));
+        error = outputWriteError(avErrorText(rc));
         return false;
     }
     rc = avformat_write_header(m_mux, nullptr);
     if (rc < 0) {
-        error = QStringLiteral("Cannot write the output file: %1").arg(avErrorText(rc));
+        error = outputWriteError(avErrorText(rc));
         return false;
     }
     return true;
@@ -135,7 +135,7 @@ bool FfmpegEncoder::drain(QString& error)
         m_packet->stream_index = m_stream->index;
         rc = av_interleaved_write_frame(m_mux, m_packet);
         if (rc < 0) {
-            error = QStringLiteral("Cannot write the output file: %1").arg(avErrorText(rc));
+            error = outputWriteError(avErrorText(rc));
             return false;
         }
     }
@@ -181,7 +181,7 @@ bool FfmpegEncoder::finish(QString& error)
         return false;
     rc = av_write_trailer(m_mux);
     if (rc < 0) {
-        error = QStringLiteral("Cannot write the output file: %1").arg(avErrorText(rc));
+        error = outputWriteError(avErrorText(rc));
         return false;
     }
     const int ioError = m_mux->pb->error;
@@ -189,7 +189,7 @@ bool FfmpegEncoder::finish(QString& error)
     if (rc >= 0 && ioError < 0)
         rc = ioError;
     if (rc < 0) {
-        error = QStringLiteral("Cannot write the output file: %1").arg(avErrorText(rc));
+        error = outputWriteError(avErrorText(rc));
         return false;
     }
     return true;

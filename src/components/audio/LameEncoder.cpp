@@ -119,8 +119,7 @@ bool LameEncoder::open(const QString& path, const AudioTags& tags, QString& erro
     m_tags = tags;
     m_file = fopen(QFile::encodeName(path).constData(), "wb");
     if (!m_file) {
-        error = QStringLiteral("Cannot write the output file: %1")
-                    .arg(QString::fromLocal8Bit(strerror(errno)));
+        error = outputWriteError();
         return false;
     }
     return true;
@@ -133,8 +132,7 @@ bool LameEncoder::put(const unsigned char* bytes, int count, QString& error)
         return false;
     }
     if (count > 0 && fwrite(bytes, 1, size_t(count), m_file) != size_t(count)) {
-        error = QStringLiteral("Cannot write the output file: %1")
-                    .arg(QString::fromLocal8Bit(strerror(errno)));
+        error = outputWriteError();
         return false;
     }
     return true;
@@ -161,8 +159,7 @@ bool LameEncoder::finish(QString& error)
         const size_t size = lame_get_lametag_frame(m_lame, frame, sizeof frame);
         if (size > 0 && size <= sizeof frame) {
             if (fseek(m_file, 0, SEEK_SET) != 0 || fwrite(frame, 1, size, m_file) != size) {
-                error = QStringLiteral("Cannot write the output file: %1")
-                            .arg(QString::fromLocal8Bit(strerror(errno)));
+                error = outputWriteError();
                 return false;
             }
         }
@@ -171,8 +168,7 @@ bool LameEncoder::finish(QString& error)
     const bool closed = fclose(m_file) == 0;
     m_file = nullptr;
     if (!flushed || !closed) {
-        error = QStringLiteral("Cannot write the output file: %1")
-                    .arg(QString::fromLocal8Bit(strerror(errno)));
+        error = outputWriteError();
         return false;
     }
     if (m_tags.isEmpty())

@@ -39,12 +39,6 @@ struct VorbisEncoder::State {
 
 namespace {
 
-QString ioError()
-{
-    return QStringLiteral("Cannot write the output file: %1")
-        .arg(QString::fromLocal8Bit(strerror(errno)));
-}
-
 void addComment(vorbis_comment* vc, const char* key, const QString& value)
 {
     if (!value.isEmpty())
@@ -128,7 +122,7 @@ bool VorbisEncoder::flushPages(bool all, QString& error)
             return true;
         if (fwrite(page.header, 1, size_t(page.header_len), m_file) != size_t(page.header_len)
             || fwrite(page.body, 1, size_t(page.body_len), m_file) != size_t(page.body_len)) {
-            error = ioError();
+            error = outputWriteError();
             return false;
         }
     }
@@ -138,7 +132,7 @@ bool VorbisEncoder::open(const QString& path, const AudioTags& tags, QString& er
 {
     m_file = fopen(QFile::encodeName(path).constData(), "wb");
     if (!m_file) {
-        error = ioError();
+        error = outputWriteError();
         return false;
     }
     State& s = *m_state;
@@ -207,7 +201,7 @@ bool VorbisEncoder::finish(QString& error)
     const bool closed = fclose(m_file) == 0;
     m_file = nullptr;
     if (!ok || !closed) {
-        error = ioError();
+        error = outputWriteError();
         return false;
     }
     return true;
