@@ -142,29 +142,19 @@ void AudioSource::seekNear(int64_t sample)
     }
 }
 
-bool AudioSource::readPacket(bool& eof)
+bool AudioSource::readPacket()
 {
-    eof = false;
     if (m_voxFile) {
         QByteArray chunk = m_voxFile->read(kVoxChunk);
-        if (chunk.isEmpty()) {
-            eof = true;
-            return true;
-        }
         av_packet_unref(m_packet);
-        if (av_new_packet(m_packet, int(chunk.size())) < 0)
+        if (chunk.isEmpty() || av_new_packet(m_packet, int(chunk.size())) < 0)
             return false;
         memcpy(m_packet->data, chunk.constData(), size_t(chunk.size()));
         return true;
     }
     for (;;) {
         av_packet_unref(m_packet);
-        int rc = av_read_frame(m_fmt, m_packet);
-        if (rc == AVERROR_EOF || (rc < 0 && avio_feof(m_fmt->pb))) {
-            eof = true;
-            return true;
-        }
-        if (rc < 0)
+        if (av_read_frame(m_fmt, m_packet) < 0)
             return false;
         if (m_packet->stream_index == m_stream)
             return true;
@@ -206,13 +196,8 @@ AudioSource::Read AudioSource::next(AVFrame*& frame, QString& error)
             m_flushed = true;
             continue;
         }
-        bool eof = false;
-        if (!readPacket(eof)) {
-            // A read error in the middle of a file ends the input like its end does.
-            m_inputDone = true;
-            continue;
-        }
-        if (eof) {
+        // A read error in the middle of a file ends the input like its end does.
+        if (!readPacket()) {
             m_inputDone = true;
             continue;
         }

@@ -44,7 +44,8 @@ public:
 
 private:
     bool openVox(const QString& path, QString& error);
-    bool readPacket(bool& eof);
+    // A packet of the stream into m_packet; false at the end of the input or on a read error.
+    bool readPacket();
 
     AVFormatContext* m_fmt = nullptr;
     AVCodecContext* m_dec = nullptr;
