@@ -59,10 +59,8 @@ bool feedSilentSample(AudioPipeline& pipeline, int rate, int channels, QString& 
 
 } // namespace
 
-std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& rq, int32_t& code,
-                                            QString& error)
+std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& rq, QString& error)
 {
-    code = ceFormat;
     switch (rq.outputFormat) {
     case 1: {
         const char* enc = rq.wav.iBitsPerSample == 8 ? "pcm_u8" : "pcm_s16le";
@@ -184,10 +182,9 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
         return failure(ceSameFile, QStringLiteral("The output file is the source file."));
 
     QString error;
-    int32_t code = ceFormat;
-    std::unique_ptr<AudioEncoder> encoder = createEncoder(rq, code, error);
+    std::unique_ptr<AudioEncoder> encoder = createEncoder(rq, error);
     if (!encoder)
-        return failure(code, error);
+        return failure(ceFormat, error);
     encoder->setAbortFlag(&abort);
 
     AudioSource source;

@@ -52,10 +52,9 @@ struct ConversionResult {
 ConversionResult runConversion(const ConversionRequest& request, const std::atomic<bool>& abort,
                                const std::function<void(int)>& progress);
 
-// The encoder of the request's target format and settings; null with an error code and text
-// when they cannot be encoded.
-std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& request, int32_t& code,
-                                            QString& error);
+// The encoder of the request's target format and settings; null with the reason in `error`
+// when they cannot be encoded (an Error of code ceFormat).
+std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& request, QString& error);
 
 // A new empty file with a unique name beside `target`, or an empty string.
 QString createTempBeside(const QString& target);
