@@ -73,15 +73,6 @@ QJsonObject probe(const QString& path)
     return r;
 }
 
-qint64 decodedSamples(const QString& path)
-{
-    QProcess p;
-    p.start("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-f", "s32le",
-                       "-"});
-    p.waitForFinished(60000);
-    return p.readAllStandardOutput().size() / 4;
-}
-
 std::vector<float> decodePcm(const QString& path)
 {
     QProcess p;
@@ -90,8 +81,14 @@ std::vector<float> decodePcm(const QString& path)
     p.waitForFinished(60000);
     const QByteArray raw = p.readAllStandardOutput();
     std::vector<float> pcm(size_t(raw.size()) / sizeof(float));
-    memcpy(pcm.data(), raw.constData(), pcm.size() * sizeof(float));
+    if (!pcm.empty()) // an empty vector's data() may be null
+        memcpy(pcm.data(), raw.constData(), pcm.size() * sizeof(float));
     return pcm;
+}
+
+qint64 decodedSamples(const QString& path)
+{
+    return qint64(decodePcm(path).size());
 }
 
 qint64 onset(const std::vector<float>& pcm, float level)
