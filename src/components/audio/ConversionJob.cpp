@@ -195,13 +195,9 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
         return failure(ceFormat, error);
 
     const int64_t rate = source.sampleRate();
-    int64_t first = 0;
-    int64_t last = -1; // exclusive; -1 = to the end of the source
-    if (rq.hasRange) {
-        first = int64_t(std::max(rq.rangeStart, 0)) * rate;
-        if (rq.rangeLength > 0)
-            last = first + int64_t(rq.rangeLength) * rate;
-    }
+    const int64_t first = int64_t(std::max(rq.rangeStart, 0)) * rate;
+    // Exclusive; -1 = to the end of the source.
+    const int64_t last = rq.rangeLength > 0 ? first + int64_t(rq.rangeLength) * rate : -1;
     int64_t expected = source.expectedSamples();
     if (expected >= 0) {
         if (last < 0 || last > expected)
@@ -269,7 +265,7 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
             progress(percent);
         }
     }
-    if (taken == 0 && !(rq.hasRange && first > 0))
+    if (taken == 0 && first == 0)
         return discard(failure(ceNoAudio, QStringLiteral("No audio could be decoded from the "
                                                          "source file.")));
     // Lengths read from headers may run a few milliseconds past the decoded end, and callers

@@ -23,7 +23,7 @@ struct ConversionRequest {
     AudioTags tags;
     QString inputFile;
     QString outputFile;
-    bool hasRange = false;
+    // No range is start 0 and length 0: the whole file.
     int32_t rangeStart = 0;  // seconds
     int32_t rangeLength = 0; // seconds; 0 or less: to the end
 };

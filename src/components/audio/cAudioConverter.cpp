@@ -20,18 +20,6 @@ void cAudioConverter::SetAcmFormat(const QString& sFormatTag, const QString& sFo
     m_request.acm.sFormatName = sFormatName;
 }
 
-void cAudioConverter::RangeStart(int32_t seconds)
-{
-    m_request.rangeStart = seconds;
-    m_request.hasRange = true;
-}
-
-void cAudioConverter::RangeLength(int32_t seconds)
-{
-    m_request.rangeLength = seconds;
-    m_request.hasRange = true;
-}
-
 void cAudioConverter::Convert()
 {
     if (m_busy) {
@@ -46,9 +34,7 @@ void cAudioConverter::Convert()
     }
     // A range serves only the conversion it was set for.
     ConversionRequest request = m_request;
-    m_request.hasRange = false;
-    m_request.rangeStart = 0;
-    m_request.rangeLength = 0;
+    clearRange();
 
     const quint64 job = ++m_job;
     m_busy = true;
@@ -137,9 +123,7 @@ void cAudioConverter::Close()
 {
     stopWorker();
     CloseFile();
-    m_request.hasRange = false;
-    m_request.rangeStart = 0;
-    m_request.rangeLength = 0;
+    clearRange();
 }
 
 int32_t cAudioConverter::OpenFile(const QString& path)

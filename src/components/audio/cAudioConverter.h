@@ -55,9 +55,9 @@ public:
     void OutputFile(const QString& path) { m_request.outputFile = path; }
     // Seconds. Setting either gives the next Convert a range; Convert uses it up.
     int32_t RangeStart() const { return m_request.rangeStart; }
-    void RangeStart(int32_t seconds);
+    void RangeStart(int32_t seconds) { m_request.rangeStart = seconds; }
     int32_t RangeLength() const { return m_request.rangeLength; }
-    void RangeLength(int32_t seconds);
+    void RangeLength(int32_t seconds) { m_request.rangeLength = seconds; }
 
     // Starts a conversion and returns at once; exactly one of Done, Error or Aborted follows.
     void Convert();
@@ -103,6 +103,7 @@ private:
     void reportProgress(quint64 job, int percent);
     void finishJob(quint64 job);
     void stopWorker();
+    void clearRange() { m_request.rangeStart = m_request.rangeLength = 0; }
 
     ConversionRequest m_request;
     AudioFileInfo m_source;
