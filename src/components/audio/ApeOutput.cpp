@@ -10,8 +10,8 @@
 
 namespace {
 
-// Interleaved PCM of the source's depth (8, 16 or 24 bits) into the APE encoder; the file goes through the encoder's own sink,
-// which renames it into place only when it is complete.
+// Interleaved PCM of the source's depth (8, 16 or 24 bits) into the APE encoder; the file goes
+// through the encoder's own sink, which renames it into place only when it is complete.
 class ApeOutput : public AudioEncoder {
 public:
     explicit ApeOutput(int level) : m_level(level) {}
