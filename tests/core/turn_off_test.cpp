@@ -78,7 +78,13 @@ protected:
                 if (++ticks == actAfterTicks && act)
                     act(window);
             });
-            window->Timer1->setInterval(5);
+            // The clock runs once the window has come up and taken the keyboard, which a busy
+            // machine may take longer for than a few fast ticks.
+            window->Timer1->stop();
+            window->setAttribute(Qt::WA_ShowModal);
+            window->show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            window->Timer1->start(5);
             return coretest::execUntilFinished(window);
         };
         StartTurnOffCountdown(seconds);
