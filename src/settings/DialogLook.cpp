@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QPlainTextEdit>
 
 namespace settingsui {
 
@@ -75,6 +76,19 @@ QComboBox* makeCombo(QWidget* parent, const char* name, int left, int top, int w
     c->setCurrentIndex(-1);
     place(c, left, top, width, 315);
     return c;
+}
+
+QString boxText(const QPlainTextEdit* box)
+{
+    QString t = box->toPlainText();
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+
+void setBoxText(QPlainTextEdit* box, QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    box->setPlainText(text);
 }
 
 }  // namespace settingsui

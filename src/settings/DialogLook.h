@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QDialog;
 class QLabel;
+class QPlainTextEdit;
 class QWidget;
 
 namespace settingsui {
@@ -32,5 +33,9 @@ QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text, int
 // A drop-down list with its entries and none chosen (or an editable list).
 QComboBox* makeCombo(QWidget* parent, const char* name, int left, int top, int width,
                      const QStringList& entries = {}, bool editable = false);
+
+// A multi-line box's text with CR LF line ends, as it is stored and as the other windows expect.
+QString boxText(const QPlainTextEdit* box);
+void setBoxText(QPlainTextEdit* box, QString text);
 
 }  // namespace settingsui

@@ -9,7 +9,7 @@
 #include "platform/Folders.h"
 #include "platform/VbColor.h"
 #include "settings/DialogLook.h"
-#include "settings/MainWindowServices.h"
+#include "settings/ProgParameters.h"
 #include "settings/SettingText.h"
 #include "settings/SettingsValues.h"
 #include "settings/SoundOutput.h"
@@ -46,32 +46,10 @@ namespace {
 
 constexpr int kKeyRole = Qt::UserRole + 1;
 
-
-
-// Multi-line boxes keep CR LF in the stored text, as the other windows expect.
-QString boxText(const QPlainTextEdit* box)
-{
-    QString t = box->toPlainText();
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return t;
-}
-
-void setBoxText(QPlainTextEdit* box, QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    box->setPlainText(text);
-}
-
-QString defaultListsFolder()
-{
-    return platform::DataFolder() + QStringLiteral("/Main/");
-}
-
 QString defaultEndSound()
 {
     return platform::ResourceFolder() + QStringLiteral("/sound/notify.wav");
 }
-
 
 }  // namespace
 
@@ -85,11 +63,6 @@ frmOptions::~frmOptions()
 {
     if (g_frmOptions == this)
         g_frmOptions = nullptr;
-}
-
-RegistryRoutines& frmOptions::Registry()
-{
-    return m_reg;
 }
 
 void frmOptions::BuildControls()
@@ -283,22 +256,19 @@ void frmOptions::BuildControls()
     chkMenuXPStyle = check(froView, "chkMenuXPStyle", QStringLiteral("Advanced menus style"), 3120,
                            1320, 2415);
     separator(froView, 2520);
-    label(froView, QStringLiteral("Application Color"), 240, 2760);
-    picColor = new QFrame(froView);
-    picColor->setObjectName(QStringLiteral("picColor"));
-    picColor->setFrameShape(QFrame::Box);
-    picColor->setAutoFillBackground(true);
-    picColor->setCursor(Qt::PointingHandCursor);
-    place(picColor, 240, 3000, 5295, 255);
-    picColor->installEventFilter(this);
-    label(froView, QStringLiteral("Text Color"), 240, 3360);
-    picTextColor = new QFrame(froView);
-    picTextColor->setObjectName(QStringLiteral("picTextColor"));
-    picTextColor->setFrameShape(QFrame::Box);
-    picTextColor->setAutoFillBackground(true);
-    picTextColor->setCursor(Qt::PointingHandCursor);
-    place(picTextColor, 240, 3600, 5295, 255);
-    picTextColor->installEventFilter(this);
+    auto colorBox = [&](const char* name, const QString& caption, int top) {
+        label(froView, caption, 240, top);
+        auto* box = new QFrame(froView);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setFrameShape(QFrame::Box);
+        box->setAutoFillBackground(true);
+        box->setCursor(Qt::PointingHandCursor);
+        place(box, 240, top + 240, 5295, 255);
+        box->installEventFilter(this);
+        return box;
+    };
+    picColor = colorBox("picColor", QStringLiteral("Application Color"), 2760);
+    picTextColor = colorBox("picTextColor", QStringLiteral("Text Color"), 3360);
     // Design state: the button-face colour.
     const int32_t face = QColorToVbColor(palette().color(QPalette::Button));
     m_lPicColor = face;
@@ -316,9 +286,7 @@ void frmOptions::BuildControls()
         lbl = label(froTags, caption, left, top, labelName);
         box = new QLineEdit(froTags);
         box->setObjectName(QString::fromLatin1(boxName));
-        QPalette p = box->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        box->setPalette(p);
+        paint(box, QPalette::Base, QColorToVbColor(Qt::white));
         place(box, left, top + 240, width, 285);
     };
     tagBox("lblTagArtist", QStringLiteral("Artist:"), "txtTagArtist", 240, 960, 5295, lblTagArtist,
@@ -341,11 +309,7 @@ void frmOptions::BuildControls()
     txtTagComment = new QPlainTextEdit(froTags);
     txtTagComment->setObjectName(QStringLiteral("txtTagComment"));
     txtTagComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    {
-        QPalette p = txtTagComment->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        txtTagComment->setPalette(p);
-    }
+    paint(txtTagComment, QPalette::Base, QColorToVbColor(Qt::white));
     place(txtTagComment, 240, 3720, 5295, 435);
 
     // Advanced
@@ -419,8 +383,8 @@ void frmOptions::Form_Load()
     // 6. Window icon.
     SetFormIcon(this, QStringLiteral("gears"), true);
     // 7. The settings key.
-    Registry().hkey = HKEY_LOCAL_MACHINE;
-    Registry().KeyRoot = ProductKeyRoot();
+    m_reg.hkey = HKEY_LOCAL_MACHINE;
+    m_reg.KeyRoot = ProductKeyRoot();
     // 8. The pages stand right of the tree, as high as the tree.
     const QRect tree = cTreeView1->geometry();
     froGeneral->move(tree.x() + tree.width() + tw(200), froGeneral->y());
@@ -431,7 +395,7 @@ void frmOptions::Form_Load()
     // 10. The lists folder box: the destination history, or the default folder.
     LoadPathHistory(txtToPath);
     if (txtToPath->currentText().isEmpty())
-        txtToPath->setEditText(defaultListsFolder());
+        txtToPath->setEditText(DefaultListsFolder(false));
     // 11. The page tree.
     BuildOptionsTree();
     // 12. Target formats, none chosen.
@@ -451,7 +415,7 @@ void frmOptions::Form_Load()
 void frmOptions::GetOptions()
 {
     using namespace settingtext;
-    RegistryRoutines& reg = Registry();
+    RegistryRoutines& reg = m_reg;
     auto box = [&](QCheckBox* c, bool& value) {
         setCheckBox(c, stored(reg, c->objectName()));
         value = c->isChecked();
@@ -471,10 +435,7 @@ void frmOptions::GetOptions()
     box(chkSelectTheLastItem, g_bSelectTheLastItem);
     box(chkAutoFreeDB, g_bAutoFreeDB);
     if (txtToPath->currentText().isEmpty()) {
-        const QString folder = defaultListsFolder();
-        txtToPath->setEditText(folder);
-        if (!IsFolder(folder))
-            CreateFolderPath(folder);
+        txtToPath->setEditText(DefaultListsFolder(true));
         SavePathHistory(txtToPath);
         LoadPathHistory(txtToPath);
     }
@@ -537,6 +498,14 @@ void frmOptions::GetOptions()
     }
     setBoxText(txtTagComment, stored(reg, QStringLiteral("txtTagComment")));
     g_sTagComment = boxText(txtTagComment);
+}
+
+QString frmOptions::DefaultListsFolder(bool create)
+{
+    const QString folder = platform::DataFolder() + QStringLiteral("/Main/");
+    if (create && !IsFolder(folder))
+        CreateFolderPath(folder);
+    return folder;
 }
 
 QString frmOptions::PlayAtEndTag() const
@@ -691,17 +660,17 @@ void frmOptions::chkPlaySound_Click()
 
 void frmOptions::lblParameters_Click()
 {
-    ShowParameters(2);
+    ShowProgParameters(2);
 }
 
 void frmOptions::lblNoticParameters_Click()
 {
-    ShowParameters(0);
+    ShowProgParameters(0);
 }
 
 void frmOptions::lblID3TagParameters_Click()
 {
-    ShowParameters(1);
+    ShowProgParameters(1);
 }
 
 void frmOptions::lblMoreAdvancedOptions_Click()

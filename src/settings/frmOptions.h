@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -160,14 +161,16 @@ private:
     void chkNoticeApp_Click();
     void chkPlaySound_Click();
 
+    // The program folder's "Main" folder; `create` makes it when it is missing.
+    static QString DefaultListsFolder(bool create);
     void SetPlayAtEnd(const QString& path);
     void SetPicColor(int32_t vbColor);
     void SetPicTextColor(int32_t vbColor);
-    void ShowParameters(int section);
+    // The colour dialog; a chosen colour is written at once under "Display" as `valueName`.
+    std::optional<int32_t> ChooseDisplayColor(const QString& valueName);
     void StoreGeneral();
     void StoreEventsAndTags();
 
-    RegistryRoutines& Registry();
     RegistryRoutines m_reg;
     int32_t m_lPicColor = 0;
     int32_t m_lPicTextColor = 0;

@@ -3,17 +3,13 @@
 
 #include "settings/frmOptions.h"
 
-#include "core/AppModes.h"
 #include "core/CommonDialogs.h"
 #include "core/FileFunctions.h"
 #include "core/PathHistory.h"
 #include "core/RunOnStartup.h"
-#include "platform/Folders.h"
 #include "platform/Presenter.h"
-#include "platform/VbColor.h"
 #include "settings/DialogLook.h"
 #include "settings/MainWindowServices.h"
-#include "settings/ProgParameters.h"
 #include "settings/SettingText.h"
 #include "settings/SettingsValues.h"
 #include "settings/SoundOutput.h"
@@ -24,27 +20,14 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProcess>
 
 using namespace settingsui;
 
-namespace {
-
-QString plainText(const QPlainTextEdit* box)
-{
-    QString t = box->toPlainText();
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return t;
-}
-
-
-}  // namespace
-
 void frmOptions::StoreGeneral()
 {
     using namespace settingtext;
-    RegistryRoutines& reg = Registry();
+    RegistryRoutines& reg = m_reg;
     reg.Subkey = QStringLiteral("General");
     for (QCheckBox* c : {chkClearOnExit, chkDisplayAudioGraph, chkMenuXPStyle, chkSelectTheLastItem,
                          chkAutoFreeDB, chkDisplayPlayer, chkDisplayGridHotTrack, chkDisplayTitle,
@@ -59,16 +42,13 @@ void frmOptions::StoreGeneral()
 void frmOptions::StoreEventsAndTags()
 {
     using namespace settingtext;
-    RegistryRoutines& reg = Registry();
+    RegistryRoutines& reg = m_reg;
     reg.Subkey = QStringLiteral("Events");
-    reg.SetRegistryValue(QStringLiteral("chkOpenDestFolder"), checkBoxText(chkOpenDestFolder),
-                         REG_SZ);
-    reg.SetRegistryValue(QStringLiteral("chkTurnOffComputer"), checkBoxText(chkTurnOffComputer),
-                         REG_SZ);
-    reg.SetRegistryValue(QStringLiteral("chkPlaySound"), checkBoxText(chkPlaySound), REG_SZ);
+    for (QCheckBox* c : {chkOpenDestFolder, chkTurnOffComputer, chkPlaySound})
+        reg.SetRegistryValue(c->objectName(), checkBoxText(c), REG_SZ);
     reg.SetRegistryValue(QStringLiteral("txtPlayAtEnd"), PlayAtEndTag(), REG_SZ);
     reg.SetRegistryValue(QStringLiteral("chkNoticeApp"), checkBoxText(chkNoticeApp), REG_SZ);
-    reg.SetRegistryValue(QStringLiteral("txtAppNotice"), plainText(txtAppNotice), REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("txtAppNotice"), boxText(txtAppNotice), REG_SZ);
 
     reg.Subkey = QStringLiteral("ID3 Tags");
     reg.SetRegistryValue(QStringLiteral("chkCopyID3FromSource"),
@@ -76,7 +56,7 @@ void frmOptions::StoreEventsAndTags()
     for (QLineEdit* box :
          {txtTagArtist, txtTagSong, txtTagAlbum, txtTagGenre, txtTagTrack, txtTagYear})
         reg.SetRegistryValue(box->objectName(), box->text(), REG_SZ);
-    reg.SetRegistryValue(QStringLiteral("txtTagComment"), plainText(txtTagComment), REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("txtTagComment"), boxText(txtTagComment), REG_SZ);
 }
 
 void frmOptions::cmdOk_Click()
@@ -87,23 +67,15 @@ void frmOptions::cmdOk_Click()
     // The lists folder. An emptied box stands for the default folder (the next load applies it),
     // so the tree is compared with, and rebuilt from, the folder that will be in force.
     const QString text = txtToPath->currentText();
-    QString folder = text;
-    if (folder.isEmpty()) {
-        folder = platform::DataFolder() + QStringLiteral("/Main/");
-        if (!IsFolder(folder))
-            CreateFolderPath(folder);
-    }
-    if (folder != g_sListsFolder) {
-        g_sListsFolder = folder;
-        if (MainWindowServices* main = mainWindowServices()) {
-            main->setTree();
-            main->ShowFirstList();
-        }
-    } else {
-        g_sListsFolder = folder;
+    const QString folder = text.isEmpty() ? DefaultListsFolder(true) : text;
+    const bool changed = folder != g_sListsFolder;
+    g_sListsFolder = folder;
+    if (MainWindowServices* main = mainWindowServices(); main && changed) {
+        main->setTree();
+        main->ShowFirstList();
     }
 
-    RegistryRoutines& reg = Registry();
+    RegistryRoutines& reg = m_reg;
     reg.Subkey = QStringLiteral("General");
     reg.SetRegistryValue(QStringLiteral("txtToPath"), text, REG_SZ);
     reg.SetRegistryValue(QStringLiteral("cboFileName"), captionText(cboFileName), REG_SZ);
@@ -130,11 +102,6 @@ void frmOptions::cmdCancel_Click()
 {
     GetOptions();
     close();
-}
-
-void frmOptions::ShowParameters(int section)
-{
-    ShowProgParameters(section);
 }
 
 void frmOptions::cmdAddSound_Click()
@@ -164,7 +131,7 @@ void frmOptions::cmdTestApp_Click()
 {
     // Exactly as typed: the placeholders reach the program unexpanded. A text that names no
     // program starts nothing, silently.
-    QStringList args = QProcess::splitCommand(plainText(txtAppNotice));
+    QStringList args = QProcess::splitCommand(boxText(txtAppNotice));
     if (args.isEmpty())
         return;
     const QString program = args.takeFirst();
@@ -222,30 +189,34 @@ void frmOptions::lblOpenDestinationDestinationFolder_Click()
         ShellOpen(this, path);
 }
 
-void frmOptions::picColor_Click()
+std::optional<int32_t> frmOptions::ChooseDisplayColor(const QString& valueName)
 {
     const ColorDialogResult result = ShowColorDialog(this, false);
     if (result.lColor == -1)
+        return std::nullopt;
+    m_reg.Subkey = QStringLiteral("Display");
+    m_reg.SetRegistryValue(valueName, QString::number(result.lColor), REG_SZ);
+    return result.lColor;
+}
+
+void frmOptions::picColor_Click()
+{
+    const auto color = ChooseDisplayColor(QStringLiteral("picColor"));
+    if (!color)
         return;
-    SetPicColor(result.lColor);
-    paint(picTitle, QPalette::Window, result.lColor);
-    RegistryRoutines& reg = Registry();
-    reg.Subkey = QStringLiteral("Display");
-    reg.SetRegistryValue(QStringLiteral("picColor"), QString::number(result.lColor), REG_SZ);
+    SetPicColor(*color);
+    paint(picTitle, QPalette::Window, *color);
     if (MainWindowServices* main = mainWindowServices())
-        main->SetTitleColor(result.lColor);
+        main->SetTitleColor(*color);
 }
 
 void frmOptions::picTextColor_Click()
 {
-    const ColorDialogResult result = ShowColorDialog(this, false);
-    if (result.lColor == -1)
+    const auto color = ChooseDisplayColor(QStringLiteral("picTextColor"));
+    if (!color)
         return;
-    RegistryRoutines& reg = Registry();
-    reg.Subkey = QStringLiteral("Display");
-    reg.SetRegistryValue(QStringLiteral("picTextColor"), QString::number(result.lColor), REG_SZ);
-    SetPicTextColor(result.lColor);
-    paint(lblTitle, QPalette::WindowText, result.lColor);
+    SetPicTextColor(*color);
+    paint(lblTitle, QPalette::WindowText, *color);
     if (MainWindowServices* main = mainWindowServices())
-        main->SetTitleTextColor(result.lColor);
+        main->SetTitleTextColor(*color);
 }
