@@ -1,11 +1,16 @@
 #include "settings/DialogLook.h"
 
+#include "core/AppModes.h"
+#include "core/FileFunctions.h"
 #include "core/WindowModes.h"
+#include "platform/Folders.h"
 #include "platform/VbColor.h"
+#include "settings/SettingText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -39,6 +44,53 @@ void setUpDialog(QDialog* dialog, const QString& name, const QString& caption, i
     f.setPointSizeF(8.25);
     dialog->setFont(f);
     dialog->setFixedSize(tw(widthTwips), tw(heightTwips));
+}
+
+QFrame* makeTitleStrip(QDialog* dialog, int widthTwips)
+{
+    auto* strip = new QFrame(dialog);
+    strip->setObjectName(QStringLiteral("picTitle"));
+    strip->setAutoFillBackground(true);
+    place(strip, 0, 0, widthTwips, 495);
+    paint(strip, QPalette::Window, QColorToVbColor(dialog->palette().color(QPalette::Highlight)));
+    return strip;
+}
+
+QLabel* makeTitleLabel(QFrame* strip, const char* name, const QString& text, int left, int top)
+{
+    auto* l = new QLabel(text, strip);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPointSizeF(11.25);
+    l->setFont(f);
+    l->move(tw(left), tw(top));
+    return l;
+}
+
+void applyBackColor(QWidget* window, std::initializer_list<QWidget*> frames)
+{
+    const auto back = settingtext::toLong(g_sBackColor);
+    if (!back)
+        return;
+    paint(window, QPalette::Window, *back);
+    for (QWidget* fr : frames)
+        paint(fr, QPalette::Window, *back);
+}
+
+void applySkinPictures(std::initializer_list<QFrame*> frames, QFrame* titleStrip)
+{
+    const QString view = platform::ResourceFolder() + QStringLiteral("/View/");
+    auto picture = [&](QFrame* fr, const QString& name) {
+        fr->setStyleSheet(QStringLiteral("QFrame#%1 { background-image: url(\"%2\"); }")
+                              .arg(fr->objectName(), view + name));
+    };
+    if (!g_sBackPicture.isEmpty() && FileExists(view + g_sBackPicture)) {
+        for (QFrame* fr : frames)
+            picture(fr, g_sBackPicture);
+    }
+    if (!g_sTitlePicture.isEmpty() && FileExists(view + g_sTitlePicture))
+        picture(titleStrip, g_sTitlePicture);
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, const QString& name)

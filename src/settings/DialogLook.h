@@ -7,10 +7,12 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <initializer_list>
 
 class QCheckBox;
 class QComboBox;
 class QDialog;
+class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
@@ -25,6 +27,16 @@ void paint(QWidget* w, QPalette::ColorRole role, int32_t vbColor);
 // A fixed-size dialog with a title and a close box only, in the 8.25 pt font.
 void setUpDialog(QDialog* dialog, const QString& name, const QString& caption, int widthTwips,
                  int heightTwips);
+// The title strip across the top of a dialog, in the highlight colour until a colour is applied.
+QFrame* makeTitleStrip(QDialog* dialog, int widthTwips);
+// A plain-text label of the title strip in its 11.25 pt font.
+QLabel* makeTitleLabel(QFrame* strip, const char* name, const QString& text, int left, int top);
+// The application back colour (g_sBackColor, when it reads as a number) on the window and on
+// the frames that fill their own background.
+void applyBackColor(QWidget* window, std::initializer_list<QWidget*> frames);
+// The skin pictures from the program's "View" folder, each when its file exists: g_sBackPicture
+// on the frames, g_sTitlePicture on the title strip.
+void applySkinPictures(std::initializer_list<QFrame*> frames, QFrame* titleStrip);
 // A plain-text label sized to its text.
 QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top,
                   const QString& name = QString());

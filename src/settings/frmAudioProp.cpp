@@ -2,21 +2,18 @@
 
 #include "components/audio/cAudioConverter.h"
 #include "core/AppModes.h"
-#include "core/Formats.h"
 #include "core/CommonDialogs.h"
-#include "core/FileFunctions.h"
-#include "core/WindowModes.h"
-#include "platform/Folders.h"
+#include "core/Formats.h"
 #include "platform/VbColor.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingText.h"
 #include "settings/SettingsValues.h"
 #include "settings/frmOptions.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -39,9 +36,6 @@ frmAudioProp* LoadAudioPropDialog()
 using namespace settingsui;
 
 namespace {
-
-
-
 
 const QStringList& bitrateList()
 {
@@ -97,11 +91,6 @@ frmAudioProp::~frmAudioProp()
         g_frmAudioProp = nullptr;
 }
 
-RegistryRoutines& frmAudioProp::Registry()
-{
-    return m_reg;
-}
-
 void frmAudioProp::BuildControls()
 {
     auto label = [](QWidget* parent, const QString& text, int left, int top) {
@@ -120,27 +109,14 @@ void frmAudioProp::BuildControls()
         return fr;
     };
 
-    picTitle = new QFrame(this);
-    picTitle->setObjectName(QStringLiteral("picTitle"));
-    picTitle->setAutoFillBackground(true);
-    place(picTitle, 0, 0, 6735, 495);
-    paint(picTitle, QPalette::Window, QColorToVbColor(palette().color(QPalette::Highlight)));
-    lblTitle = new QLabel(QStringLiteral("App Name"), picTitle);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setTextFormat(Qt::PlainText);
+    picTitle = makeTitleStrip(this, 6735);
+    lblTitle = makeTitleLabel(picTitle, "lblTitle", QStringLiteral("App Name"), 120, 105);
     QFont tf = lblTitle->font();
-    tf.setPointSizeF(11.25);
     tf.setBold(true);
     lblTitle->setFont(tf);
-    lblTitle->move(tw(120), tw(105));
     lblTitle->adjustSize();
-    lblFormatDesc = new QLabel(QStringLiteral("FormatDesc"), picTitle);
-    lblFormatDesc->setObjectName(QStringLiteral("lblFormatDesc"));
-    lblFormatDesc->setTextFormat(Qt::PlainText);
-    QFont df = lblFormatDesc->font();
-    df.setPointSizeF(11.25);
-    lblFormatDesc->setFont(df);
-    lblFormatDesc->move(tw(1200), tw(105));
+    lblFormatDesc =
+        makeTitleLabel(picTitle, "lblFormatDesc", QStringLiteral("FormatDesc"), 1200, 105);
     lblFormatDesc->adjustSize();
 
     cTabControl1 = new QTabBar(this);
@@ -314,25 +290,11 @@ void frmAudioProp::Form_Load()
     paint(picTitle, QPalette::Window, g_lAppColor);
     paint(lblTitle, QPalette::WindowText, g_lTextColor);
     paint(lblFormatDesc, QPalette::WindowText, g_lTextColor);
-    if (const auto back = settingtext::toLong(g_sBackColor)) {
-        QPalette p = palette();
-        p.setColor(QPalette::Window, VbColorToQColor(*back));
-        setPalette(p);
-        for (QFrame* fr : {froToWAV, froToACM, froToMP3, froToWMA, froToOGG, froToAPE,
-                           picMP3Advanced})
-            paint(fr, QPalette::Window, *back);
-    }
+    applyBackColor(this,
+                   {froToWAV, froToACM, froToMP3, froToWMA, froToOGG, froToAPE, picMP3Advanced});
     // 2. Skin pictures.
-    const QString view = platform::ResourceFolder() + QStringLiteral("/View/");
-    if (!g_sBackPicture.isEmpty() && FileExists(view + g_sBackPicture)) {
-        for (QFrame* fr : {froToOGG, froToWAV, froToACM, froToAPE, froToWMA, froToMP3,
-                           picMP3Advanced})
-            fr->setStyleSheet(QStringLiteral("QFrame#%1 { background-image: url(\"%2\"); }")
-                                  .arg(fr->objectName(), view + g_sBackPicture));
-    }
-    if (!g_sTitlePicture.isEmpty() && FileExists(view + g_sTitlePicture))
-        picTitle->setStyleSheet(QStringLiteral("QFrame#picTitle { background-image: url(\"%1\"); }")
-                                    .arg(view + g_sTitlePicture));
+    applySkinPictures({froToOGG, froToWAV, froToACM, froToAPE, froToWMA, froToMP3, picMP3Advanced},
+                      picTitle);
     // 3. One tab per offered format.
     for (const FormatTab& t : kTabs) {
         if (*t.offered != 1)
@@ -381,8 +343,8 @@ void frmAudioProp::Form_Load()
         cboTags_Click();
     }
     // 11.
-    Registry().hkey = HKEY_LOCAL_MACHINE;
-    Registry().KeyRoot = ProductKeyRoot();
+    m_reg.hkey = HKEY_LOCAL_MACHINE;
+    m_reg.KeyRoot = ProductKeyRoot();
     // 12-13.
     GetOptions();
     lblSensitivityVal->setText(QString::number(sldOGG->value()));
@@ -391,7 +353,7 @@ void frmAudioProp::Form_Load()
 void frmAudioProp::GetOptions()
 {
     using namespace settingtext;
-    RegistryRoutines& reg = Registry();
+    RegistryRoutines& reg = m_reg;
     // A caption list's text as a number; an empty list keeps the previous value.
     auto captionNumber = [&](QComboBox* list, int32_t& value) {
         chooseCaption(list, stored(reg, list->objectName()));
@@ -475,10 +437,10 @@ void frmAudioProp::GetOptions()
 void frmAudioProp::cmdOk_Click()
 {
     using namespace settingtext;
-    if (g_frmOptions && g_frmOptions->cboTargetFormat)
+    if (g_frmOptions)
         g_frmOptions->cboTargetFormat->setCurrentIndex(cTabControl1->currentIndex());
 
-    RegistryRoutines& reg = Registry();
+    RegistryRoutines& reg = m_reg;
     auto text = [&](QComboBox* list) {
         reg.SetRegistryValue(list->objectName(), captionText(list), REG_SZ);
     };

@@ -116,7 +116,6 @@ private:
     void FillWmaFormats();
     void ToggleMp3Advanced();
 
-    RegistryRoutines& Registry();
     RegistryRoutines m_reg;
 };
 

@@ -128,16 +128,9 @@ void frmOptions::BuildControls()
         return fr;
     };
 
-    picTitle = new QFrame(this);
-    picTitle->setObjectName(QStringLiteral("picTitle"));
-    picTitle->setAutoFillBackground(true);
-    place(picTitle, 0, 0, 8775, 495);
-    paint(picTitle, QPalette::Window, QColorToVbColor(palette().color(QPalette::Highlight)));
-    lblTitle = new QLabel(QStringLiteral("General"), picTitle);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setTextFormat(Qt::PlainText);
+    picTitle = makeTitleStrip(this, 8775);
+    lblTitle = makeTitleLabel(picTitle, "lblTitle", QStringLiteral("General"), 120, 75);
     QFont tf = lblTitle->font();
-    tf.setPointSizeF(11.25);
     tf.setItalic(true);
     lblTitle->setFont(tf);
     paint(lblTitle, QPalette::WindowText, QColorToVbColor(Qt::white));
@@ -357,29 +350,12 @@ void frmOptions::BuildControls()
 void frmOptions::Form_Load()
 {
     // 1-3. The application back colour on the window, its pages and its check boxes.
-    if (!g_sBackColor.isEmpty()) {
-        if (const auto back = settingtext::toLong(g_sBackColor)) {
-            QPalette p = palette();
-            p.setColor(QPalette::Window, VbColorToQColor(*back));
-            setPalette(p);
-            for (QFrame* fr : {froGeneral, froEvents, froView, froTags, froAdvanced})
-                paint(fr, QPalette::Window, *back);
-        }
-    }
+    applyBackColor(this, {froGeneral, froEvents, froView, froTags, froAdvanced});
     // 2. The CD-database switch is offered only with the CD ripper.
     if (g_lShowAudioCDRipper == 1)
         chkAutoFreeDB->show();
     // 4-5. Skin pictures.
-    const QString view = platform::ResourceFolder() + QStringLiteral("/View/");
-    if (!g_sBackPicture.isEmpty() && FileExists(view + g_sBackPicture)) {
-        const QString sheet = QStringLiteral("background-image: url(\"%1\");")
-                                  .arg(view + g_sBackPicture);
-        for (QFrame* fr : {froGeneral, froEvents, froView, froTags, froAdvanced})
-            fr->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(fr->objectName(), sheet));
-    }
-    if (!g_sTitlePicture.isEmpty() && FileExists(view + g_sTitlePicture))
-        picTitle->setStyleSheet(QStringLiteral("QFrame#picTitle { background-image: url(\"%1\"); }")
-                                    .arg(view + g_sTitlePicture));
+    applySkinPictures({froGeneral, froEvents, froView, froTags, froAdvanced}, picTitle);
     // 6. Window icon.
     SetFormIcon(this, QStringLiteral("gears"), true);
     // 7. The settings key.
