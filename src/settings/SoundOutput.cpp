@@ -1,5 +1,6 @@
 #include "settings/SoundOutput.h"
 
+#include "components/audio/AudioPipeline.h"
 #include "components/audio/AudioSource.h"
 
 #include <QApplication>
@@ -13,13 +14,35 @@
 
 extern "C" {
 #include <libavutil/frame.h>
-#include <libswresample/swresample.h>
 }
 
 namespace {
 
 // End sounds are short; a long file is cut rather than held whole in memory.
 constexpr int kMaxSeconds = 60;
+
+// The end of the conversion pipeline for playing: interleaved 16-bit samples kept in memory.
+class PcmCollector : public AudioEncoder {
+public:
+    PcmCollector(int rate, int channels, QByteArray& pcm)
+        : m_rate(rate), m_channels(channels), m_pcm(pcm)
+    {
+    }
+    bool prepare(const SourceFormat&, QString&) override { return true; }
+    PcmSpec spec() const override { return {m_rate, m_channels, AV_SAMPLE_FMT_S16, 0}; }
+    bool open(const QString&, const AudioTags&, QString&) override { return true; }
+    bool write(const uint8_t* const* data, int samples, QString&) override
+    {
+        m_pcm.append(reinterpret_cast<const char*>(data[0]), qsizetype(samples) * m_channels * 2);
+        return true;
+    }
+    bool finish(QString&) override { return true; }
+
+private:
+    int m_rate;
+    int m_channels;
+    QByteArray& m_pcm;
+};
 
 }  // namespace
 
@@ -31,36 +54,16 @@ bool DecodeForPlaying(const QString& path, QByteArray& pcm, int& rate, int& chan
         return false;
     rate = source.sampleRate();
     channels = std::min(source.channels(), 2);
-    AVChannelLayout outLayout;
-    av_channel_layout_default(&outLayout, channels);
-    SwrContext* swr = nullptr;
+    PcmCollector collector(rate, channels, pcm);
+    AudioPipeline pipeline(collector);
     const int64_t limit = int64_t(rate) * kMaxSeconds;
-    int64_t samples = 0;
-    for (;;) {
-        AVFrame* frame = nullptr;
-        const AudioSource::Read r = source.next(frame, error);
-        if (r != AudioSource::Read::Frame)
-            break;
-        if (!swr) {
-            if (swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, rate, &frame->ch_layout,
-                                    AVSampleFormat(frame->format), frame->sample_rate, 0,
-                                    nullptr) < 0 ||
-                swr_init(swr) < 0)
-                break;
-        }
-        const int out = swr_get_out_samples(swr, frame->nb_samples);
-        QByteArray chunk(out * channels * 2, Qt::Uninitialized);
-        auto* dst = reinterpret_cast<uint8_t*>(chunk.data());
-        auto** src = const_cast<const uint8_t**>(frame->extended_data);
-        const int got = swr_convert(swr, &dst, out, src, frame->nb_samples);
-        if (got > 0)
-            pcm.append(chunk.constData(), got * channels * 2);
-        samples += std::max(got, 0);
-        if (samples >= limit)
+    AVFrame* frame = nullptr;
+    while (pipeline.samplesOut() < limit && source.next(frame, error) == AudioSource::Read::Frame) {
+        if (!pipeline.feed(frame, 0, frame->nb_samples, error))
             break;
     }
-    swr_free(&swr);
-    av_channel_layout_uninit(&outLayout);
+    pipeline.finish(error);
+    pcm.truncate(qsizetype(limit) * channels * 2);
     return !pcm.isEmpty();
 }
 
