@@ -104,6 +104,22 @@ QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, const
     return l;
 }
 
+QLabel* makeLink(QWidget* parent, const char* name, const QString& text, const QString& tip,
+                 QObject* clickFilter)
+{
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setToolTip(tip);
+    l->setCursor(Qt::PointingHandCursor);
+    QFont f = l->font();
+    f.setUnderline(true);
+    l->setFont(f);
+    paint(l, QPalette::WindowText, QColorToVbColor(Qt::blue));
+    l->installEventFilter(clickFilter);
+    return l;
+}
+
 QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text, int left, int top,
                      int width)
 {

@@ -14,6 +14,7 @@ class QComboBox;
 class QDialog;
 class QFrame;
 class QLabel;
+class QObject;
 class QPlainTextEdit;
 class QWidget;
 
@@ -40,6 +41,9 @@ void applySkinPictures(std::initializer_list<QFrame*> frames, QFrame* titleStrip
 // A plain-text label sized to its text.
 QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top,
                   const QString& name = QString());
+// A clickable label: blue, underlined, a hand cursor and a tooltip; `clickFilter` sees its clicks.
+QLabel* makeLink(QWidget* parent, const char* name, const QString& text, const QString& tip,
+                 QObject* clickFilter);
 QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text, int left, int top,
                      int width);
 // A drop-down list with its entries and none chosen (or an editable list).

@@ -4,7 +4,6 @@
 #include "core/AppModes.h"
 #include "core/CommonDialogs.h"
 #include "core/Formats.h"
-#include "platform/VbColor.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingText.h"
 #include "settings/SettingsValues.h"
@@ -194,19 +193,9 @@ void frmAudioProp::BuildControls()
                         QStringLiteral("DUAL_CHANNEL_MODE = 2"), QStringLiteral("MONO_MODE = 3"),
                         QStringLiteral("NOT_SET_MODE = 4"),
                         QStringLiteral("FORCE_JOINT_STEREO_MODE = 5")});
-    lblMP3Advanced = new QLabel(kAdvanced, froToMP3);
-    lblMP3Advanced->setObjectName(QStringLiteral("lblMP3Advanced"));
-    lblMP3Advanced->setTextFormat(Qt::PlainText);
-    lblMP3Advanced->setToolTip(QStringLiteral("MP3 properties mode."));
-    lblMP3Advanced->setCursor(Qt::PointingHandCursor);
-    {
-        QFont f = lblMP3Advanced->font();
-        f.setUnderline(true);
-        lblMP3Advanced->setFont(f);
-        paint(lblMP3Advanced, QPalette::WindowText, QColorToVbColor(Qt::blue));
-    }
-    lblMP3Advanced->setGeometry(tw(240), tw(1080), tw(1500), tw(240));
-    lblMP3Advanced->installEventFilter(this);
+    lblMP3Advanced = makeLink(froToMP3, "lblMP3Advanced", kAdvanced,
+                              QStringLiteral("MP3 properties mode."), this);
+    place(lblMP3Advanced, 240, 1080, 1500, 240);
 
     picMP3Advanced = panel(froToMP3, "picMP3Advanced");
     place(picMP3Advanced, 120, 1380, 6240, 2280);

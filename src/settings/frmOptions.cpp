@@ -88,20 +88,9 @@ void frmOptions::BuildControls()
         auto* pic = new QLabel(parent);
         pic->setPixmap(style()->standardIcon(icon).pixmap(16, 16));
         pic->setGeometry(x - 20, tw(top) - 1, 16, 16);
-        auto* l = new QLabel(text, parent);
-        l->setTextFormat(Qt::PlainText);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setToolTip(tip);
-        l->setCursor(Qt::PointingHandCursor);
-        QFont f = l->font();
-        f.setUnderline(true);
-        l->setFont(f);
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, Qt::blue);
-        l->setPalette(p);
+        QLabel* l = makeLink(parent, name, text, tip, this);
         l->move(x, tw(top));
         l->adjustSize();
-        l->installEventFilter(this);
         return l;
     };
     auto button = [](QWidget* parent, const char* name, const QString& text, int left, int top,
