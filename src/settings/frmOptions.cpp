@@ -365,7 +365,6 @@ void frmOptions::Form_Load()
     BuildOptionsTree();
     // 12. Target formats, none chosen.
     FillTargetFormatCombo(cboTargetFormat);
-    cboTargetFormat->setCurrentIndex(-1);
     // 13. The stored values.
     GetOptions();
     // 14. The first page.
