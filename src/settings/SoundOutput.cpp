@@ -24,12 +24,11 @@ constexpr int kMaxSeconds = 60;
 // The end of the conversion pipeline for playing: interleaved 16-bit samples kept in memory.
 class PcmCollector : public AudioEncoder {
 public:
-    PcmCollector(int rate, int channels, QByteArray& pcm)
-        : m_rate(rate), m_channels(channels), m_pcm(pcm)
+    PcmCollector(int rate, int channels, QByteArray& pcm) : m_channels(channels), m_pcm(pcm)
     {
+        m_spec = {rate, channels, AV_SAMPLE_FMT_S16, 0};
     }
     bool prepare(const SourceFormat&, QString&) override { return true; }
-    PcmSpec spec() const override { return {m_rate, m_channels, AV_SAMPLE_FMT_S16, 0}; }
     bool open(const QString&, const AudioTags&, QString&) override { return true; }
     bool write(const uint8_t* const* data, int samples, QString&) override
     {
@@ -39,7 +38,6 @@ public:
     bool finish(QString&) override { return true; }
 
 private:
-    int m_rate;
     int m_channels;
     QByteArray& m_pcm;
 };
@@ -56,14 +54,14 @@ bool DecodeForPlaying(const QString& path, QByteArray& pcm, int& rate, int& chan
     channels = std::min(source.channels(), 2);
     PcmCollector collector(rate, channels, pcm);
     AudioPipeline pipeline(collector);
-    const int64_t limit = int64_t(rate) * kMaxSeconds;
+    const qsizetype limit = qsizetype(rate) * kMaxSeconds * channels * 2;
     AVFrame* frame = nullptr;
-    while (pipeline.samplesOut() < limit && source.next(frame, error) == AudioSource::Read::Frame) {
+    while (pcm.size() < limit && source.next(frame, error) == AudioSource::Read::Frame) {
         if (!pipeline.feed(frame, 0, frame->nb_samples, error))
             break;
     }
     pipeline.finish(error);
-    pcm.truncate(qsizetype(limit) * channels * 2);
+    pcm.truncate(limit);
     return !pcm.isEmpty();
 }
 
