@@ -45,7 +45,7 @@ public:
             return false;
         }
         if (!m_encoder.open(m_sink, uint32_t(m_spec.sampleRate), m_bits, m_spec.channels,
-                            m_level))
+                            m_level, m_expectedBlocks))
             return failed(error);
         return true;
     }
@@ -88,6 +88,11 @@ public:
     }
 
     void setAbortFlag(const std::atomic<bool>* flag) override { m_encoder.setAbortFlag(flag); }
+    // Room for the seek table is left at the start, so the frames need not move at the end.
+    void setExpectedSamples(int64_t samples) override
+    {
+        m_expectedBlocks = uint64_t(std::max<int64_t>(samples, 0));
+    }
 
 private:
     bool failed(QString& error)
@@ -103,6 +108,7 @@ private:
     int m_level;
     QString m_path;
     int m_bits = 16;
+    uint64_t m_expectedBlocks = 0;
     std::vector<uint8_t> m_packed;
     ApeFileSink m_sink;
     ApeEncoder m_encoder;

@@ -55,6 +55,9 @@ public:
     // The job's abort flag, for encoders that can spend long inside one call: once it is set,
     // that call may end early with an error.
     virtual void setAbortFlag(const std::atomic<bool>* /*flag*/) {}
+    // How many samples the job expects to write (0: unknown), given before open(), for encoders
+    // that lay their file out around its length.
+    virtual void setExpectedSamples(int64_t /*samples*/) {}
 
 protected:
     PcmSpec m_spec; // set by prepare()

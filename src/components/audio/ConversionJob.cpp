@@ -208,6 +208,8 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
         expected = last - first;
     }
 
+    encoder->setExpectedSamples(std::max<int64_t>(expected, 0));
+
     const QString temp = createTempBeside(rq.outputFile);
     if (temp.isEmpty())
         return failure(ceOutputFile, QStringLiteral("Cannot create a file in %1: %2")
