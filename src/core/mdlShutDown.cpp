@@ -2,9 +2,6 @@
 
 #include "platform/PowerControl.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-
 #include <cstring>
 
 namespace {
@@ -14,8 +11,7 @@ ShutdownError g_lastError;
 void raise(int32_t number, const QString& description)
 {
     g_lastError.Number = number;
-    g_lastError.Source = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
-                         QStringLiteral(".mShutDown");
+    g_lastError.Source = VbErr::sourceFor("mShutDown");
     g_lastError.Description = description;
 }
 

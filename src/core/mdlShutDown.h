@@ -2,6 +2,8 @@
 // Asking the system to end the session, turn the computer off or restart it. Errors stay inside
 // this module (the procedures return False); the last one is kept for the caller to report.
 
+#include "core/VbErr.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -20,11 +22,8 @@ constexpr int32_t kErrNoProcess = int32_t(0x8004062Du);
 constexpr int32_t kErrNoPrivilege = int32_t(0x8004062Eu);
 constexpr int32_t kErrInvalidShutdownFlags = int32_t(0x8004062Fu);
 
-struct ShutdownError {
-    int32_t Number = 0;  // 0: the last call went well
-    QString Source;      // "<program>.mShutDown"
-    QString Description;
-};
+// Number 0: the last call went well; Source: "<program>.mShutDown".
+using ShutdownError = VbErr;
 
 // True when the request was accepted. Flags outside 0..31 are refused.
 bool ShutdownSystem(int32_t flags);

@@ -6,7 +6,7 @@
 // unchanged, so pictures, private frames, counters and UTF-16 texts survive an edit of another
 // field. Only instances made by a setter or AddTag are built from their text.
 
-#include "id3/VbErr.h"
+#include "core/VbErr.h"
 
 #include <QByteArray>
 #include <QList>

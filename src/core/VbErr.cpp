@@ -1,4 +1,4 @@
-#include "id3/VbErr.h"
+#include "core/VbErr.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

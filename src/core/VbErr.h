@@ -1,6 +1,6 @@
 #pragma once
-// The error a tag class raises, in the shape its callers expect: a number, a source and a
-// description. The classes never throw; a failing member returns false and leaves this filled.
+// The error a class or module raises, in the shape its callers expect: a number, a source and a
+// description. Nothing throws; a failing member returns false and leaves this filled.
 
 #include <QString>
 
