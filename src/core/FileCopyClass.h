@@ -22,7 +22,7 @@ public:
     bool Copy(const QString& SourceFile, const QString& Destination);
     QString ErrorText() const { return m_error; }
 
-    // Tests: wraps the source and the destination device (e.g. in a platform::FailDevice) for
+    // Tests: wraps the source and the destination device (e.g. in a testsupport::FailDevice) for
     // every copy; empty functions restore plain files.
     using DeviceWrapper = std::function<std::unique_ptr<QIODevice>(QIODevice* inner)>;
     static void SetDeviceWrappers(DeviceWrapper source, DeviceWrapper destination);

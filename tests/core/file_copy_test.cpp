@@ -3,7 +3,7 @@
 #include "core/FileCopyClass.h"
 #include "core/frmFileCopy.h"
 
-#include "platform/FailDevice.h"
+#include "FailDevice.h"
 
 #include "ScriptedPresenter.h"
 #include "core_test_files.h"
@@ -79,7 +79,7 @@ private:
 FileCopyClass::DeviceWrapper failingAfter(qint64 bytes)
 {
     return [bytes](QIODevice* inner) {
-        auto device = std::make_unique<platform::FailDevice>(inner, bytes);
+        auto device = std::make_unique<testsupport::FailDevice>(inner, bytes);
         device->open(inner->openMode() & (QIODevice::ReadOnly | QIODevice::WriteOnly));
         return std::unique_ptr<QIODevice>(std::move(device));
     };

@@ -1,10 +1,10 @@
 #pragma once
 // A device in front of another that fails once a given number of bytes has passed through it: a
-// disk that fills up or a drive that stops reading, for the tests of every reader and writer.
+// disk that fills up or a drive that stops reading, for the tests of readers and writers.
 
 #include <QIODevice>
 
-namespace platform {
+namespace testsupport {
 
 class FailDevice : public QIODevice {
 public:
@@ -28,4 +28,4 @@ private:
     qint64 m_passed = 0;
 };
 
-}  // namespace platform
+}  // namespace testsupport

@@ -1,6 +1,6 @@
-#include "platform/FailDevice.h"
+#include "FailDevice.h"
 
-namespace platform {
+namespace testsupport {
 
 FailDevice::FailDevice(QIODevice* inner, qint64 failAfterBytes)
     : m_inner(inner), m_failAfter(failAfterBytes)
@@ -47,4 +47,4 @@ qint64 FailDevice::writeData(const char* data, qint64 size)
     return put;
 }
 
-}  // namespace platform
+}  // namespace testsupport
