@@ -1,23 +1,15 @@
 #include "core/FileFunctions.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/DesktopOpener.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTextDocument>
 #include <QStringDecoder>
-#include <QTextCursor>
 #include <QThread>
 #include <QTime>
-#include <QToolTip>
-#include <QUrl>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -78,26 +70,6 @@ QStringList splitLines(const QString& text, bool loneLf)
         lines << text.mid(start);
     return lines;
 }
-
-class IllegalNameKeyFilter : public QObject {
-public:
-    explicit IllegalNameKeyFilter(QLineEdit* box) : QObject(box), m_box(box) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != m_box || event->type() != QEvent::KeyPress)
-            return false;
-        const QString typed = static_cast<QKeyEvent*>(event)->text();
-        if (typed.size() != 1)
-            return false;
-        int code = typed.at(0).unicode();
-        FilterIllegalNameKey(m_box, code);
-        return code == 0;
-    }
-
-private:
-    QLineEdit* m_box;
-};
 
 }  // namespace
 
@@ -170,25 +142,6 @@ bool IsLegalName(const QString& sName)
 const QString kIllegalNameTip = QStringLiteral(
     "Illegal name.\r\n\r\nThe chars:   /\\:?*<>\"|   are not legal.");
 
-void FilterIllegalNameKey(QWidget* box, int& KeyAscii)
-{
-    if (KeyAscii <= 0 || KeyAscii > 0xFFFF || !kForbiddenNameChars.contains(QChar(KeyAscii)))
-        return;
-    if (box) {
-        QString shown = kIllegalNameTip;
-        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        const QPoint at = box->mapToGlobal(QPoint(box->width() / 2, box->height()));
-        QToolTip::showText(at, Qt::convertFromPlainText(shown, Qt::WhiteSpacePre), box);
-    }
-    KeyAscii = 0;
-}
-
-void InstallIllegalNameKeyFilter(QLineEdit* box)
-{
-    if (box)
-        box->installEventFilter(new IllegalNameKeyFilter(box));
-}
-
 bool IsFolder(const QString& sPath)
 {
     return !sPath.isEmpty() && QFileInfo(sPath).isDir();
@@ -232,18 +185,6 @@ int32_t CreateFolderPath(const QString& sPath)
             return ENOTDIR;
     }
     return 0;
-}
-
-void ShellOpen(QWidget* owner, const QString& sPath)
-{
-    Q_UNUSED(owner);
-    if (sPath.isEmpty())
-        return;
-    static const QRegularExpression webAddress(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(//)?"));
-    const QUrl url = (webAddress.match(sPath).hasMatch() && !QFileInfo::exists(sPath))
-                         ? QUrl(sPath)
-                         : QUrl::fromLocalFile(QFileInfo(sPath).absoluteFilePath());
-    platform::openWithDesktop(url);
 }
 
 bool WriteTextFile(const QString& sText, const QString& sPath)
@@ -312,17 +253,4 @@ QString LogTimeText()
     if (cleaned.isEmpty())
         cleaned = QStringLiteral("HH:mm:ss");
     return QLocale().toString(QTime::currentTime(), cleaned);
-}
-
-void AppendLog(const QString& sMessage, QPlainTextEdit* txtLog)
-{
-    if (!txtLog)
-        return;
-    QString line = LogTimeText() + QLatin1Char(':') + sMessage + QLatin1Char('\n');
-    line.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QTextCursor cursor(txtLog->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(line);
-    txtLog->moveCursor(QTextCursor::End);
-    txtLog->ensureCursorVisible();
 }

@@ -1,8 +1,5 @@
 #include "core/Formats.h"
 
-#include <QComboBox>
-#include <QSignalBlocker>
-
 int32_t g_lShowTargetWAV = 0;
 int32_t g_lShowTargetACM = 0;
 int32_t g_lShowTargetMP3 = 0;
@@ -76,19 +73,9 @@ void InitTargetFormats()
         *target.offered = 1;
 }
 
-void FillTargetFormatCombo(QComboBox* list)
+bool TargetFormatOffered(TargetFormat format)
 {
-    InitTargetFormats();
-    if (!list)
-        return;
-    // Filling is no choice of the user: the list's handlers hear nothing of it.
-    const QSignalBlocker quiet(list);
-    list->clear();
-    for (const TargetFormatInfo& target : kTargets) {
-        if (*target.offered == 1)
-            list->addItem(QLatin1String(target.caption));
-    }
-    list->setCurrentIndex(-1);
+    return format >= 0 && format < kTargetFormatCount && *kTargets[format].offered == 1;
 }
 
 int32_t TargetFormatIndex(const QString& text)

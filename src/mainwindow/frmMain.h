@@ -2,7 +2,7 @@
 // The main window. For now it carries what start-up and shut-down need: the menu object with the
 // tray popup, the tray icon, the title strip, the main tool's button and the unload sequence.
 
-#include "settings/MainWindowServices.h"
+#include "mainwindow/MainWindowServices.h"
 
 #include <QMainWindow>
 

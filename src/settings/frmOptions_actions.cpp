@@ -9,7 +9,7 @@
 #include "core/RunOnStartup.h"
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
-#include "settings/MainWindowServices.h"
+#include "mainwindow/MainWindowServices.h"
 #include "settings/SettingText.h"
 #include "settings/SettingsValues.h"
 #include "settings/SoundOutput.h"

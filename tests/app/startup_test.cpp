@@ -2,6 +2,7 @@
 // with its status lines and fade, the windows loaded in order, "-st", and the exit sequence.
 
 #include "ScriptedPresenter.h"
+#include "Widgets.h"
 #include "TestEnvironment.h"
 #include "program_end.h"
 
@@ -36,6 +37,8 @@
 
 #include <limits>
 
+using testwidgets::child;
+
 namespace {
 
 using apptest::flushDeletes;
@@ -64,8 +67,8 @@ struct Recorder : StartupObserver {
     bool doubleClick = false;
     void splashLoaded(frmSplash* splash) override
     {
-        appTitle = splash->lblAppTitle->text();
-        version = splash->lblVersion->text();
+        appTitle = child<QLabel>(splash, "lblAppTitle")->text();
+        version = child<QLabel>(splash, "lblVersion")->text();
         QObject::connect(splash, &frmSplash::statusShown, [this, splash](const QString& s) {
             if (statuses.isEmpty())
                 caption = splash->windowTitle();
@@ -157,7 +160,7 @@ TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
     EXPECT_EQ(tools, (QStringList{QStringLiteral("Audio Converter"), QStringLiteral("Audio Analyser"),
                                   QStringLiteral("Audio Recorder"), QStringLiteral("Audio CD Maker"),
                                   QStringLiteral("MP3 CD Maker"), QStringLiteral("MP3 Tags Editor")}));
-    EXPECT_EQ(g_frmMain->cmdMainTool->text(), QStringLiteral("Burn MP3"));
+    EXPECT_EQ(child<QToolButton>(g_frmMain, "cmdMainTool")->text(), QStringLiteral("Burn MP3"));
     EXPECT_TRUE(bool(mp3TagWriter()));  // converted MP3 files get our ID3 tags
 
     // The tag editor opens from its menu item, modeless.
@@ -260,7 +263,7 @@ TEST_F(StartupTest, ShutdownNowEndsTheProgramThroughTheMainWindow)
     presenter().onModal = [](QDialog* dialog) {
         auto* countdown = qobject_cast<frmTurnOff*>(dialog);
         if (countdown)
-            countdown->cmdTurnOffNow->click();
+            child<QPushButton>(countdown, "cmdTurnOffNow")->click();
         return 0;
     };
     StartTurnOffCountdown(30);

@@ -184,6 +184,7 @@ TEST(FileFilters, TheProgramsOpenDialogListsSupportedFilesInAnyLetterCase)
 
 TEST_F(CommonDialogsTest, OpenDialogCancelledLeavesTheLastFolder)
 {
+    presenter().fileAnswers.push_back(platform::FileDialogAnswer{});  // the user cancels
     const FileDialogResult r = ShowOpenDialog(nullptr, true);
     EXPECT_TRUE(r.bCancelled);
     EXPECT_EQ(r.nCount, 0);
@@ -252,6 +253,7 @@ TEST_F(CommonDialogsTest, SaveDialogProposesTheNameAndGivesTheFullPath)
     EXPECT_EQ(r.sFolder, QStringLiteral("/home/u/lists/"));
     EXPECT_EQ(g_OFN.Flags, OFN_SAVE_FLAGS);
 
+    presenter().fileAnswers.push_back(platform::FileDialogAnswer{});  // the user cancels
     const FileDialogResult none = ShowSaveDialog(nullptr, QString(), true);
     EXPECT_TRUE(none.bCancelled);
     EXPECT_EQ(none.nCount, 0);
@@ -266,7 +268,9 @@ TEST_F(CommonDialogsTest, SaveDialogStartsInAFolderNeverOnTheLastOpenedFile)
     auto saveAfterOpening = [&](const QStringList& chosen, const QString& name) {
         presenter().fileAnswers.push_back(chose(chosen));
         ShowOpenDialog(nullptr, true);
+        presenter().fileAnswers.push_back(platform::FileDialogAnswer{});
         ShowOpenDialog(nullptr, true);  // cancelled; it started where the first one stored
+        presenter().fileAnswers.push_back(platform::FileDialogAnswer{});
         ShowSaveDialog(nullptr, name, true);
         return presenter().fileRequests.back();
     };

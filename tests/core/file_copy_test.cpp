@@ -6,6 +6,7 @@
 #include "FailDevice.h"
 
 #include "ScriptedPresenter.h"
+#include "Widgets.h"
 #include "core_test_files.h"
 
 #include <QDir>
@@ -28,6 +29,8 @@
 
 using coretest::readBytes;
 using coretest::writeBytes;
+
+using testwidgets::child;
 
 namespace {
 
@@ -252,30 +255,30 @@ WindowRun runWindow(const QString& source, const QString& dest)
     WindowRun run;
     auto* window = new frmFileCopy;
     g_frmFileCopy = window;
-    EXPECT_EQ(window->lblState->text(), QStringLiteral("State"));
+    EXPECT_EQ(child<QLabel>(window, "lblState")->text(), QStringLiteral("State"));
     window->g_sSourceFile = source;
     window->g_sDestFile = dest;
-    window->lblFrom->setText(source);
-    window->lblTo->setText(dest);
+    child<QLabel>(window, "lblFrom")->setText(source);
+    child<QLabel>(window, "lblTo")->setText(dest);
     window->Timer1->setInterval(1);
     window->tmrStart->start();
     ScriptedPresenter::instance().onModal = [&run](QDialog* dialog) {
         auto* w = qobject_cast<frmFileCopy*>(dialog);
         QObject::connect(w->Timer1, &QTimer::timeout, w, [&run, w] {
-            run.states << w->lblState->text();
-            run.bars << w->ProgressBar1->value();
+            run.states << child<QLabel>(w, "lblState")->text();
+            run.bars << child<QProgressBar>(w, "ProgressBar1")->value();
             if (run.states.size() == 2) {  // the user tries to close it mid-copy
                 w->close();
                 w->reject();
                 QTest::keyClick(w, Qt::Key_Escape);
-                run.stayedOpenWhenClosed = w->isVisible() && !w->cmdExit->isEnabled();
+                run.stayedOpenWhenClosed = w->isVisible() && !child<QPushButton>(w, "cmdExit")->isEnabled();
             }
         });
         return coretest::execUntilFinished(w);
     };
     run.result = platform::presenter().execModal(window);
-    run.finalState = window->lblState->text();
-    run.finalBar = window->ProgressBar1->value();
+    run.finalState = child<QLabel>(window, "lblState")->text();
+    run.finalBar = child<QProgressBar>(window, "ProgressBar1")->value();
     delete window;
     return run;
 }
@@ -349,9 +352,9 @@ TEST_F(FileCopyTest, OkRightAfterACopyCopiesAgainWithoutClosingHalfWay)
         });
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, w, [&, w] {
-            if (copiesStarted == 0 && w->lblState->text() == QLatin1String("Copying"))
+            if (copiesStarted == 0 && child<QLabel>(w, "lblState")->text() == QLatin1String("Copying"))
                 copiesStarted = 1;
-            if (copiesStarted == 1 && w->lblState->text() == QLatin1String("Ready")) {
+            if (copiesStarted == 1 && child<QLabel>(w, "lblState")->text() == QLatin1String("Ready")) {
                 copiesStarted = 2;
                 QTest::mouseClick(w->cmdOK, Qt::LeftButton);  // within the 100 ms before closing
             }
@@ -362,7 +365,7 @@ TEST_F(FileCopyTest, OkRightAfterACopyCopiesAgainWithoutClosingHalfWay)
     EXPECT_EQ(platform::presenter().execModal(window), int(QDialog::Accepted));
     EXPECT_EQ(copiesStarted, 2);
     EXPECT_FALSE(hiddenDuringCopy);
-    EXPECT_EQ(window->lblState->text(), QStringLiteral("Ready"));
+    EXPECT_EQ(child<QLabel>(window, "lblState")->text(), QStringLiteral("Ready"));
     qint64 total = 0;
     for (qint64 n : writes)
         total += n;

@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -109,8 +109,9 @@ TEST_F(RunOnStartupTest, TheDesktopStartsTheProgramWithExactlyTheSwitch)
     launch.start(gio, {QStringLiteral("launch"), AutostartEntryPath()});
     ASSERT_TRUE(launch.waitForFinished(20000));
     EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
-    for (int i = 0; i < 100 && !QFile::exists(record); ++i)
-        QThread::msleep(50);
-    QThread::msleep(100);
-    EXPECT_EQ(coretest::readBytes(record), (program + QStringLiteral("\n-st\n")).toUtf8());
+    // The launched program writes its record a moment later: wait for the whole record.
+    const QByteArray expected = (program + QStringLiteral("\n-st\n")).toUtf8();
+    static_cast<void>(
+        QTest::qWaitFor([&] { return coretest::readBytes(record) == expected; }, 5000));
+    EXPECT_EQ(coretest::readBytes(record), expected);
 }

@@ -7,6 +7,7 @@
 #include "platform/PowerControl.h"
 
 #include "ScriptedPresenter.h"
+#include "Widgets.h"
 #include "core_test_files.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+using testwidgets::child;
 
 namespace {
 
@@ -70,11 +73,11 @@ protected:
             // keyboard from a window shown without activating, and Enter would not cancel.
             EXPECT_FALSE(window->testAttribute(Qt::WA_ShowWithoutActivating));
             EXPECT_EQ(window->windowTitle(), QStringLiteral("Turn Off Computer"));
-            EXPECT_EQ(window->lblApplInfo->text(), QStringLiteral("Korvane 3.1"));
-            labels << window->lblSecToShutDown->text();  // what the first tick showed
+            EXPECT_EQ(child<QLabel>(window, "lblApplInfo")->text(), QStringLiteral("Korvane 3.1"));
+            labels << child<QLabel>(window, "lblSecToShutDown")->text();  // what the first tick showed
             int ticks = 0;
             QObject::connect(window->Timer1, &QTimer::timeout, window, [&, window] {
-                labels << window->lblSecToShutDown->text();
+                labels << child<QLabel>(window, "lblSecToShutDown")->text();
                 if (++ticks == actAfterTicks && act)
                     act(window);
             });
@@ -142,7 +145,7 @@ TEST_F(TurnOffTest, CancelMakesNoRequestAndTheProgramGoesOn)
             EXPECT_EQ(QApplication::focusWidget(), w->cmdCancel);
             if (onShutdownNow) {
                 typeAtTheFocus(Qt::Key_Backtab);
-                EXPECT_EQ(QApplication::focusWidget(), w->cmdTurnOffNow);
+                EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(w, "cmdTurnOffNow"));
             }
             typeAtTheFocus(key);
         });
@@ -156,8 +159,8 @@ TEST_F(TurnOffTest, ShutdownNowRequestsAtOnce)
 {
     QString shownWhenAsked;
     runCountdown(30, 2, [&](frmTurnOff* w) {
-        QTest::mouseClick(w->cmdTurnOffNow, Qt::LeftButton);
-        shownWhenAsked = w->lblSecToShutDown->text();
+        QTest::mouseClick(child<QPushButton>(w, "cmdTurnOffNow"), Qt::LeftButton);
+        shownWhenAsked = child<QLabel>(w, "lblSecToShutDown")->text();
         EXPECT_EQ(power.requests.size(), 1);
     });
     EXPECT_EQ(shownWhenAsked, QStringLiteral("0"));
@@ -173,7 +176,7 @@ TEST_F(TurnOffTest, ZeroOrNegativeStartTurnsOffOnTheFirstTick)
         presenter().modalCount = 0;
         auto* probe = new frmTurnOff;
         probe->StartShutDown(start);
-        EXPECT_EQ(probe->lblSecToShutDown->text(), QString::number(start));
+        EXPECT_EQ(child<QLabel>(probe, "lblSecToShutDown")->text(), QString::number(start));
         EXPECT_TRUE(probe->IsUnloaded());
         EXPECT_EQ(power.requests.size(), 1);
         delete probe;

@@ -3,7 +3,7 @@
 // section key present, no value), a way to put values into it, and an independent reader of the
 // hive file as it lies on disk.
 
-#include "settings/MainWindowServices.h"
+#include "mainwindow/MainWindowServices.h"
 
 #include <QString>
 #include <QStringList>

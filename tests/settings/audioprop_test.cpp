@@ -417,6 +417,7 @@ TEST_F(AudioPropTest, TheRecommendationListsTheTagsASourceConvertsTo)
     ScriptedPresenter& p = ScriptedPresenter::instance();
 
     // Cancelled: both lists empty, the box stays ticked.
+    p.fileAnswers.push_back(platform::FileDialogAnswer{});
     d->chkBestAccordToSource->setChecked(true);
     EXPECT_EQ(d->cboTags->count(), 0);
     EXPECT_EQ(d->cboFormats->count(), 0);

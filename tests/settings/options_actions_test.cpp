@@ -6,7 +6,7 @@
 #include "core/AppModes.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Folders.h"
-#include "settings/MainWindowServices.h"
+#include "mainwindow/MainWindowServices.h"
 #include "settings/SettingsValues.h"
 #include "settings/SoundOutput.h"
 #include "settings/frmOptions.h"
@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -92,6 +91,7 @@ TEST_F(OptionsActionsTest, AddKeepsTheFirstChosenFileUntilCancel)
     EXPECT_EQ(dlg->txtPlayAtEnd->toolTip(), first);
 
     // A cancelled dialog changes nothing; Cancel returns to the stored sound.
+    ScriptedPresenter::instance().fileAnswers.push_back(platform::FileDialogAnswer{});
     dlg->cmdAddSound->click();
     EXPECT_EQ(dlg->PlayAtEndTag(), first);
     dlg->cmdCancel->click();
@@ -129,10 +129,8 @@ TEST_F(OptionsActionsTest, TestStartsTheCommandLineAsTypedWithItsPlaceholders)
     dlg->txtAppNotice->setPlainText(QStringLiteral("\"") + script +
                                     QStringLiteral("\" [FILE_RECORDED] second"));
     dlg->cmdTestApp->click();
-    QElapsedTimer t;
-    t.start();
-    while (!QFileInfo::exists(out) && t.elapsed() < 10000)
-        QTest::qWait(20);
+    // The script renames its output into place when done.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, 10000));
     QFile result(out);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_EQ(result.readAll(), QByteArray("[FILE_RECORDED]\nsecond\n"));
@@ -149,7 +147,8 @@ TEST_F(OptionsActionsTest, TheFolderButtonAddsTheSeparatorAndPutsTheFolderOnTopO
 {
     const QString before = dlg->txtToPath->currentText();
     const QStringList historyBefore = pathHistory();
-    dlg->cmdSelectPath->click();  // cancelled
+    ScriptedPresenter::instance().folderAnswers.push_back(QString());  // cancelled
+    dlg->cmdSelectPath->click();
     EXPECT_EQ(dlg->txtToPath->currentText(), before);
     EXPECT_EQ(pathHistory(), historyBefore);
 
@@ -230,6 +229,7 @@ TEST_F(OptionsActionsTest, ColourBoxesRecolourAtOnceAndWriteTheDisplayValues)
     dlg->cTreeView1_NodeClick(dlg->NodeByKey(QStringLiteral("View")));
 
     // Cancelled: nothing written, nothing recoloured.
+    p.colorAnswers.push_back(QColor());
     QTest::mouseClick(dlg->picColor, Qt::LeftButton);
     EXPECT_EQ(onDisk(QStringLiteral("Display"), QStringLiteral("picColor")),
               QStringLiteral("<missing>"));

@@ -7,7 +7,7 @@
 #include "core/RunOnStartup.h"
 #include "platform/Folders.h"
 #include "platform/VbColor.h"
-#include "settings/MainWindowServices.h"
+#include "mainwindow/MainWindowServices.h"
 #include "settings/ProgParameters.h"
 #include "settings/SettingsValues.h"
 #include "settings/frmOptions.h"

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <gtest/gtest.h>
+
 namespace {
 ScriptedPresenter* g_instance = nullptr;
 }
@@ -34,6 +36,12 @@ void ScriptedPresenter::reset()
     modalCount = 0;
 }
 
+void ScriptedPresenter::unscripted(const QString& what)
+{
+    ADD_FAILURE() << "unexpected " << what.toStdString()
+                  << " (script the answer in the test)";
+}
+
 int ScriptedPresenter::messageBox(const platform::MessageBoxRequest& request)
 {
     messages.append({request.text, request.title, request.style});
@@ -42,6 +50,8 @@ int ScriptedPresenter::messageBox(const platform::MessageBoxRequest& request)
         messageAnswers.pop_front();
         return answer;
     }
+    if (request.buttons() != platform::vbOKOnly)
+        unscripted(QStringLiteral("question \"%1\" titled \"%2\"").arg(request.text, request.title));
     switch (request.buttons()) {
     case platform::vbYesNo:
     case platform::vbYesNoCancel: return platform::vbYes;
@@ -54,8 +64,10 @@ int ScriptedPresenter::messageBox(const platform::MessageBoxRequest& request)
 platform::FileDialogAnswer ScriptedPresenter::fileDialog(const platform::FileDialogRequest& request)
 {
     fileRequests.append(request);
-    if (fileAnswers.empty())
+    if (fileAnswers.empty()) {
+        unscripted(QStringLiteral("file dialog \"%1\"").arg(request.title));
         return {};
+    }
     auto answer = fileAnswers.front();
     fileAnswers.pop_front();
     return answer;
@@ -63,17 +75,21 @@ platform::FileDialogAnswer ScriptedPresenter::fileDialog(const platform::FileDia
 
 QColor ScriptedPresenter::colorDialog(QWidget*, const QColor&)
 {
-    if (colorAnswers.empty())
+    if (colorAnswers.empty()) {
+        unscripted(QStringLiteral("colour dialog"));
         return QColor();
+    }
     const QColor c = colorAnswers.front();
     colorAnswers.pop_front();
     return c;
 }
 
-QString ScriptedPresenter::folderDialog(QWidget*, const QString&, const QString&)
+QString ScriptedPresenter::folderDialog(QWidget*, const QString& title, const QString&)
 {
-    if (folderAnswers.empty())
+    if (folderAnswers.empty()) {
+        unscripted(QStringLiteral("folder dialog \"%1\"").arg(title));
         return QString();
+    }
     const QString f = folderAnswers.front();
     folderAnswers.pop_front();
     return f;
@@ -82,5 +98,10 @@ QString ScriptedPresenter::folderDialog(QWidget*, const QString&, const QString&
 int ScriptedPresenter::execModal(QDialog* dialog)
 {
     ++modalCount;
-    return onModal ? onModal(dialog) : int(QDialog::Rejected);
+    if (onModal)
+        return onModal(dialog);
+    unscripted(QStringLiteral("modal dialog %1 \"%2\"")
+                   .arg(QString::fromLatin1(dialog->metaObject()->className()),
+                        dialog->windowTitle()));
+    return QDialog::Rejected;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The presenter every test runs with: it records each message box and dialog request and answers
-// from a script. A request with no scripted answer gets the first button (OK/Yes) or "cancelled",
-// and is still recorded, so a test can see what would have been asked.
+// from a script. A message with only an OK button needs no script. A question (any other buttons)
+// or a dialog with no scripted answer fails the test: a test must say what the user answers. It
+// still gets the first button (OK/Yes) or "cancelled", so the test runs on to its own checks.
 
 #include "platform/Presenter.h"
 
@@ -31,7 +32,8 @@ public:
     std::deque<platform::FileDialogAnswer> fileAnswers;
     std::deque<QColor> colorAnswers;
     std::deque<QString> folderAnswers;
-    // Called with a modal dialog instead of exec(); returns the result code (default: Rejected).
+    // Called with a modal dialog instead of exec(); returns the result code. Unset, a modal
+    // dialog fails the test (and is rejected).
     std::function<int(QDialog*)> onModal;
     int modalCount = 0;
 
@@ -42,4 +44,7 @@ public:
     QColor colorDialog(QWidget* parent, const QColor& initial) override;
     QString folderDialog(QWidget* parent, const QString& title, const QString& start) override;
     int execModal(QDialog* dialog) override;
+
+private:
+    static void unscripted(const QString& what);
 };

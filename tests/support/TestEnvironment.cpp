@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,14 @@ std::unique_ptr<QTemporaryDir>& tempRoot()
 }
 int g_counter = 0;
 }  // namespace
+
+void prepareProcess()
+{
+    qputenv("LC_ALL", "C.UTF-8");
+    root();
+    freshUserFolders();
+    QLocale::setDefault(QLocale::c());
+}
 
 QString root()
 {

@@ -6,6 +6,8 @@
 
 namespace testenv {
 
+// What every test main does first: the C.UTF-8 locale and a fresh private home.
+void prepareProcess();
 // The root of this process's temporary home (created by the test main).
 QString root();
 // Points XDG_CONFIG_HOME and XDG_DATA_HOME at fresh empty folders under root(); returns the

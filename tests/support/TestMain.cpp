@@ -7,7 +7,6 @@
 #include "platform/PowerControl.h"
 
 #include <QApplication>
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -33,10 +32,7 @@ struct NeverPowerOff : platform::PowerControl {
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LC_ALL", "C.UTF-8");
-    testenv::root();
-    testenv::freshUserFolders();
-    QLocale::setDefault(QLocale::c());
+    testenv::prepareProcess();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ScriptedPresenter presenter;

@@ -23,6 +23,17 @@ public:
     virtual void SetTitleTextColor(int32_t vbColor) = 0;
 };
 
+namespace detail {
+// Header-only, so the layers below the main window can call it without linking the main window.
+inline MainWindowServices* g_mainWindowServices = nullptr;
+}  // namespace detail
+
 // The registered main window, or nullptr.
-MainWindowServices* mainWindowServices();
-void setMainWindowServices(MainWindowServices* services);
+inline MainWindowServices* mainWindowServices()
+{
+    return detail::g_mainWindowServices;
+}
+inline void setMainWindowServices(MainWindowServices* services)
+{
+    detail::g_mainWindowServices = services;
+}

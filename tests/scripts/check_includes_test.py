@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Runs scripts/check-includes on small temporary trees: a tree that follows its layers passes,
+and each kind of wrong include fails, naming the file and line.
+
+Usage: check_includes_test.py PATH_TO_CHECK_INCLUDES
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = None
+
+LAYERS = """\
+# library  files        links
+win        ^lib/frm     logic
+logic      ^lib/        base
+base       ^base/
+top        ^top/        win
+side       ^side/       base
+"""
+
+# A tree that follows the table: includes go down the links (also through two of them), beside
+# the file, and to a service interface of a higher layer.
+GOOD = {
+    "layers.txt": LAYERS,
+    "base/Base.h": "#pragma once\n",
+    "base/Base.cpp": '#include "base/Base.h"\n',
+    "lib/Logic.h": '#pragma once\n#include "base/Base.h"\n',
+    "lib/Logic.cpp": '#include "Logic.h"\n#include <QString>\n',
+    "lib/frmWindow.h": '#pragma once\n#include "lib/Logic.h"\n',
+    "lib/frmWindow.cpp": '#include "lib/frmWindow.h"\n#include "base/Base.h"\n',
+    "top/Top.h": '#pragma once\n#include "lib/frmWindow.h"\n',
+    "top/Top.cpp": '#include "top/Top.h"\n#include "base/Base.h"\n',
+    "top/TopServices.h": '#pragma once\n#include "side/SideServices.h"\n',
+    "side/SideServices.h": "#pragma once\n",
+    "side/Side.cpp": '// a user of the top layer\n#include "top/TopServices.h"\n',
+}
+
+
+def run(tree):
+    with tempfile.TemporaryDirectory() as root:
+        for rel, text in tree.items():
+            path = os.path.join(root, "src", rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+        done = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+        return done.returncode, done.stdout + done.stderr
+
+
+class CheckIncludes(unittest.TestCase):
+    def test_a_tree_that_follows_its_layers_passes(self):
+        code, out = run(GOOD)
+        self.assertEqual(code, 0, out)
+        self.assertIn("follow the layers", out)
+
+    def test_each_wrong_include_fails_naming_file_and_line(self):
+        # (what goes wrong, the file changed, its new text, the fault's place, a word of the reason)
+        cases = [
+            ("a lower layer includes a higher one", "base/Base.cpp",
+             '#include "base/Base.h"\n#include "lib/Logic.h"\n', "src/base/Base.cpp:2:",
+             "base does not link logic"),
+            ("the logic includes its folder's window, beside it", "lib/Logic.cpp",
+             '#include "Logic.h"\n#include "frmWindow.h"\n', "src/lib/Logic.cpp:2:",
+             "logic does not link win"),
+            ("a sibling layer", "side/Side.cpp",
+             '#include "top/Top.h"\n', "src/side/Side.cpp:1:", "side does not link top"),
+            ("a service interface pulls a higher header", "top/TopServices.h",
+             '#pragma once\n\n#include "lib/frmWindow.h"\n', "src/top/TopServices.h:3:",
+             "only other service interfaces"),
+            ("a path that climbs out of its folder", "base/Base.cpp",
+             '#include "../top/Top.h"\n', "src/base/Base.cpp:1:", "base does not link top"),
+            ("a header that is not there", "lib/Logic.cpp",
+             '#include "lib/Missing.h"\n', "src/lib/Logic.cpp:1:", "no file of src/"),
+        ]
+        for what, rel, text, place, reason in cases:
+            with self.subTest(what):
+                tree = dict(GOOD)
+                tree[rel] = text
+                code, out = run(tree)
+                self.assertEqual(code, 1, out)
+                self.assertIn(place, out)
+                self.assertIn(reason, out)
+
+    def test_files_and_interfaces_outside_the_rules_fail(self):
+        cases = [
+            ("a file no library claims", {"other/Stray.cpp": "int x;\n"},
+             "src/other/Stray.cpp:1:", "no library"),
+            ("a service interface with a body", {"top/TopServices.cpp": "int y;\n"},
+             "src/top/TopServices.h:1:", "header-only"),
+            ("a table row linking an unknown library", {"layers.txt": LAYERS + "x ^x/ nowhere\n"},
+             "layers.txt", "does not define"),
+        ]
+        for what, extra, place, reason in cases:
+            with self.subTest(what):
+                tree = dict(GOOD)
+                tree.update(extra)
+                code, out = run(tree)
+                self.assertEqual(code, 1, out)
+                self.assertIn(place, out)
+                self.assertIn(reason, out)
+
+
+if __name__ == "__main__":
+    SCRIPT = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
