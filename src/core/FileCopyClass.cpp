@@ -1,11 +1,11 @@
 #include "core/FileCopyClass.h"
 
 #include "core/FileFunctions.h"
+#include "platform/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <sys/stat.h>
@@ -57,10 +57,13 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
     if (!sourceFile.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("The file %1 cannot be read: %2")
                         .arg(SourceFile, sourceFile.errorString()));
-    QSaveFile destinationFile(Destination);
-    if (!destinationFile.open(QIODevice::WriteOnly))
+    platform::AtomicFile replacement(Destination);
+    QFile destinationFile;
+    if (!replacement.open() ||
+        !destinationFile.open(replacement.handle(), QIODevice::WriteOnly | QIODevice::Unbuffered,
+                              QFileDevice::DontCloseHandle))
         return fail(QStringLiteral("The file %1 cannot be written: %2")
-                        .arg(Destination, destinationFile.errorString()));
+                        .arg(Destination, replacement.errorString()));
 
     std::unique_ptr<QIODevice> wrappedIn = g_wrapSource ? g_wrapSource(&sourceFile) : nullptr;
     std::unique_ptr<QIODevice> wrappedOut =
@@ -70,12 +73,12 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
 
     // Nothing is replaced unless every byte arrived; the temporary file goes with the object.
     auto writeFailed = [&](const QString& why) {
-        destinationFile.cancelWriting();
+        replacement.abort();
         return fail(QStringLiteral("Copying to %1 failed: %2\r\n%1 was left as it was.")
                         .arg(Destination, why));
     };
     auto readFailed = [&] {
-        destinationFile.cancelWriting();
+        replacement.abort();
         const QString why = in->errorString().isEmpty()
                                 ? QStringLiteral("the file ended early")
                                 : in->errorString();
@@ -128,8 +131,9 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
             written += pendingSize;
         }
     }
-    if (!destinationFile.commit())
-        return writeFailed(destinationFile.errorString());
+    destinationFile.close();
+    if (!replacement.commit())
+        return writeFailed(replacement.errorString());
     Sucessfull = true;
     SecondsTaken = int32_t(std::nearbyint(double(clock.elapsed()) / 1000.0));
     return true;

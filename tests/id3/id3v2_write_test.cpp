@@ -1,6 +1,7 @@
 // Writing ID3v2 tags: the room rule, what survives a write, agreement with other tools, and
 // writes that fail without harming the file.
 
+#include "DiskLimit.h"
 #include "Id3TestUtil.h"
 
 #include "id3/TagFile.h"
@@ -441,12 +442,13 @@ TEST_F(Id3v2Write, FailedWritesLeaveTheFileAsItWas)
             ASSERT_TRUE(v2.setTitle(QString(titleLength, QLatin1Char('n'))));
             const int64_t last = before.size() - 1;
             for (int64_t n : {int64_t(0), int64_t(100), int64_t(2500), last}) {
-                id3::setWriteFaults({n, ENOSPC});
-                EXPECT_FALSE(v2.Update()) << n;
-                EXPECT_EQ(v2.Err().Number, ENOSPC);
+                {
+                    testsupport::DiskLimit full(n);
+                    EXPECT_FALSE(v2.Update()) << n;
+                }
+                EXPECT_EQ(v2.Err().Number, EFBIG);
                 EXPECT_EQ(readFile(file), before) << n;
             }
-            id3::setWriteFaults({});
             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadOther);
             asUnprivileged([&] { EXPECT_FALSE(v2.Update()); });
             EXPECT_EQ(v2.Err().Number, EACCES);
