@@ -500,6 +500,29 @@ TEST_F(Id3v2Write, ReplacedFileKeepsModeAndLinks)
     EXPECT_EQ(check.Title(), QStringLiteral("via link"));
 }
 
+TEST_F(Id3v2Write, GrownTagOnALongNameIsWritten)
+{
+    // 250 bytes: no room on the name for a suffix, so the copy must be named otherwise.
+    const QString name = QString(246, QLatin1Char('n')) + QStringLiteral(".mp3");
+    ASSERT_EQ(QFile::encodeName(name).size(), 250);
+    file = dir.filePath(name);
+    const QByteArray audio = fakeAudio(6000);
+    for (const QByteArray& before :
+         {tag(3, frame23("TIT2", QByteArray("\0old", 4)), 100) + audio, audio}) {
+        open(before);
+        const QString title(3000, QLatin1Char('g')); // more than the old tag's room
+        ASSERT_TRUE(v2.setTitle(title));
+        update();
+        EXPECT_EQ(payload(readFile(file)), audio);
+        EXPECT_EQ(python(QStringLiteral("import sys, mutagen.id3\n"
+                                        "print(mutagen.id3.ID3(sys.argv[1])['TIT2'].text[0])"),
+                         {file})
+                      .trimmed(),
+                  title);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    }
+}
+
 TEST_F(Id3v2Write, BothTagsAroundTheSameAudio)
 {
     const QByteArray audio = fakeAudio(7000);

@@ -1,6 +1,7 @@
 #include "DiskLimit.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <csignal>
 
@@ -19,6 +20,18 @@ DiskLimit::~DiskLimit()
 {
     ::setrlimit(RLIMIT_FSIZE, &m_old);
     std::signal(SIGXFSZ, m_oldHandler);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 QStringList folderEntries(const QString& folder)
