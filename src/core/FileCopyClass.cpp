@@ -27,6 +27,20 @@ bool sameFile(const QString& a, const QString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// Resumes after a short write (a disk that is nearly full takes part of it), so that a failure
+// ends in a write that leaves its reason in the device.
+bool writeAll(QIODevice* out, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 n = out->write(data, size);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
 }  // namespace
 
 void FileCopyClass::SetDeviceWrappers(DeviceWrapper source, DeviceWrapper destination)
@@ -92,7 +106,7 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
         const QByteArray all = in->read(length);
         if (all.size() != length)
             return readFailed();
-        if (out->write(all) != all.size())
+        if (!writeAll(out, all.constData(), all.size()))
             return writeFailed(out->errorString());
         written = all.size();
     } else {
@@ -109,7 +123,7 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
             readPos += readSize;
             pendingSize += readSize;
             if (pendingSize >= 2 * chunk) {
-                if (out->write(pending.constData(), pendingSize) != pendingSize)
+                if (!writeAll(out, pending.constData(), pendingSize))
                     return writeFailed(out->errorString());
                 written += pendingSize;
                 pendingSize = 0;
@@ -126,7 +140,7 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
                 readSize = length - readPos;
         }
         if (pendingSize > 0) {
-            if (out->write(pending.constData(), pendingSize) != pendingSize)
+            if (!writeAll(out, pending.constData(), pendingSize))
                 return writeFailed(out->errorString());
             written += pendingSize;
         }

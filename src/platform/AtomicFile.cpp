@@ -140,10 +140,31 @@ bool AtomicFile::write(const char* data, qint64 size)
     return true;
 }
 
+bool AtomicFile::followTemporary()
+{
+    const QByteArray temp = QFile::encodeName(m_temp);
+    struct stat byName {
+    }, byHandle{};
+    if (::stat(temp.constData(), &byName) != 0)
+        return fail(QStringLiteral("Cannot write %1").arg(m_target), errno);
+    if (::fstat(m_fd, &byHandle) == 0 && byName.st_dev == byHandle.st_dev &&
+        byName.st_ino == byHandle.st_ino)
+        return true;
+    const int fd = ::open(temp.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QStringLiteral("Cannot write %1").arg(m_target), errno);
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    ::close(m_fd);
+    m_fd = fd;
+    return true;
+}
+
 bool AtomicFile::sync()
 {
     if (m_fd < 0)
         return fail(QStringLiteral("Cannot write %1").arg(m_target), EBADF);
+    if (!followTemporary())
+        return false;
     if (::fsync(m_fd) != 0)
         return fail(QStringLiteral("Cannot write %1").arg(m_target), errno);
     return true;
@@ -154,6 +175,10 @@ bool AtomicFile::commit()
     if (m_fd < 0 || m_errno != 0) {
         abort();
         return fail(QStringLiteral("Cannot write %1").arg(m_target), EBADF);
+    }
+    if (!followTemporary()) {
+        abort();
+        return false;
     }
     const QByteArray target = QFile::encodeName(m_target);
     struct stat old {};

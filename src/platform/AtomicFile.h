@@ -56,6 +56,9 @@ public:
 
 private:
     bool fail(const QString& what, int code);
+    // A writer may have put a new file under the temporary name (a tag that had to grow goes
+    // through a replacement of its own): the descriptor then moves to that file.
+    bool followTemporary();
     void removeTemporary();
 
     QString m_target;

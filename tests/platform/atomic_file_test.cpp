@@ -73,6 +73,8 @@ const struct {
              std::fwrite(b.constData(), 1, size_t(b.size()), out) == size_t(b.size());
          return (std::fclose(out) == 0) && written;
      }},
+    {"a replacement of the temporary file by its name",
+     [](AtomicFile& f, const QByteArray& b) { return platform::WriteFileAtomic(f.tempPath(), b); }},
 };
 
 TEST(AtomicFile, ReplacesOrCreatesTheTargetWithEveryWriter)
