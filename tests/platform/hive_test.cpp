@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/Hive.h"
+#include "platform/PerUserSettings.h"
 #include "platform/SettingsWriteFailure.h"
 
 #include <QDir>
@@ -175,6 +176,26 @@ TEST_F(HiveTest, FailedWriteLeavesTheOldHiveWholeAndSaysSoOnce)
     }
     EXPECT_EQ(told.size(), 2);
     EXPECT_EQ(hive().value(kGeneral, QStringLiteral("keep"))->data, QByteArray("new\0", 4));
+}
+
+TEST_F(HiveTest, FailedPerUserWriteIsToldOnceAndKeepsTheOldValue)
+{
+    QStringList told;
+    platform::setSettingsWriteFailureHandler(
+        [&](const QString& file, const QString&) { told << file; });
+    platform::SaveSetting(QStringLiteral("App"), QStringLiteral("S"), QStringLiteral("k"),
+                          QStringLiteral("old"));
+    ASSERT_TRUE(told.isEmpty());
+    {
+        testsupport::DiskLimit full(0);
+        platform::SaveSetting(QStringLiteral("App"), QStringLiteral("S"), QStringLiteral("k"),
+                              QStringLiteral("new"));
+        platform::DeleteSetting(QStringLiteral("App"), QStringLiteral("S"), QStringLiteral("k"));
+    }
+    const QString store = platform::ConfigFolder() + QStringLiteral("/PerUser.ini");
+    EXPECT_EQ(told, QStringList{store});
+    // The file keeps what it held (the store retries the changes at its next write).
+    EXPECT_TRUE(readAll(store).contains("k=old")) << readAll(store).toStdString();
 }
 
 TEST_F(HiveTest, CrashWhileWritingLeavesTheOldHiveWhole)
