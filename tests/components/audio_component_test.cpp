@@ -4,6 +4,8 @@
 #include "DiskLimit.h"
 #include "audio_support.h"
 
+#include "id3/Id3TagWriter.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -330,6 +332,28 @@ TEST_F(AudioComponent, AReplacedTargetKeepsItsPermissions)
     m_conv.OutputFile(out("new.wav"));
     ASSERT_EQ(convert(m_conv).end, End::Done);
     EXPECT_EQ(modeOf(out("new.wav")), 0666 & ~mask);
+}
+
+TEST_F(AudioComponent, ATaggedMp3KeepsThePermissionsOfTheFileItReplaces)
+{
+    // The tag grows the finished output through a replacement of its own before it is put in
+    // place; the target's mode must still reach the new file.
+    setMp3TagWriter(WriteId3Tags);
+    m_conv.OutputFormat(3);
+    m_conv.SetMp3Format(Mp3FormatSettings{});
+    m_conv.TagTitle(QStringLiteral("Tagged"));
+    m_conv.InputFile(s_stepWav);
+    const QString target = writeFile(out("kept.mp3"), "the old file");
+    ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0640), 0);
+    m_conv.OutputFile(target);
+    const Outcome o = convert(m_conv);
+    setMp3TagWriter(nullptr);
+    ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(probe(target)["tags"].toObject()["title"].toString(), QStringLiteral("Tagged"));
+    EXPECT_TRUE(strayFiles(m_out.path(), {"kept.mp3"}).isEmpty());
 }
 
 TEST_F(AudioComponent, CloseStopsAndJoinsWithoutEvents)

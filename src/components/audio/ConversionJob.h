@@ -6,13 +6,13 @@
 
 #include <QString>
 
-namespace platform {
-class AtomicFile;
-}
-
 #include <atomic>
 #include <functional>
 #include <memory>
+
+namespace platform {
+class AtomicFile;
+}
 
 // Everything one conversion needs, copied when Convert is called so that later changes to the
 // component's properties do not reach a running conversion.
