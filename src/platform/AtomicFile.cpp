@@ -143,8 +143,8 @@ bool AtomicFile::write(const char* data, qint64 size)
 bool AtomicFile::followTemporary()
 {
     const QByteArray temp = QFile::encodeName(m_temp);
-    struct stat byName {
-    }, byHandle{};
+    struct stat byName {};
+    struct stat byHandle {};
     if (::stat(temp.constData(), &byName) != 0)
         return fail(QStringLiteral("Cannot write %1").arg(m_target), errno);
     if (::fstat(m_fd, &byHandle) == 0 && byName.st_dev == byHandle.st_dev &&
