@@ -8,6 +8,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/Hive.h"
 #include "platform/Presenter.h"
+#include "platform/SettingsWriteFailure.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 
@@ -32,6 +33,16 @@ bool settingsReadable()
     return true;
 }
 
+// The settings stores know no windows: a write that fails reaches the user through this box.
+void reportSettingsWriteFailure(const QString& file, const QString& reason)
+{
+    platform::MsgBox(QStringLiteral("The settings could not be saved to\r\n") + file +
+                         QStringLiteral("\r\n(") + reason +
+                         QStringLiteral(").\r\n\r\nThe file still holds the settings saved "
+                                        "before; the change just made was not saved."),
+                     platform::vbExclamation, g_sProductName);
+}
+
 }  // namespace
 
 QString CommandLineText(const QStringList& arguments)
@@ -42,6 +53,7 @@ QString CommandLineText(const QStringList& arguments)
 bool Main(const QStringList& arguments, StartupObserver* observer)
 {
     InitAppModes();
+    platform::setSettingsWriteFailureHandler(reportSettingsWriteFailure);
     // Converted MP3 files are tagged by our own ID3 classes.
     setMp3TagWriter(WriteId3Tags);
 

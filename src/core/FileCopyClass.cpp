@@ -1,11 +1,11 @@
 #include "core/FileCopyClass.h"
 
 #include "core/FileFunctions.h"
+#include "platform/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <sys/stat.h>
@@ -25,6 +25,20 @@ bool sameFile(const QString& a, const QString& b)
         ::stat(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Resumes after a short write (a disk that is nearly full takes part of it), so that a failure
+// ends in a write that leaves its reason in the device.
+bool writeAll(QIODevice* out, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 n = out->write(data, size);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
 }
 
 }  // namespace
@@ -57,10 +71,13 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
     if (!sourceFile.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("The file %1 cannot be read: %2")
                         .arg(SourceFile, sourceFile.errorString()));
-    QSaveFile destinationFile(Destination);
-    if (!destinationFile.open(QIODevice::WriteOnly))
+    platform::AtomicFile replacement(Destination);
+    QFile destinationFile;
+    if (!replacement.open() ||
+        !destinationFile.open(replacement.handle(), QIODevice::WriteOnly | QIODevice::Unbuffered,
+                              QFileDevice::DontCloseHandle))
         return fail(QStringLiteral("The file %1 cannot be written: %2")
-                        .arg(Destination, destinationFile.errorString()));
+                        .arg(Destination, replacement.errorString()));
 
     std::unique_ptr<QIODevice> wrappedIn = g_wrapSource ? g_wrapSource(&sourceFile) : nullptr;
     std::unique_ptr<QIODevice> wrappedOut =
@@ -70,12 +87,12 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
 
     // Nothing is replaced unless every byte arrived; the temporary file goes with the object.
     auto writeFailed = [&](const QString& why) {
-        destinationFile.cancelWriting();
+        replacement.abort();
         return fail(QStringLiteral("Copying to %1 failed: %2\r\n%1 was left as it was.")
                         .arg(Destination, why));
     };
     auto readFailed = [&] {
-        destinationFile.cancelWriting();
+        replacement.abort();
         const QString why = in->errorString().isEmpty()
                                 ? QStringLiteral("the file ended early")
                                 : in->errorString();
@@ -89,7 +106,7 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
         const QByteArray all = in->read(length);
         if (all.size() != length)
             return readFailed();
-        if (out->write(all) != all.size())
+        if (!writeAll(out, all.constData(), all.size()))
             return writeFailed(out->errorString());
         written = all.size();
     } else {
@@ -106,7 +123,7 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
             readPos += readSize;
             pendingSize += readSize;
             if (pendingSize >= 2 * chunk) {
-                if (out->write(pending.constData(), pendingSize) != pendingSize)
+                if (!writeAll(out, pending.constData(), pendingSize))
                     return writeFailed(out->errorString());
                 written += pendingSize;
                 pendingSize = 0;
@@ -123,13 +140,14 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
                 readSize = length - readPos;
         }
         if (pendingSize > 0) {
-            if (out->write(pending.constData(), pendingSize) != pendingSize)
+            if (!writeAll(out, pending.constData(), pendingSize))
                 return writeFailed(out->errorString());
             written += pendingSize;
         }
     }
-    if (!destinationFile.commit())
-        return writeFailed(destinationFile.errorString());
+    destinationFile.close();
+    if (!replacement.commit())
+        return writeFailed(replacement.errorString());
     Sucessfull = true;
     SecondsTaken = int32_t(std::nearbyint(double(clock.elapsed()) / 1000.0));
     return true;

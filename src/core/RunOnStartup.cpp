@@ -3,6 +3,7 @@
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"
 #include "platform/AtomicFile.h"
+#include "platform/SettingsWriteFailure.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,8 +106,11 @@ void SetRunOnStartup(bool bRun)
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(escapedValue(name), AutostartExecLine());
-    if (CreateFolderPath(GetFolderPath(path)) == 0)
-        platform::WriteFileAtomic(path, entry.toUtf8());
+    QString why;
+    const bool written = CreateFolderPath(GetFolderPath(path)) == 0 &&
+                         platform::WriteFileAtomic(path, entry.toUtf8(), &why);
+    platform::noteSettingsWrite(path, written,
+                                why.isEmpty() ? QStringLiteral("its folder cannot be made") : why);
 }
 
 bool IsRunOnStartup()

@@ -1,5 +1,7 @@
 #include "id3/TagFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,39 +16,8 @@
 
 namespace id3 {
 namespace {
-WriteFaults g_faults;
 constexpr int64_t kBlock = 64 * 1024;
-
-bool writeAll(int fd, const char* data, int64_t n, int64_t& written, int& err)
-{
-    while (n > 0) {
-        int64_t chunk = n;
-        if (g_faults.failAfterBytes >= 0) {
-            if (written >= g_faults.failAfterBytes) {
-                err = g_faults.errnoValue;
-                return false;
-            }
-            chunk = std::min(chunk, g_faults.failAfterBytes - written);
-        }
-        ssize_t r = ::write(fd, data, size_t(chunk));
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            return false;
-        }
-        data += r;
-        n -= r;
-        written += r;
-    }
-    return true;
-}
-}  // namespace
-
-void setWriteFaults(const WriteFaults& faults)
-{
-    g_faults = faults;
-}
+} // namespace
 
 QByteArray ByteSource::readExactly(int64_t pos, int64_t n) const
 {
@@ -129,35 +100,16 @@ int64_t TagFile::readAt(int64_t pos, char* buffer, int64_t n) const
 
 int replaceFileContent(const QString& path, const TagFile& old, const QList<FilePiece>& pieces)
 {
-    // The new file must live in the target's own folder: a rename across file systems fails,
-    // and a copy left in a temporary folder is one reboot away from being lost.
-    QString target = QFileInfo(path).canonicalFilePath();
-    if (target.isEmpty())
+    if (!QFileInfo::exists(path))
         return ENOENT;
-    QFileInfo info(target);
-    QByteArray tmpl = QFile::encodeName(info.absolutePath() + QStringLiteral("/.")
-                                        + info.fileName() + QStringLiteral(".XXXXXX"));
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        return errno;
-    int err = 0;
-    int64_t written = 0;
-    struct stat st;
-    if (::fstat(old.fd(), &st) == 0) {
-        // Only root may give a file away; for anyone else the copy is theirs already, so a
-        // failure here changes nothing worth stopping for.
-        [[maybe_unused]] int owner = ::fchown(fd, st.st_uid, st.st_gid);
-        if (::fchmod(fd, st.st_mode & 07777) != 0)
-            err = errno;
-    } else {
-        err = errno;
-    }
+    platform::AtomicFile file(path);
+    if (!file.open())
+        return file.errorCode();
     std::vector<char> block;
     for (const FilePiece& piece : pieces) {
-        if (err)
-            break;
         if (piece.kind == FilePiece::Bytes) {
-            writeAll(fd, piece.bytes.constData(), piece.bytes.size(), written, err);
+            if (!file.write(piece.bytes))
+                return file.errorCode();
             continue;
         }
         block.resize(size_t(kBlock));
@@ -165,38 +117,20 @@ int replaceFileContent(const QString& path, const TagFile& old, const QList<File
             std::fill(block.begin(), block.end(), 0);
         int64_t left = piece.length;
         int64_t pos = piece.from;
-        while (left > 0 && !err) {
+        while (left > 0) {
             int64_t n = std::min(left, kBlock);
             if (piece.kind == FilePiece::Range) {
                 int64_t r = old.readAt(pos, block.data(), n);
-                if (r != n) {
-                    err = r < 0 ? errno : EIO;
-                    break;
-                }
+                if (r != n)
+                    return r < 0 ? errno : EIO;
                 pos += n;
             }
-            if (!writeAll(fd, block.data(), n, written, err))
-                break;
+            if (!file.write(block.data(), n))
+                return file.errorCode();
             left -= n;
         }
     }
-    if (!err && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && !err)
-        err = errno;
-    if (!err && ::rename(tmpl.constData(), QFile::encodeName(target).constData()) != 0)
-        err = errno;
-    if (err) {
-        ::unlink(tmpl.constData());
-        return err;
-    }
-    int dirFd = ::open(QFile::encodeName(info.absolutePath()).constData(),
-                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return 0;
+    return file.commit() ? 0 : file.errorCode();
 }
 
 }  // namespace id3

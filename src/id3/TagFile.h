@@ -68,16 +68,10 @@ struct FilePiece {
 };
 
 // Writes the pieces into a new file beside the old one (whose open descriptor supplies the
-// ranges), gives it the old file's mode and owner, syncs it and renames it over the old file
-// (symbolic links are followed, so the link stays and its target changes). Returns 0 or the errno
-// of the failure; after a failure the old file is exactly as it was and no temporary file remains.
+// ranges) and puts it in the old file's place through platform::AtomicFile (the old file's mode
+// and owner kept; symbolic links are followed, so the link stays and its target changes). Returns 0
+// or the errno of the failure; after a failure the old file is exactly as it was and no temporary
+// file remains.
 int replaceFileContent(const QString& path, const TagFile& old, const QList<FilePiece>& pieces);
-
-// Test seam: make writing the new file fail with the given errno after a number of bytes.
-struct WriteFaults {
-    int64_t failAfterBytes = -1;  // -1: never
-    int errnoValue = 28;          // ENOSPC
-};
-void setWriteFaults(const WriteFaults& faults);
 
 }  // namespace id3

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "platform/SettingsWriteFailure.h"
 
 #include <QFile>
 #include <QMap>
@@ -278,8 +279,10 @@ int Hive::save(const QList<Key>& keys)
     QString why;
     if (!WriteFileAtomic(m_path, serialize(keys), &why)) {
         m_error = why;
+        noteSettingsWrite(m_path, false, why);
         return kWriteFault;
     }
+    noteSettingsWrite(m_path, true);
     m_keys = keys;
     m_index.clear();
     for (int i = 0; i < m_keys.size(); ++i)

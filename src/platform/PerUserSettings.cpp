@@ -1,6 +1,7 @@
 #include "platform/PerUserSettings.h"
 
 #include "platform/Folders.h"
+#include "platform/SettingsWriteFailure.h"
 
 #include <QSettings>
 
@@ -17,6 +18,13 @@ QString storePath()
 {
     return ConfigFolder() + QStringLiteral("/PerUser.ini");
 }
+
+void noteWrite(const QSettings& s)
+{
+    // QSettings keeps the old file when it cannot write the new one, but gives no reason.
+    noteSettingsWrite(s.fileName(), s.status() == QSettings::NoError,
+                      QStringLiteral("the file could not be written"));
+}
 }  // namespace
 
 QString GetSetting(const QString& appName, const QString& section, const QString& key,
@@ -32,6 +40,7 @@ void SaveSetting(const QString& appName, const QString& section, const QString& 
     QSettings s(storePath(), QSettings::IniFormat);
     s.setValue(settingPath(appName, section, key), value);
     s.sync();
+    noteWrite(s);
 }
 
 void DeleteSetting(const QString& appName, const QString& section, const QString& key)
@@ -39,6 +48,7 @@ void DeleteSetting(const QString& appName, const QString& section, const QString
     QSettings s(storePath(), QSettings::IniFormat);
     s.remove(settingPath(appName, section, key));
     s.sync();
+    noteWrite(s);
 }
 
 }  // namespace platform

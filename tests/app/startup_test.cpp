@@ -1,6 +1,7 @@
 // Start-up as a user meets it: the refusal without settings, a corrupt settings file, the splash
 // with its status lines and fade, the windows loaded in order, "-st", and the exit sequence.
 
+#include "DiskLimit.h"
 #include "ScriptedPresenter.h"
 #include "Widgets.h"
 #include "TestEnvironment.h"
@@ -244,6 +245,36 @@ TEST_F(StartupTest, ExitQuestionAndStoredSize)
     reg.Subkey = QStringLiteral("General");
     EXPECT_EQ(reg.GetRegistryValue(QStringLiteral("lHeight")).toString(), QStringLiteral("6750"));
     EXPECT_EQ(reg.GetRegistryValue(QStringLiteral("lWidth")).toString(), QStringLiteral("9000"));
+}
+
+TEST_F(StartupTest, AFailedSettingsWriteIsToldOnceNamingTheFile)
+{
+    ASSERT_TRUE(Main({}));
+    const QString path = platform::Hive::of(platform::HiveRoot::LocalMachine).filePath();
+    const auto contents = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
+    g_bDisplayMSGWhenExit = false;
+    g_frmMain->resize(600, 450);
+    {
+        // The main window stores its size in several values as it closes, on a full disk.
+        testsupport::DiskLimit full(10);
+        g_frmMain->close();
+        flushDeletes();
+    }
+    ASSERT_EQ(presenter().messages.size(), 1);
+    const auto& box = presenter().messages.front();
+    EXPECT_EQ(box.text, QStringLiteral("The settings could not be saved to\r\n") + path +
+                            QStringLiteral("\r\n(Cannot write ") + path +
+                            QStringLiteral(": File too large).\r\n\r\nThe file still holds "
+                                           "the settings saved before; the change just made "
+                                           "was not saved."));
+    EXPECT_EQ(box.style, platform::vbExclamation);
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(testsupport::folderEntries(platform::ConfigFolder()),
+              QStringList{platform::Hive::fileName(platform::HiveRoot::LocalMachine)});
 }
 
 TEST_F(StartupTest, ShutdownNowEndsTheProgramThroughTheMainWindow)

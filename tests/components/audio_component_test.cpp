@@ -1,7 +1,10 @@
 // The converter as the tool dialogs use it: one end event per Convert, chaining from the end
 // handlers, abort and close, ranges, output safety and bad inputs.
 
+#include "DiskLimit.h"
 #include "audio_support.h"
+
+#include "id3/Id3TagWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,9 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
+#include <memory>
 #include <sys/stat.h>
 
 using namespace audiotest;
@@ -332,6 +334,28 @@ TEST_F(AudioComponent, AReplacedTargetKeepsItsPermissions)
     EXPECT_EQ(modeOf(out("new.wav")), 0666 & ~mask);
 }
 
+TEST_F(AudioComponent, ATaggedMp3KeepsThePermissionsOfTheFileItReplaces)
+{
+    // The tag grows the finished output through a replacement of its own before it is put in
+    // place; the target's mode must still reach the new file.
+    setMp3TagWriter(WriteId3Tags);
+    m_conv.OutputFormat(3);
+    m_conv.SetMp3Format(Mp3FormatSettings{});
+    m_conv.TagTitle(QStringLiteral("Tagged"));
+    m_conv.InputFile(s_stepWav);
+    const QString target = writeFile(out("kept.mp3"), "the old file");
+    ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0640), 0);
+    m_conv.OutputFile(target);
+    const Outcome o = convert(m_conv);
+    setMp3TagWriter(nullptr);
+    ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(probe(target)["tags"].toObject()["title"].toString(), QStringLiteral("Tagged"));
+    EXPECT_TRUE(strayFiles(m_out.path(), {"kept.mp3"}).isEmpty());
+}
+
 TEST_F(AudioComponent, CloseStopsAndJoinsWithoutEvents)
 {
     m_conv.OutputFormat(5);
@@ -535,14 +559,9 @@ TEST_F(AudioComponent, EverySourceFormatDecodes)
 
 TEST_F(AudioComponent, AFullDiskFailsEveryWriterAndLeavesNothing)
 {
-    // A file size limit makes writes fail past 16 KiB, as a full disk would.
+    // Writes fail past 16 KiB, as on a full disk.
     const QString target = writeFile(out("old.out"), "the old file");
-    struct rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 16 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto full = std::make_unique<testsupport::DiskLimit>(16 * 1024);
     std::vector<Outcome> outcomes;
     for (int32_t format : {1, 2, 3, 4, 5, 6}) {
         m_conv.OutputFormat(format);
@@ -560,8 +579,7 @@ TEST_F(AudioComponent, AFullDiskFailsEveryWriterAndLeavesNothing)
         m_conv.OutputFile(target);
         outcomes.push_back(convert(m_conv));
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldHandler);
+    full.reset();
     for (size_t i = 0; i < outcomes.size(); ++i) {
         SCOPED_TRACE(int(i) + 1);
         EXPECT_EQ(outcomes[i].end, End::Error);
@@ -571,4 +589,40 @@ TEST_F(AudioComponent, AFullDiskFailsEveryWriterAndLeavesNothing)
     }
     EXPECT_EQ(readFile(target), "the old file");
     EXPECT_TRUE(strayFiles(m_out.path(), {"old.out"}).isEmpty());
+}
+
+TEST_F(AudioComponent, OutputsWithNamesOfAnyLengthAreWritten)
+{
+    // 250 bytes: the longest names a folder takes leave no room for a suffix on the name.
+    m_conv.InputFile(s_stepWav);
+    const struct {
+        int32_t format;
+        QString suffix;
+        QString codec;
+    } cases[] = {{1, ".wav", "pcm_s16le"}, {3, ".mp3", "mp3"}, {6, ".ape", "ape"}};
+    Mp3FormatSettings mp3;
+    mp3.lBitrate = 128;
+    mp3.lSampleRate = 44100;
+    m_conv.SetMp3Format(mp3);
+    m_conv.SetWavFormat({44100, 2, 16});
+    m_conv.SetApeFormat(aclFast);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix.toStdString());
+        const QString name = QString(250 - int(c.suffix.size()), QLatin1Char('n')) + c.suffix;
+        ASSERT_EQ(QFile::encodeName(name).size(), 250);
+        // Replacing an existing file, and making a new one.
+        for (bool existing : {true, false}) {
+            const QString target = out(name);
+            QFile::remove(target);
+            if (existing)
+                writeFile(target, "the old file");
+            m_conv.OutputFormat(c.format);
+            m_conv.OutputFile(target);
+            const Outcome o = convert(m_conv);
+            ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+            EXPECT_EQ(probe(target)["codec_name"].toString(), c.codec);
+            EXPECT_TRUE(strayFiles(m_out.path(), {name}).isEmpty());
+        }
+        QFile::remove(out(name));
+    }
 }

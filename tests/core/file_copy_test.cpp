@@ -3,6 +3,7 @@
 #include "core/FileCopyClass.h"
 #include "core/frmFileCopy.h"
 
+#include "DiskLimit.h"
 #include "FailDevice.h"
 
 #include "ScriptedPresenter.h"
@@ -236,6 +237,20 @@ TEST_F(FileCopyTest, AFailureHalfWayLeavesTheOldDestinationWhole)
     FileCopyClass copy;
     EXPECT_FALSE(copy.Copy(path("src.bin"), path("dst.bin")));
     EXPECT_EQ(files(), QStringList{QStringLiteral("src.bin")});
+
+    // A real disk that fills up, under the file itself.
+    FileCopyClass::SetDeviceWrappers({}, {});
+    writeBytes(path("dst.bin"), old);
+    {
+        testsupport::DiskLimit full(20000);
+        FileCopyClass limited;
+        limited.CacheSize = 8000;
+        EXPECT_FALSE(limited.Copy(path("src.bin"), path("dst.bin")));
+        EXPECT_TRUE(limited.ErrorText().contains(QLatin1String("File too large")))
+            << limited.ErrorText().toStdString();
+    }
+    EXPECT_EQ(readBytes(path("dst.bin")), old);
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("dst.bin"), QStringLiteral("src.bin")}));
 }
 
 namespace {

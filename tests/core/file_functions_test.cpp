@@ -1,8 +1,9 @@
 // Paths, names, whole text files and the log line.
 
+#include "DiskLimit.h"
+
 #include "core/FileFunctions.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/DesktopOpener.h"
 
 #include <QDir>
@@ -330,11 +331,10 @@ TEST(TextFiles, FailedWriteLeavesTheOldFileWhole)
     const QString path = dir.filePath(QStringLiteral("list.flst"));
     ASSERT_TRUE(WriteTextFile(QStringLiteral("old content"), path));
 
-    platform::AtomicWriteFaults faults;
-    faults.failAfterBytes = 3;
-    platform::setAtomicWriteFaults(faults);
-    EXPECT_FALSE(WriteTextFile(QStringLiteral("new content that does not fit"), path));
-    platform::setAtomicWriteFaults({});
+    {
+        testsupport::DiskLimit full(3);
+        EXPECT_FALSE(WriteTextFile(QStringLiteral("new content that does not fit"), path));
+    }
     EXPECT_EQ(readBytes(path), QByteArray("old content\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 

@@ -2,11 +2,14 @@
 
 #include "core/RunOnStartup.h"
 
+#include "DiskLimit.h"
 #include "TestEnvironment.h"
 #include "core_test_files.h"
+#include "platform/SettingsWriteFailure.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -114,4 +117,22 @@ TEST_F(RunOnStartupTest, TheDesktopStartsTheProgramWithExactlyTheSwitch)
     static_cast<void>(
         QTest::qWaitFor([&] { return coretest::readBytes(record) == expected; }, 5000));
     EXPECT_EQ(coretest::readBytes(record), expected);
+}
+
+TEST_F(RunOnStartupTest, AnEntryThatCannotBeWrittenIsToldOnce)
+{
+    QStringList told;
+    platform::setSettingsWriteFailureHandler(
+        [&](const QString& file, const QString& reason) { told << file << reason; });
+    const QString entry = AutostartEntryPath();
+    {
+        testsupport::DiskLimit full(0);
+        SetRunOnStartup(true);
+        SetRunOnStartup(true);
+    }
+    platform::setSettingsWriteFailureHandler({});
+    EXPECT_EQ(told,
+              (QStringList{entry, QStringLiteral("Cannot write %1: File too large").arg(entry)}));
+    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_EQ(testsupport::folderEntries(QFileInfo(entry).absolutePath()), QStringList());
 }

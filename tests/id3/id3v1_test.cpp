@@ -1,5 +1,6 @@
 // The ID3v1 tag: layout, padding, the 128-byte boundary, errors, and agreement with other tools.
 
+#include "DiskLimit.h"
 #include "Id3TestUtil.h"
 
 #include "id3/GenreTable.h"
@@ -226,12 +227,13 @@ TEST_F(Id3v1, FailedWritesLeaveTheFileAsItWas)
     // A disk that fails part way through the new copy, at several points.
     QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     for (int64_t n : {0, 1, 1000, 2100}) {
-        id3::setWriteFaults({n, ENOSPC});
-        EXPECT_FALSE(v1.Update()) << n;
-        EXPECT_EQ(v1.Err().Number, ENOSPC);
+        {
+            testsupport::DiskLimit full(n);
+            EXPECT_FALSE(v1.Update()) << n;
+        }
+        EXPECT_EQ(v1.Err().Number, EFBIG);
         EXPECT_EQ(readFile(path()), before) << n;
     }
-    id3::setWriteFaults({});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     ASSERT_TRUE(v1.Update());
     EXPECT_EQ(readFile(path()).mid(2003, 3), "new");

@@ -1,6 +1,7 @@
 // Writing ID3v2 tags: the room rule, what survives a write, agreement with other tools, and
 // writes that fail without harming the file.
 
+#include "DiskLimit.h"
 #include "Id3TestUtil.h"
 
 #include "id3/TagFile.h"
@@ -441,12 +442,13 @@ TEST_F(Id3v2Write, FailedWritesLeaveTheFileAsItWas)
             ASSERT_TRUE(v2.setTitle(QString(titleLength, QLatin1Char('n'))));
             const int64_t last = before.size() - 1;
             for (int64_t n : {int64_t(0), int64_t(100), int64_t(2500), last}) {
-                id3::setWriteFaults({n, ENOSPC});
-                EXPECT_FALSE(v2.Update()) << n;
-                EXPECT_EQ(v2.Err().Number, ENOSPC);
+                {
+                    testsupport::DiskLimit full(n);
+                    EXPECT_FALSE(v2.Update()) << n;
+                }
+                EXPECT_EQ(v2.Err().Number, EFBIG);
                 EXPECT_EQ(readFile(file), before) << n;
             }
-            id3::setWriteFaults({});
             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadOther);
             asUnprivileged([&] { EXPECT_FALSE(v2.Update()); });
             EXPECT_EQ(v2.Err().Number, EACCES);
@@ -496,6 +498,29 @@ TEST_F(Id3v2Write, ReplacedFileKeepsModeAndLinks)
     cMP3ID3v2 check;
     ASSERT_TRUE(check.setMP3File(real));
     EXPECT_EQ(check.Title(), QStringLiteral("via link"));
+}
+
+TEST_F(Id3v2Write, GrownTagOnALongNameIsWritten)
+{
+    // 250 bytes: no room on the name for a suffix, so the copy must be named otherwise.
+    const QString name = QString(246, QLatin1Char('n')) + QStringLiteral(".mp3");
+    ASSERT_EQ(QFile::encodeName(name).size(), 250);
+    file = dir.filePath(name);
+    const QByteArray audio = fakeAudio(6000);
+    for (const QByteArray& before :
+         {tag(3, frame23("TIT2", QByteArray("\0old", 4)), 100) + audio, audio}) {
+        open(before);
+        const QString title(3000, QLatin1Char('g')); // more than the old tag's room
+        ASSERT_TRUE(v2.setTitle(title));
+        update();
+        EXPECT_EQ(payload(readFile(file)), audio);
+        EXPECT_EQ(python(QStringLiteral("import sys, mutagen.id3\n"
+                                        "print(mutagen.id3.ID3(sys.argv[1])['TIT2'].text[0])"),
+                         {file})
+                      .trimmed(),
+                  title);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    }
 }
 
 TEST_F(Id3v2Write, BothTagsAroundTheSameAudio)

@@ -1,18 +1,25 @@
 // The hive file: exact round trips, a corrupt file kept as it is, and atomic replacement that
-// leaves the old file whole when a write fails or the process dies before the rename.
+// leaves the old file whole when a write fails or the process dies while writing.
 
+#include "DiskLimit.h"
 #include "TestEnvironment.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/Hive.h"
+#include "platform/PerUserSettings.h"
+#include "platform/SettingsWriteFailure.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,7 +51,7 @@ protected:
         testenv::freshUserFolders();
         testenv::installTemplateHive();
     }
-    void TearDown() override { platform::setAtomicWriteFaults({}); }
+    void TearDown() override { platform::setSettingsWriteFailureHandler({}); }
     Hive& hive() { return Hive::of(HiveRoot::LocalMachine); }
 };
 
@@ -129,42 +136,109 @@ TEST_F(HiveTest, ChangesOnDiskAreNoticed)
     EXPECT_FALSE(hive().keyExists(QStringLiteral("Other")));
 }
 
-TEST_F(HiveTest, FailedWriteLeavesTheOldHiveWhole)
+TEST_F(HiveTest, FailedWriteLeavesTheOldHiveWholeAndSaysSoOnce)
 {
+    QStringList told;
+    platform::setSettingsWriteFailureHandler([&](const QString& file, const QString& reason) {
+        told << file + QStringLiteral(" | ") + reason;
+    });
     ASSERT_EQ(hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("old\0", 4)}), 0);
     const QByteArray before = readAll(hive().filePath());
-    platform::AtomicWriteFaults faults;
-    faults.failAfterBytes = 10;  // the disk fills up early in the write
-    platform::setAtomicWriteFaults(faults);
-    EXPECT_EQ(hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("new\0", 4)}),
-              platform::kWriteFault);
-    platform::setAtomicWriteFaults({});
+    const QStringList entries = testsupport::folderEntries(platform::ConfigFolder());
+    {
+        testsupport::DiskLimit full(10); // the disk fills up early in the write
+        EXPECT_EQ(
+            hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("new\0", 4)}),
+            platform::kWriteFault);
+        EXPECT_EQ(
+            hive().setValue(kGeneral, HiveValue{QStringLiteral("other"), 1, QByteArray("x\0", 2)}),
+            platform::kWriteFault);
+        EXPECT_EQ(hive().createKey(kGeneral + QStringLiteral("\\New")), platform::kWriteFault);
+    }
     EXPECT_EQ(readAll(hive().filePath()), before);
     EXPECT_EQ(hive().value(kGeneral, QStringLiteral("keep"))->data, QByteArray("old\0", 4));
+    EXPECT_EQ(hive().value(kGeneral, QStringLiteral("other")), nullptr);
     // No temporary file is left beside the hive.
-    EXPECT_EQ(QDir(platform::ConfigFolder()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(testsupport::folderEntries(platform::ConfigFolder()), entries);
+    // Three failed writes, one report naming the file and the reason.
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], hive().filePath() + QStringLiteral(" | Cannot write ") + hive().filePath() +
+                           QStringLiteral(": File too large"));
+
+    // A write that works ends the failure; the next failure is told again.
+    ASSERT_EQ(
+        hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("new\0", 4)}), 0);
+    {
+        testsupport::DiskLimit full(10);
+        EXPECT_EQ(
+            hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("3\0", 2)}),
+            platform::kWriteFault);
+    }
+    EXPECT_EQ(told.size(), 2);
+    EXPECT_EQ(hive().value(kGeneral, QStringLiteral("keep"))->data, QByteArray("new\0", 4));
 }
 
-TEST_F(HiveTest, CrashBetweenWriteAndRenameLeavesTheOldHiveWhole)
+TEST_F(HiveTest, FailedPerUserWriteIsToldOnceAndKeepsTheOldValue)
+{
+    QStringList told;
+    platform::setSettingsWriteFailureHandler(
+        [&](const QString& file, const QString&) { told << file; });
+    platform::SaveSetting(QStringLiteral("App"), QStringLiteral("S"), QStringLiteral("k"),
+                          QStringLiteral("old"));
+    ASSERT_TRUE(told.isEmpty());
+    {
+        testsupport::DiskLimit full(0);
+        platform::SaveSetting(QStringLiteral("App"), QStringLiteral("S"), QStringLiteral("k"),
+                              QStringLiteral("new"));
+        platform::DeleteSetting(QStringLiteral("App"), QStringLiteral("S"), QStringLiteral("k"));
+    }
+    const QString store = platform::ConfigFolder() + QStringLiteral("/PerUser.ini");
+    EXPECT_EQ(told, QStringList{store});
+    // The file keeps what it held (the store retries the changes at its next write).
+    EXPECT_TRUE(readAll(store).contains("k=old")) << readAll(store).toStdString();
+}
+
+TEST_F(HiveTest, CrashWhileWritingLeavesTheOldHiveWhole)
 {
     ASSERT_EQ(hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("old\0", 4)}), 0);
     const QByteArray before = readAll(hive().filePath());
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        platform::AtomicWriteFaults faults;
-        faults.beforeCommit = [] { _exit(42); };  // dies with the new file written, not renamed
-        platform::setAtomicWriteFaults(faults);
+        // The write that reaches the limit kills the process, as a crash or a power cut would.
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = rlim_t(before.size() - 1);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::signal(SIGXFSZ, SIG_DFL);
         hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("new\0", 4)});
         _exit(0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 42);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(readAll(hive().filePath()), before);
     EXPECT_EQ(hive().state(), Hive::State::Ok);
     EXPECT_EQ(hive().value(kGeneral, QStringLiteral("keep"))->data, QByteArray("old\0", 4));
+
+    // The dead process's temporary file stays until it is an hour old; the next write in that
+    // folder then removes it.
+    QStringList left = testsupport::folderEntries(platform::ConfigFolder());
+    left.removeAll(Hive::fileName(platform::HiveRoot::LocalMachine));
+    ASSERT_EQ(left.size(), 1);
+    ASSERT_TRUE(platform::AtomicFile::isTemporaryName(left[0]));
+    const QString stale = platform::ConfigFolder() + QLatin1Char('/') + left[0];
+    ASSERT_EQ(hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("a\0", 2)}),
+              0);
+    EXPECT_TRUE(QFileInfo::exists(stale));
+    const timeval old[2] = {{time(nullptr) - 3700, 0}, {time(nullptr) - 3700, 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(stale).constData(), old), 0);
+    ASSERT_EQ(hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("b\0", 2)}),
+              0);
+    EXPECT_FALSE(QFileInfo::exists(stale));
 }
 
 TEST_F(HiveTest, MissingTemplateInstallsNothing)

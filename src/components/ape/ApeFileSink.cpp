@@ -1,11 +1,16 @@
 #include "components/ape/ApeFileSink.h"
 
+#include "platform/AtomicFile.h"
+
+#include <QFile>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <unistd.h>
+
+ApeFileSink::ApeFileSink() = default;
 
 ApeFileSink::~ApeFileSink()
 {
@@ -19,28 +24,34 @@ bool ApeFileSink::fail(const char* what)
     return false;
 }
 
+void ApeFileSink::setFolder(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    m_folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 bool ApeFileSink::open(const std::string& targetPath)
 {
     discard();
     m_error.clear();
-    m_targetPath = targetPath;
-    const size_t slash = targetPath.find_last_of('/');
-    m_folder = slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? targetPath : targetPath.substr(slash + 1);
-    // 0666 less the umask, as any new file gets: mkstemp would make it private, and reading
-    // the umask means changing it for every thread of the process for a moment.
-    std::random_device random;
-    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        char suffix[8];
-        std::snprintf(suffix, sizeof suffix, "%06x", random() & 0xFFFFFFu);
-        const std::string path = m_folder + "." + name + "." + suffix;
-        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0)
-            m_tempPath = path;
-        else if (errno != EEXIST)
-            break;
+    setFolder(targetPath);
+    m_replacement = std::make_unique<platform::AtomicFile>(QFile::decodeName(targetPath.c_str()));
+    if (!m_replacement->open()) {
+        m_error = m_replacement->errorString().toStdString();
+        m_replacement.reset();
+        return false;
     }
-    return m_fd >= 0 || fail("Cannot create the output file");
+    m_fd = m_replacement->handle();
+    return true;
+}
+
+bool ApeFileSink::openExisting(const std::string& path)
+{
+    discard();
+    m_error.clear();
+    setFolder(path);
+    m_fd = ::open(path.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
+    return m_fd >= 0 || fail("Cannot open the output file");
 }
 
 namespace {
@@ -101,32 +112,25 @@ bool ApeFileSink::commit()
 {
     if (m_fd < 0)
         return false;
+    if (m_replacement) {
+        m_fd = -1;
+        const bool done = m_replacement->commit();
+        if (!done)
+            m_error = m_replacement->errorString().toStdString();
+        m_replacement.reset();
+        return done;
+    }
     const int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) != 0) {
-        fail("Cannot write the output file");
-        ::unlink(m_tempPath.c_str());
-        m_tempPath.clear();
-        return false;
-    }
-    if (::rename(m_tempPath.c_str(), m_targetPath.c_str()) != 0) {
-        fail("Cannot replace the output file");
-        ::unlink(m_tempPath.c_str());
-        m_tempPath.clear();
-        return false;
-    }
-    m_tempPath.clear();
-    return true;
+    return ::close(fd) == 0 || fail("Cannot write the output file");
 }
 
 void ApeFileSink::discard()
 {
-    if (m_fd >= 0) {
+    if (m_replacement) {
+        m_replacement.reset(); // removes its temporary file
+    } else if (m_fd >= 0) {
         ::close(m_fd);
-        m_fd = -1;
     }
-    if (!m_tempPath.empty()) {
-        ::unlink(m_tempPath.c_str());
-        m_tempPath.clear();
-    }
+    m_fd = -1;
 }

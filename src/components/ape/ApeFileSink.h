@@ -2,19 +2,26 @@
 
 #include "components/ape/ApeSink.h"
 
+#include <memory>
 #include <string>
 
-// A file destination that never leaves a partial file: everything goes to a hidden temporary
-// file beside the target, which commit() renames over the target. Without commit() (an error,
-// an abort) the temporary file is removed.
+namespace platform {
+class AtomicFile;
+}
+
+// A file destination that never leaves a partial file. open() writes through a replacement
+// (platform::AtomicFile) that commit() puts over the target; without commit() (an error, an abort)
+// nothing is left. openExisting() writes into an empty file whose replacement the caller owns (the
+// converter's output), so commit() only closes it.
 class ApeFileSink : public ApeSink {
 public:
-    ApeFileSink() = default;
+    ApeFileSink();
     ~ApeFileSink() override;
     ApeFileSink(const ApeFileSink&) = delete;
     ApeFileSink& operator=(const ApeFileSink&) = delete;
 
     bool open(const std::string& targetPath);
+    bool openExisting(const std::string& path);
     bool commit();
     void discard();
 
@@ -30,9 +37,10 @@ public:
 private:
     bool fail(const char* what);
 
+    void setFolder(const std::string& path);
+
     int m_fd = -1;
-    std::string m_targetPath;
+    std::unique_ptr<platform::AtomicFile> m_replacement; // open(): what commit() puts in place
     std::string m_folder;
-    std::string m_tempPath;
     std::string m_error;
 };

@@ -10,8 +10,8 @@
 
 namespace {
 
-// Interleaved PCM of the source's depth (8, 16 or 24 bits) into the APE encoder; the file goes
-// through the encoder's own sink, which renames it into place only when it is complete.
+// Interleaved PCM of the source's depth (8, 16 or 24 bits) into the APE encoder, written through
+// the encoder's own sink into the file the job puts in place only when it is complete.
 class ApeOutput : public AudioEncoder {
 public:
     explicit ApeOutput(int level) : m_level(level) {}
@@ -40,7 +40,7 @@ public:
                   {"Comment", tags.sComment.toStdString()}, {"Genre", tags.sGenre.toStdString()},
                   {"Track", tags.sTrack.toStdString()}};
         m_path = path;
-        if (!m_sink.open(QFile::encodeName(path).toStdString())) {
+        if (!m_sink.openExisting(QFile::encodeName(path).toStdString())) {
             error = QString::fromStdString(m_sink.errorText());
             return false;
         }

@@ -1,12 +1,13 @@
 #include "components/audio/ConversionJob.h"
 
 #include "components/audio/ApeOutput.h"
-#include "components/audio/AudioPipeline.h"
 #include "components/audio/AudioCatalog.h"
+#include "components/audio/AudioPipeline.h"
 #include "components/audio/AudioSource.h"
 #include "components/audio/FfmpegEncoder.h"
 #include "components/audio/LameEncoder.h"
 #include "components/audio/VorbisEncoder.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,8 +17,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <random>
 #include <vector>
 
 extern "C" {
@@ -113,46 +112,6 @@ std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& rq, QString
     }
 }
 
-QString createTempBeside(const QString& target)
-{
-    const QFileInfo info(target);
-    std::random_device rd;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = QStringLiteral(".%1.%2.part")
-                                 .arg(info.fileName())
-                                 .arg(rd() & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-        const QString path = info.absoluteDir().filePath(name);
-        // 0666 less the umask, like any new file, so the renamed output gets normal permissions.
-        const int fd = ::open(QFile::encodeName(path).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return path;
-        }
-        if (errno != EEXIST)
-            return QString();
-    }
-    return QString();
-}
-
-bool replaceTarget(const QString& temp, const QString& target, QString& error)
-{
-    const QByteArray from = QFile::encodeName(temp);
-    const QByteArray to = QFile::encodeName(target);
-    // A replaced file keeps its permissions: a file the user shared or locked down stays so.
-    struct stat old {};
-    if (stat(to.constData(), &old) == 0 && S_ISREG(old.st_mode)
-        && chmod(from.constData(), old.st_mode & 07777) != 0) {
-        error = QString::fromLocal8Bit(strerror(errno));
-        return false;
-    }
-    if (std::rename(from.constData(), to.constData()) != 0) {
-        error = QString::fromLocal8Bit(strerror(errno));
-        return false;
-    }
-    return true;
-}
-
 ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bool>& abort,
                                const std::function<void(int)>& progress)
 {
@@ -210,14 +169,13 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
 
     encoder->setExpectedSamples(std::max<int64_t>(expected, 0));
 
-    const QString temp = createTempBeside(rq.outputFile);
-    if (temp.isEmpty())
-        return failure(ceOutputFile, QStringLiteral("Cannot create a file in %1: %2")
-                                         .arg(out.absolutePath(),
-                                              QString::fromLocal8Bit(strerror(errno))));
+    auto output = std::make_shared<platform::AtomicFile>(rq.outputFile);
+    if (!output->open())
+        return failure(ceOutputFile, output->errorString());
+    const QString temp = output->tempPath();
     auto discard = [&](ConversionResult r) {
         encoder.reset(); // closes its file before it is removed
-        QFile::remove(temp);
+        output->abort();
         return r;
     };
     auto aborted = [&] {
@@ -286,8 +244,11 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
     if (abort.load())
         return aborted();
     encoder.reset();
+    // The data reaches the disk here, so the rename that the caller makes is quick.
+    if (!output->sync())
+        return discard(failure(ceOutputFile, output->errorString()));
     ConversionResult r;
     r.outcome = ConversionResult::Completed;
-    r.tempFile = temp;
+    r.output = std::move(output);
     return r;
 }

@@ -10,6 +10,10 @@
 #include <functional>
 #include <memory>
 
+namespace platform {
+class AtomicFile;
+}
+
 // Everything one conversion needs, copied when Convert is called so that later changes to the
 // component's properties do not reach a running conversion.
 struct ConversionRequest {
@@ -44,21 +48,16 @@ struct ConversionResult {
     enum Outcome { Completed, Failed, Aborted } outcome = Failed;
     int32_t code = 0;
     QString text;
-    QString tempFile; // Completed: the finished output, still under its temporary name
+    // Completed: the finished output, synced but still under its temporary name; commit() puts
+    // it in place, dropping the last reference removes it.
+    std::shared_ptr<platform::AtomicFile> output;
 };
 
-// Runs one conversion on the calling thread. On Completed the output is whole under `tempFile`
-// in the output's folder; otherwise nothing is left behind. `progress` receives whole percents.
+// Runs one conversion on the calling thread. On Completed the output is whole in `output`;
+// otherwise nothing is left behind. `progress` receives whole percents.
 ConversionResult runConversion(const ConversionRequest& request, const std::atomic<bool>& abort,
                                const std::function<void(int)>& progress);
 
 // The encoder of the request's target format and settings; null with the reason in `error`
 // when they cannot be encoded (an Error of code ceFormat).
 std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& request, QString& error);
-
-// A new empty file with a unique name beside `target`, or an empty string.
-QString createTempBeside(const QString& target);
-
-// Moves the finished `temp` over `target`, giving it the permission bits of the file it
-// replaces; false with the reason in `error`.
-bool replaceTarget(const QString& temp, const QString& target, QString& error);

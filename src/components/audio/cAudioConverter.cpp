@@ -1,6 +1,7 @@
 #include "components/audio/cAudioConverter.h"
 
 #include "components/audio/AudioCatalog.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -73,8 +74,8 @@ void cAudioConverter::finishJob(quint64 job)
     // The state is idle before the event, so its handler may start the next conversion.
     m_busy = false;
     if (m_abortRequested || result.outcome == ConversionResult::Aborted) {
-        if (!result.tempFile.isEmpty())
-            QFile::remove(result.tempFile);
+        if (result.output)
+            result.output->abort();
         emit Aborted();
         return;
     }
@@ -83,10 +84,8 @@ void cAudioConverter::finishJob(quint64 job)
         return;
     }
     // Only a complete output replaces the target, in one step.
-    QString why;
-    if (!replaceTarget(result.tempFile, m_runningOutput, why)) {
-        QFile::remove(result.tempFile);
-        emit Error(ceOutputFile, QStringLiteral("Cannot replace %1: %2").arg(m_runningOutput, why));
+    if (!result.output->commit()) {
+        emit Error(ceOutputFile, result.output->errorString());
         return;
     }
     if (m_lastPercent < 100) {
@@ -112,8 +111,6 @@ void cAudioConverter::stopWorker()
     if (m_worker.joinable())
         m_worker.join();
     // An output finished just before the stop is not wanted either.
-    if (!m_result.tempFile.isEmpty())
-        QFile::remove(m_result.tempFile);
     m_result = ConversionResult();
     m_busy = false;
     ++m_job; // drop the events still queued for it
