@@ -245,7 +245,7 @@ TEST_F(TagEditor, FailuresShowTheErrorAndStop)
 
     // A file too short for an ID3v1 tag is not reported as done; with both kinds its ID3v2 tag
     // is still written.
-    const QByteArray tiny(100, 'x');
+    const QByteArray tiny = fakeAudio(100);
     for (int kind : {0, 2}) {
         writeFile(file, tiny);
         w->cboID3->setCurrentIndex(kind);

@@ -223,9 +223,9 @@ TEST_F(Id3v1, FailedWritesLeaveTheFileAsItWas)
     EXPECT_EQ(v1.Err().Number, EACCES);
     EXPECT_EQ(readFile(path()), before);
 
-    // A disk that fails part way through the new copy, at several points.
+    // A disk that fails part way through the write of the tag, at several points.
     QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    for (int64_t n : {0, 1, 1000, 2100}) {
+    for (int64_t n : {0, 1, 100, 124}) {
         id3::setWriteFaults({n, ENOSPC});
         EXPECT_FALSE(v1.Update()) << n;
         EXPECT_EQ(v1.Err().Number, ENOSPC);
