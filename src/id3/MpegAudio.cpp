@@ -22,12 +22,21 @@ bool isMpegAudio(const ByteSource& src)
     while (readId3v2Header(src, pos, tag) && pos + tag.totalSize() <= len)
         pos += tag.totalSize();
     // Some writers leave zero bytes between the tag and the audio.
-    const QByteArray zeros = src.readExactly(pos, std::min(kMaxZeros, len - pos));
-    qsizetype z = 0;
-    while (z < zeros.size() && zeros[z] == '\0')
-        ++z;
+    const int64_t limit = std::min(len, pos + kMaxZeros);
+    char block[4096];
+    while (pos < limit) {
+        const int64_t n = src.readAt(pos, block, std::min<int64_t>(sizeof block, limit - pos));
+        if (n <= 0)
+            return false;
+        int64_t z = 0;
+        while (z < n && block[z] == '\0')
+            ++z;
+        pos += z;
+        if (z < n)
+            break;
+    }
     uint8_t h[4];
-    return src.readAt(pos + z, reinterpret_cast<char*>(h), 4) == 4 && isFrameHeader(h);
+    return src.readAt(pos, reinterpret_cast<char*>(h), 4) == 4 && isFrameHeader(h);
 }
 
 }  // namespace id3

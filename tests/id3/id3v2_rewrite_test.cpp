@@ -63,9 +63,10 @@ TEST_F(Id3v2Rewrite, UntouchedUpdateKeepsEveryFrame)
     QByteArray picture(36000, '\0');
     for (int i = 0; i < picture.size(); ++i)
         picture[i] = char((i * 7919) % 251);
-    const QByteArray texts24 = framePlain("TIT2", latin("Title")) + framePlain("TPE1", latin("Artist"))
-                               + framePlain("TALB", latin("Album")) + framePlain("TRCK", latin("3"))
-                               + framePlain("TDRC", latin("2001")) + framePlain("TCON", latin("Rock"));
+    const QByteArray texts24 =
+        framePlain("TIT2", latin("Title")) + framePlain("TPE1", latin("Artist")) +
+        framePlain("TALB", latin("Album")) + framePlain("TRCK", latin("3")) +
+        framePlain("TDRC", latin("2001")) + framePlain("TCON", latin("Rock"));
     const struct {
         const char* what;
         QByteArray tag;
@@ -76,13 +77,15 @@ TEST_F(Id3v2Rewrite, UntouchedUpdateKeepsEveryFrame)
         QByteArray keptBytes;  // must still be in the rewritten tag
     } cases[] = {
         {"v2.3 frames of size 0 between others",
-         tag(3, frame23("TIT2", "") + frame23("TPE1", latin("Artist")) + frame23("TALB", "")
-                    + frame23("COMM", QByteArray("\0eng\0Note", 9)),
+         tag(3,
+             frame23("TIT2", "") + frame23("TPE1", latin("Artist")) + frame23("TALB", "") +
+                 frame23("COMM", QByteArray("\0eng\0Note", 9)),
              100),
          4, "", "Artist", QStringLiteral("COMM Note\nTPE1 Artist\n"), QByteArray()},
         {"v2.4 frames of size 0 between others",
-         tag(4, frame24("TIT2", "") + frame24("TPE1", latin("Artist")) + frame24("TALB", "")
-                    + frame24("COMM", QByteArray("\0eng\0Note", 9)),
+         tag(4,
+             frame24("TIT2", "") + frame24("TPE1", latin("Artist")) + frame24("TALB", "") +
+                 frame24("COMM", QByteArray("\0eng\0Note", 9)),
              100),
          4, "", "Artist", QStringLiteral("COMM Note\nTPE1 Artist\n"), QByteArray()},
         {"v2.4 sizes as plain numbers behind a large picture",
@@ -95,17 +98,19 @@ TEST_F(Id3v2Rewrite, UntouchedUpdateKeepsEveryFrame)
          tag(4, frame24("TIT2", latin("Title")) + frame24("TPE1", latin("Artist")), 50, 0x40), 2,
          "Title", "Artist", QStringLiteral("TIT2 Title\nTPE1 Artist\n"), QByteArray()},
         {"v2.2 compilation flag and sort orders",
-         tag(2, frame22("TT2", latin("Title")) + frame22("TCP", latin("1"))
-                    + frame22("TS2", latin("a")) + frame22("TSA", latin("b"))
-                    + frame22("TSC", latin("c")) + frame22("TSP", latin("d"))
-                    + frame22("TST", latin("e")),
+         tag(2,
+             frame22("TT2", latin("Title")) + frame22("TCP", latin("1")) +
+                 frame22("TS2", latin("a")) + frame22("TSA", latin("b")) +
+                 frame22("TSC", latin("c")) + frame22("TSP", latin("d")) +
+                 frame22("TST", latin("e")),
              20),
          7, "Title", "",
          QStringLiteral("TCMP 1\nTIT2 Title\nTSO2 a\nTSOA b\nTSOC c\nTSOP d\nTSOT e\n"),
          QByteArray()},
         {"bytes after the frames that are no frame",
-         tag(3, frame23("TIT2", latin("Title")) + frame23("TPE1", latin("Artist"))
-                    + QByteArray("\x01\x02junk\x03", 7),
+         tag(3,
+             frame23("TIT2", latin("Title")) + frame23("TPE1", latin("Artist")) +
+                 QByteArray("\x01\x02junk\x03", 7),
              40),
          2, "Title", "Artist", QStringLiteral("TIT2 Title\nTPE1 Artist\n"),
          QByteArray("\x01\x02junk\x03", 7)},
@@ -135,10 +140,22 @@ TEST_F(Id3v2Rewrite, GenreOfSeveralValuesInVersion24)
         int genre;
         const char* other;
     } cases[] = {
-        {QByteArray("\0" "13\0Rock", 8), 13, "Rock"},
-        {QByteArray("\0" "13", 3), 13, "Pop"},
-        {QByteArray("\3" "17\0Indie\0Folk", 14), 17, "Indie/Folk"},
-        {QByteArray("\0Shoegaze\0" "13", 12), 255, "Shoegaze/13"},
+        {QByteArray("\0"
+                    "13\0Rock",
+                    8),
+         13, "Rock"},
+        {QByteArray("\0"
+                    "13",
+                    3),
+         13, "Pop"},
+        {QByteArray("\3"
+                    "17\0Indie\0Folk",
+                    14),
+         17, "Indie/Folk"},
+        {QByteArray("\0Shoegaze\0"
+                    "13",
+                    12),
+         255, "Shoegaze/13"},
     };
     for (const auto& c : cases) {
         writeFile(file, tag(4, frame24("TCON", c.body)) + fakeAudio(1000));
@@ -157,8 +174,8 @@ TEST_F(Id3v2Rewrite, WritesThatWouldLoseBytesAreRefused)
     const QByteArray pastEnd = QByteArray("ID3\3\0\0\0\0\x1f\x20", 10) + title + fakeAudio(900);
     const QByteArray wav = QByteArray("RIFF\x24\x10\0\0WAVEfmt \x10\0\0\0\1\0\1\0\x40\x1f\0\0"
                                       "\x80\x3e\0\0\2\0\x10\0data\0\x10\0\0",
-                                      44)
-                           + QByteArray(4096, '\x11');
+                                      44) +
+                           QByteArray(4096, '\x11');
     const struct {
         const char* what;
         QByteArray bytes;
@@ -234,10 +251,10 @@ TEST_F(Id3v2Rewrite, TagsThatFitAreWrittenInPlace)
     ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
     struct stat st0;
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st0), 0);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                                          | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                    | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadOther | QFileDevice::WriteOther);
     asUnprivileged([&] {
         cMP3ID3v1 v1;
         ASSERT_TRUE(v1.setMP3File(file));
@@ -250,8 +267,8 @@ TEST_F(Id3v2Rewrite, TagsThatFitAreWrittenInPlace)
         ASSERT_TRUE(v2.setTitle(QStringLiteral("new title")));
         EXPECT_TRUE(v2.Update()) << v2.Err().Description.toStdString();
     });
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     struct stat st1;
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st1), 0);
     EXPECT_EQ(st1.st_ino, st0.st_ino);
@@ -280,8 +297,8 @@ TEST_F(Id3v2Rewrite, Version23FramesUseOnlyItsEncodings)
     const QString desc = QStringLiteral("caf\u00e9 \u266b");
     QByteArray png(300, '\x42');
     const QByteArray apic = QByteArray("\3image/png\0\3", 12) + desc.toUtf8() + '\0' + png;
-    const QByteArray geob = QByteArray("\3application/x-test\0", 20) + QByteArray("f.bin\0", 6)
-                            + desc.toUtf8() + '\0' + QByteArray(100, '\x07');
+    const QByteArray geob = QByteArray("\3application/x-test\0", 20) + QByteArray("f.bin\0", 6) +
+                            desc.toUtf8() + '\0' + QByteArray(100, '\x07');
     QByteArray utf16be(1, '\2');
     for (QChar ch : desc) {
         utf16be += char(ch.unicode() >> 8);
