@@ -52,11 +52,14 @@ bool cMP3ID3v2::raiseOwn(int32_t number, const QString& description)
     return false;
 }
 
+bool cMP3ID3v2::raiseNotMP3()
+{
+    return raiseOwn(kNotValidMP3, m_sFile + QStringLiteral(" is not a valid MP3 file."));
+}
+
 bool cMP3ID3v2::raiseOpen(int err)
 {
-    if (err == id3::TagFile::kNotRegularFile)
-        return raiseOwn(kNotValidMP3, m_sFile + QStringLiteral(" is not a valid MP3 file."));
-    return raiseSystem(err);
+    return err == id3::TagFile::kNotRegularFile ? raiseNotMP3() : raiseSystem(err);
 }
 
 QString cMP3ID3v2::GenreName(uint8_t genre) const
@@ -581,7 +584,7 @@ bool cMP3ID3v2::WriteID3v2Tag()
                         notWritten +
                             QStringLiteral("its ID3v2 tag is of a kind that cannot be read."));
     if (!id3::isMpegAudio(file))
-        return raiseOwn(kNotValidMP3, m_sFile + QStringLiteral(" is not a valid MP3 file."));
+        return raiseNotMP3();
 
     // A new tag takes the next multiple of 2048 above its image, header included; a grown one
     // that many bytes after its header; one that still fits keeps the old tag's room.

@@ -119,6 +119,7 @@ private:
     bool raiseSystem(int errnoValue);
     bool raiseOwn(int32_t number, const QString& description);
     bool raiseOpen(int err);
+    bool raiseNotMP3();
 
     QString m_sFile;
     int64_t m_lTagStart = 0;
