@@ -53,18 +53,73 @@ QByteArray removeUnsynchronisation(const QByteArray& data)
 QString MapV22FrameId(const QString& id)
 {
     static const char* const kMap[][2] = {
-        {"TP1", "TPE1"}, {"TT2", "TIT2"}, {"TAL", "TALB"}, {"COM", "COMM"}, {"TRK", "TRCK"},
-        {"TEN", "TENC"}, {"TYE", "TYER"}, {"TCO", "TCON"}, {"TT1", "TIT1"}, {"TT3", "TIT3"},
-        {"TP2", "TPE2"}, {"TP3", "TPE3"}, {"TP4", "TPE4"}, {"TCM", "TCOM"}, {"TCR", "TCOP"},
-        {"TPA", "TPOS"}, {"TPB", "TPUB"}, {"TLE", "TLEN"}, {"TBP", "TBPM"}, {"TXX", "TXXX"},
-        {"TOA", "TOPE"}, {"TOT", "TOAL"}, {"TOL", "TOLY"}, {"TOR", "TORY"}, {"TDA", "TDAT"},
-        {"TIM", "TIME"}, {"TRD", "TRDA"}, {"TKE", "TKEY"}, {"TLA", "TLAN"}, {"TMT", "TMED"},
-        {"TFT", "TFLT"}, {"TSS", "TSSE"}, {"TSI", "TSIZ"}, {"TRC", "TSRC"}, {"TDY", "TDLY"},
-        {"TXT", "TEXT"}, {"WAR", "WOAR"}, {"WAF", "WOAF"}, {"WCM", "WCOM"}, {"WXX", "WXXX"},
-        {"WAS", "WOAS"}, {"WCP", "WCOP"}, {"WPB", "WPUB"}, {"ULT", "USLT"}, {"CNT", "PCNT"},
-        {"POP", "POPM"}, {"UFI", "UFID"}, {"PIC", "APIC"}, {"GEO", "GEOB"}, {"SLT", "SYLT"},
-        {"ETC", "ETCO"}, {"MCI", "MCDI"}, {"IPL", "IPLS"}, {"BUF", "RBUF"}, {"LNK", "LINK"},
-        {"REV", "RVRB"}, {"RVA", "RVAD"}, {"EQU", "EQUA"}, {"MLL", "MLLT"}, {"STC", "SYTC"},
+        {"TP1", "TPE1"},
+        {"TT2", "TIT2"},
+        {"TAL", "TALB"},
+        {"COM", "COMM"},
+        {"TRK", "TRCK"},
+        {"TEN", "TENC"},
+        {"TYE", "TYER"},
+        {"TCO", "TCON"},
+        {"TT1", "TIT1"},
+        {"TT3", "TIT3"},
+        {"TP2", "TPE2"},
+        {"TP3", "TPE3"},
+        {"TP4", "TPE4"},
+        {"TCM", "TCOM"},
+        {"TCR", "TCOP"},
+        {"TPA", "TPOS"},
+        {"TPB", "TPUB"},
+        {"TLE", "TLEN"},
+        {"TBP", "TBPM"},
+        {"TXX", "TXXX"},
+        {"TOA", "TOPE"},
+        {"TOT", "TOAL"},
+        {"TOL", "TOLY"},
+        {"TOR", "TORY"},
+        {"TDA", "TDAT"},
+        {"TIM", "TIME"},
+        {"TRD", "TRDA"},
+        {"TKE", "TKEY"},
+        {"TLA", "TLAN"},
+        {"TMT", "TMED"},
+        {"TFT", "TFLT"},
+        {"TSS", "TSSE"},
+        {"TSI", "TSIZ"},
+        {"TRC", "TSRC"},
+        {"TDY", "TDLY"},
+        {"TXT", "TEXT"},
+        {"WAR", "WOAR"},
+        {"WAF", "WOAF"},
+        {"WCM", "WCOM"},
+        {"WXX", "WXXX"},
+        {"WAS", "WOAS"},
+        {"WCP", "WCOP"},
+        {"WPB", "WPUB"},
+        {"ULT", "USLT"},
+        {"CNT", "PCNT"},
+        {"POP", "POPM"},
+        {"UFI", "UFID"},
+        {"PIC", "APIC"},
+        {"GEO", "GEOB"},
+        {"SLT", "SYLT"},
+        {"ETC", "ETCO"},
+        {"MCI", "MCDI"},
+        {"IPL", "IPLS"},
+        {"BUF", "RBUF"},
+        {"LNK", "LINK"},
+        {"REV", "RVRB"},
+        {"RVA", "RVAD"},
+        {"EQU", "EQUA"},
+        {"MLL", "MLLT"},
+        {"STC", "SYTC"},
+        // Not in the v2.3 standard, but what every tagger uses for these.
+        {"TCP", "TCMP"},
+        {"TS2", "TSO2"},
+        {"TSA", "TSOA"},
+        {"TSC", "TSOC"},
+        {"TSP", "TSOP"},
+        {"TST", "TSOT"},
     };
     for (const auto& row : kMap) {
         if (id == QLatin1String(row[0]))
@@ -131,137 +186,219 @@ int64_t FindID3v2Header(const ByteSource& src, Id3v2Header& found)
     }
 }
 
-QList<Id3v2Frame> ParseID3v2Frames(const ByteSource& src, const Id3v2Header& header)
+namespace {
+// The tag's bytes after its header, as many as the source holds, with a v2.2 / v2.3
+// unsynchronisation undone (v2.4 undoes it frame by frame).
+bool readTagBytes(const ByteSource& src, const Id3v2Header& header, QByteArray& tag)
 {
-    QList<Id3v2Frame> frames;
-    const uint8_t v = header.version;
-    if (v < 2 || v > 4)
-        return frames;
-    // v2.2 compression was never defined: such a tag cannot be read.
-    if (v == 2 && (header.flags & 0x40))
-        return frames;
-    // Never more than the file holds, whatever the header claims.
     const int64_t available = src.size() - header.offset - 10;
     const int64_t want = std::min<int64_t>(header.size, std::max<int64_t>(available, 0));
-    QByteArray tag(qsizetype(want), Qt::Uninitialized);
+    tag = QByteArray(qsizetype(want), Qt::Uninitialized);
     if (want > 0 && src.readAt(header.offset + 10, tag.data(), want) != want)
-        return frames;
-    const bool tagUnsync = header.flags & 0x80;
-    if (tagUnsync && v != 4)
+        return false;
+    if ((header.flags & 0x80) && header.version != 4)
         tag = removeUnsynchronisation(tag);
+    return true;
+}
 
-    const uint8_t* d = reinterpret_cast<const uint8_t*>(tag.constData());
-    const int64_t size = tag.size();
-    int64_t pos = 0;
-    if (v >= 3 && (header.flags & 0x40)) {
-        if (size < 4)
-            return frames;
-        // v2.3 counts the extended header without its size field, v2.4 with it.
-        const int64_t ext = v == 3 ? int64_t(SwapLong(d)) + 4 : int64_t(syncsafe32(d));
-        if (ext < 4 || ext > size)
-            return frames;
-        pos = ext;
+bool isFrameIdAt(const QByteArray& tag, int64_t pos, int idLen)
+{
+    if (pos + idLen > tag.size())
+        return false;
+    for (int i = 0; i < idLen; ++i) {
+        if (!isIdChar(tag.constData()[pos + i]))
+            return false;
     }
+    return true;
+}
+
+// Where the first frame starts, -1 when the extended header is damaged. Some writers set the
+// extended-header flag without writing one: a frame ID in its place is the first frame.
+int64_t firstFrameOffset(const QByteArray& tag, const Id3v2Header& header)
+{
+    const uint8_t v = header.version;
+    if (v < 3 || !(header.flags & 0x40) || isFrameIdAt(tag, 0, 4))
+        return 0;
+    if (tag.size() < 4)
+        return -1;
+    const auto* d = reinterpret_cast<const uint8_t*>(tag.constData());
+    // v2.3 counts the extended header without its size field, v2.4 with it.
+    const int64_t ext = v == 3 ? int64_t(SwapLong(d)) + 4 : int64_t(syncsafe32(d));
+    return ext < 4 || ext > tag.size() ? -1 : ext;
+}
+
+// A frame may end at the tag's end, where padding fills the rest of the tag, or where another
+// frame (an ID of capitals and digits) starts.
+bool endsWell(const QByteArray& tag, int64_t end)
+{
+    if (end > tag.size())
+        return false;
+    const char* d = tag.constData();
+    bool id = end + 4 <= tag.size();
+    for (int64_t i = end; i < end + 4 && id; ++i)
+        id = (d[i] >= 'A' && d[i] <= 'Z') || (d[i] >= '0' && d[i] <= '9');
+    if (id)
+        return true;
+    for (int64_t i = end; i < tag.size(); ++i) {
+        if (d[i] != '\0')
+            return false;
+    }
+    return true;
+}
+
+// The body size of the frame at pos. Some writers put a plain number where v2.4 wants a
+// syncsafe one: the plain size is taken when only it ends the frame where a frame may end.
+int64_t frameBodySize(const QByteArray& tag, int64_t pos, uint8_t v)
+{
+    const auto* f = reinterpret_cast<const uint8_t*>(tag.constData()) + pos;
+    if (v == 2)
+        return (int64_t(f[3]) << 16) | (int64_t(f[4]) << 8) | f[5];
+    const int64_t plain = SwapLong(f + 4);
+    if (v == 3)
+        return plain;
+    const int64_t safe = syncsafe32(f + 4);
+    if (plain != safe && !endsWell(tag, pos + 10 + safe) && endsWell(tag, pos + 10 + plain))
+        return plain;
+    return safe;
+}
+
+// A v2.2 frame in its v2.3 form; false when it has none.
+bool fromV22(const QString& id, QByteArray& body, Id3v2Frame& frame)
+{
+    frame.id = MapV22FrameId(id);
+    if (frame.id.isEmpty())
+        return false;
+    if (frame.id == QLatin1String("APIC")) {
+        body = picToApic(body);
+        return !body.isEmpty();
+    }
+    return true;
+}
+
+// A v2.4 frame's body and flags in their v2.3 layout; false when the body is too damaged.
+bool fromV24(const uint8_t* f, bool tagUnsync, QByteArray& body, Id3v2Frame& frame)
+{
+    const uint8_t status = f[8];
+    const uint8_t format = f[9];
+    if (tagUnsync || (format & 0x02))
+        body = removeUnsynchronisation(body);
+    qsizetype at = 0;
+    int group = -1;
+    int method = -1;
+    int64_t dataLength = -1;
+    if (format & 0x40) {
+        if (at >= body.size())
+            return false;
+        group = uchar(body[at++]);
+    }
+    if (format & 0x04) {
+        if (at >= body.size())
+            return false;
+        method = uchar(body[at++]);
+    }
+    if (format & 0x01) {
+        if (at + 4 > body.size())
+            return false;
+        dataLength = syncsafe32(reinterpret_cast<const uint8_t*>(body.constData()) + at);
+        at += 4;
+    }
+    const bool compressed = format & 0x08;
+    if (compressed && dataLength < 0)
+        return false; // a compressed frame must say how long it unpacks
+    // Rebuild the extras in the v2.3 order: unpacked size, method, group.
+    QByteArray extras;
+    if (compressed) {
+        const uint32_t s = uint32_t(dataLength);
+        extras += char(s >> 24);
+        extras += char(s >> 16);
+        extras += char(s >> 8);
+        extras += char(s);
+    }
+    if (method >= 0)
+        extras += char(method);
+    if (group >= 0)
+        extras += char(group);
+    body = extras + body.mid(at);
+    uint16_t flags = 0;
+    if (status & 0x40)
+        flags |= 0x8000;
+    if (status & 0x20)
+        flags |= 0x4000;
+    if (status & 0x10)
+        flags |= 0x2000;
+    if (compressed)
+        flags |= 0x0080;
+    if (method >= 0)
+        flags |= 0x0040;
+    if (group >= 0)
+        flags |= 0x0020;
+    frame.flags = flags;
+    return true;
+}
+
+// The tag's bytes from pos on, unless they are only padding.
+QByteArray restAfter(const QByteArray& tag, int64_t pos)
+{
+    qsizetype end = tag.size();
+    while (end > pos && tag.constData()[end - 1] == '\0')
+        --end;
+    return end > pos ? tag.mid(pos, end - pos) : QByteArray();
+}
+}  // namespace
+
+Id3v2Parse parseId3v2Tag(const ByteSource& src, const Id3v2Header& header)
+{
+    Id3v2Parse out;
+    const uint8_t v = header.version;
+    if (v < 2 || v > 4)
+        return out;
+    // v2.2 compression was never defined: such a tag cannot be read.
+    if (v == 2 && (header.flags & 0x40))
+        return out;
+    QByteArray tag;
+    if (!readTagBytes(src, header, tag))
+        return out;
+    int64_t pos = firstFrameOffset(tag, header);
+    if (pos < 0)
+        return out;
+    const bool tagUnsync = header.flags & 0x80;
     const int hdrLen = v == 2 ? 6 : 10;
     const int idLen = v == 2 ? 3 : 4;
-    while (size - pos >= hdrLen) {
-        const uint8_t* f = d + pos;
-        bool idOk = true;
-        for (int i = 0; i < idLen; ++i)
-            idOk = idOk && isIdChar(char(f[i]));
-        if (!idOk)
-            break;  // padding, or bytes that are no frame
-        int64_t n;
-        if (v == 2)
-            n = (int64_t(f[3]) << 16) | (int64_t(f[4]) << 8) | f[5];
-        else if (v == 3)
-            n = SwapLong(f + 4);
-        else
-            n = syncsafe32(f + 4);
-        if (n == 0 || n > size - pos - hdrLen)
+    const int64_t size = tag.size();
+    while (size - pos >= hdrLen && isFrameIdAt(tag, pos, idLen)) {
+        const int64_t n = frameBodySize(tag, pos, v);
+        if (n > size - pos - hdrLen)
             break;
-        QString id = QString::fromLatin1(reinterpret_cast<const char*>(f), idLen);
-        QByteArray body(reinterpret_cast<const char*>(f + hdrLen), qsizetype(n));
+        const auto* f = reinterpret_cast<const uint8_t*>(tag.constData()) + pos;
+        const QString id = QString::fromLatin1(reinterpret_cast<const char*>(f), idLen);
+        QByteArray body = tag.mid(pos + hdrLen, n);
         pos += hdrLen + n;
 
         Id3v2Frame frame;
         frame.sourceVersion = v;
-        if (v == 2) {
-            frame.id = MapV22FrameId(id);
-            if (frame.id.isEmpty())
-                continue;  // no v2.3 form to carry it in
-            if (frame.id == QLatin1String("APIC")) {
-                body = picToApic(body);
-                if (body.isEmpty())
-                    continue;
-            }
-        } else if (v == 3) {
-            frame.id = id;
-            frame.flags = uint16_t((f[8] << 8) | f[9]);
-        } else {
-            frame.id = id;
-            const uint8_t status = f[8];
-            const uint8_t format = f[9];
-            if (tagUnsync || (format & 0x02))
-                body = removeUnsynchronisation(body);
-            qsizetype at = 0;
-            int group = -1;
-            int method = -1;
-            int64_t dataLength = -1;
-            if (format & 0x40) {
-                if (at >= body.size())
-                    continue;
-                group = uchar(body[at++]);
-            }
-            if (format & 0x04) {
-                if (at >= body.size())
-                    continue;
-                method = uchar(body[at++]);
-            }
-            if (format & 0x01) {
-                if (at + 4 > body.size())
-                    continue;
-                dataLength = syncsafe32(reinterpret_cast<const uint8_t*>(body.constData()) + at);
-                at += 4;
-            }
-            const bool compressed = format & 0x08;
-            if (compressed && dataLength < 0)
-                continue;  // a compressed frame must say how long it unpacks
-            // Rebuild the extras in the v2.3 order: unpacked size, method, group.
-            QByteArray extras;
-            if (compressed) {
-                const uint32_t s = uint32_t(dataLength);
-                extras += char(s >> 24);
-                extras += char(s >> 16);
-                extras += char(s >> 8);
-                extras += char(s);
-            }
-            if (method >= 0)
-                extras += char(method);
-            if (group >= 0)
-                extras += char(group);
-            body = extras + body.mid(at);
-            uint16_t flags = 0;
-            if (status & 0x40)
-                flags |= 0x8000;
-            if (status & 0x20)
-                flags |= 0x4000;
-            if (status & 0x10)
-                flags |= 0x2000;
-            if (compressed)
-                flags |= 0x0080;
-            if (method >= 0)
-                flags |= 0x0040;
-            if (group >= 0)
-                flags |= 0x0020;
-            frame.flags = flags;
+        frame.id = id;
+        if (v == 2 && !fromV22(id, body, frame)) {
+            if (frame.id.isEmpty() && !out.unmappedV22.contains(id))
+                out.unmappedV22 << id;
+            continue;
         }
-        if (body.isEmpty())
-            continue;  // nothing left once the extras are gone: not a frame a v2.3 tag can hold
+        if (v == 3)
+            frame.flags = uint16_t((f[8] << 8) | f[9]);
+        if (v == 4 && n > 0 && !fromV24(f, tagUnsync, body, frame))
+            continue;
         frame.body = body;
-        frames.append(frame);
+        out.frames.append(frame);
     }
-    return frames;
+    out.rest = restAfter(tag, pos);
+    // What starts like a frame ID is a frame cut short by the tag's end.
+    out.stoppedAtCutFrame =
+        !out.rest.isEmpty() && isFrameIdAt(tag, pos, int(std::min<int64_t>(idLen, size - pos)));
+    return out;
+}
+
+QList<Id3v2Frame> ParseID3v2Frames(const ByteSource& src, const Id3v2Header& header)
+{
+    return parseId3v2Tag(src, header).frames;
 }
 
 }  // namespace id3

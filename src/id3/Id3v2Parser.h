@@ -41,8 +41,24 @@ bool readId3v2Header(const ByteSource& src, int64_t offset, Id3v2Header& header)
 // header (which `found` then holds), 0 when there is none, -1 for an empty source.
 int64_t FindID3v2Header(const ByteSource& src, Id3v2Header& found);
 
-// The frames of the tag whose header is given; stops at padding, at a frame ID that is not made of
-// letters and digits, at a zero-size frame and at a frame that runs past the tag or the data.
+// Everything a parse found: the frames, and what a writer must know so as not to lose any byte
+// of the old tag.
+struct Id3v2Parse {
+    QList<Id3v2Frame> frames;
+    // The tag's bytes from where the frames stopped to its end, trailing zero bytes cut: empty
+    // when the frames end at padding or at the tag's end.
+    QByteArray rest;
+    // The frames stopped at a frame that claims more bytes than the tag has left (or whose
+    // header is cut by the tag's end).
+    bool stoppedAtCutFrame = false;
+    // v2.2 frame IDs that have no v2.3 counterpart (their frames are not in `frames`).
+    QStringList unmappedV22;
+};
+
+// The frames of the tag whose header is given; stops at padding, at a frame ID that is not made
+// of letters and digits and at a frame that runs past the tag or the data. A frame of size 0 is
+// an empty frame.
+Id3v2Parse parseId3v2Tag(const ByteSource& src, const Id3v2Header& header);
 QList<Id3v2Frame> ParseID3v2Frames(const ByteSource& src, const Id3v2Header& header);
 
 // The v2.3 ID of a v2.2 ID; the empty text for one without an equivalent.

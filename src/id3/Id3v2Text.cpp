@@ -127,14 +127,19 @@ bool isTextFrame(const QString& id)
 }
 }  // namespace
 
-QString textFrameValue(const QByteArray& body)
+QStringList textFrameValues(const QByteArray& body)
 {
     if (body.isEmpty())
-        return QString();
+        return QStringList();
     QStringList parts = decodeStrings(body[0], body, 1);
     while (!parts.isEmpty() && parts.last().isEmpty())
         parts.removeLast();
-    return parts.join(QLatin1Char('/'));
+    return parts;
+}
+
+QString textFrameValue(const QByteArray& body)
+{
+    return textFrameValues(body).join(QLatin1Char('/'));
 }
 
 LangText langTextValue(const QByteArray& body, bool oldLyrics)
@@ -242,11 +247,81 @@ QByteArray renderFrameBody(const QString& id, const QString& text)
     return out + encodeParts(rest.split(QChar(0)), false);
 }
 
+bool hasEncodingByte(const QString& id)
+{
+    static const char* const kOthers[] = {"COMM", "USLT", "WXXX", "APIC", "GEOB",
+                                          "USER", "OWNE", "COMR", "SYLT", "IPLS"};
+    if (isTextFrame(id))
+        return true;
+    for (const char* other : kOthers) {
+        if (id == QLatin1String(other))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+// The body again with every string in UTF-16, following a layout after the encoding byte:
+// l a Latin-1 string with its NUL, e one string in the frame's encoding, E the strings up to the
+// end, a digit that many bytes as they are, R the rest as it is, * the rest of the layout again
+// until the body ends.
+QByteArray reencode(const QByteArray& body, const char* layout)
+{
+    const char enc = body[0];
+    const qsizetype size = body.size();
+    QByteArray out(1, '\1');
+    qsizetype pos = 1;
+    const char* repeat = nullptr;
+    for (const char* f = layout; pos < size; ++f) {
+        if (*f == '\0') {
+            if (!repeat)
+                break;
+            f = repeat;
+        }
+        if (*f == '*') {
+            repeat = f + 1;
+            continue;
+        }
+        if (*f == 'l' || *f == 'e') {
+            const qsizetype end =
+                *f == 'l' ? body.indexOf('\0', pos) : findTerminator(enc, body, pos);
+            const qsizetype stop = end < 0 ? size : end;
+            if (*f == 'l') {
+                out += body.mid(pos, stop - pos + (end < 0 ? 0 : 1));
+                pos = end < 0 ? size : end + 1;
+                continue;
+            }
+            out += utf16WithBom(decodeOne(enc, body.constData() + pos, stop - pos));
+            if (end >= 0)
+                out += QByteArray(2, '\0');
+            pos = end < 0 ? size : end + (wide(enc) ? 2 : 1);
+        } else if (*f == 'E') {
+            out += encodeParts(decodeStrings(enc, body, pos), false);
+            pos = size;
+        } else if (*f >= '1' && *f <= '9') {
+            out += body.mid(pos, *f - '0');
+            pos += *f - '0';
+        } else {
+            break; // R
+        }
+    }
+    if (pos < size)
+        out += body.mid(pos);
+    return out;
+}
+}  // namespace
+
 QByteArray toV23Body(const QString& id, const QByteArray& body)
 {
-    if (body.isEmpty())
+    if (body.isEmpty() || !hasEncodingByte(id))
         return body;
     const char enc = body[0];
+    if (uchar(enc) > 3) {
+        // An encoding no version defines reads as Latin-1; say so.
+        QByteArray out = body;
+        out[0] = '\0';
+        return out;
+    }
     if (enc != 2 && enc != 3)
         return body;
     if (isTextFrame(id)) {
@@ -267,8 +342,16 @@ QByteArray toV23Body(const QString& id, const QByteArray& body)
         if (end < 0)
             return body;
         QString desc = decodeOne(enc, body.constData() + 1, end - 1);
-        return QByteArray(1, '\1') + utf16WithBom(desc) + QByteArray(2, '\0')
-               + body.mid(end + (wide(enc) ? 2 : 1));
+        return QByteArray(1, '\1') + utf16WithBom(desc) + QByteArray(2, '\0') +
+               body.mid(end + (wide(enc) ? 2 : 1));
+    }
+    static const char* const kLayouts[][2] = {
+        {"APIC", "l1eR"},     {"GEOB", "leeR"},    {"USER", "3E"}, {"OWNE", "l8E"},
+        {"COMR", "l8l1eelR"}, {"SYLT", "311e*e4"}, {"IPLS", "E"},
+    };
+    for (const auto& row : kLayouts) {
+        if (id == QLatin1String(row[0]))
+            return reencode(body, row[1]);
     }
     return body;
 }

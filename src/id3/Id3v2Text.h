@@ -33,8 +33,13 @@ bool playCounterNumber(const QString& text, quint64* count = nullptr);
 // (parts separated by NUL characters, COMM and USLT starting with their three-letter language).
 QByteArray renderFrameBody(const QString& id, const QString& text);
 
-// The body of a frame read from a v2.4 tag in a form v2.3 readers accept: UTF-8 and UTF-16BE
-// texts become UTF-16 with a byte order mark.
+// The body of a frame read from a tag in a form v2.3 readers accept: UTF-8 and UTF-16BE
+// texts become UTF-16 with a byte order mark (in pictures, objects and every other frame that
+// has an encoding byte too), and an undefined encoding byte becomes Latin-1.
 QByteArray toV23Body(const QString& id, const QByteArray& body);
+// Whether the frame's body starts with a text encoding byte.
+bool hasEncodingByte(const QString& id);
+// T*** frames: each value of the frame (v2.4 separates several with NUL).
+QStringList textFrameValues(const QByteArray& body);
 
 }  // namespace id3

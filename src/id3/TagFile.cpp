@@ -17,7 +17,26 @@
 namespace id3 {
 namespace {
 constexpr int64_t kBlock = 64 * 1024;
-} // namespace
+
+bool writeAll(int fd, const char* data, int64_t n, int64_t& written, int& err, int64_t at = -1)
+{
+    while (n > 0) {
+        const int64_t chunk = n;
+        ssize_t r = at < 0 ? ::write(fd, data, size_t(chunk))
+                           : ::pwrite(fd, data, size_t(chunk), off_t(at + written));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            return false;
+        }
+        data += r;
+        n -= r;
+        written += r;
+    }
+    return true;
+}
+}  // namespace
 
 QByteArray ByteSource::readExactly(int64_t pos, int64_t n) const
 {
@@ -45,25 +64,38 @@ TagFile::~TagFile()
     close();
 }
 
+namespace {
+int openRegular(const QString& path, int mode, int& fd)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at before the open too: opening some devices already does something.
+    struct stat st;
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return TagFile::kNotRegularFile;
+    fd = ::open(name.constData(), mode | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISREG(st.st_mode) ? errno : TagFile::kNotRegularFile;
+        ::close(fd);
+        fd = -1;
+        return err;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return 0;
+}
+}  // namespace
+
 int TagFile::openRead(const QString& path)
 {
     close();
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        return errno;
-    struct stat st;
-    if (::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close();
-        return EISDIR;
-    }
-    return 0;
+    return openRegular(path, O_RDONLY, m_fd);
 }
 
 int TagFile::openReadWrite(const QString& path)
 {
     close();
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-    return m_fd < 0 ? errno : 0;
+    return openRegular(path, O_RDWR, m_fd);
 }
 
 void TagFile::close()
@@ -131,6 +163,27 @@ int replaceFileContent(const QString& path, const TagFile& old, const QList<File
         }
     }
     return file.commit() ? 0 : file.errorCode();
+}
+
+int writeInPlace(TagFile& file, int64_t offset, const QByteArray& bytes)
+{
+    const int64_t len = file.size();
+    const int64_t keep = std::max<int64_t>(0, std::min<int64_t>(bytes.size(), len - offset));
+    QByteArray before(qsizetype(keep), Qt::Uninitialized);
+    if (keep > 0 && file.readAt(offset, before.data(), keep) != keep)
+        return EIO;
+    int err = 0;
+    int64_t written = 0;
+    if (writeAll(file.fd(), bytes.constData(), bytes.size(), written, err, offset))
+        return 0;
+    // Put back what was there; overwriting bytes that exist needs no new room on the disk.
+    int ignored = 0;
+    int64_t restored = 0;
+    writeAll(file.fd(), before.constData(), keep, restored, ignored, offset);
+    if (len < offset + int64_t(bytes.size())) {
+        [[maybe_unused]] int r = ::ftruncate(file.fd(), off_t(len));
+    }
+    return err;
 }
 
 }  // namespace id3

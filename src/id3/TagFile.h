@@ -40,8 +40,11 @@ public:
     TagFile(const TagFile&) = delete;
     TagFile& operator=(const TagFile&) = delete;
 
-    // Both return the errno of a failure, 0 on success. Neither creates a missing file: an
-    // update of a file that has gone away must not leave an empty one behind.
+    // What the opens return for a path that is no regular file (a FIFO, a device, a folder).
+    static constexpr int kNotRegularFile = -1;
+    // Both return the errno of a failure (or kNotRegularFile), 0 on success. Neither creates a
+    // missing file: an update of a file that has gone away must not leave an empty one behind.
+    // Neither waits: a FIFO named like a song would otherwise block until someone writes to it.
     int openRead(const QString& path);
     int openReadWrite(const QString& path);
     void close();
@@ -73,5 +76,10 @@ struct FilePiece {
 // or the errno of the failure; after a failure the old file is exactly as it was and no temporary
 // file remains.
 int replaceFileContent(const QString& path, const TagFile& old, const QList<FilePiece>& pieces);
+
+// Overwrites the bytes at `offset` of a file open for writing (it may run past the end: the file
+// grows). Returns 0 or the errno of the failure; after a failure the file's bytes and length are
+// put back as they were.
+int writeInPlace(TagFile& file, int64_t offset, const QByteArray& bytes);
 
 }  // namespace id3

@@ -1,6 +1,7 @@
 #include "id3/cMP3ID3v1.h"
 
 #include "id3/GenreTable.h"
+#include "id3/MpegAudio.h"
 #include "id3/TagFile.h"
 
 namespace {
@@ -27,6 +28,12 @@ VbErr cMP3ID3v1::notValidMP3(const QString& path)
     e.Source = source();
     e.Description = path + QStringLiteral(" is not a valid MP3 file.");
     return e;
+}
+
+VbErr cMP3ID3v1::openError(int err) const
+{
+    return err == id3::TagFile::kNotRegularFile ? notValidMP3(m_sFile)
+                                                : VbErr::system(err, source());
 }
 
 bool cMP3ID3v1::raise(const VbErr& e)
@@ -83,7 +90,7 @@ bool cMP3ID3v1::ReadID3v1Tag()
 
     id3::TagFile file;
     if (int err = file.openRead(m_sFile))
-        return raise(VbErr::system(err, source()));
+        return raise(openError(err));
     int64_t len = file.size();
     if (len <= kTagSize)
         return true;
@@ -116,12 +123,14 @@ bool cMP3ID3v1::WriteID3v1Tag()
     m_err.Clear();
     id3::TagFile file;
     if (int err = file.openReadWrite(m_sFile))
-        return raise(VbErr::system(err, source()));
+        return raise(openError(err));
     int64_t len = file.size();
     if (len == 0)
         return raise(notValidMP3(m_sFile));
     if (len <= kTagSize)
         return true;
+    if (!id3::isMpegAudio(file))
+        return raise(notValidMP3(m_sFile));
     QByteArray id = file.readExactly(len - kTagSize, 3);
     if (id.size() != 3)
         return raise(VbErr::system(EIO, source()));
@@ -141,14 +150,9 @@ bool cMP3ID3v1::WriteID3v1Tag()
     }
     fields += char(m_bytGenre);
 
-    QList<id3::FilePiece> pieces;
-    if (id == "TAG") {
-        pieces << id3::FilePiece::range(0, len - kTagSize + 3);
-    } else {
-        pieces << id3::FilePiece::range(0, len) << id3::FilePiece::data("TAG");
-    }
-    pieces << id3::FilePiece::data(fields);
-    if (int err = id3::replaceFileContent(m_sFile, file, pieces))
+    // The tag is the file's last 128 bytes: overwritten where it is, or added at the end.
+    const int64_t at = id == "TAG" ? len - kTagSize + 3 : len;
+    if (int err = id3::writeInPlace(file, at, id == "TAG" ? fields : "TAG" + fields))
         return raise(VbErr::system(err, source()));
     return true;
 }

@@ -10,7 +10,8 @@
 
 class cMP3ID3v1 {
 public:
-    // The class's own error: an empty file cannot take a tag.
+    // The class's own error: an empty file, or one that holds no MPEG audio (nor a regular file),
+    // cannot take a tag.
     static constexpr int32_t kNotValidMP3 = int32_t(0x80041001u);
     static VbErr notValidMP3(const QString& path);
 
@@ -43,6 +44,7 @@ private:
     static QString StripNulls(const QString& text);
     bool WriteID3v1Tag();
     bool raise(const VbErr& e);
+    VbErr openError(int err) const;
 
     QString m_sFile;
     bool m_bHasTag = false;

@@ -3,6 +3,7 @@
 #include "id3/GenreTable.h"
 #include "id3/Id3v2Parser.h"
 #include "id3/Id3v2Text.h"
+#include "id3/MpegAudio.h"
 #include "id3/TagFile.h"
 
 #include <QLocale>
@@ -41,6 +42,24 @@ bool cMP3ID3v2::raiseSystem(int errnoValue)
 {
     m_err = VbErr::system(errnoValue, source());
     return false;
+}
+
+bool cMP3ID3v2::raiseOwn(int32_t number, const QString& description)
+{
+    m_err.Number = number;
+    m_err.Source = source();
+    m_err.Description = description;
+    return false;
+}
+
+bool cMP3ID3v2::raiseNotMP3()
+{
+    return raiseOwn(kNotValidMP3, m_sFile + QStringLiteral(" is not a valid MP3 file."));
+}
+
+bool cMP3ID3v2::raiseOpen(int err)
+{
+    return err == id3::TagFile::kNotRegularFile ? raiseNotMP3() : raiseSystem(err);
 }
 
 QString cMP3ID3v2::GenreName(uint8_t genre) const
@@ -285,6 +304,9 @@ bool cMP3ID3v2::setOtherGenreName(const QString& v)
 void cMP3ID3v2::reset()
 {
     m_frames.clear();
+    m_oldRest.clear();
+    m_bCutFrame = false;
+    m_unmappedV22.clear();
     m_bListsExist = true;
     m_lTagStart = 0;
     m_bytVersion = 0;
@@ -308,7 +330,7 @@ bool cMP3ID3v2::ReadID3v2Tag()
     reset();
     id3::TagFile file;
     if (int err = file.openRead(m_sFile))
-        return raiseSystem(err);
+        return raiseOpen(err);
     if (file.size() == 0)
         return raise(VbErr::kInvalidArgument);
     readFromSource(file);
@@ -326,7 +348,14 @@ void cMP3ID3v2::readFromSource(const id3::ByteSource& src)
     m_bytVersion = header.version;
     bool hasYear = false;
     QString dateYear;
-    for (const id3::Id3v2Frame& f : id3::ParseID3v2Frames(src, header)) {
+    const id3::Id3v2Parse parse = id3::parseId3v2Tag(src, header);
+    // Only a tag at the front is rewritten; one further in stays where it is, whole.
+    if (header.offset == 0) {
+        m_oldRest = parse.rest;
+        m_bCutFrame = parse.stoppedAtCutFrame;
+        m_unmappedV22 = parse.unmappedV22;
+    }
+    for (const id3::Id3v2Frame& f : parse.frames) {
         Instance inst;
         inst.body = f.body;
         inst.flags = f.flags;
@@ -394,11 +423,14 @@ void cMP3ID3v2::StoreFrame(const QString& frameId, const Instance& instance)
         else
             m_sComment += QChar(0) + QStringLiteral("\r\n") + c.text;
     } else if (is("TCON")) {
-        QString t = text();
-        // v2.4 may give the bare number.
-        if (instance.sourceVersion == 4 && !t.isEmpty() && t.size() <= 3 &&
-            std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
-            t = QLatin1Char('(') + t + QLatin1Char(')');
+        const QStringList values = id3::textFrameValues(data());
+        QString t = values.join(QLatin1Char('/'));
+        // v2.4 may give the bare number, and more values after it: the number is the genre,
+        // the rest its text.
+        const QString first = values.value(0);
+        if (instance.sourceVersion == 4 && !first.isEmpty() && first.size() <= 3 &&
+            std::all_of(first.begin(), first.end(), [](QChar c) { return c.isDigit(); }))
+            t = QLatin1Char('(') + first + QLatin1Char(')') + values.mid(1).join(QLatin1Char('/'));
         applyGenreRule(t);
     }
 }
@@ -462,6 +494,15 @@ bool cMP3ID3v2::buildImage(QByteArray& image)
     m_err.Clear();
     if (!m_bListsExist)
         return raise(VbErr::kObjectNotSet);
+    const QString notWritten = m_sFile + QStringLiteral(" was not written: ");
+    if (m_bCutFrame)
+        return raiseOwn(
+            kTagNotWritten,
+            notWritten + QStringLiteral("its ID3v2 tag holds a damaged frame that would be lost."));
+    if (!m_unmappedV22.isEmpty())
+        return raiseOwn(kTagNotWritten, notWritten + QStringLiteral("its ID3v2.2 frames ") +
+                                            m_unmappedV22.join(QStringLiteral(", ")) +
+                                            QStringLiteral(" have no version 2.3 form."));
     image = QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
     const bool hasYear = indexOf(QStringLiteral("TYER")) >= 0;
     const bool hasOrigYear = indexOf(QStringLiteral("TORY")) >= 0;
@@ -491,7 +532,11 @@ bool cMP3ID3v2::buildImage(QByteArray& image)
                 id = original ? QStringLiteral("TORY") : QStringLiteral("TYER");
                 body = id3::renderFrameBody(id, year);
             } else {
-                body = inst.sourceVersion == 4 ? id3::toV23Body(id, inst.body) : inst.body;
+                // A packed or encrypted body is carried as it is; a group byte comes first.
+                const qsizetype group = (inst.flags & 0x0020) ? 1 : 0;
+                body = inst.flags & 0x00C0
+                           ? inst.body
+                           : inst.body.left(group) + id3::toV23Body(id, inst.body.mid(group));
                 flags = inst.flags;
             }
             if (body.isEmpty())
@@ -505,6 +550,8 @@ bool cMP3ID3v2::buildImage(QByteArray& image)
             image += body;
         }
     }
+    // Bytes of the old tag that hold no frame we could read stay after the frames, as they were.
+    image += m_oldRest;
     image += QByteArray(4, '\0');
     return true;
 }
@@ -518,7 +565,7 @@ bool cMP3ID3v2::WriteID3v2Tag()
 
     id3::TagFile file;
     if (int err = file.openReadWrite(m_sFile))
-        return raiseSystem(err);
+        return raiseOpen(err);
     const int64_t len = file.size();
     if (len == 0)
         return raise(VbErr::kInvalidArgument);
@@ -526,7 +573,18 @@ bool cMP3ID3v2::WriteID3v2Tag()
     // Only a sound header at the very start is this file's tag: a tag image written anywhere else
     // would land on audio.
     id3::Id3v2Header old;
-    const bool hasTag = id3::readId3v2Header(file, 0, old) && old.totalSize() <= len;
+    const bool hasTag = id3::readId3v2Header(file, 0, old);
+    const QString notWritten = m_sFile + QStringLiteral(" was not written: ");
+    if (hasTag && old.totalSize() > len)
+        return raiseOwn(kTagNotWritten,
+                        notWritten +
+                            QStringLiteral("its ID3v2 tag claims more bytes than the file holds."));
+    if (hasTag && (old.version < 2 || old.version > 4 || (old.version == 2 && (old.flags & 0x40))))
+        return raiseOwn(kTagNotWritten,
+                        notWritten +
+                            QStringLiteral("its ID3v2 tag is of a kind that cannot be read."));
+    if (!id3::isMpegAudio(file))
+        return raiseNotMP3();
 
     // A new tag takes the next multiple of 2048 above its image, header included; a grown one
     // that many bytes after its header; one that still fits keeps the old tag's room.
@@ -541,6 +599,14 @@ bool cMP3ID3v2::WriteID3v2Tag()
     if (sizeField > 0x0FFFFFFF)
         return raise(VbErr::kInvalidArgument);  // beyond what a tag size can say
     image.replace(6, 4, syncsafeBytes(uint32_t(sizeField)));
+    if (hasTag && L < old.size) {
+        // It fits: only the tag's own bytes change, in the file itself (same inode, links kept,
+        // no room needed in the folder).
+        image += QByteArray(qsizetype(sizeField + 10 - L), '\0');
+        if (int err = id3::writeInPlace(file, 0, image))
+            return raiseSystem(err);
+        return true;
+    }
     const QList<id3::FilePiece> pieces = {id3::FilePiece::data(image),
                                           id3::FilePiece::zeros(sizeField + 10 - L),
                                           id3::FilePiece::range(keepFrom, len - keepFrom)};

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -20,6 +21,11 @@ class ByteSource;
 
 class cMP3ID3v2 {
 public:
+    // The class's own errors: a file that is no MP3 (the number cMP3ID3v1 gives), and a tag
+    // that cannot be rewritten without losing some of its bytes.
+    static constexpr int32_t kNotValidMP3 = int32_t(0x80041001u);
+    static constexpr int32_t kTagNotWritten = int32_t(0x80041002u);
+
     bool HasID3v2Tag() const { return m_lTagStart > 0; }
     uint8_t ID3v2TagVersion() const { return m_bytVersion; }
 
@@ -111,12 +117,21 @@ private:
     static QByteArray frameData(const Instance& instance);
     bool raise(int32_t runtimeNumber);
     bool raiseSystem(int errnoValue);
+    bool raiseOwn(int32_t number, const QString& description);
+    bool raiseOpen(int err);
+    bool raiseNotMP3();
 
     QString m_sFile;
     int64_t m_lTagStart = 0;
     uint8_t m_bytVersion = 0;
     bool m_bListsExist = false;
     QList<FrameEntry> m_frames;
+    // What the read could not take into frames, so that a write loses none of it: the tag's
+    // bytes after the last frame read, whether they start with a cut frame, and the v2.2 frames
+    // that have no v2.3 form.
+    QByteArray m_oldRest;
+    bool m_bCutFrame = false;
+    QStringList m_unmappedV22;
 
     QString m_sTitle, m_sArtist, m_sAlbum, m_sYear, m_sComment, m_sTrack, m_sPlayCounter;
     QString m_sEncodedBy, m_sOtherGenreName, m_sLinkTo, m_sOriginalArtist, m_sComposer;

@@ -8,6 +8,9 @@
 #include "platform/VbColor.h"
 #include "settings/SettingsValues.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -17,6 +20,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -37,6 +41,34 @@ void setBackground(QWidget* w, const QColor& colour, const QPixmap& picture)
     w->setAutoFillBackground(true);
 }
 
+// A top-level QWidget is announced as a plain panel; the editor is a window of its own.
+QAccessibleInterface* editorAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("frmMP3TagsEditor") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+// Centred over `over` (the window that asked for the editor, or else the screen), kept on the
+// screen.
+void centreOver(QWidget* w, QWidget* over)
+{
+    QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    // The size the window will show with, its layout's minimum included.
+    w->resize(w->size().expandedTo(w->minimumSizeHint()));
+    QRect r = w->frameGeometry();
+    r.moveCenter(over ? over->frameGeometry().center()
+                      : (screen ? screen->availableGeometry().center() : r.center()));
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        r.moveRight(std::min(r.right(), area.right()));
+        r.moveBottom(std::min(r.bottom(), area.bottom()));
+        r.moveLeft(std::max(r.left(), area.left()));
+        r.moveTop(std::max(r.top(), area.top()));
+    }
+    w->move(r.topLeft());
+}
+
 QPixmap skinPicture(const QString& name)
 {
     if (name.isEmpty())
@@ -54,9 +86,14 @@ frmMP3TagsEditor* LoadMP3TagsEditor()
     return g_frmMP3TagsEditor;
 }
 
-frmMP3TagsEditor* ShowMP3TagsEditor()
+frmMP3TagsEditor* ShowMP3TagsEditor(QWidget* asker)
 {
     LoadMP3TagsEditor();
+    if (!g_frmMP3TagsEditor->isVisible()) {
+        if (!asker)
+            asker = QApplication::activeWindow();
+        centreOver(g_frmMP3TagsEditor, asker && asker != g_frmMP3TagsEditor ? asker->window() : nullptr);
+    }
     g_frmMP3TagsEditor->show();
     g_frmMP3TagsEditor->raise();
     g_frmMP3TagsEditor->activateWindow();
@@ -65,6 +102,11 @@ frmMP3TagsEditor* ShowMP3TagsEditor()
 
 frmMP3TagsEditor::frmMP3TagsEditor(QWidget* parent) : QWidget(parent, Qt::Window)
 {
+    static const bool factory = [] {
+        QAccessible::installFactory(editorAccessible);
+        return true;
+    }();
+    (void)factory;
     setObjectName(QStringLiteral("frmMP3TagsEditor"));
     buildControls();
     Form_Load();
@@ -96,19 +138,26 @@ void frmMP3TagsEditor::buildControls()
     outer->addWidget(picTitle);
 
     auto* top = new QGridLayout();
-    top->addWidget(new QLabel(QStringLiteral("Source File:"), this), 0, 0, Qt::AlignTop);
+    auto* sourceLabel = new QLabel(QStringLiteral("Source File:"), this);
+    top->addWidget(sourceLabel, 0, 0, Qt::AlignTop);
     sSourceFile = named(new QPlainTextEdit(this), "sSourceFile");
     sSourceFile->setReadOnly(true);
+    sSourceFile->setTabChangesFocus(true);
+    sourceLabel->setBuddy(sSourceFile);
     sSourceFile->setFixedHeight(sSourceFile->fontMetrics().lineSpacing() * 3 + 12);
     top->addWidget(sSourceFile, 0, 1);
     cmdSelectFile = named(new QPushButton(QStringLiteral("..."), this), "cmdSelectFile");
+    cmdSelectFile->setAccessibleName(QStringLiteral("Choose the source file"));
     top->addWidget(cmdSelectFile, 0, 2, Qt::AlignTop);
-    top->addWidget(new QLabel(QStringLiteral("Version:"), this), 1, 0);
+    auto* versionLabel = new QLabel(QStringLiteral("Version:"), this);
+    top->addWidget(versionLabel, 1, 0);
     cboID3 = named(new QComboBox(this), "cboID3");
+    versionLabel->setBuddy(cboID3);
     top->addWidget(cboID3, 1, 1);
     outer->addLayout(top);
 
     cTabControl1 = named(new QTabBar(this), "cTabControl1");
+    cTabControl1->setAccessibleName(QStringLiteral("Pages"));
     outer->addWidget(cTabControl1);
 
     auto* pages = new QWidget(this);
@@ -122,7 +171,9 @@ void frmMP3TagsEditor::buildControls()
     outer->addWidget(pages, 1);
 
     auto row = [](QGridLayout* g, int r, const QString& caption, QWidget* field) {
-        g->addWidget(new QLabel(caption), r, 0, Qt::AlignTop);
+        auto* label = new QLabel(caption);
+        label->setBuddy(field);
+        g->addWidget(label, r, 0, Qt::AlignTop);
         g->addWidget(field, r, 1);
     };
     auto* general = new QGridLayout(froGeneral);
@@ -136,6 +187,7 @@ void frmMP3TagsEditor::buildControls()
     cboGenre->setInsertPolicy(QComboBox::NoInsert);
     txtDescription = named(new QPlainTextEdit(froGeneral), "txtDescription");
     txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDescription->setTabChangesFocus(true);  // keyboard users must be able to leave it
     row(general, 0, QStringLiteral("Title"), txtTitle);
     row(general, 1, QStringLiteral("Artist"), txtArtist);
     row(general, 2, QStringLiteral("Album"), txtAlbum);
@@ -158,6 +210,7 @@ void frmMP3TagsEditor::buildControls()
     auto* lyric = new QGridLayout(froLyric);
     txtLyric = named(new QPlainTextEdit(froLyric), "txtLyric");
     txtLyric->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtLyric->setTabChangesFocus(true);
     row(lyric, 0, QStringLiteral("Lyrics"), txtLyric);
 
     auto* buttons = new QHBoxLayout();
@@ -178,7 +231,10 @@ void frmMP3TagsEditor::buildControls()
 
 void frmMP3TagsEditor::Form_Load()
 {
-    SetFormIcon(this, QStringLiteral("text_align_left"), true);
+    // That icon is not among the program's; a music document says what the window is about.
+    const QString icon = QStringLiteral("text_align_left");
+    SetFormIcon(this, LoadIconResource(icon).isNull() ? QStringLiteral("document_music") : icon,
+                true);
 
     setBackground(picTitle, VbColorToQColor(g_lAppColor), skinPicture(g_sTitlePicture));
     QPalette p = lblTitleMain->palette();
@@ -457,7 +513,9 @@ void frmMP3TagsEditor::cmdApply_Click()
         genreNumber = cboGenre->itemData(entry).toInt();
     } else {
         cboGenre->setCurrentIndex(0);
-        cboGenre->setEditText(typed);
+        // A genre of the user's own words is written only to an ID3v2 tag; with ID3v1 alone it
+        // is written as none, and the box says so.
+        cboGenre->setEditText(m_bID3v2 ? typed : QString());
     }
 
     VbErr err;

@@ -82,5 +82,6 @@ extern frmMP3TagsEditor* g_frmMP3TagsEditor;
 // The editor, loaded (not shown) when none is open. Closing the window deletes it.
 frmMP3TagsEditor* LoadMP3TagsEditor();
 // What the main window's "MP3 Tags Editor" command shows: the open editor brought to the front,
-// or a new one (without an owner, not modal).
-frmMP3TagsEditor* ShowMP3TagsEditor();
+// or a new one (without an owner, not modal) centred over the window that asked (by default the
+// active window).
+frmMP3TagsEditor* ShowMP3TagsEditor(QWidget* asker = nullptr);

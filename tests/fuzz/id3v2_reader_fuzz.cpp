@@ -60,6 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     image[9] = char(n & 0x7F);
     id3::MemorySource again(reinterpret_cast<const uint8_t*>(image.constData()),
                             size_t(image.size()));
+    // A v2.3 tag has only Latin-1 (0) and UTF-16 (1): every frame whose encoding byte can be
+    // seen (not packed or encrypted) holds one of them.
+    id3::Id3v2Header written;
+    if (!id3::readId3v2Header(again, 0, written))
+        __builtin_trap();
+    for (const id3::Id3v2Frame& f : id3::ParseID3v2Frames(again, written)) {
+        if (!(f.flags & 0x00C0) && !f.body.isEmpty() && id3::hasEncodingByte(f.id) &&
+            uchar(f.body[(f.flags & 0x0020) ? 1 : 0]) > 1)
+            __builtin_trap();
+    }
     cMP3ID3v2 second;
     second.readFromSource(again);
     QByteArray image2;

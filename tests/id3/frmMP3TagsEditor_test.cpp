@@ -8,6 +8,8 @@
 #include "id3/cMP3ID3v2.h"
 #include "id3/frmMP3TagsEditor.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -15,10 +17,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace id3test;
 
@@ -245,7 +250,7 @@ TEST_F(TagEditor, FailuresShowTheErrorAndStop)
 
     // A file too short for an ID3v1 tag is not reported as done; with both kinds its ID3v2 tag
     // is still written.
-    const QByteArray tiny(100, 'x');
+    const QByteArray tiny = fakeAudio(100);
     for (int kind : {0, 2}) {
         writeFile(file, tiny);
         w->cboID3->setCurrentIndex(kind);
@@ -272,6 +277,118 @@ TEST_F(TagEditor, FailuresShowTheErrorAndStop)
     EXPECT_EQ(presenter.messages[0].text,
               QStringLiteral("No such file or directory(%1)").arg(ENOENT));
     EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(TagEditor, FilesThatAreNoMP3AreLeftAlone)
+{
+    const QByteArray wav = QByteArray("RIFF\x24\x10\0\0WAVEfmt \x10\0\0\0\1\0\1\0\x40\x1f\0\0"
+                                      "\x80\x3e\0\0\2\0\x10\0data\0\x10\0\0",
+                                      44)
+                           + QByteArray(4096, '\x11');
+    const QByteArray text = QByteArray("a text file, not a song\n").repeated(10);
+    const QString fifo = dir.filePath(QStringLiteral("x.mp3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QByteArray& bytes : {wav, text, QByteArray()}) {
+        const bool isFifo = bytes.isEmpty();
+        const QString path = isFifo ? fifo : file;
+        if (!isFifo)
+            writeFile(file, bytes);
+        choose(path);  // a FIFO must not block the load
+        for (int kind : {0, 1, 2}) {
+            w->cboID3->setCurrentIndex(kind);
+            w->txtTitle->setText(QStringLiteral("new"));
+            apply();
+            ASSERT_EQ(presenter.messages.size(), 1) << kind;
+            EXPECT_EQ(presenter.messages[0].text,
+                      path + QStringLiteral(" is not a valid MP3 file.(-2147217407)"))
+                << kind;
+            if (!isFifo) {
+                EXPECT_EQ(readFile(file), bytes) << kind;
+            }
+        }
+    }
+}
+
+TEST_F(TagEditor, UnknownGenreUnderVersionOneShowsWhatWasWritten)
+{
+    writeFile(file, fakeAudio(3000));
+    choose(file);
+    w->cboID3->setCurrentIndex(0);
+    w->cboGenre->setEditText(QStringLiteral("Rokc"));
+    apply();
+    EXPECT_EQ(presenter.messages.value(0).text, QStringLiteral("Done."));
+    EXPECT_EQ(w->cboGenre->currentText(), QString());
+    cMP3ID3v1 v1;
+    ASSERT_TRUE(v1.setMP3File(file));
+    EXPECT_EQ(v1.Genre(), 255);
+}
+
+TEST_F(TagEditor, KeyboardLeavesTheMultiLineBoxes)
+{
+    writeFile(file, fakeAudio(3000));
+    choose(file);
+    QApplication::setActiveWindow(w.data());
+    const struct {
+        int tab;
+        QPlainTextEdit* box;
+    } cases[] = {{0, w->txtDescription}, {2, w->txtLyric}};
+    for (const auto& c : cases) {
+        w->cTabControl1->setCurrentIndex(c.tab);
+        c.box->setFocus();
+        ASSERT_TRUE(c.box->hasFocus());
+        QTest::keyClick(c.box, Qt::Key_Tab);
+        EXPECT_FALSE(c.box->hasFocus()) << c.tab;
+        EXPECT_FALSE(c.box->toPlainText().contains(QLatin1Char('\t'))) << c.tab;
+    }
+}
+
+TEST_F(TagEditor, OpensOverTheWindowThatAskedWithAnIcon)
+{
+    w->cmdClose_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget main;
+    const QRect screen = main.screen()->availableGeometry();
+    main.setGeometry(screen.adjusted(10, 10, -10, -10));
+    main.show();
+    w = ShowMP3TagsEditor(&main);
+    const QPoint d = w->geometry().center() - main.geometry().center();
+    EXPECT_LE(d.manhattanLength(), 4) << d.x() << "," << d.y() << " " << w->width() << "x"
+                                      << w->height() << " in " << screen.width() << "x"
+                                      << screen.height();
+    EXPECT_FALSE(w->windowIcon().isNull());
+    EXPECT_FALSE(w->windowIcon().pixmap(16).isNull());
+}
+
+TEST_F(TagEditor, EveryInputHasANameAndTheEditorIsAWindow)
+{
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(w.data());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("MP3 Tags Editor"));
+    int inputs = 0;
+    for (QWidget* input : w->findChildren<QWidget*>()) {
+        if (!qobject_cast<QLineEdit*>(input) && !qobject_cast<QPlainTextEdit*>(input)
+            && !qobject_cast<QComboBox*>(input) && !qobject_cast<QAbstractButton*>(input)
+            && !qobject_cast<QTabBar*>(input))
+            continue;
+        // The line edit inside the editable genre box belongs to the box.
+        if (qobject_cast<QComboBox*>(input->parentWidget()))
+            continue;
+        ++inputs;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(input);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->text(QAccessible::Name).trimmed().isEmpty())
+            << input->objectName().toStdString();
+    }
+    EXPECT_GE(inputs, 18);
+    // The texts shown stay as they were.
+    QStringList captions;
+    for (QLabel* l : w->froGeneral->findChildren<QLabel*>())
+        captions << l->text();
+    EXPECT_EQ(captions, (QStringList{"Title", "Artist", "Album", "Year", "Track Number", "Genre",
+                                     "Comment"}));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w->txtTrackNum)->text(QAccessible::Name),
+              QStringLiteral("Track Number"));
 }
 
 }  // namespace

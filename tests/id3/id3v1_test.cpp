@@ -224,7 +224,7 @@ TEST_F(Id3v1, FailedWritesLeaveTheFileAsItWas)
     EXPECT_EQ(v1.Err().Number, EACCES);
     EXPECT_EQ(readFile(path()), before);
 
-    // A disk that fails part way through the new copy, at several points.
+    // A disk that fails part way through the write of the tag, at several points.
     QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     for (int64_t n : {0, 1, 1000, 2100}) {
         {

@@ -200,8 +200,8 @@ TEST_F(Id3v2Read, DamagedTagsEndTheParseWithWhatWasRead)
     } cases[] = {
         {"frame past the tag", tag(3, good + frame23("TALB", latin("xyzw")).left(13)), 1},
         {"size past the file", tag(3, good + frame23("TALB", latin("xyz"))).left(35), 1},
-        {"zero-size frame",
-         tag(3, good + frame23("TALB", QByteArray()) + frame23("TPE1", latin("a"))), 1},
+        {"zero-size frame: an empty frame",
+         tag(3, good + frame23("TALB", QByteArray()) + frame23("TPE1", latin("a"))), 3},
         {"garbage ID", tag(3, good + QByteArray("\x01\x02\x03\x04\0\0\0\1\0\0x", 11)), 1},
         {"padding then a frame", tag(3, good + QByteArray(10, '\0') + frame23("TALB", latin("x"))),
          1},

@@ -441,7 +441,12 @@ TEST_F(Id3v2Write, FailedWritesLeaveTheFileAsItWas)
             open(before);
             ASSERT_TRUE(v2.setTitle(QString(titleLength, QLatin1Char('n'))));
             const int64_t last = before.size() - 1;
-            for (int64_t n : {int64_t(0), int64_t(100), int64_t(2500), last}) {
+            // A tag that fits is written where it is: only its own bytes are written.
+            const bool inPlace = before.startsWith("ID3") && titleLength == 10;
+            const int64_t writes = inPlace ? 10 + syncsafeAt(before, 6) : before.size();
+            for (int64_t n : {int64_t(0), int64_t(100), int64_t(500), int64_t(2500), last}) {
+                if (n >= writes)
+                    continue;
                 {
                     testsupport::DiskLimit full(n);
                     EXPECT_FALSE(v2.Update()) << n;

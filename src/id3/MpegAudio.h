@@ -1,0 +1,14 @@
+#pragma once
+// Whether a file holds MPEG audio: the tag writers refuse anything else, so that a WAV or a text
+// file named .mp3 never gets a tag written into it.
+
+#include "id3/TagFile.h"
+
+namespace id3 {
+
+// True when an MPEG audio frame header starts right after the ID3v2 tags at the front (and any
+// zero bytes after them), and the frame is followed by another of the same stream or runs to the
+// end of the file.
+bool isMpegAudio(const ByteSource& src);
+
+}  // namespace id3
