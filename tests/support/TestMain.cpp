@@ -4,6 +4,7 @@
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
 
+#include "platform/AccessibleNames.h"
 #include "platform/PowerControl.h"
 
 #include <QApplication>
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
     testenv::freshUserFolders();
     QLocale::setDefault(QLocale::c());
     QApplication app(argc, argv);
+    // Windows are named for assistive technology as the program names them.
+    platform::installAccessibleNames();
     ::testing::InitGoogleTest(&argc, argv);
     ScriptedPresenter presenter;
     platform::setPresenter(&presenter);
