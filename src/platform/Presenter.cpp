@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -13,6 +14,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -74,37 +77,63 @@ void fitTitle(QMessageBox* box)
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-// Qt's own file dialog opens too narrow for the columns of its detail view. Once it is laid out
-// (at its show), it widens until every column fits, within the screen.
+// Qt's own file dialog opens too narrow for the columns of its detail view, and sizes the size,
+// type and date columns for sample texts shorter than what it then lists. Each column grows to
+// what the folder shown holds, and the dialog widens until every column fits, within the screen.
 class FitsColumns : public QObject {
 public:
     explicit FitsColumns(QFileDialog* dialog) : QObject(dialog), m_dialog(dialog)
     {
         dialog->installEventFilter(this);
+        if (auto* model = dialog->findChild<QFileSystemModel*>())
+            connect(model, &QFileSystemModel::directoryLoaded, this, [this] { fitColumns(); });
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_dialog || event->type() != QEvent::Show || event->spontaneous())
-            return false;
-        auto* view = m_dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-        if (!view)
-            return false;
-        const int columns = view->header()->length() +
-                            view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) +
-                            2 * view->frameWidth();
-        const int missing = columns - view->width();
-        if (missing <= 0)
-            return false;
-        QSize size(m_dialog->width() + missing, m_dialog->height());
-        if (const QScreen* screen = m_dialog->screen())
-            size = size.boundedTo(screen->availableGeometry().size());
-        m_dialog->resize(size);
+        if (watched == m_dialog && event->type() == QEvent::Show && !event->spontaneous())
+            fitDialog();
         return false;
     }
 
 private:
+    QTreeView* view() const { return m_dialog->findChild<QTreeView*>(QStringLiteral("treeView")); }
+
+    void fitColumns()
+    {
+        QTreeView* tree = view();
+        if (!tree)
+            return;
+        QHeaderView* header = tree->header();
+        // The name column keeps its room; the others take the width of their longest entry.
+        for (int i = 1; i < header->count(); ++i) {
+            const int wanted = std::max(static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(i),
+                                        header->sectionSizeHint(i));
+            if (wanted > header->sectionSize(i))
+                header->resizeSection(i, wanted);
+        }
+        if (m_dialog->isVisible())
+            fitDialog();
+    }
+
+    void fitDialog()
+    {
+        QTreeView* tree = view();
+        if (!tree)
+            return;
+        const int columns = tree->header()->length() +
+                            tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree) +
+                            2 * tree->frameWidth();
+        const int missing = columns - tree->width();
+        if (missing <= 0)
+            return;
+        QSize size(m_dialog->width() + missing, m_dialog->height());
+        if (const QScreen* screen = m_dialog->screen())
+            size = size.boundedTo(screen->availableGeometry().size());
+        m_dialog->resize(size);
+    }
+
     QFileDialog* m_dialog;
 };
 

@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
+#include <algorithm>
+
 namespace settingsui {
 
 int tw(int twips)
@@ -226,6 +228,17 @@ void captionFor(QLabel* caption, QWidget* input)
     if (!sameRow || box.x() < text.x() || box.x() >= needed)
         return;
     input->setGeometry(needed, box.y(), box.right() + 1 - needed, box.height());
+}
+
+void alignColumn(std::initializer_list<QWidget*> inputs)
+{
+    int left = 0;
+    for (const QWidget* input : inputs)
+        left = std::max(left, input->x());
+    for (QWidget* input : inputs) {
+        const QRect box = input->geometry();
+        input->setGeometry(left, box.y(), box.right() + 1 - left, box.height());
+    }
 }
 
 QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text, int left, int top,

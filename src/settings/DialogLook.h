@@ -50,6 +50,9 @@ QLabel* makeLink(QWidget* parent, const char* name, const QString& text, const Q
 // The label beside an input becomes its buddy, the name assistive technology reads for it. An
 // input on the same row that would cover the caption moves right, keeping its right edge.
 void captionFor(QLabel* caption, QWidget* input);
+// Boxes of one column start together: each starts where the rightmost starts, keeping its right
+// edge (after captionFor moved one of them).
+void alignColumn(std::initializer_list<QWidget*> inputs);
 QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text, int left, int top,
                      int width);
 // A drop-down list with its entries and none chosen (or an editable list).

@@ -212,6 +212,7 @@ void frmAudioProp::BuildMp3Panel()
         {QStringLiteral("STEREO_MODE = 0"), QStringLiteral("JOINT_STEREO_MODE = 1"),
          QStringLiteral("DUAL_CHANNEL_MODE = 2"), QStringLiteral("MONO_MODE = 3"),
          QStringLiteral("NOT_SET_MODE = 4"), QStringLiteral("FORCE_JOINT_STEREO_MODE = 5")});
+    alignColumn({cboMP3Bitrate, cboMP3Samplerate});
     lblMP3Advanced =
         makeLink(froToMP3, "lblMP3Advanced", kAdvanced, QStringLiteral("MP3 properties mode."),
                  [this] { lblMP3Advanced_Click(); });

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <memory>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -353,7 +355,8 @@ TEST_F(CommonDialogsTest, RealDialogsStartWithoutAStaleNameAndShowEveryColumn)
 {
     QTemporaryDir dir;
     const QString song = dir.filePath(QStringLiteral("song.mp3"));
-    coretest::writeBytes(song, "x");
+    coretest::writeBytes(song, QByteArray(1500000, 'x'));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("a folder")));
     presenter().fileAnswers.push_back(chose({song}));
     ShowOpenDialog(nullptr, true);
     ASSERT_EQ(lastFolder(), song);
@@ -368,21 +371,33 @@ TEST_F(CommonDialogsTest, RealDialogsStartWithoutAStaleNameAndShowEveryColumn)
         bool shown = false;
         QString folder, name;
         int columns = 0, room = 0, screenWidth = 0, width = 0;
+        QStringList cutColumns;  // columns narrower than what they list
     };
+    // Reads the dialog once its folder is listed and has settled (or after 3 s), then cancels it.
     auto watch = [](Seen* seen) {
         auto* timer = new QTimer();
-        QObject::connect(timer, &QTimer::timeout, [seen, timer] {
+        auto ticks = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, [seen, timer, ticks] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
+            auto* view =
+                dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+            if (!view)
+                return;
+            const bool listed = view->model()->rowCount(view->rootIndex()) > 0;
+            if (++*ticks < 150 && (!listed || *ticks < 25))
                 return;
             timer->stop();
             seen->shown = true;
             seen->folder = dialog->directory().absolutePath();
             if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 seen->name = edit->text();
-            if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
-                seen->columns = view->header()->length();
-                seen->room = view->viewport()->width();
+            QHeaderView* header = view->header();
+            seen->columns = header->length();
+            seen->room = view->viewport()->width();
+            for (int i = 0; i < header->count(); ++i) {
+                if (header->sectionSize(i) <
+                    static_cast<QAbstractItemView*>(view)->sizeHintForColumn(i))
+                    seen->cutColumns << view->model()->headerData(i, Qt::Horizontal).toString();
             }
             seen->width = dialog->width();
             seen->screenWidth = dialog->screen()->availableGeometry().width();
@@ -414,6 +429,7 @@ TEST_F(CommonDialogsTest, RealDialogsStartWithoutAStaleNameAndShowEveryColumn)
     ASSERT_TRUE(folder.shown);
     EXPECT_EQ(folder.folder, dir.path());
     for (const Seen* seen : {&open, &folder}) {
+        EXPECT_EQ(seen->cutColumns.join(QLatin1Char(' ')).toStdString(), "");
         EXPECT_GT(seen->columns, 0);
         EXPECT_LE(seen->columns, seen->room);
         EXPECT_LE(seen->width, seen->screenWidth);

@@ -286,6 +286,8 @@ TEST_F(SettingsWindowsTest, NoCaptionIsCoveredByItsBox)
         }
         EXPECT_GT(captions, 0);
     }
+    // The first column of the MP3 panel still starts and ends together.
+    EXPECT_EQ(format->cboMP3Samplerate->x(), format->cboMP3Bitrate->x());
     EXPECT_EQ(format->cboMP3Samplerate->geometry().right(),
               format->cboMP3Bitrate->geometry().right());
 }
