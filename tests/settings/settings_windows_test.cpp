@@ -144,8 +144,9 @@ TEST_F(SettingsWindowsTest, EveryInputIsNamedForAssistiveTechnology)
 }
 
 // Tab goes from the page tree through the page shown, in reading order, then to Cancel and OK,
-// and back to the tree. Disabled controls are passed over, so every control is enabled here.
-TEST_F(SettingsWindowsTest, TabFollowsTheLayoutOfEachOptionsPage)
+// and back to the tree; in the target format dialog from the tab strip through the panel shown
+// to OK and Exit. Disabled controls are passed over, so every control is enabled here.
+TEST_F(SettingsWindowsTest, TabFollowsTheLayoutOfEachPageAndPanel)
 {
     enableEverything();
     const struct {
@@ -170,20 +171,32 @@ TEST_F(SettingsWindowsTest, TabFollowsTheLayoutOfEachOptionsPage)
           "chkDisplayMSGWhenErase", "chkDisplayMSGWhenExit", "chkSaveLogWhenExit",
           "chkRunWhenWinStarts"}},
     };
-    showActive(options.get());
-    for (const auto& p : pages) {
-        showPage(p.key);
-        options->cTreeView1->setFocus();
-        QStringList expected = p.controls;
-        expected << QStringLiteral("cmdCancel") << QStringLiteral("cmdOK")
-                 << QStringLiteral("cTreeView1");
+    // The names Tab visits from `start`, as many as `expected` holds.
+    auto visit = [](QWidget* start, const QStringList& expected) {
+        start->setFocus();
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
             press(Qt::Key_Tab);
             visited << focused();
         }
-        EXPECT_EQ(joined(visited), joined(expected)) << p.key;
+        return joined(visited);
+    };
+    showActive(options.get());
+    for (const auto& p : pages) {
+        showPage(p.key);
+        QStringList expected = p.controls;
+        expected << QStringLiteral("cmdCancel") << QStringLiteral("cmdOK")
+                 << QStringLiteral("cTreeView1");
+        EXPECT_EQ(visit(options->cTreeView1, expected), joined(expected)) << p.key;
     }
+
+    showActive(format.get());
+    format->SelectTab(QStringLiteral("MP3"));
+    const QStringList mp3{QStringLiteral("cboMP3Bitrate"),    QStringLiteral("cboMP3Quality"),
+                          QStringLiteral("cboMP3Samplerate"), QStringLiteral("cboMP3Mode"),
+                          QStringLiteral("lblMP3Advanced"),   QStringLiteral("cmdOK"),
+                          QStringLiteral("cmdExit"),          QStringLiteral("cTabControl1")};
+    EXPECT_EQ(visit(format->cTabControl1, mp3), joined(mp3));
 }
 
 TEST_F(SettingsWindowsTest, TabLeavesTheMultiLineBoxesAndTypesNothing)
