@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "platform/AccessibleNames.h"
 
 #include <QApplication>
 
@@ -7,6 +8,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Closing the main window to the tray must not end the program; its unload ends it.
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::installAccessibleNames();
     if (!Main(QCoreApplication::arguments().mid(1)))
         return 1;
     return app.exec();

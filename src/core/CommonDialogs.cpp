@@ -60,6 +60,15 @@ QStringList QtFileFilters(const QString& nulFilter)
 
 namespace {
 
+// Where a dialog starts. The open dialog stores the chosen file itself when there was one file;
+// handed to a dialog as it is, that file would be proposed as the name to open or to save under.
+QString startFolder(const QString& initialDir)
+{
+    if (initialDir.isEmpty() || IsFolder(initialDir))
+        return initialDir;
+    return GetFolderPath(initialDir);
+}
+
 // What the shared record says to a file dialog of either kind.
 platform::FileDialogRequest requestFromRecord(platform::FileDialogRequest::Kind kind,
                                               QWidget* owner)
@@ -68,18 +77,9 @@ platform::FileDialogRequest requestFromRecord(platform::FileDialogRequest::Kind 
     request.kind = kind;
     request.parent = owner;
     request.title = g_OFN.lpstrTitle;
-    request.folder = g_OFN.lpstrInitialDir;
+    request.folder = startFolder(g_OFN.lpstrInitialDir);
     request.filters = QtFileFilters(g_OFN.lpstrFilter);
     return request;
-}
-
-// Where a save dialog starts. The open dialog stores the chosen file itself when there was one
-// file; handed to the dialog as it is, that file would be proposed as the name to save under.
-QString saveStartFolder(const QString& initialDir)
-{
-    if (initialDir.isEmpty() || IsFolder(initialDir))
-        return initialDir;
-    return GetFolderPath(initialDir);
 }
 
 }  // namespace
@@ -122,7 +122,6 @@ FileDialogResult ShowSaveDialog(QWidget* hWndOwner, const QString& sName, bool b
 
     platform::FileDialogRequest request =
         requestFromRecord(platform::FileDialogRequest::Save, hWndOwner);
-    request.folder = saveStartFolder(g_OFN.lpstrInitialDir);
     request.fileName = sName;
     request.defaultSuffix = g_OFN.lpstrDefExt;
     const platform::FileDialogAnswer answer = platform::presenter().fileDialog(request);

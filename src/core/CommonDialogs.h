@@ -39,6 +39,7 @@ extern OpenFileNameRecord g_OFN;
 constexpr int32_t OFN_OPEN_FLAGS = 0x382204;  // long names, explorer, several files, ...
 constexpr int32_t OFN_SAVE_FLAGS = 0x280006;  // long names, explorer, overwrite prompt, ...
 
+// Starts in the stored last folder (the folder part where a single file was stored).
 FileDialogResult ShowOpenDialog(QWidget* hWndOwner, bool bCenterOnOwner);
 // A save dialog always asks before it replaces an existing file, and starts in the folder the
 // last open dialog started in (the folder part where that was a file).

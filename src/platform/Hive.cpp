@@ -4,10 +4,15 @@
 #include "platform/Folders.h"
 #include "platform/SettingsWriteFailure.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
@@ -431,20 +436,76 @@ QStringList Hive::valueNames(const QString& path)
     return names;
 }
 
+namespace {
+
+// The template hive of the resource folder, only when it parses.
+bool readTemplate(HiveRoot root, QByteArray* bytes, QString* error)
+{
+    QFile templ(ResourceFolder() + QStringLiteral("/hive/") + Hive::fileName(root));
+    if (!templ.open(QIODevice::ReadOnly)) {
+        *error = templ.fileName() + QStringLiteral(": ") + templ.errorString();
+        return false;
+    }
+    *bytes = templ.readAll();
+    QList<Hive::Key> keys;
+    QString why;
+    if (!Hive::parse(*bytes, &keys, &why)) {
+        *error = templ.fileName() + QStringLiteral(": ") + why;
+        return false;
+    }
+    return true;
+}
+
+bool pathTaken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+}  // namespace
+
 bool Hive::installTemplate(HiveRoot root)
 {
     Hive& hive = of(root);
     if (QFile::exists(hive.filePath()))
         return false;
-    QFile templ(ResourceFolder() + QStringLiteral("/hive/") + fileName(root));
-    if (!templ.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = templ.readAll();
-    QList<Key> keys;
+    QByteArray bytes;
     QString why;
-    if (!parse(bytes, &keys, &why))
+    if (!readTemplate(root, &bytes, &why))
         return false;
     return WriteFileAtomic(hive.filePath(), bytes);
+}
+
+QString Hive::replaceDamaged(HiveRoot root, QString* error)
+{
+    const QString path = of(root).filePath();
+    QByteArray bytes;
+    QString why;
+    // Checked first: without a template the user's file stays where it is.
+    if (!readTemplate(root, &bytes, &why)) {
+        if (error)
+            *error = why;
+        return QString();
+    }
+    const QString stamped =
+        path + QStringLiteral(".damaged-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = stamped;
+    for (int n = 2; pathTaken(aside); ++n)
+        aside = stamped + QLatin1Char('-') + QString::number(n);
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return QString();
+    }
+    if (!WriteFileAtomic(path, bytes, &why)) {
+        // Put the user's file back rather than leave no hive at all.
+        ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData());
+        if (error)
+            *error = why;
+        return QString();
+    }
+    return aside;
 }
 
 }  // namespace platform

@@ -75,6 +75,11 @@ public:
     // The installer's part: copy the template hive from the resource folder when the user has no
     // hive yet. False when there was nothing to copy or the copy failed.
     static bool installTemplate(HiveRoot root);
+    // Start-up's way out of a hive that cannot be read: the file is renamed beside itself to
+    // "<file>.damaged-<yyyyMMdd-HHmmss>" and the template takes its place. Returns that new name;
+    // the empty text when the template is missing or the rename or the copy failed (why in
+    // *error), and then the damaged file is where it was.
+    static QString replaceDamaged(HiveRoot root, QString* error);
 
     // Serialisation, public for the tests and the fuzz target.
     struct Key {

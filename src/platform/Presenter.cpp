@@ -1,11 +1,21 @@
 #include "platform/Presenter.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -50,6 +60,92 @@ QList<ButtonSpec> buttonsFor(int buttons)
     }
 }
 
+// A box sized to its text alone cuts a longer title on the desktop: the window manager's title
+// bar draws the title in a bold font between the window icon and its buttons. The box is made
+// wide enough for that.
+void fitTitle(QMessageBox* box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (!grid)
+        return;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int bar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+    // The icon and three buttons take about a bar's height each; the ends of the bar one more.
+    const int needed = QFontMetrics(font).horizontalAdvance(box->windowTitle()) + 5 * bar;
+    grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// Qt's own file dialog opens too narrow for the columns of its detail view, and sizes the size,
+// type and date columns for sample texts shorter than what it then lists. Each column grows to
+// what the folder shown holds, and the dialog widens until every column fits, within the screen.
+class FitsColumns : public QObject {
+public:
+    explicit FitsColumns(QFileDialog* dialog) : QObject(dialog), m_dialog(dialog)
+    {
+        dialog->installEventFilter(this);
+        if (auto* model = dialog->findChild<QFileSystemModel*>())
+            connect(model, &QFileSystemModel::directoryLoaded, this, [this] { fitColumns(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_dialog && event->type() == QEvent::Show && !event->spontaneous())
+            fitDialog();
+        return false;
+    }
+
+private:
+    QTreeView* view() const { return m_dialog->findChild<QTreeView*>(QStringLiteral("treeView")); }
+
+    void fitColumns()
+    {
+        QTreeView* tree = view();
+        if (!tree)
+            return;
+        QHeaderView* header = tree->header();
+        // The name column keeps its room; the others take the width of their longest entry.
+        for (int i = 1; i < header->count(); ++i) {
+            const int wanted = std::max(static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(i),
+                                        header->sectionSizeHint(i));
+            if (wanted > header->sectionSize(i))
+                header->resizeSection(i, wanted);
+        }
+        if (m_dialog->isVisible())
+            fitDialog();
+    }
+
+    void fitDialog()
+    {
+        QTreeView* tree = view();
+        if (!tree)
+            return;
+        const int columns = tree->header()->length() +
+                            tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree) +
+                            2 * tree->frameWidth();
+        const int missing = columns - tree->width();
+        if (missing <= 0)
+            return;
+        QSize size(m_dialog->width() + missing, m_dialog->height());
+        if (const QScreen* screen = m_dialog->screen())
+            size = size.boundedTo(screen->availableGeometry().size());
+        m_dialog->resize(size);
+    }
+
+    QFileDialog* m_dialog;
+};
+
+// Where a file dialog starts: a folder. Handed a file, Qt would propose that file's name.
+void startIn(QFileDialog* dialog, const QString& start)
+{
+    if (start.isEmpty())
+        return;
+    const QFileInfo info(start);
+    dialog->setDirectory(info.isDir() ? start : info.path());
+}
+
 }  // namespace
 
 int QtPresenter::messageBox(const MessageBoxRequest& request)
@@ -61,6 +157,7 @@ int QtPresenter::messageBox(const MessageBoxRequest& request)
     QString shown = request.text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     box.setText(shown);
+    fitTitle(&box);
     const QList<ButtonSpec> specs = buttonsFor(request.buttons());
     for (const ButtonSpec& b : specs)
         box.addButton(b.qt);
@@ -78,7 +175,9 @@ int QtPresenter::messageBox(const MessageBoxRequest& request)
 
 FileDialogAnswer QtPresenter::fileDialog(const FileDialogRequest& request)
 {
-    QFileDialog dialog(request.parent, request.title, request.folder);
+    QFileDialog dialog(request.parent, request.title);
+    startIn(&dialog, request.folder);
+    new FitsColumns(&dialog);
     // Qt's own dialog matches "*.mp3" against "SONG.MP3" as the filter texts expect; a desktop's
     // native dialog may match patterns letter for letter.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -115,7 +214,14 @@ QColor QtPresenter::colorDialog(QWidget* parent, const QColor& initial)
 
 QString QtPresenter::folderDialog(QWidget* parent, const QString& title, const QString& start)
 {
-    return QFileDialog::getExistingDirectory(parent, title, start);
+    QFileDialog dialog(parent, title);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    startIn(&dialog, start);
+    new FitsColumns(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 int QtPresenter::execModal(QDialog* dialog)

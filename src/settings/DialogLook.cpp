@@ -11,8 +11,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
 
 namespace settingsui {
 
@@ -33,6 +40,37 @@ void paint(QWidget* w, QPalette::ColorRole role, int32_t vbColor)
     w->setPalette(p);
 }
 
+namespace {
+
+// Qt centres a dialog at every show unless it was moved, and on X11 the second centring lands
+// lower than the first (the frame is known only then): a dialog that is hidden and shown again
+// is put back where it was instead.
+class KeepsPlace : public QObject {
+public:
+    explicit KeepsPlace(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!window || !window->isWindow() || event->spontaneous())
+            return false;
+        if (event->type() == QEvent::Hide) {
+            m_place = window->pos();
+            m_known = true;
+        } else if (event->type() == QEvent::Show && m_known) {
+            window->move(m_place);  // before the dialog's own show handler would centre it
+        }
+        return false;
+    }
+
+private:
+    QPoint m_place;
+    bool m_known = false;
+};
+
+}  // namespace
+
 void setUpDialog(QDialog* dialog, const QString& name, const QString& caption, int widthTwips,
                  int heightTwips)
 {
@@ -44,6 +82,7 @@ void setUpDialog(QDialog* dialog, const QString& name, const QString& caption, i
     f.setPointSizeF(8.25);
     dialog->setFont(f);
     dialog->setFixedSize(tw(widthTwips), tw(heightTwips));
+    new KeepsPlace(dialog);
 }
 
 QFrame* makeTitleStrip(QDialog* dialog, int widthTwips)
@@ -104,8 +143,65 @@ QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, const
     return l;
 }
 
+namespace {
+
+// Runs a link's action on a left click, Space or Enter, and frames the link while it has focus.
+class LinkActivator : public QObject {
+public:
+    LinkActivator(QLabel* link, std::function<void()> activate)
+        : QObject(link), m_link(link), m_activate(std::move(activate))
+    {
+        link->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_link)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+                return false;
+            m_activate();
+            return true;
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool activates = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+                                   key->key() == Qt::Key_Enter;
+            if (!activates || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+                return false;
+            if (!key->isAutoRepeat())
+                m_activate();
+            return true;  // not the dialog's default button
+        }
+        case QEvent::Paint:
+            if (!m_link->hasFocus())
+                return false;
+            // The label paints itself first (its own handler, not this filter again).
+            static_cast<QObject*>(m_link)->event(event);
+            {
+                QPainter painter(m_link);
+                QStyleOptionFocusRect option;
+                option.initFrom(m_link);
+                m_link->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter,
+                                               m_link);
+            }
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QLabel* m_link;
+    std::function<void()> m_activate;
+};
+
+}  // namespace
+
 QLabel* makeLink(QWidget* parent, const char* name, const QString& text, const QString& tip,
-                 QObject* clickFilter)
+                 std::function<void()> activate)
 {
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
@@ -116,8 +212,33 @@ QLabel* makeLink(QWidget* parent, const char* name, const QString& text, const Q
     f.setUnderline(true);
     l->setFont(f);
     paint(l, QPalette::WindowText, QColorToVbColor(Qt::blue));
-    l->installEventFilter(clickFilter);
+    l->setFocusPolicy(Qt::StrongFocus);
+    new LinkActivator(l, std::move(activate));
     return l;
+}
+
+void captionFor(QLabel* caption, QWidget* input)
+{
+    caption->setBuddy(input);
+    const QRect text = caption->geometry();
+    const QRect box = input->geometry();
+    const bool sameRow = text.top() <= box.bottom() && box.top() <= text.bottom();
+    constexpr int gap = 4;
+    const int needed = text.x() + caption->sizeHint().width() + gap;
+    if (!sameRow || box.x() < text.x() || box.x() >= needed)
+        return;
+    input->setGeometry(needed, box.y(), box.right() + 1 - needed, box.height());
+}
+
+void alignColumn(std::initializer_list<QWidget*> inputs)
+{
+    int left = 0;
+    for (const QWidget* input : inputs)
+        left = std::max(left, input->x());
+    for (QWidget* input : inputs) {
+        const QRect box = input->geometry();
+        input->setGeometry(left, box.y(), box.right() + 1 - left, box.height());
+    }
 }
 
 QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text, int left, int top,

@@ -4,6 +4,7 @@
 #include "core/AppModes.h"
 #include "core/CommonDialogs.h"
 #include "core/Formats.h"
+#include "core/WindowModes.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingText.h"
 #include "settings/SettingsValues.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -90,24 +90,52 @@ frmAudioProp::~frmAudioProp()
         g_frmAudioProp = nullptr;
 }
 
+namespace {
+
+QComboBox* combo(QWidget* parent, const char* name, int left, int top, int width,
+                 const QStringList& entries = {})
+{
+    return makeCombo(parent, name, left, top, width, entries);
+}
+
+// A caption and the list it names.
+QComboBox* captionedCombo(QWidget* parent, const QString& caption, int captionLeft, int captionTop,
+                          const char* name, int left, int top, int width,
+                          const QStringList& entries = {})
+{
+    QLabel* label = makeLabel(parent, caption, captionLeft, captionTop);
+    QComboBox* list = combo(parent, name, left, top, width, entries);
+    captionFor(label, list);
+    return list;
+}
+
+QFrame* panel(QWidget* parent, const char* name)
+{
+    auto* fr = new QFrame(parent);
+    fr->setObjectName(QString::fromLatin1(name));
+    fr->setAutoFillBackground(true);
+    fr->hide();
+    return fr;
+}
+
+}  // namespace
+
 void frmAudioProp::BuildControls()
 {
-    auto label = [](QWidget* parent, const QString& text, int left, int top) {
-        return makeLabel(parent, text, left, top);
-    };
-    auto combo = [](QWidget* parent, const char* name, int left, int top, int width,
-                    const QStringList& entries = {}) {
-        return makeCombo(parent, name, left, top, width, entries);
-    };
-    const auto check = makeCheck;
-    auto panel = [this](QWidget* parent, const char* name) {
-        auto* fr = new QFrame(parent);
-        fr->setObjectName(QString::fromLatin1(name));
-        fr->setAutoFillBackground(true);
-        fr->hide();
-        return fr;
-    };
+    // Controls are made in reading order, so that Tab goes from the tab strip through the panel
+    // shown, then to OK and Exit.
+    BuildTitleAndTabs();
+    BuildWavPanel();
+    BuildAcmPanel();
+    BuildMp3Panel();
+    BuildWmaPanel();
+    BuildOggPanel();
+    BuildApePanel();
+    BuildButtons();
+}
 
+void frmAudioProp::BuildTitleAndTabs()
+{
     picTitle = makeTitleStrip(this, 6735);
     lblTitle = makeTitleLabel(picTitle, "lblTitle", QStringLiteral("App Name"), 120, 105);
     QFont tf = lblTitle->font();
@@ -133,38 +161,30 @@ void frmAudioProp::BuildControls()
     froToWMA = panel(this, "froToWMA");
     froToOGG = panel(this, "froToOGG");
     froToAPE = panel(this, "froToAPE");
+}
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    place(cmdOK, 3720, 4920, 1335, 375);
-    cmdExit = new QPushButton(QStringLiteral("Exit"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setAutoDefault(false);
-    place(cmdExit, 5220, 4920, 1335, 375);
-    connect(cmdOK, &QPushButton::clicked, this, &frmAudioProp::cmdOk_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &frmAudioProp::cmdExit_Click);
+void frmAudioProp::BuildWavPanel()
+{
+    cboSamplesWAV = captionedCombo(froToWAV, QStringLiteral("Samples:"), 240, 240, "cboSamplesWAV",
+                                   1800, 200, 2000,
+                                   {QStringLiteral("44100"), QStringLiteral("22050"),
+                                    QStringLiteral("11025"), QStringLiteral("8000")});
+    cboBitrateWAV = captionedCombo(froToWAV, QStringLiteral("Bitrate:"), 240, 720, "cboBitrateWAV",
+                                   1800, 680, 2000);
+    cboChannelsWAV =
+        captionedCombo(froToWAV, QStringLiteral("Channels:"), 240, 1200, "cboChannelsWAV", 1800,
+                       1160, 2000, {QStringLiteral("Mono"), QStringLiteral("Stereo")});
+}
 
-    // WAV
-    label(froToWAV, QStringLiteral("Samples:"), 240, 240);
-    cboSamplesWAV = combo(froToWAV, "cboSamplesWAV", 1800, 200, 2000,
-                          {QStringLiteral("44100"), QStringLiteral("22050"),
-                           QStringLiteral("11025"), QStringLiteral("8000")});
-    label(froToWAV, QStringLiteral("Bitrate:"), 240, 720);
-    cboBitrateWAV = combo(froToWAV, "cboBitrateWAV", 1800, 680, 2000);
-    label(froToWAV, QStringLiteral("Channels:"), 240, 1200);
-    cboChannelsWAV = combo(froToWAV, "cboChannelsWAV", 1800, 1160, 2000,
-                           {QStringLiteral("Mono"), QStringLiteral("Stereo")});
-
-    // ACM
-    label(froToACM, QStringLiteral("Target ACM Tag:"), 240, 240);
-    cboTags = combo(froToACM, "cboTags", 240, 480, 5900);
-    label(froToACM, QStringLiteral("Target ACM Format:"), 240, 960);
-    cboFormats = combo(froToACM, "cboFormats", 240, 1200, 5900);
-    chkBestAccordToSource =
-        check(froToACM, "chkBestAccordToSource",
-              QStringLiteral("Get recommended codecs according to source file format."), 240, 1800,
-              5900);
+void frmAudioProp::BuildAcmPanel()
+{
+    cboTags = captionedCombo(froToACM, QStringLiteral("Target ACM Tag:"), 240, 240, "cboTags", 240,
+                             480, 5900);
+    cboFormats = captionedCombo(froToACM, QStringLiteral("Target ACM Format:"), 240, 960,
+                                "cboFormats", 240, 1200, 5900);
+    chkBestAccordToSource = makeCheck(
+        froToACM, "chkBestAccordToSource",
+        QStringLiteral("Get recommended codecs according to source file format."), 240, 1800, 5900);
     cAudioConverter1 = new cAudioConverter(this);
     cAudioConverter1->setObjectName(QStringLiteral("cAudioConverter1"));
     connect(cAudioConverter1, &cAudioConverter::AcmFormatTagFound, this,
@@ -174,63 +194,71 @@ void frmAudioProp::BuildControls()
     connect(cboTags, &QComboBox::currentIndexChanged, this, [this] { cboTags_Click(); });
     connect(chkBestAccordToSource, &QCheckBox::toggled, this,
             [this] { chkBestAccordToSource_Click(); });
+}
 
-    // MP3
-    label(froToMP3, QStringLiteral("Bitrate:"), 240, 240);
-    cboMP3Bitrate = combo(froToMP3, "cboMP3Bitrate", 1200, 200, 1300, bitrateList());
-    label(froToMP3, QStringLiteral("Quality:"), 3000, 240);
-    cboMP3Quality = combo(froToMP3, "cboMP3Quality", 4200, 200, 1300, qualityList());
-    label(froToMP3, QStringLiteral("Samplerate:"), 240, 660);
-    cboMP3Samplerate = combo(froToMP3, "cboMP3Samplerate", 1200, 620, 1300,
-                             {QStringLiteral("8000"), QStringLiteral("11025"),
-                              QStringLiteral("12000"), QStringLiteral("16000"),
-                              QStringLiteral("22050"), QStringLiteral("24000"),
-                              QStringLiteral("32000"), QStringLiteral("44100"),
-                              QStringLiteral("48000")});
-    label(froToMP3, QStringLiteral("Mode:"), 3000, 660);
-    cboMP3Mode = combo(froToMP3, "cboMP3Mode", 3600, 620, 2700,
-                       {QStringLiteral("STEREO_MODE = 0"), QStringLiteral("JOINT_STEREO_MODE = 1"),
-                        QStringLiteral("DUAL_CHANNEL_MODE = 2"), QStringLiteral("MONO_MODE = 3"),
-                        QStringLiteral("NOT_SET_MODE = 4"),
-                        QStringLiteral("FORCE_JOINT_STEREO_MODE = 5")});
-    lblMP3Advanced = makeLink(froToMP3, "lblMP3Advanced", kAdvanced,
-                              QStringLiteral("MP3 properties mode."), this);
+void frmAudioProp::BuildMp3Panel()
+{
+    cboMP3Bitrate = captionedCombo(froToMP3, QStringLiteral("Bitrate:"), 240, 240, "cboMP3Bitrate",
+                                   1200, 200, 1300, bitrateList());
+    cboMP3Quality = captionedCombo(froToMP3, QStringLiteral("Quality:"), 3000, 240, "cboMP3Quality",
+                                   4200, 200, 1300, qualityList());
+    cboMP3Samplerate = captionedCombo(
+        froToMP3, QStringLiteral("Samplerate:"), 240, 660, "cboMP3Samplerate", 1200, 620, 1300,
+        {QStringLiteral("8000"), QStringLiteral("11025"), QStringLiteral("12000"),
+         QStringLiteral("16000"), QStringLiteral("22050"), QStringLiteral("24000"),
+         QStringLiteral("32000"), QStringLiteral("44100"), QStringLiteral("48000")});
+    cboMP3Mode = captionedCombo(
+        froToMP3, QStringLiteral("Mode:"), 3000, 660, "cboMP3Mode", 3600, 620, 2700,
+        {QStringLiteral("STEREO_MODE = 0"), QStringLiteral("JOINT_STEREO_MODE = 1"),
+         QStringLiteral("DUAL_CHANNEL_MODE = 2"), QStringLiteral("MONO_MODE = 3"),
+         QStringLiteral("NOT_SET_MODE = 4"), QStringLiteral("FORCE_JOINT_STEREO_MODE = 5")});
+    alignColumn({cboMP3Bitrate, cboMP3Samplerate});
+    lblMP3Advanced =
+        makeLink(froToMP3, "lblMP3Advanced", kAdvanced, QStringLiteral("MP3 properties mode."),
+                 [this] { lblMP3Advanced_Click(); });
     place(lblMP3Advanced, 240, 1080, 1500, 240);
 
     picMP3Advanced = panel(froToMP3, "picMP3Advanced");
     place(picMP3Advanced, 120, 1380, 6240, 2280);
-    chkMP3Original = check(picMP3Advanced, "chkMP3Original", QStringLiteral("Original"), 120, 60,
-                           1800);
-    chkMP3Copyright = check(picMP3Advanced, "chkMP3Copyright", QStringLiteral("Copyright"), 120,
-                            360, 1800);
-    chkMP3ErrorProtect = check(picMP3Advanced, "chkMP3ErrorProtect",
-                               QStringLiteral("Error Protection"), 120, 660, 1800);
-    chkMP3StrictISO = check(picMP3Advanced, "chkMP3StrictISO", QStringLiteral("ISO Encoding"), 120,
-                            960, 1800);
-    chkMP3VBR = check(picMP3Advanced, "chkMP3VBR", QStringLiteral("VBR Mode"), 2100, 60, 2000);
-    chkMP3VBRTag = check(picMP3Advanced, "chkMP3VBRTag", QStringLiteral("Write VBR Tag"), 2100,
-                         360, 2000);
-    chkMP3VBRForceMinBitrate = check(picMP3Advanced, "chkMP3VBRForceMinBitrate",
-                                     QStringLiteral("VBR Force Min Bitrate"), 2100, 660, 2200);
-    chkMP3ABR = check(picMP3Advanced, "chkMP3ABR", QStringLiteral("ABR (Instead of VBR)"), 2100,
-                      960, 2200);
+    chkMP3Original =
+        makeCheck(picMP3Advanced, "chkMP3Original", QStringLiteral("Original"), 120, 60, 1800);
+    chkMP3Copyright =
+        makeCheck(picMP3Advanced, "chkMP3Copyright", QStringLiteral("Copyright"), 120, 360, 1800);
+    chkMP3ErrorProtect = makeCheck(picMP3Advanced, "chkMP3ErrorProtect",
+                                   QStringLiteral("Error Protection"), 120, 660, 1800);
+    chkMP3StrictISO = makeCheck(picMP3Advanced, "chkMP3StrictISO", QStringLiteral("ISO Encoding"),
+                                120, 960, 1800);
+    chkMP3VBR = makeCheck(picMP3Advanced, "chkMP3VBR", QStringLiteral("VBR Mode"), 2100, 60, 2000);
+    chkMP3VBRTag =
+        makeCheck(picMP3Advanced, "chkMP3VBRTag", QStringLiteral("Write VBR Tag"), 2100, 360, 2000);
+    chkMP3VBRForceMinBitrate = makeCheck(picMP3Advanced, "chkMP3VBRForceMinBitrate",
+                                         QStringLiteral("VBR Force Min Bitrate"), 2100, 660, 2200);
+    chkMP3ABR = makeCheck(picMP3Advanced, "chkMP3ABR", QStringLiteral("ABR (Instead of VBR)"), 2100,
+                          960, 2200);
     cboMP3ABRBitrate = combo(picMP3Advanced, "cboMP3ABRBitrate", 4400, 920, 1000, bitrateList());
-    label(picMP3Advanced, QStringLiteral("VBR Quality:"), 120, 1380);
-    cboMP3VBRQuality = combo(picMP3Advanced, "cboMP3VBRQuality", 120, 1620, 1800, qualityList());
-    label(picMP3Advanced, QStringLiteral("Min VBR Bitrate:"), 2100, 1380);
-    cboMP3MinBitrate = combo(picMP3Advanced, "cboMP3MinBitrate", 2100, 1620, 1800, bitrateList());
-    label(picMP3Advanced, QStringLiteral("Max VBR Bitrate:"), 4080, 1380);
-    cboMP3MaxBitrate = combo(picMP3Advanced, "cboMP3MaxBitrate", 4080, 1620, 1800, bitrateList());
+    // No label of its own: it holds the bit rate of the box beside it.
+    cboMP3ABRBitrate->setAccessibleName(chkMP3ABR->text());
+    cboMP3VBRQuality = captionedCombo(picMP3Advanced, QStringLiteral("VBR Quality:"), 120, 1380,
+                                      "cboMP3VBRQuality", 120, 1620, 1800, qualityList());
+    cboMP3MinBitrate = captionedCombo(picMP3Advanced, QStringLiteral("Min VBR Bitrate:"), 2100,
+                                      1380, "cboMP3MinBitrate", 2100, 1620, 1800, bitrateList());
+    cboMP3MaxBitrate = captionedCombo(picMP3Advanced, QStringLiteral("Max VBR Bitrate:"), 4080,
+                                      1380, "cboMP3MaxBitrate", 4080, 1620, 1800, bitrateList());
+}
 
-    // WMA
-    label(froToWMA, QStringLiteral("Codec:"), 240, 240);
-    cboWMACodecs = combo(froToWMA, "cboWMACodecs", 240, 480, 5900);
-    label(froToWMA, QStringLiteral("Format:"), 240, 960);
-    cboWMAFormat = combo(froToWMA, "cboWMAFormat", 240, 1200, 5900);
+void frmAudioProp::BuildWmaPanel()
+{
+    cboWMACodecs = captionedCombo(froToWMA, QStringLiteral("Codec:"), 240, 240, "cboWMACodecs", 240,
+                                  480, 5900);
+    cboWMAFormat = captionedCombo(froToWMA, QStringLiteral("Format:"), 240, 960, "cboWMAFormat",
+                                  240, 1200, 5900);
     connect(cboWMACodecs, &QComboBox::currentIndexChanged, this, [this] { cboWMACodecs_Click(); });
+}
 
-    // OGG: the two options form one group, but a stored pair may leave neither chosen, so the
-    // group is kept by hand (choosing one clears the other; nothing chooses on a clear).
+void frmAudioProp::BuildOggPanel()
+{
+    // The two options form one group, but a stored pair may leave neither chosen, so the group
+    // is kept by hand (choosing one clears the other; nothing chooses on a clear).
     ptnQualityOGG = new QRadioButton(QStringLiteral("Quality:"), froToOGG);
     ptnQualityOGG->setObjectName(QStringLiteral("ptnQualityOGG"));
     ptnQualityOGG->setAutoExclusive(false);
@@ -239,6 +267,8 @@ void frmAudioProp::BuildControls()
     sldOGG->setObjectName(QStringLiteral("sldOGG"));
     sldOGG->setRange(0, 100);
     place(sldOGG, 1700, 200, 3600, 360);
+    // The option beside each control says what it holds.
+    sldOGG->setAccessibleName(ptnQualityOGG->text());
     lblSensitivityVal = new QLabel(QStringLiteral("0"), froToOGG);
     lblSensitivityVal->setObjectName(QStringLiteral("lblSensitivityVal"));
     place(lblSensitivityVal, 5450, 240, 700, 255);
@@ -251,6 +281,7 @@ void frmAudioProp::BuildControls()
                           QStringLiteral("64"), QStringLiteral("80"), QStringLiteral("96"),
                           QStringLiteral("128"), QStringLiteral("160"), QStringLiteral("196"),
                           QStringLiteral("256"), QStringLiteral("350")});
+    cboOggBitNom->setAccessibleName(optOggBit->text());
     for (QRadioButton* option : {ptnQualityOGG, optOggBit}) {
         QRadioButton* other = option == ptnQualityOGG ? optOggBit : ptnQualityOGG;
         connect(option, &QRadioButton::toggled, this, [other](bool on) {
@@ -265,16 +296,34 @@ void frmAudioProp::BuildControls()
     }
     ptnQualityOGG->setChecked(true);
     connect(sldOGG, &QSlider::valueChanged, this, [this] { sldOGG_Scroll(); });
+}
 
-    // APE
-    label(froToAPE, QStringLiteral("APE Level:"), 240, 240);
-    cboAPELevel = combo(froToAPE, "cboAPELevel", 1800, 200, 2400,
-                        {QStringLiteral("Fast"), QStringLiteral("Normal"), QStringLiteral("High"),
-                         QStringLiteral("Extra high"), QStringLiteral("Slow")});
+void frmAudioProp::BuildApePanel()
+{
+    cboAPELevel = captionedCombo(
+        froToAPE, QStringLiteral("APE Level:"), 240, 240, "cboAPELevel", 1800, 200, 2400,
+        {QStringLiteral("Fast"), QStringLiteral("Normal"), QStringLiteral("High"),
+         QStringLiteral("Extra high"), QStringLiteral("Slow")});
+}
+
+void frmAudioProp::BuildButtons()
+{
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    place(cmdOK, 3720, 4920, 1335, 375);
+    cmdExit = new QPushButton(QStringLiteral("Exit"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdExit->setAutoDefault(false);
+    place(cmdExit, 5220, 4920, 1335, 375);
+    connect(cmdOK, &QPushButton::clicked, this, &frmAudioProp::cmdOk_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmAudioProp::cmdExit_Click);
 }
 
 void frmAudioProp::Form_Load()
 {
+    // The window's own icon in the task list and on its title bar.
+    SetFormIcon(this, QStringLiteral("document_music"), false);
     // 1. Colours.
     paint(picTitle, QPalette::Window, g_lAppColor);
     paint(lblTitle, QPalette::WindowText, g_lTextColor);
@@ -631,16 +680,6 @@ void frmAudioProp::lblMP3Advanced_Click()
 void frmAudioProp::sldOGG_Scroll()
 {
     lblSensitivityVal->setText(QString::number(sldOGG->value()));
-}
-
-bool frmAudioProp::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == lblMP3Advanced && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        lblMP3Advanced_Click();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmAudioProp::reject()

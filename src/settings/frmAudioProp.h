@@ -103,14 +103,22 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     // Escape closes like the close box.
     void reject() override;
 
 private:
+    // The window's controls, in reading order (the focus chain follows it).
     void BuildControls();
+    void BuildTitleAndTabs();
+    void BuildWavPanel();
+    void BuildAcmPanel();
+    void BuildMp3Panel();
+    void BuildWmaPanel();
+    void BuildOggPanel();
+    void BuildApePanel();
+    void BuildButtons();
     void HideFormatPanels();
     void FillWmaCodecs();
     void FillWmaFormats();

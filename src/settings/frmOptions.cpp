@@ -65,58 +65,92 @@ frmOptions::~frmOptions()
         g_frmOptions = nullptr;
 }
 
+namespace {
+
+QLabel* label(QWidget* parent, const QString& text, int left, int top, const char* name = nullptr)
+{
+    return makeLabel(parent, text, left, top, QString::fromLatin1(name));
+}
+
+// A page's heading: bold and underlined.
+void heading(QWidget* page, const QString& text)
+{
+    QLabel* l = label(page, text, 240, 120);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setUnderline(true);
+    l->setFont(f);
+    l->adjustSize();
+}
+
+// A link with its small icon at its left; a link at the page's edge moves right to make room.
+QLabel* link(QWidget* page, const char* name, const QString& text, const QString& tip,
+             QStyle::StandardPixmap icon, int left, int top, std::function<void()> activate)
+{
+    const int x = std::max(tw(left), 24);
+    auto* pic = new QLabel(page);
+    pic->setPixmap(page->style()->standardIcon(icon).pixmap(16, 16));
+    pic->setGeometry(x - 20, tw(top) - 1, 16, 16);
+    QLabel* l = makeLink(page, name, text, tip, std::move(activate));
+    l->move(x, tw(top));
+    l->adjustSize();
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, int left, int top,
+                    int width, int height)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    place(b, left, top, width, height);
+    return b;
+}
+
+void separator(QWidget* page, int top)
+{
+    auto* line = new QFrame(page);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    place(line, 240, top, 5295, 30);
+}
+
+// A multi-line box that Tab leaves like any other control.
+QPlainTextEdit* multiLineBox(QWidget* page, const char* name, int left, int top, int width,
+                             int height)
+{
+    auto* box = new QPlainTextEdit(page);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setTabChangesFocus(true);
+    place(box, left, top, width, height);
+    return box;
+}
+
+}  // namespace
+
 void frmOptions::BuildControls()
 {
-    auto label = [](QWidget* parent, const QString& text, int left, int top,
-                    const char* name = nullptr) {
-        return makeLabel(parent, text, left, top, QString::fromLatin1(name));
-    };
-    auto heading = [&](QWidget* parent, const QString& text) {
-        QLabel* l = label(parent, text, 240, 120);
-        QFont f = l->font();
-        f.setBold(true);
-        f.setUnderline(true);
-        l->setFont(f);
-        l->adjustSize();
-        return l;
-    };
-    const auto check = makeCheck;
-    auto link = [this](QWidget* parent, const char* name, const QString& text,
-                       const QString& tip, QStyle::StandardPixmap icon, int left, int top) {
-        // The icon stands left of the text; a link at the page's edge moves right to make room.
-        const int x = std::max(tw(left), 24);
-        auto* pic = new QLabel(parent);
-        pic->setPixmap(style()->standardIcon(icon).pixmap(16, 16));
-        pic->setGeometry(x - 20, tw(top) - 1, 16, 16);
-        QLabel* l = makeLink(parent, name, text, tip, this);
-        l->move(x, tw(top));
-        l->adjustSize();
-        return l;
-    };
-    auto button = [](QWidget* parent, const char* name, const QString& text, int left, int top,
-                     int width, int height) {
-        auto* b = new QPushButton(text, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        place(b, left, top, width, height);
-        return b;
-    };
-    auto separator = [](QWidget* parent, int top) {
-        auto* line = new QFrame(parent);
-        line->setFrameShape(QFrame::HLine);
-        line->setFrameShadow(QFrame::Sunken);
-        place(line, 240, top, 5295, 30);
-    };
-    auto page = [this](const char* name) {
-        auto* fr = new QFrame(this);
-        fr->setObjectName(QString::fromLatin1(name));
-        fr->setFrameShape(QFrame::NoFrame);
-        fr->setAutoFillBackground(true);
-        place(fr, 2495, 600, 5895, 4455);
-        fr->hide();
-        return fr;
-    };
+    // Controls are made in reading order, so that Tab goes from the page tree through the page
+    // shown, then to Cancel and OK.
+    BuildTitleAndTree();
+    BuildPages();
+    BuildGeneralPage();
+    BuildEventsPage();
+    BuildViewPage();
+    BuildTagsPage();
+    BuildAdvancedPage();
+    BuildButtons();
+    BuildHiddenControls();
 
+    // The enable rules run whenever their box changes, by the user or by GetOptions.
+    connect(chkPlaySound, &QCheckBox::toggled, this, [this] { chkPlaySound_Click(); });
+    connect(chkNoticeApp, &QCheckBox::toggled, this, [this] { chkNoticeApp_Click(); });
+    connect(chkCopyID3FromSource, &QCheckBox::toggled, this,
+            [this] { chkCopyID3FromSource_Click(); });
+}
+
+void frmOptions::BuildTitleAndTree()
+{
     picTitle = makeTitleStrip(this, 8775);
     lblTitle = makeTitleLabel(picTitle, "lblTitle", QStringLiteral("General"), 120, 75);
     QFont tf = lblTitle->font();
@@ -127,116 +161,117 @@ void frmOptions::BuildControls()
 
     cTreeView1 = new QTreeWidget(this);
     cTreeView1->setObjectName(QStringLiteral("cTreeView1"));
+    cTreeView1->setAccessibleName(QStringLiteral("Pages"));
     cTreeView1->setHeaderHidden(true);
     cTreeView1->setRootIsDecorated(false);
     place(cTreeView1, 120, 600, 2175, 4455);
     cTreeView1->installEventFilter(this);
     connect(cTreeView1, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* node) { cTreeView1_NodeClick(node); });
+}
 
+void frmOptions::BuildPages()
+{
+    auto page = [this](const char* name) {
+        auto* fr = new QFrame(this);
+        fr->setObjectName(QString::fromLatin1(name));
+        fr->setFrameShape(QFrame::NoFrame);
+        fr->setAutoFillBackground(true);
+        place(fr, 2495, 600, 5895, 4455);
+        fr->hide();
+        return fr;
+    };
     froGeneral = page("froGeneral");
     froEvents = page("froEvents");
     froView = page("froView");
     froTags = page("froTags");
     froAdvanced = page("froAdvanced");
+}
 
-    cmdCancel = button(this, "cmdCancel", QStringLiteral("Cancel"), 5400, 5280, 1455, 375);
-    cmdOK = button(this, "cmdOK", QStringLiteral("OK"), 7080, 5280, 1455, 375);
-    QFont bold = cmdOK->font();
-    bold.setBold(true);
-    cmdOK->setFont(bold);
-    cmdOK->setDefault(true);
-    auto* vline = new QFrame(this);
-    vline->setFrameShape(QFrame::VLine);
-    vline->setFrameShadow(QFrame::Sunken);
-    vline->setGeometry(tw(6960), tw(5280), 2, tw(360));
-    connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOk_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
-
-    // Never shown: they keep values that are loaded and stored.
-    chkDontSaveSilenceFile = check(this, "chkDontSaveSilenceFile",
-                                   QStringLiteral("Do not save a file that contains a silence only "
-                                                  "('empty file')"),
-                                   120, 5280, 5000);
-    chkDontSaveSilenceFile->hide();
-    lblAudioDevice = label(this, QStringLiteral("Record From:"), 120, 5280, "lblAudioDevice");
-    lblAudioDevice->hide();
-    cboDevices = makeCombo(this, "cboDevices", 1200, 5280, 2000);
-    cboDevices->hide();
-
-    // General
+void frmOptions::BuildGeneralPage()
+{
     heading(froGeneral, QStringLiteral("General Properties:"));
-    label(froGeneral, QStringLiteral("Default File Name Format:"), 240, 600);
+    QLabel* fileNameCaption =
+        label(froGeneral, QStringLiteral("Default File Name Format:"), 240, 600);
     lblParameters = link(froGeneral, "lblParameters", QStringLiteral("Parameters"),
-                         QStringLiteral("Parameters"), QStyle::SP_FileDialogDetailedView, 4680,
-                         600);
+                         QStringLiteral("Parameters"), QStyle::SP_FileDialogDetailedView, 4680, 600,
+                         [this] { lblParameters_Click(); });
     cboFileName = makeCombo(froGeneral, "cboFileName", 240, 840, 5295);
-    label(froGeneral, QStringLiteral("Default Audio Format:"), 240, 1440);
+    captionFor(fileNameCaption, cboFileName);
+    QLabel* formatCaption = label(froGeneral, QStringLiteral("Default Audio Format:"), 240, 1440);
     cboTargetFormat = makeCombo(froGeneral, "cboTargetFormat", 240, 1680, 4305);
+    captionFor(formatCaption, cboTargetFormat);
     cmdEditTargetFormat =
         button(froGeneral, "cmdEditTargetFormat", QStringLiteral("Edit"), 4560, 1680, 975, 320);
+    QFont bold = cmdEditTargetFormat->font();
+    bold.setBold(true);
     cmdEditTargetFormat->setFont(bold);
     cmdEditTargetFormat->setToolTip(QStringLiteral("Edit Target Audio Formats"));
     connect(cmdEditTargetFormat, &QPushButton::clicked, this,
             &frmOptions::cmdEditTargetFormat_Click);
-    chkGoToNextItem = check(froGeneral, "chkGoToNextItem",
-                            QStringLiteral("Go to next item when done playing an item"), 240, 2400,
-                            3615);
-    chkClearOnExit = check(froGeneral, "chkClearOnExit",
-                           QStringLiteral("Clear the 'Items List' on exit"), 240, 2760, 3615);
-    chkSelectTheLastItem = check(froGeneral, "chkSelectTheLastItem",
-                                 QStringLiteral("Auto select the last Item"), 240, 3120, 3615);
-    chkAutoFreeDB = check(froGeneral, "chkAutoFreeDB",
-                          QStringLiteral("Open the FreeDB service automatically"), 240, 3480, 3615);
+    chkGoToNextItem =
+        makeCheck(froGeneral, "chkGoToNextItem",
+                  QStringLiteral("Go to next item when done playing an item"), 240, 2400, 3615);
+    chkClearOnExit = makeCheck(froGeneral, "chkClearOnExit",
+                               QStringLiteral("Clear the 'Items List' on exit"), 240, 2760, 3615);
+    chkSelectTheLastItem = makeCheck(froGeneral, "chkSelectTheLastItem",
+                                     QStringLiteral("Auto select the last Item"), 240, 3120, 3615);
+    chkAutoFreeDB =
+        makeCheck(froGeneral, "chkAutoFreeDB",
+                  QStringLiteral("Open the FreeDB service automatically"), 240, 3480, 3615);
     chkAutoFreeDB->hide();
-    lblMoreAdvancedOptions = link(froGeneral, "lblMoreAdvancedOptions",
-                                  QStringLiteral("More advanced options..."),
-                                  QStringLiteral("More advanced options"),
-                                  QStyle::SP_FileDialogDetailedView, 240, 3960);
+    lblMoreAdvancedOptions =
+        link(froGeneral, "lblMoreAdvancedOptions", QStringLiteral("More advanced options..."),
+             QStringLiteral("More advanced options"), QStyle::SP_FileDialogDetailedView, 240, 3960,
+             [this] { lblMoreAdvancedOptions_Click(); });
+}
 
-    // Events
+void frmOptions::BuildEventsPage()
+{
     heading(froEvents, QStringLiteral("Default Events When Done:"));
-    chkPlaySound = check(froEvents, "chkPlaySound", QStringLiteral("Play sound"), 240, 600, 5295);
-    txtPlayAtEnd = new QPlainTextEdit(froEvents);
-    txtPlayAtEnd->setObjectName(QStringLiteral("txtPlayAtEnd"));
+    chkPlaySound =
+        makeCheck(froEvents, "chkPlaySound", QStringLiteral("Play sound"), 240, 600, 5295);
+    txtPlayAtEnd = multiLineBox(froEvents, "txtPlayAtEnd", 240, 840, 5295, 375);
     txtPlayAtEnd->setReadOnly(true);
-    place(txtPlayAtEnd, 240, 840, 5295, 375);
+    // No label of its own: the box beneath "Play sound" holds the sound played.
+    txtPlayAtEnd->setAccessibleName(chkPlaySound->text());
     cmdAddSound = button(froEvents, "cmdAddSound", QStringLiteral("Add"), 3720, 1320, 855, 255);
     cmdTestSound = button(froEvents, "cmdTestSound", QStringLiteral("Test"), 4680, 1320, 855, 255);
     connect(cmdAddSound, &QPushButton::clicked, this, &frmOptions::cmdAddSound_Click);
     connect(cmdTestSound, &QPushButton::clicked, this, &frmOptions::cmdTestSound_Click);
     separator(froEvents, 1680);
-    chkNoticeApp = check(froEvents, "chkNoticeApp", QStringLiteral("Execute external application"),
-                         240, 1920, 5295);
-    txtAppNotice = new QPlainTextEdit(froEvents);
-    txtAppNotice->setObjectName(QStringLiteral("txtAppNotice"));
+    chkNoticeApp = makeCheck(froEvents, "chkNoticeApp",
+                             QStringLiteral("Execute external application"), 240, 1920, 5295);
+    txtAppNotice = multiLineBox(froEvents, "txtAppNotice", 240, 2160, 5295, 615);
     txtAppNotice->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    place(txtAppNotice, 240, 2160, 5295, 615);
+    txtAppNotice->setAccessibleName(chkNoticeApp->text());
     lblNoticParameters = link(froEvents, "lblNoticParameters", QStringLiteral("Parameters"),
-                              QStringLiteral("Parameters"), QStyle::SP_FileDialogDetailedView,
-                              555, 2880);
+                              QStringLiteral("Parameters"), QStyle::SP_FileDialogDetailedView, 555,
+                              2880, [this] { lblNoticParameters_Click(); });
     cmdTestApp = button(froEvents, "cmdTestApp", QStringLiteral("Test"), 4680, 2880, 855, 255);
     connect(cmdTestApp, &QPushButton::clicked, this, &frmOptions::cmdTestApp_Click);
     separator(froEvents, 3240);
-    chkOpenDestFolder = check(froEvents, "chkOpenDestFolder",
-                              QStringLiteral("Open the destination folder"), 240, 3480, 3495);
-    chkTurnOffComputer = check(froEvents, "chkTurnOffComputer", QStringLiteral("Turn off computer"),
-                               240, 3840, 3495);
+    chkOpenDestFolder = makeCheck(froEvents, "chkOpenDestFolder",
+                                  QStringLiteral("Open the destination folder"), 240, 3480, 3495);
+    chkTurnOffComputer = makeCheck(froEvents, "chkTurnOffComputer",
+                                   QStringLiteral("Turn off computer"), 240, 3840, 3495);
+}
 
-    // View
+void frmOptions::BuildViewPage()
+{
     heading(froView, QStringLiteral("Program View:"));
-    chkDisplayTitle = check(froView, "chkDisplayTitle", QStringLiteral("Display Title"), 240, 600,
-                            2415);
-    chkDisplayGridHotTrack = check(froView, "chkDisplayGridHotTrack",
-                                   QStringLiteral("Display grid hot track"), 3120, 600, 2415);
-    chkDisplayPlayer = check(froView, "chkDisplayPlayer", QStringLiteral("Display player"), 240,
-                             960, 2415);
-    chkDisplayGridLine = check(froView, "chkDisplayGridLine", QStringLiteral("Display grid lines"),
-                               3120, 960, 2415);
-    chkDisplayAudioGraph = check(froView, "chkDisplayAudioGraph",
-                                 QStringLiteral("Display the 'Audio Graph'"), 240, 1320, 2415);
-    chkMenuXPStyle = check(froView, "chkMenuXPStyle", QStringLiteral("Advanced menus style"), 3120,
-                           1320, 2415);
+    chkDisplayTitle =
+        makeCheck(froView, "chkDisplayTitle", QStringLiteral("Display Title"), 240, 600, 2415);
+    chkDisplayGridHotTrack = makeCheck(froView, "chkDisplayGridHotTrack",
+                                       QStringLiteral("Display grid hot track"), 3120, 600, 2415);
+    chkDisplayPlayer =
+        makeCheck(froView, "chkDisplayPlayer", QStringLiteral("Display player"), 240, 960, 2415);
+    chkDisplayGridLine = makeCheck(froView, "chkDisplayGridLine",
+                                   QStringLiteral("Display grid lines"), 3120, 960, 2415);
+    chkDisplayAudioGraph = makeCheck(froView, "chkDisplayAudioGraph",
+                                     QStringLiteral("Display the 'Audio Graph'"), 240, 1320, 2415);
+    chkMenuXPStyle = makeCheck(froView, "chkMenuXPStyle", QStringLiteral("Advanced menus style"),
+                               3120, 1320, 2415);
     separator(froView, 2520);
     auto colorBox = [&](const char* name, const QString& caption, int top) {
         label(froView, caption, 240, top);
@@ -257,12 +292,14 @@ void frmOptions::BuildControls()
     m_lPicTextColor = face;
     paint(picColor, QPalette::Window, face);
     paint(picTextColor, QPalette::Window, face);
+}
 
-    // ID3 Tags
+void frmOptions::BuildTagsPage()
+{
     heading(froTags, QStringLiteral("Default ID3 Tags:"));
-    chkCopyID3FromSource = check(froTags, "chkCopyID3FromSource",
-                                 QStringLiteral("Copy the ID3 tags from source file"), 240, 600,
-                                 5055);
+    chkCopyID3FromSource =
+        makeCheck(froTags, "chkCopyID3FromSource",
+                  QStringLiteral("Copy the ID3 tags from source file"), 240, 600, 5055);
     auto tagBox = [&](const char* labelName, const QString& caption, const char* boxName,
                       int left, int top, int width, QLabel*& lbl, QLineEdit*& box) {
         lbl = label(froTags, caption, left, top, labelName);
@@ -270,12 +307,14 @@ void frmOptions::BuildControls()
         box->setObjectName(QString::fromLatin1(boxName));
         paint(box, QPalette::Base, QColorToVbColor(Qt::white));
         place(box, left, top + 240, width, 285);
+        captionFor(lbl, box);
     };
-    tagBox("lblTagArtist", QStringLiteral("Artist:"), "txtTagArtist", 240, 960, 5295, lblTagArtist,
-           txtTagArtist);
+    // The link stands on the caption row of the artist box: it comes before that box.
     lblID3TagParameters = link(froTags, "lblID3TagParameters", QStringLiteral("Parameters"),
                                QStringLiteral("Parameters"), QStyle::SP_FileDialogDetailedView,
-                               4680, 960);
+                               4680, 960, [this] { lblID3TagParameters_Click(); });
+    tagBox("lblTagArtist", QStringLiteral("Artist:"), "txtTagArtist", 240, 960, 5295, lblTagArtist,
+           txtTagArtist);
     tagBox("lblTagSong", QStringLiteral("Song:"), "txtTagSong", 240, 1560, 2355, lblTagSong,
            txtTagSong);
     tagBox("lblTagAlbum", QStringLiteral("Album:"), "txtTagAlbum", 3000, 1560, 2535, lblTagAlbum,
@@ -288,52 +327,79 @@ void frmOptions::BuildControls()
            txtTagYear);
     separator(froTags, 3360);
     lblTagComment = label(froTags, QStringLiteral("Comment:"), 240, 3480, "lblTagComment");
-    txtTagComment = new QPlainTextEdit(froTags);
-    txtTagComment->setObjectName(QStringLiteral("txtTagComment"));
+    txtTagComment = multiLineBox(froTags, "txtTagComment", 240, 3720, 5295, 435);
     txtTagComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     paint(txtTagComment, QPalette::Base, QColorToVbColor(Qt::white));
-    place(txtTagComment, 240, 3720, 5295, 435);
+    captionFor(lblTagComment, txtTagComment);
+}
 
-    // Advanced
+void frmOptions::BuildAdvancedPage()
+{
     heading(froAdvanced, QStringLiteral("Advanced Properties:"));
-    label(froAdvanced, QStringLiteral("Items List Main Directory:"), 240, 600);
-    lblOpenDestinationDestinationFolder =
-        link(froAdvanced, "lblOpenDestinationDestinationFolder",
-             QStringLiteral("Open destination folder"), QStringLiteral("Open destination folder"),
-             QStyle::SP_DirIcon, 3000, 600);
+    QLabel* folderCaption =
+        label(froAdvanced, QStringLiteral("Items List Main Directory:"), 240, 600);
+    lblOpenDestinationDestinationFolder = link(
+        froAdvanced, "lblOpenDestinationDestinationFolder",
+        QStringLiteral("Open destination folder"), QStringLiteral("Open destination folder"),
+        QStyle::SP_DirIcon, 3000, 600, [this] { lblOpenDestinationDestinationFolder_Click(); });
     txtToPath = makeCombo(froAdvanced, "txtToPath", 240, 840, 4545, {}, true);
+    captionFor(folderCaption, txtToPath);
     cmdSelectPath =
         button(froAdvanced, "cmdSelectPath", QStringLiteral("..."), 4800, 840, 735, 320);
     cmdSelectPath->setToolTip(QStringLiteral("Select a new directory"));
+    // "..." says nothing when read aloud; its tooltip says what it does.
+    cmdSelectPath->setAccessibleName(cmdSelectPath->toolTip());
     connect(cmdSelectPath, &QPushButton::clicked, this, &frmOptions::cmdSelectPath_Click);
-    chkDisplayMSGWhenErase =
-        check(froAdvanced, "chkDisplayMSGWhenErase",
-              QStringLiteral("Display a confirmation message when erasing an item"), 240, 1680,
-              4545);
-    chkDisplayMSGWhenExit =
-        check(froAdvanced, "chkDisplayMSGWhenExit",
-              QStringLiteral("Display a confirmation message when exiting the program"), 240,
-              2040, 4545);
-    chkSaveLogWhenExit =
-        check(froAdvanced, "chkSaveLogWhenExit",
-              QStringLiteral("Save the 'Log' to a text file when exiting the program"), 240, 2400,
-              4545);
-    chkRunWhenWinStarts = check(froAdvanced, "chkRunWhenWinStarts",
-                                QStringLiteral("Run this program when windows is started"), 240,
-                                2760, 4545);
-    chkAutoUpdate = check(froAdvanced, "chkAutoUpdate",
-                          QStringLiteral("Auto check for new updates"), 240, 3120, 4545);
+    chkDisplayMSGWhenErase = makeCheck(
+        froAdvanced, "chkDisplayMSGWhenErase",
+        QStringLiteral("Display a confirmation message when erasing an item"), 240, 1680, 4545);
+    chkDisplayMSGWhenExit = makeCheck(
+        froAdvanced, "chkDisplayMSGWhenExit",
+        QStringLiteral("Display a confirmation message when exiting the program"), 240, 2040, 4545);
+    chkSaveLogWhenExit = makeCheck(
+        froAdvanced, "chkSaveLogWhenExit",
+        QStringLiteral("Save the 'Log' to a text file when exiting the program"), 240, 2400, 4545);
+    chkRunWhenWinStarts =
+        makeCheck(froAdvanced, "chkRunWhenWinStarts",
+                  QStringLiteral("Run this program when windows is started"), 240, 2760, 4545);
+    chkAutoUpdate = makeCheck(froAdvanced, "chkAutoUpdate",
+                              QStringLiteral("Auto check for new updates"), 240, 3120, 4545);
     chkAutoUpdate->hide();
-    chkDisplayLiveUpdateWindow = check(froAdvanced, "chkDisplayLiveUpdateWindow",
-                                       QStringLiteral("Display the Live Update window"), 240, 3480,
-                                       4545);
+    chkDisplayLiveUpdateWindow =
+        makeCheck(froAdvanced, "chkDisplayLiveUpdateWindow",
+                  QStringLiteral("Display the Live Update window"), 240, 3480, 4545);
     chkDisplayLiveUpdateWindow->hide();
+}
 
-    // The enable rules run whenever their box changes, by the user or by GetOptions.
-    connect(chkPlaySound, &QCheckBox::toggled, this, [this] { chkPlaySound_Click(); });
-    connect(chkNoticeApp, &QCheckBox::toggled, this, [this] { chkNoticeApp_Click(); });
-    connect(chkCopyID3FromSource, &QCheckBox::toggled, this,
-            [this] { chkCopyID3FromSource_Click(); });
+void frmOptions::BuildButtons()
+{
+    cmdCancel = button(this, "cmdCancel", QStringLiteral("Cancel"), 5400, 5280, 1455, 375);
+    cmdOK = button(this, "cmdOK", QStringLiteral("OK"), 7080, 5280, 1455, 375);
+    QFont bold = cmdOK->font();
+    bold.setBold(true);
+    cmdOK->setFont(bold);
+    cmdOK->setDefault(true);
+    auto* vline = new QFrame(this);
+    vline->setFrameShape(QFrame::VLine);
+    vline->setFrameShadow(QFrame::Sunken);
+    vline->setGeometry(tw(6960), tw(5280), 2, tw(360));
+    connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOk_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
+}
+
+void frmOptions::BuildHiddenControls()
+{
+    // Never shown: they keep values that are loaded and stored.
+    chkDontSaveSilenceFile = makeCheck(this, "chkDontSaveSilenceFile",
+                                       QStringLiteral("Do not save a file that contains a silence "
+                                                      "only ('empty file')"),
+                                       120, 5280, 5000);
+    chkDontSaveSilenceFile->hide();
+    lblAudioDevice = label(this, QStringLiteral("Record From:"), 120, 5280, "lblAudioDevice");
+    lblAudioDevice->hide();
+    cboDevices = makeCombo(this, "cboDevices", 1200, 5280, 2000);
+    cboDevices->hide();
+    captionFor(lblAudioDevice, cboDevices);
 }
 
 void frmOptions::Form_Load()
@@ -669,23 +735,14 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == picColor)
+        if (watched == picColor) {
             picColor_Click();
-        else if (watched == picTextColor)
+            return true;
+        }
+        if (watched == picTextColor) {
             picTextColor_Click();
-        else if (watched == lblParameters)
-            lblParameters_Click();
-        else if (watched == lblNoticParameters)
-            lblNoticParameters_Click();
-        else if (watched == lblID3TagParameters)
-            lblID3TagParameters_Click();
-        else if (watched == lblMoreAdvancedOptions)
-            lblMoreAdvancedOptions_Click();
-        else if (watched == lblOpenDestinationDestinationFolder)
-            lblOpenDestinationDestinationFolder_Click();
-        else
-            return QDialog::eventFilter(watched, event);
-        return true;
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -148,7 +148,17 @@ public slots:
     void reject() override;
 
 private:
+    // The window's controls, in reading order (the focus chain follows it).
     void BuildControls();
+    void BuildTitleAndTree();
+    void BuildPages();
+    void BuildGeneralPage();
+    void BuildEventsPage();
+    void BuildViewPage();
+    void BuildTagsPage();
+    void BuildAdvancedPage();
+    void BuildButtons();
+    void BuildHiddenControls();
     void BuildOptionsTree();
     void HideOptionPages();
     void LoadFileNameFormats();

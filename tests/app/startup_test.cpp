@@ -27,11 +27,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -105,15 +108,91 @@ TEST_F(StartupTest, RefusesToRunWithoutSettingsOrTemplate)
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windowsBefore);
 }
 
-TEST_F(StartupTest, CorruptSettingsFileIsNamedAndKept)
+// A damaged settings file never locks the user out: it is kept beside under a dated name, the
+// template takes its place, one box names both files, and the program starts.
+TEST_F(StartupTest, DamagedSettingsFileIsKeptBesideAndTheProgramStartsFromTheTemplate)
+{
+    QFile templ(platform::ResourceFolder() + QStringLiteral("/hive/HKEY_LOCAL_MACHINE"));
+    ASSERT_TRUE(templ.open(QIODevice::ReadOnly));
+    const QByteArray templateBytes = templ.readAll();
+    const struct {
+        const char* name;
+        QByteArray bytes;  // empty with `folder`: a folder stands where the file should be
+        bool folder;
+    } cases[] = {
+        {"first line is not the header", QByteArray("[SOFTWARE\\Velmora]\nKORVANE-HIVE 1\n"),
+         false},
+        {"empty file", QByteArray(), false},
+        {"binary bytes", QByteArray("\x00\xff\x10KORVANE", 10), false},
+        {"a bad line after the header",
+         QByteArray("KORVANE-HIVE 1\n[SOFTWARE\\Velmora\\Korvane\\General\n"), false},
+        {"unreadable (a folder)", QByteArray(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::freshUserFolders();
+        presenter().reset();
+        const QString path = platform::Hive::of(platform::HiveRoot::LocalMachine).filePath();
+        QDir().mkpath(QFileInfo(path).path());
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        ASSERT_TRUE(Main({}));
+        ASSERT_NE(g_frmMain, nullptr);
+        ASSERT_EQ(presenter().messages.size(), 1);
+        const auto& box = presenter().messages.front();
+        EXPECT_EQ(box.title, QStringLiteral("Korvane"));
+        EXPECT_EQ(box.icon(), platform::vbExclamation);
+        const QStringList beside = QDir(QFileInfo(path).path())
+                                       .entryList({QStringLiteral("HKEY_LOCAL_MACHINE.damaged-*")},
+                                                  QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(beside.size(), 1);
+        const QString kept = QFileInfo(path).path() + QLatin1Char('/') + beside.front();
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^HKEY_LOCAL_MACHINE\\.damaged-\\d{8}-\\d{6}$"))
+                .match(beside.front())
+                .hasMatch())
+            << beside.front().toStdString();
+        EXPECT_TRUE(box.text.contains(path + QStringLiteral("\r\n"))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(kept)) << box.text.toStdString();
+        // Nothing of the damaged file is lost.
+        if (c.folder) {
+            EXPECT_TRUE(QFileInfo(kept + QStringLiteral("/inside")).isDir());
+        } else {
+            QFile k(kept);
+            ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+            EXPECT_EQ(k.readAll(), c.bytes);
+        }
+        EXPECT_EQ(platform::Hive::of(platform::HiveRoot::LocalMachine).state(),
+                  platform::Hive::State::Ok);
+        QFile now(path);
+        ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(now.readAll().startsWith(templateBytes.left(templateBytes.indexOf('\n'))));
+        apptest::endProgram();
+
+        // The next start finds a sound file and says nothing.
+        presenter().reset();
+        ASSERT_TRUE(Main({}));
+        EXPECT_TRUE(presenter().messages.isEmpty());
+        apptest::endProgram();
+    }
+}
+
+TEST_F(StartupTest, DamagedSettingsFileWithoutATemplateIsNamedAndKept)
 {
     const QString path = platform::Hive::of(platform::HiveRoot::LocalMachine).filePath();
-    const QByteArray garbage("KORVANE-HIVE 1\n[SOFTWARE\\Velmora\\Korvane\\General\n");
+    const QByteArray garbage("KORVANE-HIVE 0\n");
+    QDir().mkpath(QFileInfo(path).path());
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(garbage);
     }
+    platform::setResourceFolderOverride(testenv::root() + QStringLiteral("/empty-resources"));
     EXPECT_FALSE(Main({}));
     ASSERT_EQ(presenter().messages.size(), 1);
     EXPECT_TRUE(presenter().messages.front().text.contains(path));

@@ -17,10 +17,16 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QAbstractButton>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
+
+#include <memory>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -216,7 +222,8 @@ TEST_F(CommonDialogsTest, OpenDialogOneFileSeveralFilesAndTheRoot)
         many << QStringLiteral("/music/pop/t%1.wav").arg(i);
     presenter().fileAnswers.push_back(chose(many));
     r = ShowOpenDialog(nullptr, true);
-    EXPECT_EQ(presenter().fileRequests.back().folder, QStringLiteral("/music/rock/a.mp3"));
+    // It starts in the chosen file's folder: handed the file, a dialog would propose its name.
+    EXPECT_EQ(presenter().fileRequests.back().folder, QStringLiteral("/music/rock/"));
     EXPECT_EQ(r.nCount, 1500);
     ASSERT_EQ(r.sNames.size(), 1501);
     EXPECT_EQ(r.sNames[0], QStringLiteral("/music/pop"));
@@ -230,7 +237,8 @@ TEST_F(CommonDialogsTest, OpenDialogOneFileSeveralFilesAndTheRoot)
     r = ShowOpenDialog(nullptr, true);
     EXPECT_EQ(r.sFolder, QStringLiteral("/"));
     EXPECT_EQ(r.sNames[1], QStringLiteral("a.mp3"));
-    EXPECT_EQ(presenter().fileRequests.back().folder, QStringLiteral("/music/pop"));
+    // A stored folder that no longer exists: the dialog starts in the folder above it.
+    EXPECT_EQ(presenter().fileRequests.back().folder, QStringLiteral("/music/"));
 }
 
 TEST_F(CommonDialogsTest, SaveDialogProposesTheNameAndGivesTheFullPath)
@@ -342,6 +350,95 @@ TEST_F(CommonDialogsTest, RealSaveDialogAsksBeforeReplacingEvenAfterAnOpenDialog
     ASSERT_EQ(questions.size(), 2);
     EXPECT_TRUE(questions[0].contains(QStringLiteral("old.txt")));
     EXPECT_EQ(coretest::readBytes(existing), QByteArray("keep me"));  // the caller writes, not we
+}
+
+// Qt's own dialogs as a user meets them: the open dialog after one chosen file starts in that
+// file's folder with an empty name box, and both file and folder dialogs show every column of
+// their detail view without a horizontal scroll bar.
+TEST_F(CommonDialogsTest, RealDialogsStartWithoutAStaleNameAndShowEveryColumn)
+{
+    QTemporaryDir dir;
+    const QString song = dir.filePath(QStringLiteral("song.mp3"));
+    coretest::writeBytes(song, QByteArray(1500000, 'x'));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("a folder")));
+    presenter().fileAnswers.push_back(chose({song}));
+    ShowOpenDialog(nullptr, true);
+    ASSERT_EQ(lastFolder(), song);
+
+    platform::setPresenter(nullptr);
+    // A desktop font a size larger than the test platform's: the columns grow with it.
+    const QFont font = QApplication::font();
+    QFont larger = font;
+    larger.setPointSizeF(font.pointSizeF() * 1.25);
+    QApplication::setFont(larger);
+    struct Seen {
+        bool shown = false;
+        QString folder, name;
+        int columns = 0, room = 0, screenWidth = 0, width = 0;
+        QStringList cutColumns;  // columns narrower than what they list
+    };
+    // Reads the dialog once its folder is listed and has settled (or after 3 s), then cancels it.
+    auto watch = [](Seen* seen) {
+        auto* timer = new QTimer();
+        auto ticks = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, [seen, timer, ticks] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* view =
+                dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+            if (!view)
+                return;
+            const bool listed = view->model()->rowCount(view->rootIndex()) > 0;
+            if (++*ticks < 150 && (!listed || *ticks < 25))
+                return;
+            timer->stop();
+            seen->shown = true;
+            seen->folder = dialog->directory().absolutePath();
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                seen->name = edit->text();
+            QHeaderView* header = view->header();
+            seen->columns = header->length();
+            seen->room = view->viewport()->width();
+            for (int i = 0; i < header->count(); ++i) {
+                if (header->sectionSize(i) <
+                    static_cast<QAbstractItemView*>(view)->sizeHintForColumn(i))
+                    seen->cutColumns << view->model()->headerData(i, Qt::Horizontal).toString();
+            }
+            seen->width = dialog->width();
+            seen->screenWidth = dialog->screen()->availableGeometry().width();
+            dialog->reject();
+            timer->deleteLater();
+        });
+        timer->start(20);
+    };
+
+    Seen open;
+    {
+        const coretest::ModalWatchdog watchdog(15000);
+        watch(&open);
+        EXPECT_TRUE(ShowOpenDialog(nullptr, true).bCancelled);
+    }
+    Seen folder;
+    {
+        const coretest::ModalWatchdog watchdog(15000);
+        watch(&folder);
+        EXPECT_EQ(BrowseForFolder(QStringLiteral("Select a new directory"), dir.path(), nullptr),
+                  QString());
+    }
+    platform::setPresenter(&ScriptedPresenter::instance());
+    QApplication::setFont(font);
+
+    ASSERT_TRUE(open.shown);
+    EXPECT_EQ(open.folder, dir.path());
+    EXPECT_EQ(open.name, QString());
+    ASSERT_TRUE(folder.shown);
+    EXPECT_EQ(folder.folder, dir.path());
+    for (const Seen* seen : {&open, &folder}) {
+        EXPECT_EQ(seen->cutColumns.join(QLatin1Char(' ')).toStdString(), "");
+        EXPECT_GT(seen->columns, 0);
+        EXPECT_LE(seen->columns, seen->room);
+        EXPECT_LE(seen->width, seen->screenWidth);
+    }
+    EXPECT_EQ(lastFolder(), song);  // a cancelled dialog stores nothing
 }
 
 TEST(ModalWatchdog, FailsAndClosesAWindowNobodyAnswers)

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QList<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    int width = 0;
+    int titleBar = 0;  // the style's title bar height
 };
 
 // Shows one box through the real presenter; a timer waits for it, reads it and presses `press`.
@@ -48,6 +51,8 @@ int showReal(const QString& text, int style, const QString& title, QMessageBox::
         poll.stop();
         seen->text = box->text();
         seen->title = box->windowTitle();
+        seen->width = box->width();
+        seen->titleBar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
         seen->icon = box->icon();
         for (QAbstractButton* b : box->buttons())
             seen->buttons << box->standardButton(b);
@@ -83,6 +88,28 @@ TEST(QtPresenter, KeepsTheTextAndMapsStyleAndAnswer)
                        QMessageBox::Ok, &ok),
               platform::vbOK);
     EXPECT_EQ(ok.icon, QMessageBox::NoIcon);
+}
+
+// A window manager draws the title bold between the window icon and three buttons: a box sized to
+// a short text alone cut its title.
+TEST(QtPresenter, ABoxIsWideEnoughForItsTitle)
+{
+    const struct {
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {"Done.", "Korvane 3.1"},
+        {"x", "A title much longer than the text of the box it names"},
+    };
+    for (const auto& c : cases) {
+        SeenBox seen;
+        showReal(QString::fromLatin1(c.text), platform::vbInformation, QString::fromLatin1(c.title),
+                 QMessageBox::Ok, &seen);
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        const int title = QFontMetrics(bold).horizontalAdvance(QString::fromLatin1(c.title));
+        EXPECT_GE(seen.width, title + 4 * seen.titleBar) << c.title;
+    }
 }
 
 TEST(MsgBox, EmptyTitleMeansTheApplicationTitle)

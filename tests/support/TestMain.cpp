@@ -4,6 +4,7 @@
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
 
+#include "platform/AccessibleNames.h"
 #include "platform/PowerControl.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     testenv::prepareProcess();
     QApplication app(argc, argv);
+    // Windows are named for assistive technology as the program names them.
+    platform::installAccessibleNames();
     ::testing::InitGoogleTest(&argc, argv);
     ScriptedPresenter presenter;
     platform::setPresenter(&presenter);

@@ -1,0 +1,22 @@
+#pragma once
+// What a screen reader finds in a built window. Every input (buttons, check and option boxes,
+// text boxes, lists, sliders, tab strips, labels that take focus as links) is walked through the
+// window's accessible tree, as the accessibility bus serves it; each must carry a name, and a
+// combo box must not be named by its own entry. Hidden pages are walked too.
+//
+//     testsupport::expectEveryInputNamed(window);
+
+#include <QStringList>
+
+class QWidget;
+
+namespace testsupport {
+
+// One line per fault: an input without a name, a combo box named by its entry, an input the
+// accessible tree does not reach, or a window not announced as a window or dialog.
+QStringList accessibilityProblems(QWidget* window);
+
+// Fails the running test with those lines when there is any.
+void expectEveryInputNamed(QWidget* window);
+
+}  // namespace testsupport
