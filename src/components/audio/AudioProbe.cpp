@@ -1,6 +1,7 @@
 #include "components/audio/AudioProbe.h"
 
 #include "components/audio/Mp3Length.h"
+#include "components/audio/SourceInput.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,43 +12,38 @@ extern "C" {
 
 namespace {
 
-struct Input {
-    AVFormatContext* fmt = nullptr;
-    ~Input() { avformat_close_input(&fmt); }
-};
-
 bool isVox(const QString& path)
 {
     return QFileInfo(path).suffix().compare(QLatin1String("vox"), Qt::CaseInsensitive) == 0;
 }
 
-bool openContainer(const QString& path, Input& in)
+bool openContainer(const QString& path, SourceInput& in)
 {
     const QFileInfo fi(path);
     if (!fi.isFile() || !fi.isReadable())
         return false;
-    const QByteArray name = QFile::encodeName(path);
-    return avformat_open_input(&in.fmt, name.constData(), nullptr, nullptr) >= 0;
+    QString error;
+    return in.open(path, error);
 }
 
 // The audio stream after the container's headers. Stream parameters that the headers leave
 // open are filled by a short probe, never by decoding the whole file.
-bool findAudioStream(Input& in, int& stream)
+bool findAudioStream(AVFormatContext* fmt, int& stream)
 {
-    stream = av_find_best_stream(in.fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    stream = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     bool complete = stream >= 0;
     if (complete) {
-        const AVCodecParameters* p = in.fmt->streams[stream]->codecpar;
+        const AVCodecParameters* p = fmt->streams[stream]->codecpar;
         complete = p->sample_rate > 0 && p->ch_layout.nb_channels > 0;
     }
     if (!complete) {
-        if (avformat_find_stream_info(in.fmt, nullptr) < 0)
+        if (avformat_find_stream_info(fmt, nullptr) < 0)
             return false;
-        stream = av_find_best_stream(in.fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        stream = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     }
     if (stream < 0)
         return false;
-    const AVCodecParameters* p = in.fmt->streams[stream]->codecpar;
+    const AVCodecParameters* p = fmt->streams[stream]->codecpar;
     return p->sample_rate > 0 && p->ch_layout.nb_channels > 0;
 }
 
@@ -100,14 +96,14 @@ bool probeAudioFile(const QString& path, AudioFileInfo& info)
         info.lengthMs = fi.size() * 2 * 1000 / 8000;
         return true;
     }
-    Input in;
+    SourceInput in;
     if (!openContainer(path, in))
         return false;
+    AVFormatContext* fmt = in.context();
     // MPEG audio headers hold no stream parameters before the first frame; the frame walk reads
     // them from the frame headers, and its length beats the demuxer's estimate.
     Mp3Length mp3;
-    if (strcmp(in.fmt->iformat->name, "mp3") == 0 && measureMp3(path, mp3)
-        && mp3.sampleRate > 0) {
+    if (strcmp(fmt->iformat->name, "mp3") == 0 && measureMp3(path, mp3) && mp3.sampleRate > 0) {
         info.sampleRate = mp3.sampleRate;
         info.channels = int16_t(mp3.channels);
         info.bitsPerSample = 16;
@@ -115,17 +111,17 @@ bool probeAudioFile(const QString& path, AudioFileInfo& info)
         return true;
     }
     int stream = -1;
-    if (!findAudioStream(in, stream))
+    if (!findAudioStream(fmt, stream))
         return false;
-    const AVStream* st = in.fmt->streams[stream];
+    const AVStream* st = fmt->streams[stream];
     const AVCodecParameters* p = st->codecpar;
     info.sampleRate = p->sample_rate;
     info.channels = int16_t(p->ch_layout.nb_channels);
     info.bitsPerSample = bitsOf(p);
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
         info.lengthMs = av_rescale_q(st->duration, st->time_base, {1, 1000});
-    else if (in.fmt->duration != AV_NOPTS_VALUE && in.fmt->duration > 0)
-        info.lengthMs = av_rescale(in.fmt->duration, 1000, AV_TIME_BASE);
+    else if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0)
+        info.lengthMs = av_rescale(fmt->duration, 1000, AV_TIME_BASE);
     return true;
 }
 
@@ -135,18 +131,19 @@ bool readAudioTags(const QString& path, AudioTags& tags)
     if (isVox(path))
         return QFileInfo(path).isFile();
     // Tags sit in the headers: no stream parameters are needed, so nothing is decoded.
-    Input in;
+    SourceInput in;
     if (!openContainer(path, in))
         return false;
+    AVFormatContext* fmt = in.context();
     // (av_find_best_stream passes over streams whose parameters are still unknown.)
     int stream = -1;
-    for (unsigned i = 0; i < in.fmt->nb_streams && stream < 0; ++i)
-        if (in.fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+    for (unsigned i = 0; i < fmt->nb_streams && stream < 0; ++i)
+        if (fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
             stream = int(i);
     if (stream < 0)
         return false;
     // Containers keep tags on the file (ID3, ASF, RIFF) or on the stream (Ogg).
-    AVDictionary* dicts[2] = {in.fmt->metadata, in.fmt->streams[stream]->metadata};
+    AVDictionary* dicts[2] = {fmt->metadata, fmt->streams[stream]->metadata};
     auto pick = [&](std::initializer_list<const char*> keys) {
         for (AVDictionary* d : dicts) {
             const QString v = tag(d, keys);

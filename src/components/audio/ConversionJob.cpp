@@ -241,7 +241,7 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
         AVFrame* frame = nullptr;
         const AudioSource::Read read = source.next(frame, error);
         if (read == AudioSource::Read::Failed)
-            return discard(failure(ceNoAudio, error));
+            return discard(failure(source.readFailed() ? ceInputFile : ceNoAudio, error));
         if (read == AudioSource::Read::End)
             break;
         const int64_t pos = source.framePosition();
