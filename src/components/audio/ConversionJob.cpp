@@ -225,7 +225,9 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
         r.outcome = ConversionResult::Aborted;
         return discard(r);
     };
-    if (!encoder->open(temp, rq.tags, error))
+    AudioTags tags = rq.tags;
+    tags.clearBlanks();
+    if (!encoder->open(temp, tags, error))
         return discard(failure(ceOutputFile, error));
 
     AudioPipeline pipeline(*encoder);
