@@ -1,6 +1,7 @@
 #include "components/audio/AudioProbe.h"
 
 #include "components/audio/Mp3Length.h"
+#include "components/audio/OggLength.h"
 #include "components/audio/SourceInput.h"
 
 #include <QFile>
@@ -70,6 +71,67 @@ int32_t bitsOf(const AVCodecParameters* p)
     return 16;
 }
 
+// Containers whose audio fills the rest of the file at a constant rate: their headers' length
+// can be checked against the bytes the file holds.
+bool isConstantRateContainer(const char* name)
+{
+    for (const char* n : {"wav", "w64", "aiff", "au", "asf"})
+        if (strcmp(name, n) == 0)
+            return true;
+    return false;
+}
+
+// The length the audio bytes present give (from `dataStart` to the end), or -1 when the stream's
+// rate in bytes is unknown.
+int64_t presentLengthMs(const AVCodecParameters* p, int64_t dataStart, int64_t fileSize)
+{
+    const int64_t bytes = fileSize - dataStart;
+    if (bytes < 0 || p->sample_rate <= 0)
+        return -1;
+    const int bits = av_get_exact_bits_per_sample(p->codec_id);
+    const int channels = p->ch_layout.nb_channels;
+    if (bits > 0 && channels > 0) {
+        const int64_t frameBytes = int64_t(bits) * channels / 8;
+        return frameBytes > 0 ? bytes / frameBytes * 1000 / p->sample_rate : -1;
+    }
+    return p->bit_rate > 0 ? bytes * 8000 / p->bit_rate : -1;
+}
+
+// A header length that needs more bytes than the file holds, or none at all, gives way to the
+// length of the bytes present (what a decoder gets out of the file).
+int64_t checkedLength(int64_t headerMs, int64_t presentMs, bool exact)
+{
+    if (presentMs < 0)
+        return headerMs;
+    // Compressed streams carry packet overhead: leave them some room before doubting the header.
+    const int64_t slack = exact ? 1 : std::max<int64_t>(50, presentMs / 50);
+    return headerMs <= 0 || headerMs > presentMs + slack ? presentMs : headerMs;
+}
+
+// The length of the whole packets of a stream, by reading packet headers (nothing is decoded);
+// for a file whose header length cannot be trusted. WMA decoders spend the first packet on
+// their overlap, so it gives no sound.
+int64_t demuxedLengthMs(AVFormatContext* fmt, int stream)
+{
+    const AVStream* st = fmt->streams[stream];
+    const int blockAlign = st->codecpar->block_align;
+    AVPacket* pkt = av_packet_alloc();
+    int64_t duration = 0;
+    int64_t firstDuration = -1;
+    while (pkt && av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->stream_index == stream && pkt->size >= blockAlign && pkt->duration > 0) {
+            if (firstDuration < 0)
+                firstDuration = pkt->duration;
+            duration += pkt->duration;
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    if (firstDuration > 0)
+        duration -= firstDuration;
+    return av_rescale_q(duration, st->time_base, {1, 1000});
+}
+
 QString tag(AVDictionary* dict, std::initializer_list<const char*> keys)
 {
     for (const char* key : keys) {
@@ -100,6 +162,8 @@ bool probeAudioFile(const QString& path, AudioFileInfo& info)
     if (!openContainer(path, in))
         return false;
     AVFormatContext* fmt = in.context();
+    // The headers are read: what follows is audio (before anything else reads ahead).
+    const int64_t dataStart = fmt->pb ? avio_tell(fmt->pb) : -1;
     // MPEG audio headers hold no stream parameters before the first frame; the frame walk reads
     // them from the frame headers, and its length beats the demuxer's estimate.
     Mp3Length mp3;
@@ -122,6 +186,19 @@ bool probeAudioFile(const QString& path, AudioFileInfo& info)
         info.lengthMs = av_rescale_q(st->duration, st->time_base, {1, 1000});
     else if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0)
         info.lengthMs = av_rescale(fmt->duration, 1000, AV_TIME_BASE);
+    if (isConstantRateContainer(fmt->iformat->name) && dataStart >= 0) {
+        const bool pcm = av_get_exact_bits_per_sample(p->codec_id) > 0;
+        const int64_t checked =
+            checkedLength(info.lengthMs, presentLengthMs(p, dataStart, in.size()), pcm);
+        // Compressed packets carry their own lengths: read them rather than guess from bytes.
+        if (checked != info.lengthMs && !pcm && strcmp(fmt->iformat->name, "asf") == 0)
+            info.lengthMs = demuxedLengthMs(fmt, stream);
+        else
+            info.lengthMs = checked;
+    }
+    int64_t chainedMs = 0;
+    if (strcmp(fmt->iformat->name, "ogg") == 0 && measureChainedOgg(path, chainedMs))
+        info.lengthMs = chainedMs;
     return true;
 }
 
