@@ -242,11 +242,18 @@ TEST_F(AudioFormats, OggQualityAndNominalModes)
         ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
         const QJsonObject p = probe(target);
         EXPECT_EQ(p["codec_name"].toString(), "vorbis");
-        // 32 kbit/s is below what libvorbis offers for 44.1 kHz stereo: a lower rate carries it.
-        if (c.nominal == 32)
+        // 32 kbit/s is below what libvorbis offers for 44.1 kHz stereo: a lower rate carries it,
+        // and the job is told which.
+        if (c.nominal == 32) {
             EXPECT_LT(p["sample_rate"].toInt(), 44100);
-        else
+            ASSERT_EQ(o.notices.size(), 1);
+            EXPECT_TRUE(o.notices[0].contains(
+                QStringLiteral("encoded at %1 Hz with 2 channel(s)").arg(p["sample_rate"].toInt())))
+                << o.notices[0].toStdString();
+        } else {
             EXPECT_EQ(p["sample_rate"].toInt(), 44100);
+            EXPECT_TRUE(o.notices.isEmpty()) << o.notices.join('|').toStdString();
+        }
         EXPECT_EQ(p["channels"].toInt(), 2);
         EXPECT_NEAR(p["duration"].toDouble(), 2.0, 0.001);
         const QJsonObject info = python(R"PY(

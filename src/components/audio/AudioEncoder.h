@@ -3,6 +3,7 @@
 #include "components/audio/AudioTags.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cerrno>
@@ -46,6 +47,9 @@ public:
     // cannot be encoded.
     virtual bool prepare(const SourceFormat& source, QString& error) = 0;
     PcmSpec spec() const { return m_spec; }
+    // What prepare() had to change of the settings because the encoder cannot do them (a bit
+    // rate the sample rate does not allow...), one sentence each, for the job's log.
+    QStringList notices() const { return m_notices; }
     // Creates the output file at `path` (which exists, empty) carrying `tags`.
     virtual bool open(const QString& path, const AudioTags& tags, QString& error) = 0;
     // `data` holds one plane per channel for planar formats, else one interleaved plane.
@@ -61,4 +65,5 @@ public:
 
 protected:
     PcmSpec m_spec; // set by prepare()
+    QStringList m_notices;
 };

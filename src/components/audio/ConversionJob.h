@@ -47,10 +47,16 @@ struct ConversionResult {
     QString tempFile; // Completed: the finished output, still under its temporary name
 };
 
+// What a running conversion reports on the way.
+struct ConversionEvents {
+    std::function<void(int)> progress;          // whole percents
+    std::function<void(const QString&)> notice; // a setting the encoder had to change
+};
+
 // Runs one conversion on the calling thread. On Completed the output is whole under `tempFile`
-// in the output's folder; otherwise nothing is left behind. `progress` receives whole percents.
+// in the output's folder; otherwise nothing is left behind.
 ConversionResult runConversion(const ConversionRequest& request, const std::atomic<bool>& abort,
-                               const std::function<void(int)>& progress);
+                               const ConversionEvents& events);
 
 // The encoder of the request's target format and settings; null with the reason in `error`
 // when they cannot be encoded (an Error of code ceFormat).

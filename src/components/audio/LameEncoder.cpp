@@ -105,12 +105,46 @@ bool LameEncoder::prepare(const SourceFormat& source, QString& error)
                     .arg(s.lVbrMode == vmAbr ? s.lAbrBitrate : s.lBitrate);
         return false;
     }
+    noteLimits(rate);
     m_spec.sampleRate = rate;
     m_spec.channels = channels;
     m_spec.format = AV_SAMPLE_FMT_FLTP;
     m_spec.frameSize = kChunk;
     m_buffer.resize(size_t(kChunk * 5 / 4 + 7200));
     return true;
+}
+
+void LameEncoder::noteLimits(int rate)
+{
+    // LAME keeps the bit rate within what the sample rate allows (64 kbit/s at 8-12 kHz) without
+    // failing: say so, the file is not what was asked for.
+    const Mp3FormatSettings& s = m_settings;
+    if (s.lVbrMode == vmVbr) {
+        int lo = bitrateAt(s.lVbrMinBitrateIndex);
+        int hi = bitrateAt(s.lVbrMaxBitrateIndex);
+        if (lo > hi)
+            std::swap(lo, hi);
+        const int gotLo = lame_get_VBR_min_bitrate_kbps(m_lame);
+        const int gotHi = lame_get_VBR_max_bitrate_kbps(m_lame);
+        if (gotLo != lo || gotHi != hi)
+            m_notices << QStringLiteral("MP3 at %1 Hz: the variable bit rate limits %2-%3 kbit/s "
+                                        "become %4-%5 kbit/s.")
+                             .arg(rate)
+                             .arg(lo)
+                             .arg(hi)
+                             .arg(gotLo)
+                             .arg(gotHi);
+        return;
+    }
+    const bool abr = s.lVbrMode == vmAbr;
+    const int asked = abr ? (s.lAbrBitrate > 0 ? s.lAbrBitrate : 128)
+                          : (s.lBitrate > 0 ? s.lBitrate : 128);
+    const int got = abr ? lame_get_VBR_mean_bitrate_kbps(m_lame) : lame_get_brate(m_lame);
+    if (got != asked)
+        m_notices << QStringLiteral("MP3 at %1 Hz: encoded at %2 kbit/s instead of %3 kbit/s.")
+                         .arg(rate)
+                         .arg(got)
+                         .arg(asked);
 }
 
 bool LameEncoder::open(const QString& path, const AudioTags& tags, QString& error)

@@ -22,6 +22,8 @@ public:
     bool finish(QString& error) override;
 
 private:
+    // Records the settings LAME changed in m_notices.
+    void noteLimits(int rate);
     bool put(const unsigned char* bytes, int count, QString& error);
 
     Mp3FormatSettings m_settings;
