@@ -294,7 +294,8 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
     if (!encoder->prepare(format, error))
         return failure(ceFormat, error);
     for (const QString& notice : encoder->notices())
-        events.notice(notice);
+        if (events.notice)
+            events.notice(notice);
 
     const SampleRange range = planRange(rq, source);
     encoder->setExpectedSamples(std::max<int64_t>(range.expected, 0));

@@ -24,7 +24,7 @@ public:
 private:
     // Records the settings LAME changed in m_notices.
     void noteLimits(int rate);
-    bool put(const unsigned char* bytes, int count, QString& error);
+    [[nodiscard]] bool put(const unsigned char* bytes, int count, QString& error);
 
     Mp3FormatSettings m_settings;
     lame_global_struct* m_lame = nullptr;
