@@ -333,11 +333,11 @@ TEST_F(AudioMp3, BitRatesTheSampleRateCannotCarryAreReported)
     const struct {
         int rate;
         int32_t vbrMode;
-        int bitrate;     // asked (constant or average)
-        int expectKbps;  // what the stream carries, 0 = no notice
+        int bitrate;    // asked (constant or average)
+        int expectKbps; // what the stream carries, 0 = no notice
     } cases[] = {
-        {8000, vmOff, 320, 64},  {11025, vmOff, 128, 64}, {12000, vmAbr, 256, 64},
-        {44100, vmOff, 128, 0},  {8000, vmOff, 64, 0},    {22050, vmOff, 160, 0},
+        {8000, vmOff, 320, 64}, {11025, vmOff, 128, 64}, {12000, vmAbr, 256, 64},
+        {44100, vmOff, 128, 0}, {8000, vmOff, 64, 0},    {22050, vmOff, 160, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 Hz, %2 kbit/s").arg(c.rate).arg(c.bitrate).toStdString());

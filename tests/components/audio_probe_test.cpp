@@ -446,8 +446,8 @@ TEST_F(AudioProbe, LengthsThatHeadersGetWrongGiveWayToTheBytesPresent)
     for (int i = 8; i < 12; ++i)
         au[i] = char(0xFF); // the size of a stream written without knowing its end
     // Two logical streams chained one after the other, 2 s and 3 s.
-    const QByteArray chained = make("a.ogg", 2.0, {"-c:a", "libvorbis"})
-                               + make("b.ogg", 3.0, {"-c:a", "libvorbis"});
+    const QByteArray chained =
+        make("a.ogg", 2.0, {"-c:a", "libvorbis"}) + make("b.ogg", 3.0, {"-c:a", "libvorbis"});
     const QByteArray wma = make("long.wma", 20.0, {"-c:a", "wmav2", "-b:a", "128k"});
     // A constant-bitrate MP3 with an info frame, cut in the middle.
     ASSERT_FALSE(run("lame", {"--quiet", "-b", "128", s_wav, path("info.mp3")}).isNull());
