@@ -61,12 +61,10 @@ bool identify(const uchar* p, int64_t n, Stream& s)
         s.preSkip = p[10] | p[11] << 8;
     } else if (n >= 40 && memcmp(p, "Speex   ", 8) == 0) {
         s.rate = int(le32(p + 36));
-    } else if (n >= 30
-               && memcmp(p,
-                         "\x7F"
-                         "FLAC",
-                         5)
-                      == 0) {
+    } else if (n >= 30 && memcmp(p,
+                                 "\x7F"
+                                 "FLAC",
+                                 5) == 0) {
         const uchar* info = p + 17; // after the mapping header and the block header
         s.rate = info[10] << 12 | info[11] << 4 | info[12] >> 4;
     }

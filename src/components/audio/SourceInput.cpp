@@ -124,11 +124,18 @@ int64_t SourceInput::seek(void* opaque, int64_t offset, int whence)
     auto* self = static_cast<SourceInput*>(opaque);
     QIODevice& d = *self->m_device;
     switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE: return d.size();
-    case SEEK_SET: break;
-    case SEEK_CUR: offset += d.pos(); break;
-    case SEEK_END: offset += d.size(); break;
-    default: return AVERROR(EINVAL);
+    case AVSEEK_SIZE:
+        return d.size();
+    case SEEK_SET:
+        break;
+    case SEEK_CUR:
+        offset += d.pos();
+        break;
+    case SEEK_END:
+        offset += d.size();
+        break;
+    default:
+        return AVERROR(EINVAL);
     }
     return offset >= 0 && d.seek(offset) ? offset : AVERROR(EIO);
 }
