@@ -4,27 +4,56 @@
 #include "id3/cMP3ID3v1.h"
 #include "id3/cMP3ID3v2.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+
+namespace {
+
+// The table number of a genre name, or 255 when the table has no such name.
+int genreNumber(const QString& name)
+{
+    for (int g = 0; g < 255; ++g) {
+        const QString entry = GenreTableName(g);
+        if (!entry.isEmpty() && entry.compare(name, Qt::CaseInsensitive) == 0)
+            return g;
+    }
+    return 255;
+}
+
+// The track number of "3" or "3/12" (ID3v1 holds one byte); 0 when there is none.
+int trackNumber(const QString& track)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\s*(\\d+)"));
+    const QRegularExpressionMatch m = leading.match(track);
+    return m.hasMatch() ? std::clamp(m.captured(1).toInt(), 0, 255) : 0;
+}
+
+// A blank value gets no frame: readers show an empty frame as a value of its own.
+bool setText(cMP3ID3v2& v2, bool (cMP3ID3v2::*setter)(const QString&), const QString& value)
+{
+    return value.isEmpty() || (v2.*setter)(value);
+}
+
+} // namespace
 
 bool WriteId3Tags(const QString& path, const AudioTags& t, QString& error)
 {
-    // A genre outside the ID3v1 table goes to ID3v2 as a name of its own.
-    int genre = 255;
-    for (int g = 0; g < 255; ++g) {
-        const QString name = GenreTableName(g);
-        if (!name.isEmpty() && name.compare(t.sGenre, Qt::CaseInsensitive) == 0) {
-            genre = g;
-            break;
-        }
-    }
+    const int genre = t.sGenre.isEmpty() ? 255 : genreNumber(t.sGenre);
     cMP3ID3v2 v2;
     v2.setMP3File(path);
-    const bool ok = v2.setTitle(t.sTitle) && v2.setArtist(t.sArtist) && v2.setAlbum(t.sAlbum) &&
-                    v2.setYear(t.sYear) && v2.setComment(t.sComment) && v2.setTrack(t.sTrack) &&
-                    v2.setGenre(uint8_t(genre)) &&
-                    (genre != 255 || t.sGenre.isEmpty() || v2.setOtherGenreName(t.sGenre)) &&
-                    v2.Update();
-    if (!ok) {
+    bool ok =
+        setText(v2, &cMP3ID3v2::setTitle, t.sTitle) && setText(v2, &cMP3ID3v2::setArtist, t.sArtist)
+        && setText(v2, &cMP3ID3v2::setAlbum, t.sAlbum) && setText(v2, &cMP3ID3v2::setYear, t.sYear)
+        && setText(v2, &cMP3ID3v2::setComment, t.sComment)
+        && setText(v2, &cMP3ID3v2::setTrack, t.sTrack);
+    // A genre of the table goes by its number; any other is written as its own words, as the
+    // tag editor writes it.
+    if (ok && genre != 255)
+        ok = v2.setGenre(uint8_t(genre));
+    else if (ok && !t.sGenre.isEmpty())
+        ok = v2.AddTag(QStringLiteral("TCON"), t.sGenre);
+    if (!ok || !v2.Update()) {
         error = v2.Err().Description;
         return false;
     }
@@ -35,7 +64,7 @@ bool WriteId3Tags(const QString& path, const AudioTags& t, QString& error)
     v1.setAlbum(t.sAlbum);
     v1.setYear(t.sYear);
     v1.setComment(t.sComment);
-    v1.setTrack(uint8_t(std::clamp(t.sTrack.toInt(), 0, 255)));
+    v1.setTrack(uint8_t(trackNumber(t.sTrack)));
     v1.setGenre(uint8_t(genre));
     if (!v1.Update()) {
         error = v1.Err().Description;

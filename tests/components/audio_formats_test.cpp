@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace audiotest;
 
 namespace {
@@ -242,11 +244,18 @@ TEST_F(AudioFormats, OggQualityAndNominalModes)
         ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
         const QJsonObject p = probe(target);
         EXPECT_EQ(p["codec_name"].toString(), "vorbis");
-        // 32 kbit/s is below what libvorbis offers for 44.1 kHz stereo: a lower rate carries it.
-        if (c.nominal == 32)
+        // 32 kbit/s is below what libvorbis offers for 44.1 kHz stereo: a lower rate carries it,
+        // and the job is told which.
+        if (c.nominal == 32) {
             EXPECT_LT(p["sample_rate"].toInt(), 44100);
-        else
+            ASSERT_EQ(o.notices.size(), 1);
+            EXPECT_TRUE(o.notices[0].contains(
+                QStringLiteral("encoded at %1 Hz with 2 channel(s)").arg(p["sample_rate"].toInt())))
+                << o.notices[0].toStdString();
+        } else {
             EXPECT_EQ(p["sample_rate"].toInt(), 44100);
+            EXPECT_TRUE(o.notices.isEmpty()) << o.notices.join('|').toStdString();
+        }
         EXPECT_EQ(p["channels"].toInt(), 2);
         EXPECT_NEAR(p["duration"].toDouble(), 2.0, 0.001);
         const QJsonObject info = python(R"PY(
@@ -339,4 +348,43 @@ TEST_F(AudioFormats, ApeIsLosslessAtEveryLevelWithTags)
     EXPECT_TRUE(strayFiles(m_out.path(), {"l0.ape", "l1.ape", "l2.ape", "l3.ape", "l4.ape",
                                           "deep.ape", "coarse.ape"})
                     .isEmpty());
+}
+
+TEST_F(AudioFormats, ReducedDepthIsDithered)
+{
+    // A tone below the output's last bit: plain rounding gives silence, triangular dither keeps
+    // it in the noise, where it still correlates with the tone.
+    const struct {
+        int bits;
+        double lsb; // the output's least step, full scale 1
+    } depths[] = {{16, 1.0 / 32768}, {8, 1.0 / 128}};
+    for (const auto& d : depths) {
+        SCOPED_TRACE(d.bits);
+        const QString source = out(QStringLiteral("quiet%1.wav").arg(d.bits));
+        ASSERT_FALSE(run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                    QStringLiteral("aevalsrc=%1*sin(2*PI*441*t):s=44100:d=1")
+                                        .arg(0.4 * d.lsb, 0, 'g', 17),
+                                    "-c:a", "pcm_f32le", source})
+                         .isNull());
+        m_conv.OutputFormat(1);
+        m_conv.SetWavFormat({44100, 1, int16_t(d.bits)});
+        m_conv.InputFile(source);
+        m_conv.OutputFile(out("dithered.wav"));
+        ASSERT_EQ(convert(m_conv).end, End::Done);
+        const std::vector<float> pcm = decodePcm(out("dithered.wav"));
+        ASSERT_EQ(pcm.size(), 44100u);
+        int nonZero = 0;
+        double correlation = 0;
+        double energy = 0;
+        for (size_t i = 0; i < pcm.size(); ++i) {
+            nonZero += pcm[i] != 0.0f;
+            correlation += pcm[i] / d.lsb * std::sin(2 * M_PI * 441 * double(i) / 44100);
+            energy += double(pcm[i]) * pcm[i] / (d.lsb * d.lsb);
+        }
+        EXPECT_GT(nonZero, 44100 / 4);
+        // The tone's share: about 0.2 steps a sample, against noise of about sqrt(N) steps.
+        EXPECT_GT(correlation, 44100 * 0.1);
+        // Dither is about one step: not louder than a few.
+        EXPECT_LT(energy / 44100, 4.0);
+    }
 }

@@ -5,6 +5,8 @@
 
 #include "id3/Id3TagWriter.h"
 
+#include <QJsonDocument>
+
 #include <gtest/gtest.h>
 
 using namespace audiotest;
@@ -76,4 +78,117 @@ print(json.dumps({
     EXPECT_EQ(conv.TagTitle(), QStringLiteral("Tïtle ✓"));
     EXPECT_EQ(conv.TagGenre(), "Rock");
     EXPECT_TRUE(strayFiles(dir.path(), {"in.wav", "out.mp3"}).isEmpty());
+}
+
+TEST(AudioId3, BlankFieldsGetNoEntryInAnyFormat)
+{
+    // A source with a title and an artist only: the other fields come blank, or as white space,
+    // and a genre the ID3v1 table does not have.
+    QTemporaryDir dir;
+    const QString wav = makeTone(dir.filePath("in.wav"), 1.0, 44100, 2);
+    setMp3TagWriter(WriteId3Tags);
+    // Every entry a tag reader finds, by its own key, with its text.
+    const QString reader = R"PY(
+import sys, json, struct
+p = sys.argv[1]
+out = {}
+if p.endswith('.mp3'):
+    from mutagen.id3 import ID3
+    t = ID3(p, translate=False)
+    out = {k[:4]: str(v) for k, v in t.items()}
+    d = open(p, 'rb').read()[-128:]
+    out['v1track'] = str(d[126]); out['v1genre'] = str(d[127])
+elif p.endswith('.ogg'):
+    from mutagen.oggvorbis import OggVorbis
+    out = {k.lower(): v[0] for k, v in OggVorbis(p).tags.items()}
+elif p.endswith('.wma'):
+    from mutagen.asf import ASF
+    out = {k: str(v[0]) for k, v in ASF(p).tags.items()}
+elif p.endswith('.ape'):
+    from mutagen.apev2 import APEv2
+    out = {k: str(v) for k, v in APEv2(p).items()}
+elif p.endswith('.wav'):
+    d = open(p, 'rb').read()
+    i = 12
+    while i + 8 <= len(d):
+        cid, size = d[i:i+4], struct.unpack('<I', d[i+4:i+8])[0]
+        if cid == b'LIST' and d[i+8:i+12] == b'INFO':
+            j = i + 12
+            while j + 8 <= i + 8 + size:
+                sid, ss = d[j:j+4].decode(), struct.unpack('<I', d[j+4:j+8])[0]
+                out[sid] = d[j+8:j+8+ss].rstrip(b'\0').decode('utf-8')
+                j += 8 + ss + (ss & 1)
+        i += 8 + size + (size & 1)
+print(json.dumps(out))
+)PY";
+    const struct {
+        int32_t format;
+        const char* name;
+        QJsonObject expected; // every entry, nothing else
+    } targets[] = {
+        {3, "out.mp3",
+         {{"TIT2", "Song"}, {"TPE1", "Band"}, {"TCON", "Chip Tune"}, {"TRCK", "3/12"},
+          {"v1track", "3"}, {"v1genre", "255"}}},
+        {5, "out.ogg",
+         {{"title", "Song"}, {"artist", "Band"}, {"genre", "Chip Tune"}, {"tracknumber", "3/12"}}},
+        {4, "out.wma",
+         {{"Title", "Song"}, {"Author", "Band"}, {"WM/Genre", "Chip Tune"},
+          {"WM/TrackNumber", "3/12"}}},
+        {6, "out.ape",
+         {{"Title", "Song"}, {"Artist", "Band"}, {"Genre", "Chip Tune"}, {"Track", "3/12"}}},
+        {1, "out.wav",
+         {{"INAM", "Song"}, {"IART", "Band"}, {"IGNR", "Chip Tune"}, {"IPRT", "3/12"}}},
+    };
+    cAudioConverter conv;
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.name);
+        conv.OutputFormat(t.format);
+        conv.SetWavFormat({44100, 2, 16});
+        conv.SetMp3Format(Mp3FormatSettings{});
+        conv.SetWmaFormat({0, 0});
+        conv.SetOggFormat({obQuality, 0, 30});
+        conv.SetApeFormat(aclFast);
+        conv.TagTitle("Song");
+        conv.TagArtist("Band");
+        conv.TagAlbum("");
+        conv.TagYear("  ");
+        conv.TagComment(" \t");
+        conv.TagGenre("Chip Tune");
+        conv.TagTrack("3/12");
+        conv.InputFile(wav);
+        conv.OutputFile(dir.filePath(t.name));
+        const Outcome o = convert(conv);
+        ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+        // Keys in lower case: FFmpeg's ASF writer repeats the title under a second spelling.
+        QJsonObject found;
+        const QJsonObject raw = python(reader, dir.filePath(t.name));
+        for (auto it = raw.begin(); it != raw.end(); ++it)
+            found.insert(it.key().toLower(), it.value());
+        // The muxer's own name, which FFmpeg puts in every RIFF and ASF file it writes.
+        found.remove("isft");
+        found.remove("wm/encodingsettings");
+        QJsonObject expected;
+        for (auto it = t.expected.begin(); it != t.expected.end(); ++it)
+            expected.insert(it.key().toLower(), it.value());
+        EXPECT_EQ(found, expected)
+            << QJsonDocument(found).toJson(QJsonDocument::Compact).toStdString();
+    }
+    // A genre of the table goes by its number and an empty one writes none.
+    conv.OutputFormat(3);
+    conv.TagGenre("rock");
+    conv.TagTrack("");
+    conv.OutputFile(dir.filePath("rock.mp3"));
+    ASSERT_EQ(convert(conv).end, End::Done);
+    QJsonObject found = python(reader, dir.filePath("rock.mp3"));
+    EXPECT_EQ(found["TCON"].toString(), "(17)"); // read untranslated
+    EXPECT_EQ(found["v1genre"].toString(), "17");
+    EXPECT_FALSE(found.contains("TRCK"));
+    EXPECT_EQ(found["v1track"].toString(), "0");
+    conv.TagGenre("");
+    conv.OutputFile(dir.filePath("none.mp3"));
+    ASSERT_EQ(convert(conv).end, End::Done);
+    found = python(reader, dir.filePath("none.mp3"));
+    EXPECT_FALSE(found.contains("TCON"));
+    EXPECT_EQ(found["v1genre"].toString(), "255");
+    setMp3TagWriter(nullptr);
 }

@@ -325,3 +325,57 @@ TEST_F(AudioMp3, TagsGoThroughTheInstalledWriter)
     EXPECT_TRUE(o.text.contains("disk full"));
     EXPECT_TRUE(strayFiles(m_out.path(), {"tagged.mp3"}).isEmpty());
 }
+
+TEST_F(AudioMp3, BitRatesTheSampleRateCannotCarryAreReported)
+{
+    // LAME keeps to 64 kbit/s at 8-12 kHz whatever it is asked: the job hears of it, and the
+    // notice names what the file really is.
+    const struct {
+        int rate;
+        int32_t vbrMode;
+        int bitrate;    // asked (constant or average)
+        int expectKbps; // what the stream carries, 0 = no notice
+    } cases[] = {
+        {8000, vmOff, 320, 64}, {11025, vmOff, 128, 64}, {12000, vmAbr, 256, 64},
+        {44100, vmOff, 128, 0}, {8000, vmOff, 64, 0},    {22050, vmOff, 160, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 Hz, %2 kbit/s").arg(c.rate).arg(c.bitrate).toStdString());
+        Mp3FormatSettings s;
+        s.lSampleRate = c.rate;
+        s.lBitrate = c.bitrate;
+        s.lAbrBitrate = c.bitrate;
+        s.lVbrMode = c.vbrMode;
+        s.lEncodeQuality = 5;
+        m_conv.OutputFormat(3);
+        m_conv.SetMp3Format(s);
+        m_conv.InputFile(s_stereo);
+        m_conv.OutputFile(m_out.filePath("n.mp3"));
+        const Outcome o = convert(m_conv);
+        ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+        if (c.expectKbps == 0) {
+            EXPECT_TRUE(o.notices.isEmpty()) << o.notices.join('|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(o.notices.size(), 1) << o.notices.join('|').toStdString();
+        EXPECT_TRUE(o.notices[0].contains(QStringLiteral("%1 kbit/s").arg(c.expectKbps)))
+            << o.notices[0].toStdString();
+        EXPECT_TRUE(o.notices[0].contains(QStringLiteral("%1 kbit/s").arg(c.bitrate)));
+        if (c.vbrMode == vmOff) { // every frame at the rate the notice names
+            for (const QJsonValue b : mp3Frames(m_out.filePath("n.mp3"))["bitrates"].toArray())
+                ASSERT_EQ(b.toInt(), c.expectKbps);
+        }
+    }
+    // Variable bit rates: the limits LAME holds to are named.
+    Mp3FormatSettings v;
+    v.lSampleRate = 8000;
+    v.lVbrMode = vmVbr;
+    v.lVbrMinBitrateIndex = 9;  // 96
+    v.lVbrMaxBitrateIndex = 18; // 320
+    m_conv.SetMp3Format(v);
+    const Outcome o = convert(m_conv);
+    ASSERT_EQ(o.end, End::Done);
+    ASSERT_EQ(o.notices.size(), 1);
+    EXPECT_TRUE(o.notices[0].contains("96-320 kbit/s")) << o.notices[0].toStdString();
+    EXPECT_TRUE(o.notices[0].contains("64-64 kbit/s")) << o.notices[0].toStdString();
+}

@@ -421,3 +421,58 @@ TEST_F(AudioProbe, DamagedMp3HeadersAreMeasuredSafely)
     av_log_set_callback(av_log_default_callback);
     EXPECT_EQ(g_decoderErrors, 0);
 }
+
+TEST_F(AudioProbe, LengthsThatHeadersGetWrongGiveWayToTheBytesPresent)
+{
+    // Each file's header claims more audio than the file holds (or says nothing usable): the
+    // length must be what a full decode gives.
+    auto make = [&](const QString& name, double seconds, const QStringList& args) {
+        const QString target = path(name);
+        run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_wav, "-t", QString::number(seconds)}
+                          + args + QStringList{target});
+        return readFile(target);
+    };
+    auto put32le = [](QByteArray& b, int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char(v >> (8 * i));
+    };
+    QByteArray wav = make("full.wav", 2.0, {"-c:a", "pcm_s16le"});
+    const int data = int(wav.indexOf("data")) + 8;
+    QByteArray wavFf = wav.left(data + 44100 * 4);
+    put32le(wavFf, 4, 0xFFFFFFFF);
+    put32le(wavFf, data - 4, 0xFFFFFFFF);
+    QByteArray au = make("full.au", 2.0, {"-c:a", "pcm_s16be"});
+    au = au.left(au.size() / 2);
+    for (int i = 8; i < 12; ++i)
+        au[i] = char(0xFF); // the size of a stream written without knowing its end
+    // Two logical streams chained one after the other, 2 s and 3 s.
+    const QByteArray chained =
+        make("a.ogg", 2.0, {"-c:a", "libvorbis"}) + make("b.ogg", 3.0, {"-c:a", "libvorbis"});
+    const QByteArray wma = make("long.wma", 20.0, {"-c:a", "wmav2", "-b:a", "128k"});
+    // A constant-bitrate MP3 with an info frame, cut in the middle.
+    ASSERT_FALSE(run("lame", {"--quiet", "-b", "128", s_wav, path("info.mp3")}).isNull());
+    const QByteArray mp3 = readFile(path("info.mp3"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"short.wav", wav.left(data + 44100 * 4)},
+        {"unknown-size.wav", wavFf},
+        {"short.w64", make("full.w64", 2.0, {"-c:a", "pcm_s16le"}).chopped(44100 * 2)},
+        {"short.aiff", make("full.aiff", 2.0, {}).chopped(44100 * 2)},
+        {"unknown-size.au", au},
+        {"chained.ogg", chained},
+        {"short.wma", wma.left(wma.size() / 25)},
+        {"short.mp3", mp3.left(mp3.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeFile(path(c.name), c.bytes);
+        ASSERT_EQ(m_conv.OpenFile(file), 0);
+        const int rate = m_conv.SourceSampleRate();
+        ASSERT_GT(rate, 0);
+        const double decodedMs = decodedSamples(file) * 1000.0 / rate;
+        ASSERT_GT(decodedMs, 500);
+        EXPECT_NEAR(m_conv.SourceLength(), decodedMs, 50.0);
+    }
+}

@@ -204,6 +204,12 @@ Outcome convert(cAudioConverter& c, int timeoutMs)
     QMetaObject::Connection a = QObject::connect(&c, &cAudioConverter::Progress, [&](int p) {
         o.progress.push_back(p);
     });
+    QMetaObject::Connection n = QObject::connect(
+        &c, &cAudioConverter::Notice, [&](const QString& text) {
+            o.notices << text;
+            if (o.end != End::None)
+                o.notices << QStringLiteral("(after the end event)");
+        });
     QMetaObject::Connection b = QObject::connect(&c, &cAudioConverter::Done, [&] {
         o.end = End::Done;
         ++o.ends;
@@ -230,7 +236,7 @@ Outcome convert(cAudioConverter& c, int timeoutMs)
     t.start();
     while (t.elapsed() < 30)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    for (const auto& conn : {a, b, e, d})
+    for (const auto& conn : {a, n, b, e, d})
         QObject::disconnect(conn);
     return o;
 }

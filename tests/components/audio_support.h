@@ -55,7 +55,8 @@ struct Outcome {
     int code = 0;
     QString text;
     std::vector<int> progress;
-    int ends = 0; // number of end events seen
+    QStringList notices; // Notice events, in order
+    int ends = 0;        // number of end events seen
 };
 
 // Starts Convert and waits for its end event (and a short while after it, to catch extras).

@@ -66,8 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!id3::readId3v2Header(again, 0, written))
         __builtin_trap();
     for (const id3::Id3v2Frame& f : id3::ParseID3v2Frames(again, written)) {
-        if (!(f.flags & 0x00C0) && !f.body.isEmpty() && id3::hasEncodingByte(f.id) &&
-            uchar(f.body[(f.flags & 0x0020) ? 1 : 0]) > 1)
+        // A grouped frame carries its group byte before the encoding byte.
+        const qsizetype at = (f.flags & 0x0020) ? 1 : 0;
+        if (!(f.flags & 0x00C0) && f.body.size() > at && id3::hasEncodingByte(f.id) &&
+            uchar(f.body[at]) > 1)
             __builtin_trap();
     }
     cMP3ID3v2 second;

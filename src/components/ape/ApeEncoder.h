@@ -57,7 +57,7 @@ public:
     // of the encoded data at the end, never a wrong file.
     bool open(ApeSink& sink, uint32_t sampleRate, int bitsPerSample, int channels, int level,
               uint64_t expectedBlocks = 0);
-    bool write(const void* pcm, size_t bytes);
+    [[nodiscard]] bool write(const void* pcm, size_t bytes);
     // Before open(): frames of this many blocks instead of the level's usual size. Decoders take
     // any size from the header; short frames make every frame-boundary case cheap to reach.
     void setBlocksPerFrame(uint32_t blocks) { m_customBlocksPerFrame = blocks; }
@@ -69,7 +69,7 @@ public:
     // progress fails (starting over from the kept copy codes the whole input so far at once).
     void setAbortFlag(const std::atomic<bool>* flag) { m_abort = flag; }
     // Completes the file: last frame, header, seek table, MD5, tag. An empty input is refused.
-    bool finish(const std::vector<ApeTagItem>& tags = {});
+    [[nodiscard]] bool finish(const std::vector<ApeTagItem>& tags = {});
 
     const std::string& errorText() const { return m_error; }
     const Result& result() const { return m_result; }
@@ -110,9 +110,9 @@ private:
     void dropFramesInFlight();
     bool fallBackToExtraHigh();
     void dropCopy(const char* what);
-    bool regionWrite(const uint8_t* data, size_t size);
-    bool flushRegion();
-    bool moveRegion(uint64_t from, uint64_t to, uint64_t size);
+    [[nodiscard]] bool regionWrite(const uint8_t* data, size_t size);
+    [[nodiscard]] bool flushRegion();
+    [[nodiscard]] bool moveRegion(uint64_t from, uint64_t to, uint64_t size);
 
     ApeSink* m_sink = nullptr;
     bool m_open = false;

@@ -10,10 +10,10 @@
 class ApeSink {
 public:
     virtual ~ApeSink() = default;
-    virtual bool writeAt(uint64_t offset, const uint8_t* data, size_t size) = 0;
+    [[nodiscard]] virtual bool writeAt(uint64_t offset, const uint8_t* data, size_t size) = 0;
     virtual bool readAt(uint64_t offset, uint8_t* data, size_t size) = 0;
     // Sets the final length (drops anything beyond it).
-    virtual bool truncate(uint64_t size) = 0;
+    [[nodiscard]] virtual bool truncate(uint64_t size) = 0;
     // A read/write scratch file for the encoder, already without a name so that nothing is left
     // behind whatever happens; null with the reason in `error`. This one is in $TMPDIR (else
     // /tmp), which may be held in memory: a sink that knows a disk folder should prefer it.

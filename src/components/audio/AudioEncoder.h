@@ -3,6 +3,7 @@
 #include "components/audio/AudioTags.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cerrno>
@@ -41,17 +42,24 @@ struct SourceFormat {
 // One output format. Used on the worker thread only: prepare, open, write..., finish.
 class AudioEncoder {
 public:
+    AudioEncoder() = default;
     virtual ~AudioEncoder() = default;
+    // Encoders own libraries' state and open files: one owner each.
+    AudioEncoder(const AudioEncoder&) = delete;
+    AudioEncoder& operator=(const AudioEncoder&) = delete;
     // Decides the PCM it takes, given the source's; false with a reason when the settings
     // cannot be encoded.
     virtual bool prepare(const SourceFormat& source, QString& error) = 0;
     PcmSpec spec() const { return m_spec; }
+    // What prepare() had to change of the settings because the encoder cannot do them (a bit
+    // rate the sample rate does not allow...), one sentence each, for the job's log.
+    QStringList notices() const { return m_notices; }
     // Creates the output file at `path` (which exists, empty) carrying `tags`.
-    virtual bool open(const QString& path, const AudioTags& tags, QString& error) = 0;
+    [[nodiscard]] virtual bool open(const QString& path, const AudioTags& tags, QString& error) = 0;
     // `data` holds one plane per channel for planar formats, else one interleaved plane.
-    virtual bool write(const uint8_t* const* data, int samples, QString& error) = 0;
+    [[nodiscard]] virtual bool write(const uint8_t* const* data, int samples, QString& error) = 0;
     // Flushes and closes the file; the file is complete when this returns true.
-    virtual bool finish(QString& error) = 0;
+    [[nodiscard]] virtual bool finish(QString& error) = 0;
     // The job's abort flag, for encoders that can spend long inside one call: once it is set,
     // that call may end early with an error.
     virtual void setAbortFlag(const std::atomic<bool>* /*flag*/) {}
@@ -61,4 +69,5 @@ public:
 
 protected:
     PcmSpec m_spec; // set by prepare()
+    QStringList m_notices;
 };

@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/audio_fifo.h>
 #include <libavutil/frame.h>
 #include <libavutil/mem.h>
+#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -32,6 +33,17 @@ bool reserveSamples(uint8_t**& buffer, int& capacity, int samples, const PcmSpec
         return false;
     capacity = samples;
     return true;
+}
+
+// True when the output keeps fewer bits than the input has: float to 16 or 8 bits, 32 to 16.
+bool reducesDepth(AVSampleFormat in, AVSampleFormat out)
+{
+    const AVSampleFormat from = av_get_packed_sample_fmt(in);
+    const AVSampleFormat to = av_get_packed_sample_fmt(out);
+    if (to != AV_SAMPLE_FMT_S16 && to != AV_SAMPLE_FMT_U8)
+        return false;
+    return from == AV_SAMPLE_FMT_FLT || from == AV_SAMPLE_FMT_DBL
+           || av_get_bytes_per_sample(from) > av_get_bytes_per_sample(to);
 }
 
 } // namespace
@@ -104,6 +116,10 @@ bool AudioPipeline::configure(AVSampleFormat format, int sampleRate,
                                        &inLayout, format, sampleRate, 0, nullptr);
     av_channel_layout_uninit(&outLayout);
     av_channel_layout_uninit(&inLayout);
+    // Rounding to fewer bits turns quiet passages into distortion that follows the signal;
+    // triangular dither turns it into a steady, faint hiss instead.
+    if (rc >= 0 && reducesDepth(format, m_spec.format))
+        av_opt_set_int(m_swr, "dither_method", SWR_DITHER_TRIANGULAR, 0);
     if (rc < 0 || swr_init(m_swr) < 0) {
         error = QStringLiteral("Cannot convert the source's samples to the output format.");
         return false;

@@ -26,9 +26,9 @@ public:
     AudioPipeline& operator=(const AudioPipeline&) = delete;
 
     // Feeds `count` samples of a decoded frame, starting at sample `offset`.
-    bool feed(const AVFrame* frame, int offset, int count, QString& error);
+    [[nodiscard]] bool feed(const AVFrame* frame, int offset, int count, QString& error);
     // Feeds `count` samples of PCM: one plane per channel for planar formats, else one.
-    bool feed(const uint8_t* const* planes, AVSampleFormat format, int sampleRate,
+    [[nodiscard]] bool feed(const uint8_t* const* planes, AVSampleFormat format, int sampleRate,
               const AVChannelLayout& layout, int count, QString& error);
     // Flushes the resampler and hands the encoder the rest (a short last frame).
     bool finish(QString& error);
@@ -36,8 +36,8 @@ public:
 private:
     bool configure(AVSampleFormat format, int sampleRate, const AVChannelLayout& layout,
                    QString& error);
-    bool convert(const uint8_t** in, int count, QString& error);
-    bool drain(bool all, QString& error);
+    [[nodiscard]] bool convert(const uint8_t** in, int count, QString& error);
+    [[nodiscard]] bool drain(bool all, QString& error);
 
     AudioEncoder& m_encoder;
     PcmSpec m_spec;

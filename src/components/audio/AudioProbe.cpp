@@ -1,6 +1,8 @@
 #include "components/audio/AudioProbe.h"
 
 #include "components/audio/Mp3Length.h"
+#include "components/audio/OggLength.h"
+#include "components/audio/SourceInput.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,43 +13,38 @@ extern "C" {
 
 namespace {
 
-struct Input {
-    AVFormatContext* fmt = nullptr;
-    ~Input() { avformat_close_input(&fmt); }
-};
-
 bool isVox(const QString& path)
 {
     return QFileInfo(path).suffix().compare(QLatin1String("vox"), Qt::CaseInsensitive) == 0;
 }
 
-bool openContainer(const QString& path, Input& in)
+bool openContainer(const QString& path, SourceInput& in)
 {
     const QFileInfo fi(path);
     if (!fi.isFile() || !fi.isReadable())
         return false;
-    const QByteArray name = QFile::encodeName(path);
-    return avformat_open_input(&in.fmt, name.constData(), nullptr, nullptr) >= 0;
+    QString error;
+    return in.open(path, error);
 }
 
 // The audio stream after the container's headers. Stream parameters that the headers leave
 // open are filled by a short probe, never by decoding the whole file.
-bool findAudioStream(Input& in, int& stream)
+bool findAudioStream(AVFormatContext* fmt, int& stream)
 {
-    stream = av_find_best_stream(in.fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    stream = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     bool complete = stream >= 0;
     if (complete) {
-        const AVCodecParameters* p = in.fmt->streams[stream]->codecpar;
+        const AVCodecParameters* p = fmt->streams[stream]->codecpar;
         complete = p->sample_rate > 0 && p->ch_layout.nb_channels > 0;
     }
     if (!complete) {
-        if (avformat_find_stream_info(in.fmt, nullptr) < 0)
+        if (avformat_find_stream_info(fmt, nullptr) < 0)
             return false;
-        stream = av_find_best_stream(in.fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        stream = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     }
     if (stream < 0)
         return false;
-    const AVCodecParameters* p = in.fmt->streams[stream]->codecpar;
+    const AVCodecParameters* p = fmt->streams[stream]->codecpar;
     return p->sample_rate > 0 && p->ch_layout.nb_channels > 0;
 }
 
@@ -72,6 +69,67 @@ int32_t bitsOf(const AVCodecParameters* p)
     }
     // Compressed sources decode to 16-bit sound as far as the lists are concerned.
     return 16;
+}
+
+// Containers whose audio fills the rest of the file at a constant rate: their headers' length
+// can be checked against the bytes the file holds.
+bool isConstantRateContainer(const char* name)
+{
+    for (const char* n : {"wav", "w64", "aiff", "au", "asf"})
+        if (strcmp(name, n) == 0)
+            return true;
+    return false;
+}
+
+// The length the audio bytes present give (from `dataStart` to the end), or -1 when the stream's
+// rate in bytes is unknown.
+int64_t presentLengthMs(const AVCodecParameters* p, int64_t dataStart, int64_t fileSize)
+{
+    const int64_t bytes = fileSize - dataStart;
+    if (bytes < 0 || p->sample_rate <= 0)
+        return -1;
+    const int bits = av_get_exact_bits_per_sample(p->codec_id);
+    const int channels = p->ch_layout.nb_channels;
+    if (bits > 0 && channels > 0) {
+        const int64_t frameBytes = int64_t(bits) * channels / 8;
+        return frameBytes > 0 ? bytes / frameBytes * 1000 / p->sample_rate : -1;
+    }
+    return p->bit_rate > 0 ? bytes * 8000 / p->bit_rate : -1;
+}
+
+// A header length that needs more bytes than the file holds, or none at all, gives way to the
+// length of the bytes present (what a decoder gets out of the file).
+int64_t checkedLength(int64_t headerMs, int64_t presentMs, bool exact)
+{
+    if (presentMs < 0)
+        return headerMs;
+    // Compressed streams carry packet overhead: leave them some room before doubting the header.
+    const int64_t slack = exact ? 1 : std::max<int64_t>(50, presentMs / 50);
+    return headerMs <= 0 || headerMs > presentMs + slack ? presentMs : headerMs;
+}
+
+// The length of the whole packets of a stream, by reading packet headers (nothing is decoded);
+// for a file whose header length cannot be trusted. WMA decoders spend the first packet on
+// their overlap, so it gives no sound.
+int64_t demuxedLengthMs(AVFormatContext* fmt, int stream)
+{
+    const AVStream* st = fmt->streams[stream];
+    const int blockAlign = st->codecpar->block_align;
+    AVPacket* pkt = av_packet_alloc();
+    int64_t duration = 0;
+    int64_t firstDuration = -1;
+    while (pkt && av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->stream_index == stream && pkt->size >= blockAlign && pkt->duration > 0) {
+            if (firstDuration < 0)
+                firstDuration = pkt->duration;
+            duration += pkt->duration;
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    if (firstDuration > 0)
+        duration -= firstDuration;
+    return av_rescale_q(duration, st->time_base, {1, 1000});
 }
 
 QString tag(AVDictionary* dict, std::initializer_list<const char*> keys)
@@ -100,14 +158,16 @@ bool probeAudioFile(const QString& path, AudioFileInfo& info)
         info.lengthMs = fi.size() * 2 * 1000 / 8000;
         return true;
     }
-    Input in;
+    SourceInput in;
     if (!openContainer(path, in))
         return false;
+    AVFormatContext* fmt = in.context();
+    // The headers are read: what follows is audio (before anything else reads ahead).
+    const int64_t dataStart = fmt->pb ? avio_tell(fmt->pb) : -1;
     // MPEG audio headers hold no stream parameters before the first frame; the frame walk reads
     // them from the frame headers, and its length beats the demuxer's estimate.
     Mp3Length mp3;
-    if (strcmp(in.fmt->iformat->name, "mp3") == 0 && measureMp3(path, mp3)
-        && mp3.sampleRate > 0) {
+    if (strcmp(fmt->iformat->name, "mp3") == 0 && measureMp3(path, mp3) && mp3.sampleRate > 0) {
         info.sampleRate = mp3.sampleRate;
         info.channels = int16_t(mp3.channels);
         info.bitsPerSample = 16;
@@ -115,17 +175,30 @@ bool probeAudioFile(const QString& path, AudioFileInfo& info)
         return true;
     }
     int stream = -1;
-    if (!findAudioStream(in, stream))
+    if (!findAudioStream(fmt, stream))
         return false;
-    const AVStream* st = in.fmt->streams[stream];
+    const AVStream* st = fmt->streams[stream];
     const AVCodecParameters* p = st->codecpar;
     info.sampleRate = p->sample_rate;
     info.channels = int16_t(p->ch_layout.nb_channels);
     info.bitsPerSample = bitsOf(p);
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
         info.lengthMs = av_rescale_q(st->duration, st->time_base, {1, 1000});
-    else if (in.fmt->duration != AV_NOPTS_VALUE && in.fmt->duration > 0)
-        info.lengthMs = av_rescale(in.fmt->duration, 1000, AV_TIME_BASE);
+    else if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0)
+        info.lengthMs = av_rescale(fmt->duration, 1000, AV_TIME_BASE);
+    if (isConstantRateContainer(fmt->iformat->name) && dataStart >= 0) {
+        const bool pcm = av_get_exact_bits_per_sample(p->codec_id) > 0;
+        const int64_t checked =
+            checkedLength(info.lengthMs, presentLengthMs(p, dataStart, in.size()), pcm);
+        // Compressed packets carry their own lengths: read them rather than guess from bytes.
+        if (checked != info.lengthMs && !pcm && strcmp(fmt->iformat->name, "asf") == 0)
+            info.lengthMs = demuxedLengthMs(fmt, stream);
+        else
+            info.lengthMs = checked;
+    }
+    int64_t chainedMs = 0;
+    if (strcmp(fmt->iformat->name, "ogg") == 0 && measureChainedOgg(path, chainedMs))
+        info.lengthMs = chainedMs;
     return true;
 }
 
@@ -135,18 +208,19 @@ bool readAudioTags(const QString& path, AudioTags& tags)
     if (isVox(path))
         return QFileInfo(path).isFile();
     // Tags sit in the headers: no stream parameters are needed, so nothing is decoded.
-    Input in;
+    SourceInput in;
     if (!openContainer(path, in))
         return false;
+    AVFormatContext* fmt = in.context();
     // (av_find_best_stream passes over streams whose parameters are still unknown.)
     int stream = -1;
-    for (unsigned i = 0; i < in.fmt->nb_streams && stream < 0; ++i)
-        if (in.fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+    for (unsigned i = 0; i < fmt->nb_streams && stream < 0; ++i)
+        if (fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
             stream = int(i);
     if (stream < 0)
         return false;
     // Containers keep tags on the file (ID3, ASF, RIFF) or on the stream (Ogg).
-    AVDictionary* dicts[2] = {in.fmt->metadata, in.fmt->streams[stream]->metadata};
+    AVDictionary* dicts[2] = {fmt->metadata, fmt->streams[stream]->metadata};
     auto pick = [&](std::initializer_list<const char*> keys) {
         for (AVDictionary* d : dicts) {
             const QString v = tag(d, keys);

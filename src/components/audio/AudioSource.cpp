@@ -1,6 +1,7 @@
 #include "components/audio/AudioSource.h"
 
 #include "components/audio/AvError.h"
+#include "components/audio/SourceInput.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,6 @@ AudioSource::~AudioSource()
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
     avcodec_free_context(&m_dec);
-    avformat_close_input(&m_fmt);
 }
 
 bool AudioSource::open(const QString& path, QString& error)
@@ -39,13 +39,18 @@ bool AudioSource::open(const QString& path, QString& error)
     if (QFileInfo(path).suffix().compare(QLatin1String("vox"), Qt::CaseInsensitive) == 0)
         return openVox(path, error);
 
-    const QByteArray name = QFile::encodeName(path);
-    int rc = avformat_open_input(&m_fmt, name.constData(), nullptr, nullptr);
-    if (rc < 0) {
-        error = QStringLiteral("Cannot read the source file: %1").arg(avErrorText(rc));
+    m_input = std::make_unique<SourceInput>();
+    QString why;
+    if (!m_input->open(path, why)) {
+        error = QStringLiteral("Cannot read the source file: %1").arg(why);
         return false;
     }
-    rc = avformat_find_stream_info(m_fmt, nullptr);
+    m_fmt = m_input->context();
+    int rc = avformat_find_stream_info(m_fmt, nullptr);
+    if (m_input->readFailed()) {
+        error = QStringLiteral("Cannot read the source file: %1").arg(m_input->readError());
+        return false;
+    }
     if (rc < 0) {
         error = QStringLiteral("The source file holds no readable audio: %1").arg(avErrorText(rc));
         return false;
@@ -83,9 +88,14 @@ bool AudioSource::openVox(const QString& path, QString& error)
 {
     // VOX is headerless OKI ADPCM, 8 kHz mono, two samples per byte.
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_ADPCM_IMA_OKI);
-    m_voxFile = std::make_unique<QFile>(path);
-    if (!codec || !m_voxFile->open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Cannot read the source file: %1").arg(m_voxFile->errorString());
+    if (!codec) {
+        error = QStringLiteral("The VOX decoder is not available.");
+        return false;
+    }
+    QString why;
+    m_voxFile = openSourceDevice(path, why);
+    if (!m_voxFile) {
+        error = QStringLiteral("Cannot read the source file: %1").arg(why);
         return false;
     }
     m_dec = avcodec_alloc_context3(codec);
@@ -144,18 +154,28 @@ void AudioSource::seekNear(int64_t sample)
 
 bool AudioSource::readPacket()
 {
+    av_packet_unref(m_packet);
     if (m_voxFile) {
-        QByteArray chunk = m_voxFile->read(kVoxChunk);
-        av_packet_unref(m_packet);
-        if (chunk.isEmpty() || av_new_packet(m_packet, int(chunk.size())) < 0)
+        if (av_new_packet(m_packet, kVoxChunk) < 0) {
+            m_readError = QStringLiteral("Out of memory.");
             return false;
-        memcpy(m_packet->data, chunk.constData(), size_t(chunk.size()));
+        }
+        const qint64 got = m_voxFile->read(reinterpret_cast<char*>(m_packet->data), kVoxChunk);
+        if (got < 0)
+            m_readError = m_voxFile->errorString();
+        if (got <= 0)
+            return false;
+        av_shrink_packet(m_packet, int(got));
         return true;
     }
     for (;;) {
         av_packet_unref(m_packet);
-        if (av_read_frame(m_fmt, m_packet) < 0)
+        // Damaged data ends a demuxer's input as its end does; a failed read is told apart.
+        if (av_read_frame(m_fmt, m_packet) < 0) {
+            if (m_input->readFailed())
+                m_readError = m_input->readError();
             return false;
+        }
         if (m_packet->stream_index == m_stream)
             return true;
     }
@@ -196,8 +216,12 @@ AudioSource::Read AudioSource::next(AVFrame*& frame, QString& error)
             m_flushed = true;
             continue;
         }
-        // A read error in the middle of a file ends the input like its end does.
         if (!readPacket()) {
+            // What the decoder holds is not the end of the file: the output would be short.
+            if (!m_readError.isEmpty()) {
+                error = QStringLiteral("Cannot read the source file: %1").arg(m_readError);
+                return Read::Failed;
+            }
             m_inputDone = true;
             continue;
         }

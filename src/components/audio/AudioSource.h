@@ -9,10 +9,12 @@ struct AVFormatContext;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
-class QFile;
+class QIODevice;
+class SourceInput;
 
 // Decodes one audio file (any format FFmpeg reads, plus raw VOX) frame by frame. Damaged packets
-// are skipped; the caller learns how many samples came out.
+// are skipped; the caller learns how many samples came out. A file that cannot be read to its
+// end (an I/O error, not damaged data) fails rather than ending early.
 class AudioSource {
 public:
     AudioSource();
@@ -41,17 +43,22 @@ public:
     int64_t framePosition() const { return m_framePosition; }
     // Fraction of the input consumed, 0..1, for progress when the length is unknown.
     double byteProgress() const;
+    // True when the input ended on a failed read rather than at its end.
+    bool readFailed() const { return !m_readError.isEmpty(); }
 
 private:
     bool openVox(const QString& path, QString& error);
-    // A packet of the stream into m_packet; false at the end of the input or on a read error.
+    // A packet of the stream into m_packet; false at the end of the input or on a read error
+    // (m_readError says which).
     bool readPacket();
 
-    AVFormatContext* m_fmt = nullptr;
+    std::unique_ptr<SourceInput> m_input;
+    AVFormatContext* m_fmt = nullptr; // m_input's
+    QString m_readError;
     AVCodecContext* m_dec = nullptr;
     AVPacket* m_packet = nullptr;
     AVFrame* m_frame = nullptr;
-    std::unique_ptr<QFile> m_voxFile;
+    std::unique_ptr<QIODevice> m_voxFile;
     int m_stream = -1;
     int64_t m_expectedSamples = -1;
     int64_t m_framePosition = 0;

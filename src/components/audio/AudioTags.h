@@ -14,6 +14,14 @@ struct AudioTags {
     QString sGenre;
     QString sTrack;
 
+    // A value of nothing but white space is blank: no format gets an entry for it.
+    void clearBlanks()
+    {
+        for (QString* s : {&sTitle, &sArtist, &sAlbum, &sYear, &sComment, &sGenre, &sTrack})
+            if (s->trimmed().isEmpty())
+                s->clear();
+    }
+
     bool isEmpty() const
     {
         return sTitle.isEmpty() && sArtist.isEmpty() && sAlbum.isEmpty() && sYear.isEmpty()

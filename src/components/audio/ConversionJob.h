@@ -53,10 +53,16 @@ struct ConversionResult {
     std::shared_ptr<platform::AtomicFile> output;
 };
 
+// What a running conversion reports on the way.
+struct ConversionEvents {
+    std::function<void(int)> progress;          // whole percents
+    std::function<void(const QString&)> notice; // a setting the encoder had to change
+};
+
 // Runs one conversion on the calling thread. On Completed the output is whole in `output`;
-// otherwise nothing is left behind. `progress` receives whole percents.
+// otherwise nothing is left behind.
 ConversionResult runConversion(const ConversionRequest& request, const std::atomic<bool>& abort,
-                               const std::function<void(int)>& progress);
+                               const ConversionEvents& events);
 
 // The encoder of the request's target format and settings; null with the reason in `error`
 // when they cannot be encoded (an Error of code ceFormat).

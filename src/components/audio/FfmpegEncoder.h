@@ -22,7 +22,7 @@ public:
     bool finish(QString& error) override;
 
 private:
-    bool drain(QString& error);
+    [[nodiscard]] bool drain(QString& error);
 
     const char* m_encoderName;
     const char* m_muxerName;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include <lame/lame.h>
 
@@ -15,6 +16,19 @@ constexpr int kChunk = 8192; // samples per call to the encoder
 int bitrateAt(int32_t index)
 {
     return kMp3BitrateList[std::clamp<int32_t>(index, 0, 18)];
+}
+
+// The VBR limits of the record, lowest first (the lists enforce no order).
+std::pair<int, int> vbrLimits(const Mp3FormatSettings& s)
+{
+    return std::minmax(bitrateAt(s.lVbrMinBitrateIndex), bitrateAt(s.lVbrMaxBitrateIndex));
+}
+
+// The constant or average bit rate asked for, 128 kbit/s when the record gives none.
+int askedBitrate(const Mp3FormatSettings& s)
+{
+    const int32_t kbps = s.lVbrMode == vmAbr ? s.lAbrBitrate : s.lBitrate;
+    return kbps > 0 ? kbps : 128;
 }
 
 bool isMp3Rate(int rate)
@@ -85,19 +99,16 @@ bool LameEncoder::prepare(const SourceFormat& source, QString& error)
     if (s.lVbrMode == vmVbr) {
         lame_set_VBR(g, vbr_mtrh);
         lame_set_VBR_q(g, std::clamp<int32_t>(s.lVbrQuality, 0, 9));
-        int lo = bitrateAt(s.lVbrMinBitrateIndex);
-        int hi = bitrateAt(s.lVbrMaxBitrateIndex);
-        if (lo > hi)
-            std::swap(lo, hi);
+        const auto [lo, hi] = vbrLimits(s);
         lame_set_VBR_min_bitrate_kbps(g, lo);
         lame_set_VBR_max_bitrate_kbps(g, hi);
         lame_set_VBR_hard_min(g, s.bVbrForceMinBitrate != 0);
     } else if (s.lVbrMode == vmAbr) {
         lame_set_VBR(g, vbr_abr);
-        lame_set_VBR_mean_bitrate_kbps(g, s.lAbrBitrate > 0 ? s.lAbrBitrate : 128);
+        lame_set_VBR_mean_bitrate_kbps(g, askedBitrate(s));
     } else {
         lame_set_VBR(g, vbr_off);
-        lame_set_brate(g, s.lBitrate > 0 ? s.lBitrate : 128);
+        lame_set_brate(g, askedBitrate(s));
     }
     if (lame_init_params(g) < 0) {
         error = QStringLiteral("The MP3 encoder refuses these settings (%1 Hz, %2 kbit/s).")
@@ -105,12 +116,42 @@ bool LameEncoder::prepare(const SourceFormat& source, QString& error)
                     .arg(s.lVbrMode == vmAbr ? s.lAbrBitrate : s.lBitrate);
         return false;
     }
+    noteLimits(rate);
     m_spec.sampleRate = rate;
     m_spec.channels = channels;
     m_spec.format = AV_SAMPLE_FMT_FLTP;
     m_spec.frameSize = kChunk;
     m_buffer.resize(size_t(kChunk * 5 / 4 + 7200));
     return true;
+}
+
+void LameEncoder::noteLimits(int rate)
+{
+    // LAME keeps the bit rate within what the sample rate allows (64 kbit/s at 8-12 kHz) without
+    // failing: say so, the file is not what was asked for.
+    const Mp3FormatSettings& s = m_settings;
+    if (s.lVbrMode == vmVbr) {
+        const auto [lo, hi] = vbrLimits(s);
+        const int gotLo = lame_get_VBR_min_bitrate_kbps(m_lame);
+        const int gotHi = lame_get_VBR_max_bitrate_kbps(m_lame);
+        if (gotLo != lo || gotHi != hi)
+            m_notices << QStringLiteral("MP3 at %1 Hz: the variable bit rate limits %2-%3 kbit/s "
+                                        "become %4-%5 kbit/s.")
+                             .arg(rate)
+                             .arg(lo)
+                             .arg(hi)
+                             .arg(gotLo)
+                             .arg(gotHi);
+        return;
+    }
+    const int asked = askedBitrate(s);
+    const int got =
+        s.lVbrMode == vmAbr ? lame_get_VBR_mean_bitrate_kbps(m_lame) : lame_get_brate(m_lame);
+    if (got != asked)
+        m_notices << QStringLiteral("MP3 at %1 Hz: encoded at %2 kbit/s instead of %3 kbit/s.")
+                         .arg(rate)
+                         .arg(got)
+                         .arg(asked);
 }
 
 bool LameEncoder::open(const QString& path, const AudioTags& tags, QString& error)

@@ -22,7 +22,9 @@ public:
     bool finish(QString& error) override;
 
 private:
-    bool put(const unsigned char* bytes, int count, QString& error);
+    // Records the settings LAME changed in m_notices.
+    void noteLimits(int rate);
+    [[nodiscard]] bool put(const unsigned char* bytes, int count, QString& error);
 
     Mp3FormatSettings m_settings;
     lame_global_struct* m_lame = nullptr;

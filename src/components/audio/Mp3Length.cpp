@@ -134,6 +134,8 @@ bool measureMp3(const QString& path, Mp3Length& result)
     result.sampleRate = first.sampleRate;
     result.channels = first.channels;
 
+    // Samples the decoder drops at the start (the encoder delay an info frame names).
+    int64_t skipped = 0;
     // A Xing/Info frame sits after the side information; a VBRI frame at offset 36.
     if (first.layer == 3) {
         const int side = first.version == 1 ? (first.channels == 1 ? 17 : 32)
@@ -152,6 +154,13 @@ bool measureMp3(const QString& path, Mp3Length& result)
             const int64_t smallest = first.samplesPerFrame / 8 * lowest / first.sampleRate;
             if (frames <= 0 || frames * smallest > end - pos)
                 break;
+            // A stream size, or the frames of a constant bitrate, that needs more bytes than
+            // the file holds: the file was cut, and the header gives way to the frames present.
+            const bool constant = x[0] == 'I';
+            const int64_t needed = (flags & 2) ? int64_t(be32(x + 12))
+                                   : constant  ? frames * first.length
+                                               : 0;
+            const bool cut = needed - first.length > end - pos;
             int at = 8 + 4;
             if (flags & 2)
                 at += 4;
@@ -169,6 +178,12 @@ bool measureMp3(const QString& path, Mp3Length& result)
                 delay = (d[0] << 4) | (d[1] >> 4);
                 padding = ((d[1] & 0x0F) << 8) | d[2];
             }
+            if (cut) {
+                // The info frame itself holds no sound; the lost end takes its padding along.
+                pos += first.length;
+                skipped = delay;
+                break;
+            }
             result.samples = std::max<int64_t>(0, frames * first.samplesPerFrame - delay - padding);
             return true;
         }
@@ -183,7 +198,8 @@ bool measureMp3(const QString& path, Mp3Length& result)
         }
     }
 
-    // No summary frame: walk the headers, resynchronising after damage.
+    // No summary frame (or one the file cannot hold): walk the headers, resynchronising after
+    // damage.
     int64_t frames = 0;
     while (pos + 4 <= end) {
         const uint8_t* p = r.at(pos, 4);
@@ -199,6 +215,6 @@ bool measureMp3(const QString& path, Mp3Length& result)
             break;
         ++pos;
     }
-    result.samples = frames * first.samplesPerFrame;
+    result.samples = std::max<int64_t>(0, frames * first.samplesPerFrame - skipped);
     return frames > 0;
 }

@@ -106,6 +106,14 @@ bool VorbisEncoder::prepare(const SourceFormat& source, QString& error)
                         .arg(m_settings.lNominalBitrate);
             return false;
         }
+        if (m_spec.sampleRate != sourceRate || m_spec.channels != channels)
+            m_notices << QStringLiteral("Ogg Vorbis cannot carry %1 kbit/s at %2 Hz with %3 "
+                                        "channel(s): encoded at %4 Hz with %5 channel(s).")
+                             .arg(m_settings.lNominalBitrate)
+                             .arg(sourceRate)
+                             .arg(channels)
+                             .arg(m_spec.sampleRate)
+                             .arg(m_spec.channels);
     }
     m_spec.format = AV_SAMPLE_FMT_FLTP;
     m_spec.frameSize = 4096;

@@ -19,8 +19,8 @@ public:
 
 private:
     struct State;
-    bool flushPages(bool all, QString& error);
-    bool encodeBlocks(QString& error);
+    [[nodiscard]] bool flushPages(bool all, QString& error);
+    [[nodiscard]] bool encodeBlocks(QString& error);
 
     OggFormatSettings m_settings;
     std::unique_ptr<State> m_state;

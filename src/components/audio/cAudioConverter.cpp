@@ -45,12 +45,17 @@ void cAudioConverter::Convert()
     m_result = ConversionResult();
     m_runningOutput = request.outputFile;
     m_worker = std::thread([this, job, request = std::move(request)] {
-        auto progress = [this, job](int percent) {
+        ConversionEvents events;
+        events.progress = [this, job](int percent) {
             QMetaObject::invokeMethod(
                 this, [this, job, percent] { reportProgress(job, percent); },
                 Qt::QueuedConnection);
         };
-        m_result = runConversion(request, m_abortFlag, progress);
+        events.notice = [this, job](const QString& text) {
+            QMetaObject::invokeMethod(
+                this, [this, job, text] { reportNotice(job, text); }, Qt::QueuedConnection);
+        };
+        m_result = runConversion(request, m_abortFlag, events);
         QMetaObject::invokeMethod(this, [this, job] { finishJob(job); }, Qt::QueuedConnection);
     });
 }
@@ -61,6 +66,13 @@ void cAudioConverter::reportProgress(quint64 job, int percent)
         return;
     m_lastPercent = percent;
     emit Progress(percent);
+}
+
+void cAudioConverter::reportNotice(quint64 job, const QString& text)
+{
+    if (job != m_job || !m_busy)
+        return;
+    emit Notice(text);
 }
 
 void cAudioConverter::finishJob(quint64 job)

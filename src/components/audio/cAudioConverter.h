@@ -96,11 +96,15 @@ signals:
     void Done();
     void Error(int32_t code, const QString& text);
     void Aborted();
+    // A setting the encoder could not follow and what it did instead, for the job's log; raised
+    // before the conversion's end event.
+    void Notice(const QString& text);
     void AcmFormatTagFound(const QString& name);
     void AcmFormatFound(const QString& name);
 
 private:
     void reportProgress(quint64 job, int percent);
+    void reportNotice(quint64 job, const QString& text);
     void finishJob(quint64 job);
     void stopWorker();
     void clearRange() { m_request.rangeStart = m_request.rangeLength = 0; }

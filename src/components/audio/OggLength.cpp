@@ -1,0 +1,126 @@
+#include "components/audio/OggLength.h"
+
+#include <QFile>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr int kPageHeader = 27;
+
+uint32_t le32(const uchar* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+int64_t le64(const uchar* p)
+{
+    return int64_t(le32(p)) | int64_t(le32(p + 4)) << 32;
+}
+
+struct Page {
+    int64_t granule = -1;
+    uint32_t serial = 0;
+    bool first = false; // beginning of a logical stream
+    int64_t headerSize = 0;
+    int64_t bodySize = 0;
+};
+
+bool readPage(const uchar* data, int64_t size, int64_t at, Page& page)
+{
+    if (at + kPageHeader > size || memcmp(data + at, "OggS", 4) != 0)
+        return false;
+    const uchar* h = data + at;
+    const int segments = h[26];
+    if (at + kPageHeader + segments > size)
+        return false;
+    page.first = h[5] & 0x02;
+    page.granule = le64(h + 6);
+    page.serial = le32(h + 14);
+    page.headerSize = kPageHeader + segments;
+    page.bodySize = 0;
+    for (int i = 0; i < segments; ++i)
+        page.bodySize += h[kPageHeader + i];
+    return true;
+}
+
+struct Stream {
+    int rate = 0;
+    int64_t preSkip = 0; // samples before the first one a decoder gives (Opus)
+    int64_t lastGranule = -1;
+};
+
+// The sample rate of a stream from its first packet; false for codecs we do not know.
+bool identify(const uchar* p, int64_t n, Stream& s)
+{
+    if (n >= 16 && memcmp(p, "\x01vorbis", 7) == 0) {
+        s.rate = int(le32(p + 12));
+    } else if (n >= 12 && memcmp(p, "OpusHead", 8) == 0) {
+        s.rate = 48000;
+        s.preSkip = p[10] | p[11] << 8;
+    } else if (n >= 40 && memcmp(p, "Speex   ", 8) == 0) {
+        s.rate = int(le32(p + 36));
+    } else if (n >= 30 && memcmp(p,
+                                 "\x7F"
+                                 "FLAC",
+                                 5) == 0) {
+        const uchar* info = p + 17; // after the mapping header and the block header
+        s.rate = info[10] << 12 | info[11] << 4 | info[12] >> 4;
+    }
+    return s.rate > 0;
+}
+
+// The serial number of the file's last page.
+bool lastSerial(const uchar* data, int64_t size, uint32_t& serial)
+{
+    const int64_t from = std::max<int64_t>(0, size - 65536);
+    for (int64_t at = size - kPageHeader; at >= from; --at) {
+        Page page;
+        if (readPage(data, size, at, page)) {
+            serial = page.serial;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool measureChainedOgg(const QString& path, int64_t& lengthMs)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const int64_t size = file.size();
+    const uchar* data = size > 0 ? file.map(0, size) : nullptr;
+    if (!data)
+        return false;
+    Page page;
+    uint32_t last = 0;
+    // Most files hold one stream: the first and last pages tell without walking the rest.
+    if (!readPage(data, size, 0, page) || !lastSerial(data, size, last) || last == page.serial)
+        return false;
+
+    std::map<uint32_t, Stream> streams;
+    for (int64_t at = 0; readPage(data, size, at, page); at += page.headerSize + page.bodySize) {
+        if (page.first) {
+            Stream s;
+            const int64_t body = std::min(page.bodySize, size - at - page.headerSize);
+            if (!identify(data + at + page.headerSize, body, s))
+                return false;
+            streams[page.serial] = s;
+        }
+        auto it = streams.find(page.serial);
+        if (it != streams.end() && page.granule != -1)
+            it->second.lastGranule = page.granule;
+    }
+    if (streams.size() < 2)
+        return false;
+    int64_t ms = 0;
+    for (const auto& [serial, s] : streams)
+        if (s.lastGranule > s.preSkip)
+            ms += (s.lastGranule - s.preSkip) * 1000 / s.rate;
+    lengthMs = ms;
+    return true;
+}
