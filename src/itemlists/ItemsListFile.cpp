@@ -65,7 +65,7 @@ bool readRangeSeconds(const QString& text, int64_t& value)
 bool readRecord(const QString& piece, ListItem& item)
 {
     // A record cut short (a truncated file, a value holding "<ITEM>") is not guessed at.
-    if (!piece.trimmed().endsWith(kItemClose))
+    if (!piece.contains(kItemClose))
         return false;
     int32_t inc = 0;
     if (!readWholeNumber(GetTagValue(QStringLiteral("Inc"), piece), inc))
