@@ -5,6 +5,7 @@
 
 #include "components/audio/AudioTags.h"
 #include "itemlists/ItemsListModel.h"
+#include "settings/SettingsValues.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -65,8 +66,9 @@ struct ItemsListLoadResult {
 // tagsFromFiles, else from the records.
 ItemsListLoadResult BuildLoadedRows(const ParsedItemsList& parsed, const QByteArray& bytes,
                                     const QVector<MeasuredFile>& measured, bool tagsFromFiles);
-// Reads and measures a list at once (the file missing reads as an empty list).
-ItemsListLoadResult LoadItemsList(const QString& path, bool tagsFromFiles);
+// Reads and measures a list at once (the file missing reads as an empty list). Tags come from
+// the audio files when the setting says so.
+ItemsListLoadResult LoadItemsList(const QString& path, bool tagsFromFiles = g_bCopyID3FromSource);
 // Puts a loaded list into the model, which remembers the file and any backup still owed.
 void ShowLoadedList(ItemsListModel& model, const QString& path, const ItemsListLoadResult& loaded);
 
@@ -77,7 +79,7 @@ class ItemsListLoad : public QObject {
 public:
     explicit ItemsListLoad(QObject* parent = nullptr);
     ~ItemsListLoad() override;
-    void start(const QString& path, bool tagsFromFiles);
+    void start(const QString& path, bool tagsFromFiles = g_bCopyID3FromSource);
     bool isRunning() const { return m_watcher.isRunning(); }
     QString path() const { return m_path; }
     const ItemsListLoadResult& result() const { return m_result; }

@@ -222,7 +222,7 @@ void ItemsListModel::SortGridByColumn(int column)
     endResetModel();
 }
 
-int ItemsListModel::removeRows(QVector<int> selectedRows, int current)
+int ItemsListModel::RemoveSelectedRows(QVector<int> selectedRows, int current)
 {
     std::sort(selectedRows.begin(), selectedRows.end());
     selectedRows.erase(std::unique(selectedRows.begin(), selectedRows.end()), selectedRows.end());

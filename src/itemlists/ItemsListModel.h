@@ -68,7 +68,7 @@ public:
     // Removes the given rows (from 1). Returns the current row afterwards: the same number, or
     // the first removed position when there was none, kept within the surviving rows; 0 only when
     // no row is left.
-    int removeRows(QVector<int> selectedRows, int current);
+    int RemoveSelectedRows(QVector<int> selectedRows, int current);
 
     // --- totals ---
     // Play seconds of the rows (only the marked ones when asked); a row that would carry the sum
@@ -88,6 +88,12 @@ public:
     // write of that list, which stores them beside it first.
     QString listPath() const { return m_listPath; }
     void setListPath(const QString& path) { m_listPath = path; }
+    // After the list's file got a new name the model follows it, with any backup it still owes.
+    void listRenamed(const QString& oldPath, const QString& newPath)
+    {
+        if (m_listPath == oldPath)
+            m_listPath = newPath;
+    }
     bool backupPending() const { return m_backupPending; }
     const QByteArray& originalBytes() const { return m_original; }
     void setPendingBackup(const QByteArray& original);

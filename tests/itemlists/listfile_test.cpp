@@ -293,4 +293,20 @@ TEST_F(ListFileTest, TheBackgroundLoadGivesTheRowsInTheListsOrder)
     EXPECT_EQ(load.result().rows[3].text(ciTime), "00:01:02");
 }
 
+TEST_F(ListFileTest, ARenamedDamagedListStillKeepsItsOriginal)
+{
+    const QByteArray damaged = fileOf({record("1", "a", audio("tone.wav")), "junk"});
+    writeAll(listPath(), damaged);
+    g_bCopyID3FromSource = false;
+    ItemsListModel model;
+    ShowLoadedList(model, listPath(), LoadItemsList(listPath()));
+    ASSERT_EQ(model.Rows(), 1);
+    const ListRename renamed = RenameListInPlace(listPath(), "Rock", "Blues");
+    ASSERT_EQ(renamed.outcome, ListRename::Renamed);
+    model.listRenamed(listPath(), renamed.newKey);
+    ASSERT_TRUE(SaveItemsList(model, renamed.newKey));
+    EXPECT_EQ(readAll(dir.path() + "/Blues.bak"), damaged);
+    EXPECT_EQ(readAll(renamed.newKey), RenderItemsList(model.items()));
+}
+
 } // namespace

@@ -169,7 +169,7 @@ TEST(ListRemoval, SelectedRowsGoAndTheCurrentRowStaysSensible)
     };
     for (const auto& c : cases) {
         std::unique_ptr<ItemsListModel> m(listOf(c.rows));
-        EXPECT_EQ(m->removeRows(c.selected, c.current), c.newCurrent);
+        EXPECT_EQ(m->RemoveSelectedRows(c.selected, c.current), c.newCurrent);
         EXPECT_EQ(names(*m), c.left);
     }
 }
@@ -182,7 +182,7 @@ TEST(ListRemoval, RemovingAndClearingRewriteTheFileAndLeaveAudioFilesAlone)
     writeAll(audioFile, "x");
     std::unique_ptr<ItemsListModel> m(listOf("101"));
     m->setText(1, ciFile, audioFile);
-    m->removeRows({1}, 1);
+    m->RemoveSelectedRows({1}, 1);
     ASSERT_TRUE(SaveItemsList(*m, path));
     EXPECT_EQ(readAll(path), RenderItemsList(m->items()));
     EXPECT_EQ(m->summaryText(), "2 Items, 1.95 KB, 00:02:00");
