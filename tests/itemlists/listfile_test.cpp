@@ -309,4 +309,49 @@ TEST_F(ListFileTest, ARenamedDamagedListStillKeepsItsOriginal)
     EXPECT_EQ(readAll(renamed.newKey), RenderItemsList(model.items()));
 }
 
+TEST(ListFileFormat, WhatReadsAsLosslessIsWrittenBackExactly)
+{
+    // Mutated lists: whenever the reader says nothing would be lost, writing its records back
+    // gives the same bytes; otherwise the caller keeps a backup.
+    const QByteArray seed =
+        fileOf({record("1", "a <b>", "/m/a.mp3", "1", "", "", {"x", "y"}),
+                record("0", "c", "/m/c.mp3", "0", "3", "4"), record("1", "d", "/m/d.mp3")});
+    const QByteArray pieces[] = {"<ITEM>", "</ITEM>", "<Inc>", "</Inc>", "0", "\r\n", "\xff", "<"};
+    std::mt19937 rng(11);
+    int lossless = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = seed;
+        for (int m = 0, n = 1 + int(rng() % 4); m < n; ++m) {
+            const qsizetype at = qsizetype(rng() % quint32(bytes.size() + 1));
+            switch (rng() % 4) {
+            case 0:
+                bytes.remove(at, 1 + rng() % 12);
+                break;
+            case 1:
+                bytes.insert(at, pieces[rng() % std::size(pieces)]);
+                break;
+            case 2:
+                bytes.truncate(at);
+                break;
+            default:
+                if (at < bytes.size())
+                    bytes[at] = char(rng());
+            }
+        }
+        const ParsedItemsList parsed = ParseItemsList(bytes);
+        if (!parsed.lossless)
+            continue;
+        ++lossless;
+        QByteArray body = RenderItemsList(parsed.records);
+        body.chop(2);
+        QByteArray original = bytes;
+        if (original.endsWith("\r\n"))
+            original.chop(2);
+        else if (original.endsWith('\n'))
+            original.chop(1);
+        ASSERT_EQ(body, original) << bytes.toPercentEncoding().constData();
+    }
+    EXPECT_GT(lossless, 0);
+}
+
 } // namespace
