@@ -7,8 +7,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -26,20 +28,59 @@ const QString kItemOpen = QStringLiteral("<ITEM>");
 const QString kItemClose = QStringLiteral("</ITEM>");
 const QByteArray kLineEnd = "\r\n";
 
-QString renderRecord(const ListItem& row)
+struct FieldTags {
+    QString open;
+    QString close;
+};
+
+FieldTags tagsOf(const QString& name)
 {
-    QString out = kItemOpen;
+    return {QLatin1Char('<') + name + QLatin1Char('>'),
+            QLatin1String("</") + name + QLatin1Char('>')};
+}
+
+// The opening and closing tags of each column's field, made once.
+const FieldTags& fieldTags(int column)
+{
+    static const auto tags = [] {
+        std::array<FieldTags, kListItemColumnCount> t;
+        for (int c = 0; c < kListItemColumnCount; ++c)
+            t[size_t(c)] = tagsOf(ListItemColumnKeyText(c));
+        return t;
+    }();
+    return tags[size_t(column)];
+}
+
+QString fieldValue(QStringView text, const FieldTags& tags)
+{
+    const qsizetype closeAt = text.indexOf(tags.close);
+    const qsizetype openAt = text.indexOf(tags.open);
+    if (openAt < 0 || closeAt < 0 || closeAt < openAt + tags.open.size())
+        return QString();
+    const qsizetype start = openAt + tags.open.size();
+    return text.mid(start, closeAt - start).toString();
+}
+
+QString field(QStringView piece, int column)
+{
+    return fieldValue(piece, fieldTags(column));
+}
+
+void appendRecord(QString& out, const ListItem& row)
+{
+    out += kItemOpen;
     for (int column : kStoredColumns) {
-        const QString key = ListItemColumnKeyText(column);
-        QString value = row.text(column);
+        const FieldTags& tags = fieldTags(column);
+        out += tags.open;
         if (column == ciInc)
-            value = QString::number(row.inc);
+            out += QString::number(row.inc);
         else if (column == ciType)
-            value = QStringLiteral("Audio"); // data tracks come back as audio items
-        out += QLatin1Char('<') + key + QLatin1Char('>') + value + QLatin1String("</") + key +
-               QLatin1Char('>');
+            out += QLatin1String("Audio"); // data tracks come back as audio items
+        else
+            out += row.text(column);
+        out += tags.close;
     }
-    return out + kItemClose;
+    out += kItemClose;
 }
 
 // A whole number as the mark needs it; false for anything else.
@@ -62,22 +103,22 @@ bool readRangeSeconds(const QString& text, int64_t& value)
     return true;
 }
 
-bool readRecord(const QString& piece, ListItem& item)
+bool readRecord(QStringView piece, ListItem& item)
 {
     // A record cut short (a truncated file, a value holding "<ITEM>") is not guessed at.
     if (!piece.contains(kItemClose))
         return false;
     int32_t inc = 0;
-    if (!readWholeNumber(GetTagValue(QStringLiteral("Inc"), piece), inc))
+    if (!readWholeNumber(field(piece, ciInc), inc))
         return false;
     item = ListItem();
     item.inc = inc;
-    item.type = TypeToIcon(GetTagValue(QStringLiteral("Type"), piece));
-    item.setText(ciItemName, GetTagValue(QStringLiteral("Item Name"), piece));
-    item.setText(ciFile, GetTagValue(QStringLiteral("COL_FILE"), piece));
-    if (GetTagValue(QStringLiteral("COL_RANGE_ALL"), piece) == QLatin1String("0")) {
-        const QString start = GetTagValue(QStringLiteral("COL_RANGE_START_TIME"), piece);
-        const QString length = GetTagValue(QStringLiteral("COL_RANGE_LENGTH_TIME"), piece);
+    item.type = TypeToIcon(field(piece, ciType));
+    item.setText(ciItemName, field(piece, ciItemName));
+    item.setText(ciFile, field(piece, ciFile));
+    if (field(piece, ciRangeAll) == QLatin1String("0")) {
+        const QString start = field(piece, ciRangeStartTime);
+        const QString length = field(piece, ciRangeLengthTime);
         int64_t startSecs = 0, lengthSecs = 0;
         if (!readRangeSeconds(start, startSecs) || !readRangeSeconds(length, lengthSecs))
             return false;
@@ -90,7 +131,7 @@ bool readRecord(const QString& piece, ListItem& item)
         item.setText(ciRange, QStringLiteral("All"));
     }
     for (int column : kTagColumns)
-        item.setText(column, GetTagValue(ListItemColumnKeyText(column), piece));
+        item.setText(column, field(piece, column));
     return true;
 }
 
@@ -124,21 +165,14 @@ bool writeList(ItemsListModel& model, const QString& path, const QByteArray& con
 
 QString GetTagValue(const QString& sTag, const QString& sText)
 {
-    const QString open = QLatin1Char('<') + sTag + QLatin1Char('>');
-    const QString close = QLatin1String("</") + sTag + QLatin1Char('>');
-    const qsizetype closeAt = sText.indexOf(close);
-    const qsizetype openAt = sText.indexOf(open);
-    if (openAt < 0 || closeAt < 0 || closeAt < openAt + open.size())
-        return QString();
-    const qsizetype start = openAt + open.size();
-    return sText.mid(start, closeAt - start);
+    return fieldValue(sText, tagsOf(sTag));
 }
 
 QByteArray RenderItemsList(const QVector<ListItem>& rows)
 {
     QString text;
     for (const ListItem& row : rows)
-        text += renderRecord(row);
+        appendRecord(text, row);
     return text.toUtf8() + kLineEnd;
 }
 
@@ -146,22 +180,41 @@ ParsedItemsList ParseItemsList(const QByteArray& bytes)
 {
     ParsedItemsList parsed;
     const QByteArray body = withoutFinalLineEnd(bytes);
-    const QString text = DecodeText(body);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(body);
+    // Bytes that are no UTF-8 would come back changed: the original is worth keeping.
+    if (utf8.hasError()) {
+        text = DecodeText(body);
+        parsed.lossless = false;
+    }
+    // The pieces between one "<ITEM>" and the next; the first is what stands before the first.
+    const QStringView all(text);
+    qsizetype next = all.indexOf(kItemOpen);
+    if (next < 0)
+        next = all.size();
+    if (next > 0) {
+        ++parsed.unreadable;
+        parsed.lossless = false;
+    }
     QString rendered;
-    const QStringList pieces = text.split(kItemOpen);
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const QString piece = i == 0 ? pieces[i] : kItemOpen + pieces[i];
-        if (pieces[i].isEmpty() && i == 0)
-            continue;
+    while (next < all.size()) {
+        const qsizetype start = next;
+        next = all.indexOf(kItemOpen, start + kItemOpen.size());
+        if (next < 0)
+            next = all.size();
+        const QStringView piece = all.sliced(start, next - start);
         ListItem item;
         if (!readRecord(piece, item)) {
             ++parsed.unreadable;
+            parsed.lossless = false;
             continue;
         }
+        rendered.clear();
+        appendRecord(rendered, item);
+        if (rendered != piece)
+            parsed.lossless = false;
         parsed.records += item;
-        rendered += renderRecord(item);
     }
-    parsed.lossless = parsed.unreadable == 0 && rendered.toUtf8() == body;
     return parsed;
 }
 
@@ -171,14 +224,15 @@ MeasuredFile MeasureAudioFile(const QString& path, bool readTags)
     if (!FileExists(path))
         return m;
     AudioFileInfo info;
-    m.opened = probeAudioFile(path, info);
+    m.opened = probeAudioFile(path, info, readTags ? &m.tags : nullptr);
     if (!m.opened)
         return m;
+    m.tagsRead = readTags;
     m.lengthMs = info.lengthMs;
     m.bytes = QFileInfo(path).size();
     m.created = GetFileCreationDate(path);
-    if (readTags)
-        m.tagsRead = readAudioTags(path, m.tags);
+    m.sizeText = FormatBytes(double(m.bytes));
+    m.createdText = CreatedText(m.created);
     return m;
 }
 
@@ -191,9 +245,9 @@ QFuture<MeasuredFile> MeasureAudioFiles(const QStringList& paths, bool readTags)
 void SetMeasuredCells(ListItem& item, const QString& path, const MeasuredFile& measured)
 {
     item.setText(ciTime, GridTimeText(MillisecondsToSeconds(measured.lengthMs)));
-    item.setText(ciSize, FormatBytes(double(measured.bytes)));
+    item.setText(ciSize, measured.sizeText);
     item.setText(ciFile, path);
-    item.setText(ciCreated, CreatedText(measured.created));
+    item.setText(ciCreated, measured.createdText);
     item.setText(ciBytesSize, QString::number(measured.bytes));
 }
 

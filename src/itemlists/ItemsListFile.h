@@ -41,6 +41,9 @@ struct MeasuredFile {
     int64_t lengthMs = 0;
     int64_t bytes = 0;
     DateValue created = 0;
+    // The cell texts of the size and the creation time, made where the file is measured.
+    QString sizeText;
+    QString createdText;
     bool tagsRead = false;
     AudioTags tags;
 };

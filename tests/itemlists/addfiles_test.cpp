@@ -74,6 +74,8 @@ TEST_F(AddFilesTest, EveryAudioFileIsAddedWhateverItsNameAndThePathStaysExact)
         "semi;colon&amp.mp3",
         "star*q?.mp3",
         "%20space.mp3",
+        "http:x.mp3",
+        "concat:a|b.mp3",
     };
     const QString source = audio("cbr.mp3");
     const qint64 seconds = ffprobeSeconds(source);

@@ -57,18 +57,24 @@ int32_t bitsOf(const AVCodecParameters* p)
         return p->bits_per_raw_sample;
     switch (p->codec_id) {
     case AV_CODEC_ID_PCM_U8:
-    case AV_CODEC_ID_PCM_S8: return 8;
+    case AV_CODEC_ID_PCM_S8:
+        return 8;
     case AV_CODEC_ID_PCM_S16LE:
-    case AV_CODEC_ID_PCM_S16BE: return 16;
+    case AV_CODEC_ID_PCM_S16BE:
+        return 16;
     case AV_CODEC_ID_PCM_S24LE:
-    case AV_CODEC_ID_PCM_S24BE: return 24;
+    case AV_CODEC_ID_PCM_S24BE:
+        return 24;
     case AV_CODEC_ID_PCM_S32LE:
     case AV_CODEC_ID_PCM_S32BE:
     case AV_CODEC_ID_PCM_F32LE:
-    case AV_CODEC_ID_PCM_F32BE: return 32;
+    case AV_CODEC_ID_PCM_F32BE:
+        return 32;
     case AV_CODEC_ID_PCM_F64LE:
-    case AV_CODEC_ID_PCM_F64BE: return 64;
-    default: break;
+    case AV_CODEC_ID_PCM_F64BE:
+        return 64;
+    default:
+        break;
     }
     // Compressed sources decode to 16-bit sound as far as the lists are concerned.
     return 16;
@@ -84,11 +90,44 @@ QString tag(AVDictionary* dict, std::initializer_list<const char*> keys)
     return QString();
 }
 
+// The tags of an opened container; false when it holds no audio stream.
+bool tagsOf(AVFormatContext* fmt, AudioTags& tags)
+{
+    // (av_find_best_stream passes over streams whose parameters are still unknown.)
+    int stream = -1;
+    for (unsigned i = 0; i < fmt->nb_streams && stream < 0; ++i)
+        if (fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            stream = int(i);
+    if (stream < 0)
+        return false;
+    // Containers keep tags on the file (ID3, ASF, RIFF) or on the stream (Ogg).
+    AVDictionary* dicts[2] = {fmt->metadata, fmt->streams[stream]->metadata};
+    auto pick = [&](std::initializer_list<const char*> keys) {
+        for (AVDictionary* d : dicts) {
+            const QString v = tag(d, keys);
+            if (!v.isEmpty())
+                return v;
+        }
+        return QString();
+    };
+    tags.sTitle = pick({"title"});
+    tags.sArtist = pick({"artist", "author"});
+    tags.sAlbum = pick({"album"});
+    // FFmpeg's ASF demuxer keeps the year under its ASF name (our own WMA output writes it so).
+    tags.sYear = pick({"date", "year", "TYER", "TDRC", "WM/Year"});
+    tags.sComment = pick({"comment", "description"});
+    tags.sGenre = pick({"genre"});
+    tags.sTrack = pick({"track", "tracknumber"});
+    return true;
+}
+
 } // namespace
 
-bool probeAudioFile(const QString& path, AudioFileInfo& info)
+bool probeAudioFile(const QString& path, AudioFileInfo& info, AudioTags* tags)
 {
     info = AudioFileInfo();
+    if (tags)
+        *tags = AudioTags();
     if (isVox(path)) {
         const QFileInfo fi(path);
         if (!fi.isFile() || !fi.isReadable() || fi.size() <= 0)
@@ -103,11 +142,13 @@ bool probeAudioFile(const QString& path, AudioFileInfo& info)
     Input in;
     if (!openContainer(path, in))
         return false;
+    // The tags sit in the headers just read: a second open of the file would only repeat it.
+    if (tags)
+        tagsOf(in.fmt, *tags);
     // MPEG audio headers hold no stream parameters before the first frame; the frame walk reads
     // them from the frame headers, and its length beats the demuxer's estimate.
     Mp3Length mp3;
-    if (strcmp(in.fmt->iformat->name, "mp3") == 0 && measureMp3(path, mp3)
-        && mp3.sampleRate > 0) {
+    if (strcmp(in.fmt->iformat->name, "mp3") == 0 && measureMp3(path, mp3) && mp3.sampleRate > 0) {
         info.sampleRate = mp3.sampleRate;
         info.channels = int16_t(mp3.channels);
         info.bitsPerSample = 16;
@@ -136,32 +177,5 @@ bool readAudioTags(const QString& path, AudioTags& tags)
         return QFileInfo(path).isFile();
     // Tags sit in the headers: no stream parameters are needed, so nothing is decoded.
     Input in;
-    if (!openContainer(path, in))
-        return false;
-    // (av_find_best_stream passes over streams whose parameters are still unknown.)
-    int stream = -1;
-    for (unsigned i = 0; i < in.fmt->nb_streams && stream < 0; ++i)
-        if (in.fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-            stream = int(i);
-    if (stream < 0)
-        return false;
-    // Containers keep tags on the file (ID3, ASF, RIFF) or on the stream (Ogg).
-    AVDictionary* dicts[2] = {in.fmt->metadata, in.fmt->streams[stream]->metadata};
-    auto pick = [&](std::initializer_list<const char*> keys) {
-        for (AVDictionary* d : dicts) {
-            const QString v = tag(d, keys);
-            if (!v.isEmpty())
-                return v;
-        }
-        return QString();
-    };
-    tags.sTitle = pick({"title"});
-    tags.sArtist = pick({"artist", "author"});
-    tags.sAlbum = pick({"album"});
-    // FFmpeg's ASF demuxer keeps the year under its ASF name (our own WMA output writes it so).
-    tags.sYear = pick({"date", "year", "TYER", "TDRC", "WM/Year"});
-    tags.sComment = pick({"comment", "description"});
-    tags.sGenre = pick({"genre"});
-    tags.sTrack = pick({"track", "tracknumber"});
-    return true;
+    return openContainer(path, in) && tagsOf(in.fmt, tags);
 }
