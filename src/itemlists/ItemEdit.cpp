@@ -2,6 +2,9 @@
 
 #include "core/FileFunctions.h"
 #include "itemlists/ItemsListFile.h"
+#include "platform/Folders.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -97,4 +100,14 @@ QString NotesStatusText(bool exists, const QString& text)
     if (shown.size() > 36)
         shown = shown.left(35) + QLatin1String("...");
     return QLatin1String("Notes [ ") + shown + QLatin1String(" ]");
+}
+
+std::optional<QString> GetNotesToStatus()
+{
+    QFile file(platform::DataFolder() + QLatin1String("/Notes"));
+    if (!file.exists())
+        return NotesStatusText(false, QString());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return NotesStatusText(true, ReadTextFile(file.fileName()));
 }

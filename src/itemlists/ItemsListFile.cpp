@@ -380,6 +380,12 @@ QString BackupPathFor(const QString& listPath)
 
 bool SaveItemsList(ItemsListModel& model, const QString& path, QString* error)
 {
+    // Rows read from one list never go into another list's file, whatever node is selected now.
+    if (!model.listPath().isEmpty() && model.listPath() != path) {
+        if (error)
+            *error = QStringLiteral("The rows shown belong to another Items List.");
+        return false;
+    }
     return writeList(model, path, RenderItemsList(model.items()), error);
 }
 

@@ -104,8 +104,9 @@ private:
 
 // Beside the list, a name that is no list's: "Rock.flst" keeps "Rock.bak" ("Rock (2).bak" ...).
 QString BackupPathFor(const QString& listPath);
-// Writes the rows into the list file at path (nothing for a root or drive key). A backup the
-// model still owes for that file is written first; when it cannot be, the list is not written.
+// Writes the rows into the list file at path (nothing for a root or drive key, nor for a list
+// other than the one the rows were read from). A backup the model still owes for that file is
+// written first; when it cannot be, the list is not written.
 bool SaveItemsList(ItemsListModel& model, const QString& path, QString* error = nullptr);
 // Writes the list file as a list without items (CR LF), with the same backup rule.
 bool WriteEmptyItemsList(ItemsListModel& model, const QString& path, QString* error = nullptr);

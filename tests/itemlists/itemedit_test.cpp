@@ -1,9 +1,14 @@
 // The item dialog's checks and cell writes, its range rules, the information panel's rows and the
 // notes status text.
 
+#include "TestEnvironment.h"
 #include "itemlists/ItemEdit.h"
 #include "itemlists/ItemsListFile.h"
 #include "lists_support.h"
+#include "platform/Folders.h"
+
+#include <QFile>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 
@@ -152,6 +157,19 @@ TEST(NotesStatus, EmptyShortAndLongTexts)
     };
     for (const auto& c : cases)
         EXPECT_EQ(NotesStatusText(c.exists, c.text), c.shown) << c.text.toStdString();
+}
+
+TEST(NotesStatus, FromTheNotesFile)
+{
+    testenv::freshUserFolders();
+    const QString notes = platform::DataFolder() + "/Notes";
+    EXPECT_EQ(GetNotesToStatus(), QString("Notes [ Empty ]"));
+    writeAll(notes, "call\r\nback\r\n");
+    EXPECT_EQ(GetNotesToStatus(), QString("Notes [ call back ]"));
+    if (geteuid() != 0) {
+        QFile::setPermissions(notes, QFileDevice::WriteOwner);
+        EXPECT_FALSE(GetNotesToStatus().has_value());
+    }
 }
 
 } // namespace

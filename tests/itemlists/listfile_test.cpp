@@ -354,4 +354,19 @@ TEST(ListFileFormat, WhatReadsAsLosslessIsWrittenBackExactly)
     EXPECT_GT(lossless, 0);
 }
 
+TEST_F(ListFileTest, RowsOfOneListNeverGoIntoAnother)
+{
+    const QString other = dir.path() + "/Other.flst";
+    const QByteArray otherBytes = fileOf({record("1", "mine", "/x")});
+    writeAll(other, otherBytes);
+    writeAll(listPath(), fileOf({record("1", "a", audio("tone.wav"))}));
+    ItemsListModel model;
+    ShowLoadedList(model, listPath(), LoadItemsList(listPath(), false));
+    QString error;
+    EXPECT_FALSE(SaveItemsList(model, other, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(other), otherBytes);
+    EXPECT_TRUE(SaveItemsList(model, listPath()));
+}
+
 } // namespace
