@@ -11,9 +11,9 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QStringDecoder>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <QThread>
 #include <QTime>
 #include <QToolTip>
@@ -99,7 +99,7 @@ private:
     QLineEdit* m_box;
 };
 
-} // namespace
+}  // namespace
 
 QString GetFileName(const QString& sPath)
 {
@@ -146,8 +146,8 @@ QString RemoveExtension(const QString& sName)
 
 QString MakeSafeFileName(const QString& sText)
 {
-    static const QString unsafe = QStringLiteral("!/\\;:, $+&[](){}?*|<>") + QChar(0x05D6) +
-                                  QChar(0x05D9) + QChar(0xF893) + QChar(0x20AC) +
+    static const QString unsafe = QStringLiteral("!/\\;:, $+&[](){}?*|<>") +
+                                  QChar(0x05D6) + QChar(0x05D9) + QChar(0xF893) + QChar(0x20AC) +
                                   QStringLiteral("@~`=%#'\"") + QChar(0x00A8) + QChar(0x00B4) +
                                   QChar(0x00BD) + QChar(0x00A3);
     QString result = sText;
@@ -167,8 +167,8 @@ bool IsLegalName(const QString& sName)
     return true;
 }
 
-const QString kIllegalNameTip =
-    QStringLiteral("Illegal name.\r\n\r\nThe chars:   /\\:?*<>\"|   are not legal.");
+const QString kIllegalNameTip = QStringLiteral(
+    "Illegal name.\r\n\r\nThe chars:   /\\:?*<>\"|   are not legal.");
 
 void FilterIllegalNameKey(QWidget* box, int& KeyAscii)
 {
@@ -280,7 +280,7 @@ bool readLines(const QString& sPath, bool loneLf, QStringList& lines)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool ReadTextLines(const QString& sPath, QStringList& lines)
 {

@@ -2,7 +2,6 @@
 
 #include "core/FileFunctions.h"
 #include "core/Formats.h"
-#include "settings/SettingsValues.h"
 
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentMap>
@@ -42,19 +41,6 @@ QStringList ChosenPathsToAdd(const QString& folder, const QStringList& names)
             kept += path;
     }
     return kept;
-}
-
-AudioTags DefaultTags()
-{
-    AudioTags tags;
-    tags.sAlbum = g_sTagAlbum;
-    tags.sArtist = g_sTagArtist;
-    tags.sComment = g_sTagComment;
-    tags.sGenre = g_sTagGenre;
-    tags.sYear = g_sTagYear;
-    tags.sTitle = g_sTagSong;
-    tags.sTrack = g_sTagTrack;
-    return tags;
 }
 
 AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioTags& defaultTags)

@@ -23,9 +23,6 @@ QStringList DroppedPathsToAdd(const QStringList& paths);
 // and is not empty.
 QStringList ChosenPathsToAdd(const QString& folder, const QStringList& names);
 
-// The seven default tag settings, as they stand (placeholders unexpanded).
-AudioTags DefaultTags();
-
 struct AddFileResult {
     enum Outcome {
         Skipped, // a folder or an empty file: left out without a word
@@ -37,7 +34,8 @@ struct AddFileResult {
     ListItem row;
 };
 // One path's outcome: a marked audio row measured from the file, with the file's tags
-// (tagsFromFile) or the given default tags.
+// (tagsFromFile) or the given default tags (the window passes the settings as they stand,
+// placeholders unexpanded).
 AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioTags& defaultTags);
 // The outcomes of all paths on every core, in the paths' order; cancel the future to stop.
 QFuture<AddFileResult> AddFilesToListAsync(const QStringList& paths, bool tagsFromFile,

@@ -5,7 +5,6 @@
 
 #include "components/audio/AudioTags.h"
 #include "itemlists/ItemsListModel.h"
-#include "settings/SettingsValues.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -69,9 +68,9 @@ struct ItemsListLoadResult {
 // tagsFromFiles, else from the records.
 ItemsListLoadResult BuildLoadedRows(const ParsedItemsList& parsed, const QByteArray& bytes,
                                     const QVector<MeasuredFile>& measured, bool tagsFromFiles);
-// Reads and measures a list at once (the file missing reads as an empty list). Tags come from
-// the audio files when the setting says so.
-ItemsListLoadResult LoadItemsList(const QString& path, bool tagsFromFiles = g_bCopyID3FromSource);
+// Reads and measures a list at once (the file missing reads as an empty list). The window passes
+// the setting that takes the tags from the audio files.
+ItemsListLoadResult LoadItemsList(const QString& path, bool tagsFromFiles);
 // Puts a loaded list into the model, which remembers the file and any backup still owed.
 void ShowLoadedList(ItemsListModel& model, const QString& path, const ItemsListLoadResult& loaded);
 
@@ -82,7 +81,7 @@ class ItemsListLoad : public QObject {
 public:
     explicit ItemsListLoad(QObject* parent = nullptr);
     ~ItemsListLoad() override;
-    void start(const QString& path, bool tagsFromFiles = g_bCopyID3FromSource);
+    void start(const QString& path, bool tagsFromFiles);
     bool isRunning() const { return m_watcher.isRunning(); }
     QString path() const { return m_path; }
     const ItemsListLoadResult& result() const { return m_result; }

@@ -2,7 +2,6 @@
 
 #include "itemlists/AddFiles.h"
 #include "lists_support.h"
-#include "settings/SettingsValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,20 +175,6 @@ TEST_F(AddFilesTest, NewRowsAreMarkedWholeFileAndMeasuredLikeFfprobeSaysWithThei
     const ListItem ogg = AddFileToList(audio("tone.ogg"), true, defaults).row;
     EXPECT_EQ(ogg.text(ciTagTitle), "Ogg Title");
     EXPECT_EQ(ogg.text(ciTagAlbum), "");
-}
-
-TEST(AddRules, DefaultTagsComeFromTheSettingsAsTheyStand)
-{
-    g_sTagAlbum = "Al";
-    g_sTagArtist = "[PROG_NAME]";
-    g_sTagComment = "C";
-    g_sTagGenre = "G";
-    g_sTagYear = "[YEAR]";
-    g_sTagSong = "S";
-    g_sTagTrack = "[TRACK_NUM]";
-    const AudioTags t = DefaultTags();
-    EXPECT_EQ(QStringList({t.sAlbum, t.sArtist, t.sComment, t.sGenre, t.sYear, t.sTitle, t.sTrack}),
-              QStringList({"Al", "[PROG_NAME]", "C", "G", "[YEAR]", "S", "[TRACK_NUM]"}));
 }
 
 } // namespace

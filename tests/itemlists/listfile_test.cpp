@@ -297,9 +297,8 @@ TEST_F(ListFileTest, ARenamedDamagedListStillKeepsItsOriginal)
 {
     const QByteArray damaged = fileOf({record("1", "a", audio("tone.wav")), "junk"});
     writeAll(listPath(), damaged);
-    g_bCopyID3FromSource = false;
     ItemsListModel model;
-    ShowLoadedList(model, listPath(), LoadItemsList(listPath()));
+    ShowLoadedList(model, listPath(), LoadItemsList(listPath(), false));
     ASSERT_EQ(model.Rows(), 1);
     const ListRename renamed = RenameListInPlace(listPath(), "Rock", "Blues");
     ASSERT_EQ(renamed.outcome, ListRename::Renamed);
