@@ -177,4 +177,25 @@ TEST_F(AddFilesTest, NewRowsAreMarkedWholeFileAndMeasuredLikeFfprobeSaysWithThei
     EXPECT_EQ(ogg.text(ciTagAlbum), "");
 }
 
+TEST_F(AddFilesTest, FilesNamedForAnotherFormatAreMeasuredAsWhatTheyAre)
+{
+    const struct {
+        const char* source;
+        const char* name;
+    } cases[] = {
+        {"tone.wav", "wave.mp3"},  {"tone.ogg", "vorbis.wav"}, {"cbr.mp3", "lame.ogg"},
+        {"vbr.mp3", "tagged.wma"}, {"tone.wma", "asf.mp3"},    {"tone.ogg", "vorbis"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = copyOf(audio(c.source), c.name);
+        const AddFileResult r = AddFileToList(path, true, AudioTags());
+        ASSERT_EQ(r.outcome, AddFileResult::Added);
+        EXPECT_EQ(r.row.text(ciTime), GridTimeText(ffprobeSeconds(audio(c.source))));
+        const AddFileResult named = AddFileToList(audio(c.source), true, AudioTags());
+        EXPECT_EQ(r.row.text(ciTagTitle), named.row.text(ciTagTitle));
+        EXPECT_EQ(r.row.text(ciTagArtist), named.row.text(ciTagArtist));
+    }
+}
+
 } // namespace

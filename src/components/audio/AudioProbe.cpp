@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -21,12 +23,54 @@ bool isVox(const QString& path)
     return QFileInfo(path).suffix().compare(QLatin1String("vox"), Qt::CaseInsensitive) == 0;
 }
 
+bool isMpegAudioSync(const QByteArray& b)
+{
+    // Frame sync, a known MPEG version and a layer (ADTS, whose layer bits are 0, is no MPEG
+    // audio file).
+    return b.size() >= 2 && uint8_t(b[0]) == 0xFF && (uint8_t(b[1]) & 0xE0) == 0xE0 &&
+           (uint8_t(b[1]) & 0x18) != 0x08 && (uint8_t(b[1]) & 0x06) != 0;
+}
+
+// The demuxer that the file's first bytes name beyond doubt, or none. Letting FFmpeg probe means
+// running every demuxer it has over the start of the file, which costs several times more than
+// reading the headers themselves; files these magic numbers do not settle are still probed.
+const AVInputFormat* formatByMagic(QFile& file)
+{
+    const QByteArray head = file.read(16);
+    const auto at = [&](int offset, const char* magic, int size) {
+        return head.size() >= offset + size && memcmp(head.constData() + offset, magic, size) == 0;
+    };
+    const char* name = nullptr;
+    if (at(0, "RIFF", 4) && at(8, "WAVE", 4))
+        name = "wav";
+    else if (at(0, "OggS", 4))
+        name = "ogg";
+    else if (at(0, "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16))
+        name = "asf";
+    else if (isMpegAudioSync(head))
+        name = "mp3";
+    else if (at(0, "ID3", 3) && head.size() >= 10) {
+        // An ID3v2 tag can stand before any kind of audio: look behind it.
+        const qint64 size = (qint64(head[6] & 0x7F) << 21) | (qint64(head[7] & 0x7F) << 14) |
+                            (qint64(head[8] & 0x7F) << 7) | qint64(head[9] & 0x7F);
+        const qint64 footer = (head[5] & 0x10) ? 10 : 0;
+        if (file.seek(10 + size + footer) && isMpegAudioSync(file.read(2)))
+            name = "mp3";
+    }
+    return name ? av_find_input_format(name) : nullptr;
+}
+
 bool openContainer(const QString& path, Input& in)
 {
     const QFileInfo fi(path);
     if (!fi.isFile() || !fi.isReadable())
         return false;
     const QByteArray name = QFile::encodeName(path);
+    QFile file(path);
+    const AVInputFormat* known = file.open(QIODevice::ReadOnly) ? formatByMagic(file) : nullptr;
+    file.close();
+    if (known && avformat_open_input(&in.fmt, name.constData(), known, nullptr) >= 0)
+        return true;
     return avformat_open_input(&in.fmt, name.constData(), nullptr, nullptr) >= 0;
 }
 
