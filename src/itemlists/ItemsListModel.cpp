@@ -41,6 +41,12 @@ QVariant ItemsListModel::headerData(int section, Qt::Orientation orientation, in
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
+const ListItem& ItemsListModel::item(int row) const
+{
+    static const ListItem none;
+    return isRow(row) ? m_items[row - 1] : none;
+}
+
 QString ItemsListModel::text(int row, int column) const
 {
     if (!isRow(row) || column < 0 || column >= kListItemColumnCount)

@@ -28,7 +28,8 @@ public:
     // --- rows from 1 ---
     int Rows() const { return int(m_items.size()); }
     const QVector<ListItem>& items() const { return m_items; }
-    const ListItem& item(int row) const { return m_items[row - 1]; }
+    // An empty item for a row that does not exist (a window asking with no current row).
+    const ListItem& item(int row) const;
     bool isRow(int row) const { return row >= 1 && row <= Rows(); }
     QString text(int row, int column) const;
     void setText(int row, int column, const QString& value);

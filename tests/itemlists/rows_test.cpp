@@ -290,6 +290,9 @@ TEST(ListModel, ViewSeesRowsImagesAndBoldRows)
     m->SetRowBold(2, true);
     EXPECT_TRUE(m->data(m->index(1, 0), ItemsListModel::BoldRole).toBool());
     m->SetRowBold(7, true);
+    EXPECT_EQ(m->item(0).text(ciItemName), "");
+    EXPECT_EQ(m->item(3).inc, kImageNone);
+    EXPECT_EQ(m->text(0, ciFile), "");
     m->SetRowUnBold();
     EXPECT_FALSE(m->isBold(2));
     EXPECT_GE(changed.count(), 2);
