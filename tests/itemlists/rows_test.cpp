@@ -298,4 +298,23 @@ TEST(ListModel, ViewSeesRowsImagesAndBoldRows)
     EXPECT_GE(changed.count(), 2);
 }
 
+TEST(ListTotals, ARowOfAFilePastFourGigabytes)
+{
+    MeasuredFile big;
+    big.opened = true;
+    big.bytes = 5368709120LL + 7;
+    big.lengthMs = 90061500;
+    big.sizeText = FormatBytes(double(big.bytes));
+    ListItem r;
+    SetMeasuredCells(r, "/m/long.wav", big);
+    EXPECT_EQ(r.text(ciBytesSize), "5368709127");
+    EXPECT_EQ(r.bytesSize(), 5368709127LL);
+    EXPECT_EQ(r.text(ciSize), "5.00 GB");
+    EXPECT_EQ(r.text(ciTime), "25:01:02");
+    ItemsListModel m;
+    r.setText(ciRangeAll, "1");
+    m.appendRows({r, r});
+    EXPECT_EQ(m.summaryText(), "2 Items, 10.0 GB, 50:02:04");
+}
+
 } // namespace
