@@ -236,9 +236,9 @@ QString ReadTextFile(const QString& sPath)
     return lines.join(QLatin1String("\r\n"));
 }
 
-QString LogTimeText()
+QString LongTimeFormat()
 {
-    // Long time formats may carry a time zone ("t"); a log line has no use for it.
+    // Long time formats may carry a time zone ("t"); a log line or a file date has no use for it.
     QString format = QLocale().timeFormat(QLocale::LongFormat);
     QString cleaned;
     bool quoted = false;
@@ -252,5 +252,10 @@ QString LogTimeText()
     cleaned = cleaned.trimmed();
     if (cleaned.isEmpty())
         cleaned = QStringLiteral("HH:mm:ss");
-    return QLocale().toString(QTime::currentTime(), cleaned);
+    return cleaned;
+}
+
+QString LogTimeText()
+{
+    return QLocale().toString(QTime::currentTime(), LongTimeFormat());
 }

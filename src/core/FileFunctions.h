@@ -70,3 +70,5 @@ QString DecodeText(const QByteArray& bytes);
 void AppendLog(const QString& sMessage, QPlainTextEdit* txtLog);
 // The time of day as the log line writes it, in the regional long time format without a zone.
 QString LogTimeText();
+// The regional long time format without its time zone part.
+QString LongTimeFormat();

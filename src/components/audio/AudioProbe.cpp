@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -142,11 +144,44 @@ QString tag(AVDictionary* dict, std::initializer_list<const char*> keys)
     return QString();
 }
 
+// The tags of an opened container; false when it holds no audio stream.
+bool tagsOf(AVFormatContext* fmt, AudioTags& tags)
+{
+    // (av_find_best_stream passes over streams whose parameters are still unknown.)
+    int stream = -1;
+    for (unsigned i = 0; i < fmt->nb_streams && stream < 0; ++i)
+        if (fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            stream = int(i);
+    if (stream < 0)
+        return false;
+    // Containers keep tags on the file (ID3, ASF, RIFF) or on the stream (Ogg).
+    AVDictionary* dicts[2] = {fmt->metadata, fmt->streams[stream]->metadata};
+    auto pick = [&](std::initializer_list<const char*> keys) {
+        for (AVDictionary* d : dicts) {
+            const QString v = tag(d, keys);
+            if (!v.isEmpty())
+                return v;
+        }
+        return QString();
+    };
+    tags.sTitle = pick({"title"});
+    tags.sArtist = pick({"artist", "author"});
+    tags.sAlbum = pick({"album"});
+    // FFmpeg's ASF demuxer keeps the year under its ASF name (our own WMA output writes it so).
+    tags.sYear = pick({"date", "year", "TYER", "TDRC", "WM/Year"});
+    tags.sComment = pick({"comment", "description"});
+    tags.sGenre = pick({"genre"});
+    tags.sTrack = pick({"track", "tracknumber"});
+    return true;
+}
+
 } // namespace
 
-bool probeAudioFile(const QString& path, AudioFileInfo& info)
+bool probeAudioFile(const QString& path, AudioFileInfo& info, AudioTags* tags)
 {
     info = AudioFileInfo();
+    if (tags)
+        *tags = AudioTags();
     if (isVox(path)) {
         const QFileInfo fi(path);
         if (!fi.isFile() || !fi.isReadable() || fi.size() <= 0)
@@ -164,6 +199,9 @@ bool probeAudioFile(const QString& path, AudioFileInfo& info)
     AVFormatContext* fmt = in.context();
     // The headers are read: what follows is audio (before anything else reads ahead).
     const int64_t dataStart = fmt->pb ? avio_tell(fmt->pb) : -1;
+    // The tags sit in the headers just read: a second open of the file would only repeat it.
+    if (tags)
+        tagsOf(fmt, *tags);
     // MPEG audio headers hold no stream parameters before the first frame; the frame walk reads
     // them from the frame headers, and its length beats the demuxer's estimate.
     Mp3Length mp3;
@@ -209,33 +247,5 @@ bool readAudioTags(const QString& path, AudioTags& tags)
         return QFileInfo(path).isFile();
     // Tags sit in the headers: no stream parameters are needed, so nothing is decoded.
     SourceInput in;
-    if (!openContainer(path, in))
-        return false;
-    AVFormatContext* fmt = in.context();
-    // (av_find_best_stream passes over streams whose parameters are still unknown.)
-    int stream = -1;
-    for (unsigned i = 0; i < fmt->nb_streams && stream < 0; ++i)
-        if (fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-            stream = int(i);
-    if (stream < 0)
-        return false;
-    // Containers keep tags on the file (ID3, ASF, RIFF) or on the stream (Ogg).
-    AVDictionary* dicts[2] = {fmt->metadata, fmt->streams[stream]->metadata};
-    auto pick = [&](std::initializer_list<const char*> keys) {
-        for (AVDictionary* d : dicts) {
-            const QString v = tag(d, keys);
-            if (!v.isEmpty())
-                return v;
-        }
-        return QString();
-    };
-    tags.sTitle = pick({"title"});
-    tags.sArtist = pick({"artist", "author"});
-    tags.sAlbum = pick({"album"});
-    // FFmpeg's ASF demuxer keeps the year under its ASF name (our own WMA output writes it so).
-    tags.sYear = pick({"date", "year", "TYER", "TDRC", "WM/Year"});
-    tags.sComment = pick({"comment", "description"});
-    tags.sGenre = pick({"genre"});
-    tags.sTrack = pick({"track", "tracknumber"});
-    return true;
+    return openContainer(path, in) && tagsOf(in.context(), tags);
 }

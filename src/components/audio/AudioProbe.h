@@ -14,8 +14,9 @@ struct AudioFileInfo {
     int32_t bitsPerSample = 0;
 };
 
-// False when the file cannot be read or holds no audio stream.
-bool probeAudioFile(const QString& path, AudioFileInfo& info);
+// False when the file cannot be read or holds no audio stream. With `tags`, the file's tags come
+// from the same read (as readAudioTags gives them).
+bool probeAudioFile(const QString& path, AudioFileInfo& info, AudioTags* tags = nullptr);
 
 // The file's tags (ID3, Vorbis comments, ASF attributes, RIFF INFO, APE); false when the file
 // cannot be read. Missing tags come back empty.

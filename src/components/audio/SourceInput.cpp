@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <cstring>
 #include <mutex>
 
 extern "C" {
@@ -64,17 +65,87 @@ SourceInput::SourceInput() = default;
 
 SourceInput::~SourceInput()
 {
-    avformat_close_input(&m_fmt);
-    if (m_io)
-        av_freep(&m_io->buffer);
-    avio_context_free(&m_io);
+    closeContainer();
 }
+
+namespace {
+
+bool isMpegAudioSync(const QByteArray& b)
+{
+    // Frame sync, a known MPEG version and a layer (ADTS, whose layer bits are 0, is no MPEG
+    // audio file).
+    return b.size() >= 2 && uint8_t(b[0]) == 0xFF && (uint8_t(b[1]) & 0xE0) == 0xE0
+           && (uint8_t(b[1]) & 0x18) != 0x08 && (uint8_t(b[1]) & 0x06) != 0;
+}
+
+// The demuxer that the file's first bytes name beyond doubt, or none. Letting FFmpeg probe means
+// running every demuxer it has over the start of the file, which costs several times more than
+// reading the headers themselves; files these magic numbers do not settle are still probed.
+const AVInputFormat* formatByMagic(QIODevice& device)
+{
+    const QByteArray head = device.read(16);
+    const auto at = [&](int offset, const char* magic, int size) {
+        return head.size() >= offset + size && memcmp(head.constData() + offset, magic, size) == 0;
+    };
+    const char* name = nullptr;
+    if (at(0, "RIFF", 4) && at(8, "WAVE", 4))
+        name = "wav";
+    else if (at(0, "OggS", 4))
+        name = "ogg";
+    else if (at(0, "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16))
+        name = "asf";
+    else if (isMpegAudioSync(head))
+        name = "mp3";
+    else if (at(0, "ID3", 3) && head.size() >= 10) {
+        // An ID3v2 tag can stand before any kind of audio: look behind it.
+        const qint64 size = (qint64(head[6] & 0x7F) << 21) | (qint64(head[7] & 0x7F) << 14)
+                            | (qint64(head[8] & 0x7F) << 7) | qint64(head[9] & 0x7F);
+        const qint64 footer = (head[5] & 0x10) ? 10 : 0;
+        if (device.seek(10 + size + footer) && isMpegAudioSync(device.read(2)))
+            name = "mp3";
+    }
+    return name ? av_find_input_format(name) : nullptr;
+}
+
+}  // namespace
 
 bool SourceInput::open(const QString& path, QString& error)
 {
     m_device = openSourceDevice(path, error);
     if (!m_device)
         return false;
+    const AVInputFormat* known = nullptr;
+    if (!m_device->isSequential()) {
+        known = formatByMagic(*m_device);
+        if (!m_device->seek(0)) {
+            error = m_device->errorString();
+            return false;
+        }
+    }
+    if (known) {
+        if (openContainer(path, known, error))
+            return true;
+        // The magic misled (a damaged file): start again and let FFmpeg probe.
+        closeContainer();
+        m_readFailed = false;
+        if (!m_device->seek(0)) {
+            error = m_device->errorString();
+            return false;
+        }
+    }
+    return openContainer(path, nullptr, error);
+}
+
+void SourceInput::closeContainer()
+{
+    avformat_close_input(&m_fmt);
+    if (m_io)
+        av_freep(&m_io->buffer);
+    avio_context_free(&m_io);
+}
+
+bool SourceInput::openContainer(const QString& path, const AVInputFormat* format, QString& error)
+{
     auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
     if (buffer)
         m_io = avio_alloc_context(buffer, kBufferSize, 0, this, &SourceInput::readPacket, nullptr,
@@ -93,7 +164,7 @@ bool SourceInput::open(const QString& path, QString& error)
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "", 0);
     const QByteArray name = QFile::encodeName(path);
-    const int rc = avformat_open_input(&m_fmt, name.constData(), nullptr, &options);
+    const int rc = avformat_open_input(&m_fmt, name.constData(), format, &options);
     av_dict_free(&options);
     if (rc < 0) {
         error = m_readFailed ? m_readError : avErrorText(rc);

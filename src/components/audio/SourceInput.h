@@ -6,6 +6,7 @@
 #include <memory>
 
 class QIODevice;
+struct AVInputFormat;
 struct AVFormatContext;
 struct AVIOContext;
 
@@ -40,6 +41,8 @@ public:
     qint64 size() const;
 
 private:
+    bool openContainer(const QString& path, const AVInputFormat* format, QString& error);
+    void closeContainer();
     static int readPacket(void* opaque, uint8_t* buf, int size);
     static int64_t seek(void* opaque, int64_t offset, int whence);
 

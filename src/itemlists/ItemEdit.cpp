@@ -1,0 +1,113 @@
+#include "itemlists/ItemEdit.h"
+
+#include "core/FileFunctions.h"
+#include "itemlists/ItemsListFile.h"
+#include "platform/Folders.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+
+ItemRange RangeOfItem(const ListItem& row, ItemRange fallback)
+{
+    ItemRange range = fallback;
+    range.startSeconds = 0;
+    range.endSeconds = TimeToSeconds(row.text(ciTime));
+    if (row.text(ciRangeAll) == QLatin1String("1"))
+        range.byTime = false;
+    double start = 0, length = 0;
+    if (!row.text(ciRangeStartTime).isEmpty() &&
+        ReadCellNumber(row.text(ciRangeStartTime), start)) {
+        ReadCellNumber(row.text(ciRangeLengthTime), length);
+        range.byTime = true;
+        range.startSeconds = int64_t(std::nearbyint(start));
+        range.endSeconds = int64_t(std::nearbyint(start + length));
+    }
+    return range;
+}
+
+int64_t ClampToTotal(int64_t seconds, int64_t totalSeconds)
+{
+    return std::min(seconds, totalSeconds);
+}
+
+ItemEditCheck CheckItemEdit(const ItemEdit& edit)
+{
+    ItemEditCheck check;
+    check.trimmedName = edit.name.trimmed();
+    const QString pad(42, QLatin1Char(' '));
+    // A name of blanks would leave a nameless item and output files named only by extension.
+    if (check.trimmedName.isEmpty()) {
+        check.trimmedName = edit.name;
+        check.result = -1;
+        check.message = QStringLiteral("Empty Item Name.") + pad;
+    } else if (!IsLegalName(check.trimmedName)) {
+        check.result = -1;
+        check.message = QStringLiteral("Illegal Item Name.") + pad;
+    } else if (edit.range.byTime && edit.range.startSeconds >= edit.range.endSeconds) {
+        check.result = 1;
+        check.message =
+            QStringLiteral("'Start after' field is more or an equel to the 'Until' field.") +
+            QString(9, QLatin1Char(' '));
+    }
+    return check;
+}
+
+void ApplyItemEdit(ListItem& row, const ItemEdit& edit)
+{
+    row.setText(ciItemName, edit.name.trimmed());
+    if (edit.range.byTime) {
+        const int64_t length = edit.range.endSeconds - edit.range.startSeconds;
+        row.setText(ciRangeAll, QStringLiteral("0"));
+        row.setText(ciRangeStartTime, QString::number(edit.range.startSeconds));
+        row.setText(ciRangeLengthTime, QString::number(length));
+        row.setText(ciRange, RangeText(edit.range.startSeconds, length));
+    } else {
+        row.setText(ciRangeAll, QStringLiteral("1"));
+        row.setText(ciRangeStartTime, QString());
+        row.setText(ciRangeLengthTime, QString());
+        row.setText(ciRange, QStringLiteral("All"));
+    }
+    SetTagCells(row, edit.tags);
+}
+
+QVector<ItemInfoRow> ItemInfoRows(const ListItem& row, int rowNumber, const AudioFileInfo* info)
+{
+    const auto number = [info](auto value) { return info ? QString::number(value) : QString(); };
+    QString channels;
+    if (info)
+        channels = info->channels == 1 ? QStringLiteral("MONO") : QStringLiteral("STEREO");
+    return {
+        {QStringLiteral("File Name"), row.text(ciItemName)},
+        {QStringLiteral("Total Time"), row.text(ciTime)},
+        {QStringLiteral("File Size"), row.text(ciSize)},
+        {QStringLiteral("Created"), row.text(ciCreated)},
+        {QStringLiteral("Format"), GetExtension(row.text(ciFile)).toUpper()},
+        {QStringLiteral("Samples"), number(info ? info->sampleRate : 0)},
+        {QStringLiteral("Bitrate"), number(info ? info->bitsPerSample : 0)},
+        {QStringLiteral("Channels"), channels},
+        {QStringLiteral("Item"), QString::number(rowNumber)},
+    };
+}
+
+QString NotesStatusText(bool exists, const QString& text)
+{
+    if (!exists || text.isEmpty() || text == QLatin1String("\r\n"))
+        return QStringLiteral("Notes [ Empty ]");
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    if (shown.size() > 36)
+        shown = shown.left(35) + QLatin1String("...");
+    return QLatin1String("Notes [ ") + shown + QLatin1String(" ]");
+}
+
+std::optional<QString> GetNotesToStatus()
+{
+    QFile file(platform::DataFolder() + QLatin1String("/Notes"));
+    if (!file.exists())
+        return NotesStatusText(false, QString());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return NotesStatusText(true, ReadTextFile(file.fileName()));
+}

@@ -1,0 +1,395 @@
+#include "itemlists/ItemsListFile.h"
+
+#include "components/audio/AudioProbe.h"
+#include "core/FileFunctions.h"
+#include "itemlists/ListNodes.h"
+#include "platform/AtomicFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The stored fields, in file order; each is named after its column's key.
+constexpr int kStoredColumns[] = {ciInc,       ciType,           ciItemName,        ciFile,
+                                  ciRangeAll,  ciRangeStartTime, ciRangeLengthTime, ciTagAlbum,
+                                  ciTagArtist, ciTagComment,     ciTagGen,          ciTagYear,
+                                  ciTagTitle,  ciTagTrack};
+constexpr int kTagColumns[] = {ciTagAlbum, ciTagArtist, ciTagComment, ciTagGen,
+                               ciTagYear,  ciTagTitle,  ciTagTrack};
+
+const QString kItemOpen = QStringLiteral("<ITEM>");
+const QString kItemClose = QStringLiteral("</ITEM>");
+const QByteArray kLineEnd = "\r\n";
+
+struct FieldTags {
+    QString open;
+    QString close;
+};
+
+FieldTags tagsOf(const QString& name)
+{
+    return {QLatin1Char('<') + name + QLatin1Char('>'),
+            QLatin1String("</") + name + QLatin1Char('>')};
+}
+
+// The opening and closing tags of each column's field, made once.
+const FieldTags& fieldTags(int column)
+{
+    static const auto tags = [] {
+        std::array<FieldTags, kListItemColumnCount> t;
+        for (int c = 0; c < kListItemColumnCount; ++c)
+            t[size_t(c)] = tagsOf(ListItemColumnKeyText(c));
+        return t;
+    }();
+    return tags[size_t(column)];
+}
+
+QString fieldValue(QStringView text, const FieldTags& tags)
+{
+    const qsizetype closeAt = text.indexOf(tags.close);
+    const qsizetype openAt = text.indexOf(tags.open);
+    if (openAt < 0 || closeAt < 0 || closeAt < openAt + tags.open.size())
+        return QString();
+    const qsizetype start = openAt + tags.open.size();
+    return text.mid(start, closeAt - start).toString();
+}
+
+QString field(QStringView piece, int column)
+{
+    return fieldValue(piece, fieldTags(column));
+}
+
+void appendRecord(QString& out, const ListItem& row)
+{
+    out += kItemOpen;
+    for (int column : kStoredColumns) {
+        const FieldTags& tags = fieldTags(column);
+        out += tags.open;
+        if (column == ciInc)
+            out += QString::number(row.inc);
+        else if (column == ciType)
+            out += QLatin1String("Audio"); // data tracks come back as audio items
+        else
+            out += row.text(column);
+        out += tags.close;
+    }
+    out += kItemClose;
+}
+
+// A whole number as the mark needs it; false for anything else.
+bool readWholeNumber(const QString& text, int32_t& value)
+{
+    double v = 0;
+    if (!ReadCellNumber(text, v) || std::fabs(v) > std::numeric_limits<int32_t>::max())
+        return false;
+    value = int32_t(std::nearbyint(v));
+    return true;
+}
+
+// Seconds of a range cell: a number from 0 on, below the largest whole seconds count.
+bool readRangeSeconds(const QString& text, int64_t& value)
+{
+    double v = 0;
+    if (!ReadCellNumber(text, v) || v < 0 || v > std::numeric_limits<int32_t>::max())
+        return false;
+    value = int64_t(std::nearbyint(v));
+    return true;
+}
+
+bool readRecord(QStringView piece, ListItem& item)
+{
+    // A record cut short (a truncated file, a value holding "<ITEM>") is not guessed at.
+    if (!piece.contains(kItemClose))
+        return false;
+    int32_t inc = 0;
+    if (!readWholeNumber(field(piece, ciInc), inc))
+        return false;
+    item = ListItem();
+    item.inc = inc;
+    item.type = TypeToIcon(field(piece, ciType));
+    item.setText(ciItemName, field(piece, ciItemName));
+    item.setText(ciFile, field(piece, ciFile));
+    if (field(piece, ciRangeAll) == QLatin1String("0")) {
+        const QString start = field(piece, ciRangeStartTime);
+        const QString length = field(piece, ciRangeLengthTime);
+        int64_t startSecs = 0, lengthSecs = 0;
+        if (!readRangeSeconds(start, startSecs) || !readRangeSeconds(length, lengthSecs))
+            return false;
+        item.setText(ciRangeAll, QStringLiteral("0"));
+        item.setText(ciRangeStartTime, start);
+        item.setText(ciRangeLengthTime, length);
+        item.setText(ciRange, RangeText(startSecs, lengthSecs));
+    } else {
+        item.setText(ciRangeAll, QStringLiteral("1"));
+        item.setText(ciRange, QStringLiteral("All"));
+    }
+    for (int column : kTagColumns)
+        item.setText(column, field(piece, column));
+    return true;
+}
+
+QByteArray withoutFinalLineEnd(const QByteArray& bytes)
+{
+    if (bytes.endsWith(kLineEnd))
+        return bytes.left(bytes.size() - 2);
+    if (bytes.endsWith('\n'))
+        return bytes.left(bytes.size() - 1);
+    return bytes;
+}
+
+bool writeList(ItemsListModel& model, const QString& path, const QByteArray& content,
+               QString* error)
+{
+    // A root's or a drive's key is no list file, whatever the file system would make of it.
+    if (path.isEmpty() || IsMainNode(path) || IsCDNode(path)) {
+        if (error)
+            *error = QStringLiteral("No Items List is selected.");
+        return false;
+    }
+    if (model.backupPending() && model.listPath() == path) {
+        if (!platform::WriteFileAtomic(BackupPathFor(path), model.originalBytes(), error))
+            return false;
+        model.clearPendingBackup();
+    }
+    return platform::WriteFileAtomic(path, content, error);
+}
+
+} // namespace
+
+QString GetTagValue(const QString& sTag, const QString& sText)
+{
+    return fieldValue(sText, tagsOf(sTag));
+}
+
+QByteArray RenderItemsList(const QVector<ListItem>& rows)
+{
+    QString text;
+    for (const ListItem& row : rows)
+        appendRecord(text, row);
+    return text.toUtf8() + kLineEnd;
+}
+
+ParsedItemsList ParseItemsList(const QByteArray& bytes)
+{
+    ParsedItemsList parsed;
+    const QByteArray body = withoutFinalLineEnd(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(body);
+    // Bytes that are no UTF-8 would come back changed: the original is worth keeping.
+    if (utf8.hasError()) {
+        text = DecodeText(body);
+        parsed.lossless = false;
+    }
+    // The pieces between one "<ITEM>" and the next; the first is what stands before the first.
+    const QStringView all(text);
+    qsizetype next = all.indexOf(kItemOpen);
+    if (next < 0)
+        next = all.size();
+    if (next > 0) {
+        ++parsed.unreadable;
+        parsed.lossless = false;
+    }
+    QString rendered;
+    while (next < all.size()) {
+        const qsizetype start = next;
+        next = all.indexOf(kItemOpen, start + kItemOpen.size());
+        if (next < 0)
+            next = all.size();
+        const QStringView piece = all.sliced(start, next - start);
+        ListItem item;
+        if (!readRecord(piece, item)) {
+            ++parsed.unreadable;
+            parsed.lossless = false;
+            continue;
+        }
+        rendered.clear();
+        appendRecord(rendered, item);
+        if (rendered != piece)
+            parsed.lossless = false;
+        parsed.records += item;
+    }
+    return parsed;
+}
+
+MeasuredFile MeasureAudioFile(const QString& path, bool readTags)
+{
+    MeasuredFile m;
+    if (!FileExists(path))
+        return m;
+    AudioFileInfo info;
+    m.opened = probeAudioFile(path, info, readTags ? &m.tags : nullptr);
+    if (!m.opened)
+        return m;
+    m.tagsRead = readTags;
+    m.lengthMs = info.lengthMs;
+    m.bytes = QFileInfo(path).size();
+    m.created = GetFileCreationDate(path);
+    m.sizeText = FormatBytes(double(m.bytes));
+    m.createdText = CreatedText(m.created);
+    return m;
+}
+
+QFuture<MeasuredFile> MeasureAudioFiles(const QStringList& paths, bool readTags)
+{
+    return QtConcurrent::mapped(
+        paths, [readTags](const QString& path) { return MeasureAudioFile(path, readTags); });
+}
+
+void SetMeasuredCells(ListItem& item, const QString& path, const MeasuredFile& measured)
+{
+    item.setText(ciTime, GridTimeText(MillisecondsToSeconds(measured.lengthMs)));
+    item.setText(ciSize, measured.sizeText);
+    item.setText(ciFile, path);
+    item.setText(ciCreated, measured.createdText);
+    item.setText(ciBytesSize, QString::number(measured.bytes));
+}
+
+void SetTagCells(ListItem& item, const AudioTags& tags)
+{
+    item.setText(ciTagAlbum, tags.sAlbum);
+    item.setText(ciTagArtist, tags.sArtist);
+    item.setText(ciTagComment, tags.sComment);
+    item.setText(ciTagGen, tags.sGenre);
+    item.setText(ciTagYear, tags.sYear);
+    item.setText(ciTagTitle, tags.sTitle);
+    item.setText(ciTagTrack, tags.sTrack);
+}
+
+AudioTags TagCells(const ListItem& item)
+{
+    AudioTags tags;
+    tags.sAlbum = item.text(ciTagAlbum);
+    tags.sArtist = item.text(ciTagArtist);
+    tags.sComment = item.text(ciTagComment);
+    tags.sGenre = item.text(ciTagGen);
+    tags.sYear = item.text(ciTagYear);
+    tags.sTitle = item.text(ciTagTitle);
+    tags.sTrack = item.text(ciTagTrack);
+    return tags;
+}
+
+namespace {
+
+QStringList recordPaths(const ParsedItemsList& parsed)
+{
+    QStringList paths;
+    for (const ListItem& record : parsed.records)
+        paths += record.text(ciFile);
+    return paths;
+}
+
+} // namespace
+
+ItemsListLoadResult BuildLoadedRows(const ParsedItemsList& parsed, const QByteArray& bytes,
+                                    const QVector<MeasuredFile>& measured, bool tagsFromFiles)
+{
+    ItemsListLoadResult result;
+    result.unreadable = parsed.unreadable;
+    // An empty file or one empty line is an empty list: nothing to keep.
+    if (!parsed.lossless && !bytes.trimmed().isEmpty())
+        result.backup = bytes;
+    for (qsizetype i = 0; i < parsed.records.size() && i < measured.size(); ++i) {
+        if (!measured[i].opened) {
+            ++result.dropped;
+            continue;
+        }
+        ListItem row = parsed.records[i];
+        SetMeasuredCells(row, row.text(ciFile), measured[i]);
+        if (tagsFromFiles && measured[i].tagsRead)
+            SetTagCells(row, measured[i].tags);
+        result.rows += row;
+    }
+    return result;
+}
+
+ItemsListLoadResult LoadItemsList(const QString& path, bool tagsFromFiles)
+{
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const ParsedItemsList parsed = ParseItemsList(bytes);
+    const QVector<MeasuredFile> measured =
+        MeasureAudioFiles(recordPaths(parsed), tagsFromFiles).results();
+    return BuildLoadedRows(parsed, bytes, measured, tagsFromFiles);
+}
+
+void ShowLoadedList(ItemsListModel& model, const QString& path, const ItemsListLoadResult& loaded)
+{
+    model.setRows(loaded.rows);
+    model.setListPath(path);
+    if (loaded.backup.isEmpty())
+        model.clearPendingBackup();
+    else
+        model.setPendingBackup(loaded.backup);
+}
+
+ItemsListLoad::ItemsListLoad(QObject* parent) : QObject(parent)
+{
+    connect(&m_watcher, &QFutureWatcherBase::progressValueChanged, this,
+            [this](int value) { emit progress(value, m_watcher.progressMaximum()); });
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &ItemsListLoad::collect);
+}
+
+ItemsListLoad::~ItemsListLoad()
+{
+    m_watcher.cancel();
+    m_watcher.waitForFinished();
+}
+
+void ItemsListLoad::start(const QString& path, bool tagsFromFiles)
+{
+    m_watcher.cancel();
+    m_watcher.waitForFinished();
+    m_path = path;
+    m_tagsFromFiles = tagsFromFiles;
+    m_result = ItemsListLoadResult();
+    QFile file(path);
+    m_bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    m_parsed = ParseItemsList(m_bytes);
+    m_watcher.setFuture(MeasureAudioFiles(recordPaths(m_parsed), tagsFromFiles));
+}
+
+void ItemsListLoad::collect()
+{
+    if (m_watcher.isCanceled())
+        return;
+    m_result = BuildLoadedRows(m_parsed, m_bytes, m_watcher.future().results(), m_tagsFromFiles);
+    m_bytes.clear();
+    m_parsed = ParsedItemsList();
+    emit finished();
+}
+
+QString BackupPathFor(const QString& listPath)
+{
+    QString base = QFileInfo(listPath).fileName();
+    if (base.endsWith(QLatin1String(".flst")))
+        base.chop(5);
+    base.replace(QLatin1String(".flst"), QLatin1String("_flst"));
+    const QString folder = GetFolderPath(listPath);
+    QString candidate = folder + base + QLatin1String(".bak");
+    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
+        candidate = folder + base + QStringLiteral(" (%1).bak").arg(n);
+    return candidate;
+}
+
+bool SaveItemsList(ItemsListModel& model, const QString& path, QString* error)
+{
+    // Rows read from one list never go into another list's file, whatever node is selected now.
+    if (!model.listPath().isEmpty() && model.listPath() != path) {
+        if (error)
+            *error = QStringLiteral("The rows shown belong to another Items List.");
+        return false;
+    }
+    return writeList(model, path, RenderItemsList(model.items()), error);
+}
+
+bool WriteEmptyItemsList(ItemsListModel& model, const QString& path, QString* error)
+{
+    return writeList(model, path, kLineEnd, error);
+}

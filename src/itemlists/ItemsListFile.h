@@ -1,0 +1,111 @@
+#pragma once
+// The Items List file (".flst"): one line of records "<ITEM>" + fourteen fields + "</ITEM>",
+// values unescaped, UTF-8, one CR LF at the end. Reading measures every audio file again; writing
+// replaces the file atomically.
+
+#include "components/audio/AudioTags.h"
+#include "itemlists/ItemsListModel.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The value of the first field named sTag in sText; "" when either tag is missing or the closing
+// one stands before the end of the opening one.
+QString GetTagValue(const QString& sTag, const QString& sText);
+
+// The whole file content for the rows, CR LF included.
+QByteArray RenderItemsList(const QVector<ListItem>& rows);
+
+// What a list file holds before its audio files are looked at.
+struct ParsedItemsList {
+    // One item per record that could be read: its mark, type, name, path, range and tags.
+    QVector<ListItem> records;
+    // Records left out because they could not be read (a mark or range that is no number, a
+    // record cut short, text that is no record).
+    int unreadable = 0;
+    // False when writing the records back would not give the file's bytes again: something in the
+    // file would be lost or changed by the next write.
+    bool lossless = true;
+};
+ParsedItemsList ParseItemsList(const QByteArray& bytes);
+
+// What the list shows of an audio file, measured from its headers.
+struct MeasuredFile {
+    bool opened = false; // the audio engine can read it
+    int64_t lengthMs = 0;
+    int64_t bytes = 0;
+    DateValue created = 0;
+    // The cell texts of the size and the creation time, made where the file is measured.
+    QString sizeText;
+    QString createdText;
+    bool tagsRead = false;
+    AudioTags tags;
+};
+MeasuredFile MeasureAudioFile(const QString& path, bool readTags);
+// Measures the files on every core; the results come in the order of the paths.
+QFuture<MeasuredFile> MeasureAudioFiles(const QStringList& paths, bool readTags);
+
+// "Time", "Size", "Created", "COL_FILE" and "COL_BYTES_SIZE" of a measured file.
+void SetMeasuredCells(ListItem& item, const QString& path, const MeasuredFile& measured);
+// The seven tag cells.
+void SetTagCells(ListItem& item, const AudioTags& tags);
+AudioTags TagCells(const ListItem& item);
+
+struct ItemsListLoadResult {
+    QVector<ListItem> rows;
+    int unreadable = 0; // records that could not be read
+    int dropped = 0;    // records whose audio file is gone or cannot be opened
+    // The file's bytes, to be kept beside it before it is first written again; empty when
+    // nothing would be lost.
+    QByteArray backup;
+};
+// The rows of the records whose file still opens, measured again; tags from the audio files when
+// tagsFromFiles, else from the records.
+ItemsListLoadResult BuildLoadedRows(const ParsedItemsList& parsed, const QByteArray& bytes,
+                                    const QVector<MeasuredFile>& measured, bool tagsFromFiles);
+// Reads and measures a list at once (the file missing reads as an empty list). The window passes
+// the setting that takes the tags from the audio files.
+ItemsListLoadResult LoadItemsList(const QString& path, bool tagsFromFiles);
+// Puts a loaded list into the model, which remembers the file and any backup still owed.
+void ShowLoadedList(ItemsListModel& model, const QString& path, const ItemsListLoadResult& loaded);
+
+// Reads a list in the background so that the window stays responsive; progress counts measured
+// files, and finished comes once, on the thread that started it.
+class ItemsListLoad : public QObject {
+    Q_OBJECT
+public:
+    explicit ItemsListLoad(QObject* parent = nullptr);
+    ~ItemsListLoad() override;
+    void start(const QString& path, bool tagsFromFiles);
+    bool isRunning() const { return m_watcher.isRunning(); }
+    QString path() const { return m_path; }
+    const ItemsListLoadResult& result() const { return m_result; }
+
+signals:
+    void progress(int value, int maximum);
+    void finished();
+
+private:
+    void collect();
+
+    QFutureWatcher<MeasuredFile> m_watcher;
+    QString m_path;
+    QByteArray m_bytes;
+    ParsedItemsList m_parsed;
+    bool m_tagsFromFiles = false;
+    ItemsListLoadResult m_result;
+};
+
+// Beside the list, a name that is no list's: "Rock.flst" keeps "Rock.bak" ("Rock (2).bak" ...).
+QString BackupPathFor(const QString& listPath);
+// Writes the rows into the list file at path (nothing for a root or drive key, nor for a list
+// other than the one the rows were read from). A backup the model still owes for that file is
+// written first; when it cannot be, the list is not written.
+bool SaveItemsList(ItemsListModel& model, const QString& path, QString* error = nullptr);
+// Writes the list file as a list without items (CR LF), with the same backup rule.
+bool WriteEmptyItemsList(ItemsListModel& model, const QString& path, QString* error = nullptr);

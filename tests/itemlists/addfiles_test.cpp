@@ -1,0 +1,201 @@
+// Adding files: which paths become rows, what the rows hold, and the lengths checked by ffprobe.
+
+#include "itemlists/AddFiles.h"
+#include "lists_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace liststest;
+
+namespace {
+
+TEST(AddRules, ExtensionTestAndItemNames)
+{
+    const struct {
+        const char* path;
+        bool supported;
+    } extensions[] = {
+        {"/m/a.MP3", true},   {"/m/a.Ogg", true},  {"/m/a.audio", true}, {"/m/noext", true},
+        {"/m/a.flac", false}, {"/m/a.mp", true},   {"/my.flac/x", true}, {"/m/a.m4a", false},
+        {"/m/a.wma", true},   {"/m/a.txt", false},
+    };
+    for (const auto& e : extensions)
+        EXPECT_EQ(SupportAudioFile(e.path), e.supported) << e.path;
+
+    const struct {
+        const char* path;
+        const char* name;
+    } names[] = {
+        {"/m/Song.MP3", "Song.MP3"},
+        {"/m/a:b?c<d>e|f*g\"h.mp3", "abcdefgh.mp3"},
+        {"/m/back\\slash\\.mp3", "backslash.mp3"},
+        {"/m/#1 100% $HOME -x.mp3", "#1 100% $HOME -x.mp3"},
+        {"/m/音楽.mp3", "音楽.mp3"},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(getLegaName(QString::fromUtf8(n.path)), QString::fromUtf8(n.name));
+}
+
+struct AddFilesTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString f;
+    void SetUp() override { f = dir.path() + "/"; }
+    QString copyOf(const QString& source, const QString& name)
+    {
+        const QString path = f + name;
+        EXPECT_TRUE(QFile::copy(source, path)) << name.toStdString();
+        return path;
+    }
+};
+
+TEST_F(AddFilesTest, EveryAudioFileIsAddedWhateverItsNameAndThePathStaysExact)
+{
+    const QString nfc = QString::fromUtf8("caf\u00e9.mp3");
+    const QString nfd = QString::fromUtf8("cafe\u0301.mp3");
+    const QStringList names = {
+        "UPPER.MP3",
+        "with  blanks .mp3",
+        "quote\"s and 'single'.mp3",
+        "#hash.mp3",
+        "100%.mp3",
+        "$HOME.mp3",
+        "back\\slash.mp3",
+        "-leading.mp3",
+        nfc,
+        nfd,
+        QString::fromUtf8("音楽ファイル.mp3"),
+        QString(246, 'n') + ".mp3",
+        "semi;colon&amp.mp3",
+        "star*q?.mp3",
+        "%20space.mp3",
+        "http:x.mp3",
+        "concat:a|b.mp3",
+    };
+    const QString source = audio("cbr.mp3");
+    const qint64 seconds = ffprobeSeconds(source);
+    ASSERT_GT(seconds, 0);
+    QStringList paths;
+    for (const QString& name : names)
+        paths += copyOf(source, name);
+    EXPECT_EQ(QFile::encodeName(paths[11]).size() - QFile::encodeName(f).size(), 250);
+    EXPECT_EQ(DroppedPathsToAdd(paths), paths);
+
+    const QVector<AddFileResult> results = AddFilesToListAsync(paths, false, AudioTags()).results();
+    ASSERT_EQ(results.size(), paths.size());
+    for (int i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        ASSERT_EQ(results[i].outcome, AddFileResult::Added);
+        const ListItem& r = results[i].row;
+        EXPECT_EQ(QFile::encodeName(r.text(ciFile)), QFile::encodeName(paths[i]));
+        EXPECT_EQ(r.text(ciItemName), getLegaName(paths[i]));
+        EXPECT_EQ(r.text(ciTime), GridTimeText(seconds));
+    }
+    EXPECT_NE(results[8].row.text(ciFile), results[9].row.text(ciFile));
+    EXPECT_EQ(results[8].row.text(ciItemName), nfc);
+    EXPECT_EQ(results[9].row.text(ciItemName), nfd);
+}
+
+TEST_F(AddFilesTest, LinksFoldersEmptyAndFalseFiles)
+{
+    const QString mp3 = audio("cbr.mp3");
+    const QString link = f + "link.mp3";
+    ASSERT_TRUE(QFile::link(mp3, link));
+    const QString broken = f + "broken.mp3";
+    ASSERT_TRUE(QFile::link(f + "nowhere.mp3", broken));
+    const QString folder = f + "x.mp3";
+    QDir().mkdir(folder);
+    const QString empty = f + "empty.mp3";
+    writeAll(empty, "");
+    const QString text = f + "text.mp3";
+    writeAll(text, "this is no audio at all\n");
+    const QString flac = audio("tone.flac");
+    const QString missing = f + "missing.mp3";
+
+    EXPECT_EQ(DroppedPathsToAdd({link, broken, folder, empty, text, missing}),
+              (QStringList{link, folder, text}));
+    EXPECT_EQ(ChosenPathsToAdd(dir.path(), {"link.mp3", "x.mp3", "empty.mp3", "text.mp3"}),
+              (QStringList{link, text}));
+    EXPECT_EQ(ChosenPathsToAdd(f, {"text.mp3"}), QStringList{text});
+
+    const struct {
+        QString path;
+        AddFileResult::Outcome outcome;
+    } cases[] = {
+        {link, AddFileResult::Added},      {broken, AddFileResult::Refused},
+        {folder, AddFileResult::Skipped},  {empty, AddFileResult::Skipped},
+        {text, AddFileResult::Refused},    {flac, AddFileResult::Refused},
+        {missing, AddFileResult::Refused},
+    };
+    for (const auto& c : cases) {
+        const AddFileResult r = AddFileToList(c.path, false, AudioTags());
+        EXPECT_EQ(r.outcome, c.outcome) << c.path.toStdString();
+        EXPECT_EQ(r.message,
+                  c.outcome == AddFileResult::Refused ? "Cannot add " + c.path : QString());
+    }
+    const ListItem row = AddFileToList(link, false, AudioTags()).row;
+    EXPECT_EQ(row.text(ciFile), link);
+    EXPECT_EQ(row.bytesSize(), QFileInfo(mp3).size());
+}
+
+TEST_F(AddFilesTest, NewRowsAreMarkedWholeFileAndMeasuredLikeFfprobeSaysWithTheirTags)
+{
+    AudioTags defaults;
+    defaults.sArtist = "[PROG_NAME]";
+    defaults.sTitle = "[DATE]";
+    for (const char* name : {"tone.wav", "cbr.mp3", "vbr.mp3", "tone.ogg", "tone.wma"}) {
+        SCOPED_TRACE(name);
+        const QString path = audio(name);
+        const qint64 seconds = ffprobeSeconds(path);
+        ASSERT_GE(seconds, 0);
+        const AddFileResult r = AddFileToList(path, false, defaults);
+        ASSERT_EQ(r.outcome, AddFileResult::Added);
+        const ListItem& row = r.row;
+        EXPECT_EQ(row.inc, kImageMarked);
+        EXPECT_EQ(row.type, kImageAudio);
+        EXPECT_EQ(row.text(ciType), "");
+        EXPECT_EQ(row.text(ciTime), GridTimeText(seconds));
+        EXPECT_EQ(row.bytesSize(), QFileInfo(path).size());
+        EXPECT_EQ(row.text(ciSize), FormatBytes(double(QFileInfo(path).size())));
+        EXPECT_EQ(row.text(ciRange), "All");
+        EXPECT_EQ(row.text(ciRangeAll), "1");
+        EXPECT_EQ(row.text(ciRangeStartTime), "");
+        EXPECT_FALSE(row.text(ciCreated).isEmpty());
+        EXPECT_EQ(row.text(ciTagArtist), "[PROG_NAME]");
+        EXPECT_EQ(row.text(ciTagTitle), "[DATE]");
+    }
+    const ListItem mp3 = AddFileToList(audio("cbr.mp3"), true, defaults).row;
+    EXPECT_EQ(mp3.text(ciTagTitle), "Song <A>");
+    EXPECT_EQ(mp3.text(ciTagArtist), "Artist");
+    EXPECT_EQ(mp3.text(ciTagYear), "2001");
+    const ListItem ogg = AddFileToList(audio("tone.ogg"), true, defaults).row;
+    EXPECT_EQ(ogg.text(ciTagTitle), "Ogg Title");
+    EXPECT_EQ(ogg.text(ciTagAlbum), "");
+}
+
+TEST_F(AddFilesTest, FilesNamedForAnotherFormatAreMeasuredAsWhatTheyAre)
+{
+    const struct {
+        const char* source;
+        const char* name;
+    } cases[] = {
+        {"tone.wav", "wave.mp3"},  {"tone.ogg", "vorbis.wav"}, {"cbr.mp3", "lame.ogg"},
+        {"vbr.mp3", "tagged.wma"}, {"tone.wma", "asf.mp3"},    {"tone.ogg", "vorbis"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = copyOf(audio(c.source), c.name);
+        const AddFileResult r = AddFileToList(path, true, AudioTags());
+        ASSERT_EQ(r.outcome, AddFileResult::Added);
+        EXPECT_EQ(r.row.text(ciTime), GridTimeText(ffprobeSeconds(audio(c.source))));
+        const AddFileResult named = AddFileToList(audio(c.source), true, AudioTags());
+        EXPECT_EQ(r.row.text(ciTagTitle), named.row.text(ciTagTitle));
+        EXPECT_EQ(r.row.text(ciTagArtist), named.row.text(ciTagArtist));
+    }
+}
+
+} // namespace

@@ -1,0 +1,373 @@
+// The list file: its exact bytes, reading it back, and what happens to files the program did not
+// write itself (damaged, cut short, garbage, huge lines, values holding angle brackets).
+
+#include "DiskLimit.h"
+#include "itemlists/ItemsListFile.h"
+#include "itemlists/ListNodes.h"
+#include "lists_support.h"
+#include "platform/AtomicFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace liststest;
+
+namespace {
+
+struct ListFileTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString listPath() const { return dir.path() + "/Rock.flst"; }
+    QStringList otherFiles() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+};
+
+TEST(ListFileFormat, RowsAreWrittenAsOneLineOfRecordsAndCrLf)
+{
+    ListItem range = row("Two <b> & \"q\"", "/m/b.mp3", 0);
+    range.setText(ciRangeAll, "0");
+    range.setText(ciRangeStartTime, "65");
+    range.setText(ciRangeLengthTime, "60");
+    range.setText(ciTagArtist, "Art");
+    range.setText(ciTagTrack, "[TRACK_NUM]");
+    ListItem data = row("Track01.cda", "D:/Track01.cda");
+    data.type = kImageData;
+    const QByteArray expected = fileOf({record("1", "One", "/x/a.mp3"),
+                                        record("0", "Two <b> & \"q\"", "/m/b.mp3", "0", "65", "60",
+                                               {"", "Art", "", "", "", "", "[TRACK_NUM]"}),
+                                        record("1", "Track01.cda", "D:/Track01.cda")});
+    EXPECT_EQ(RenderItemsList({row("One"), range, data}), expected);
+    EXPECT_EQ(RenderItemsList({}), QByteArray("\r\n"));
+}
+
+TEST(ListFileFormat, GetTagValueTakesTheFirstFieldAndGivesEmptyForBrokenOnes)
+{
+    const struct {
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {"<A>x</A><A>y</A>", "x"},
+        {"<A></A>", ""},
+        {"</A><A>x", ""},
+        {"<A>x", ""},
+        {"x</A>", ""},
+        {"<A>a<A>b</A>", "a<A>b"},
+        {"<a>x</a>", ""},
+        {"<A>1 < 2 > 0</A>", "1 < 2 > 0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetTagValue("A", c.text), QString(c.value)) << c.text;
+}
+
+TEST_F(ListFileTest, ASavedListReadsBackAndIsWrittenAgainByteForByte)
+{
+    const QString wav = audio("tone.wav"), mp3 = audio("cbr.mp3"), ogg = audio("tone.ogg");
+    const QByteArray original = fileOf(
+        {record("1", "First <x>", wav, "1", "", "", {"Al", "Ar", "C\r\nD", "G", "Y", "T", "3"}),
+         record("0", "Second", mp3, "0", "1", "2", {"", "", "", "", "", "[DATE]", ""}),
+         record("1", "Third", ogg)});
+    writeAll(listPath(), original);
+
+    ItemsListModel model;
+    ShowLoadedList(model, listPath(), LoadItemsList(listPath(), false));
+    ASSERT_EQ(model.Rows(), 3);
+    EXPECT_FALSE(model.backupPending());
+    EXPECT_EQ(model.text(1, ciTagComment), "C\r\nD");
+    EXPECT_EQ(model.text(1, ciTime), "00:00:03");
+    EXPECT_EQ(model.text(1, ciBytesSize), QString::number(QFileInfo(wav).size()));
+    EXPECT_EQ(model.text(2, ciRange), "00:00:01 - 00:00:03");
+    EXPECT_EQ(model.text(2, ciTime), "00:00:04");
+    EXPECT_EQ(model.image(3, ciType), kImageAudio);
+
+    ASSERT_TRUE(SaveItemsList(model, listPath()));
+    EXPECT_EQ(readAll(listPath()), original);
+    EXPECT_EQ(otherFiles(), QStringList{"Rock.flst"});
+}
+
+TEST_F(ListFileTest, RecordsNormalisedAsDocumentedAndTagsFromFilesWhenAsked)
+{
+    const QString mp3 = audio("cbr.mp3");
+    writeAll(listPath(), fileOf({record("1", "A", mp3, "2", "5", "6", {"old album"}),
+                                 record("0", "B", mp3, "0", "10", "20", {"old album"})}));
+    ItemsListModel model;
+    ShowLoadedList(model, listPath(), LoadItemsList(listPath(), true));
+    ASSERT_EQ(model.Rows(), 2);
+    EXPECT_EQ(model.text(1, ciRange), "All");
+    EXPECT_EQ(model.text(1, ciRangeAll), "1");
+    EXPECT_EQ(model.text(1, ciRangeStartTime), "");
+    EXPECT_EQ(model.text(2, ciRange), "00:00:10 - 00:00:30");
+    for (int r : {1, 2}) {
+        EXPECT_EQ(model.text(r, ciTagTitle), "Song <A>");
+        EXPECT_EQ(model.text(r, ciTagAlbum), "Album");
+        EXPECT_EQ(model.text(r, ciTagTrack), "7");
+    }
+    // "2" and the stored range of a whole-file item do not come back; the original is kept.
+    EXPECT_TRUE(model.backupPending());
+}
+
+TEST_F(ListFileTest, RecordWhoseFileIsGoneIsDroppedWithoutABackup)
+{
+    const QString wav = audio("tone.wav");
+    writeAll(listPath(),
+             fileOf({record("1", "A", wav), record("1", "Gone", dir.path() + "/gone.mp3"),
+                     record("1", "Not audio", listPath()), record("0", "B", wav, "0", "0", "1")}));
+    ItemsListModel model;
+    const ItemsListLoadResult loaded = LoadItemsList(listPath(), false);
+    ShowLoadedList(model, listPath(), loaded);
+    EXPECT_EQ(model.Rows(), 2);
+    EXPECT_EQ(loaded.dropped, 2);
+    EXPECT_FALSE(model.backupPending());
+    ASSERT_TRUE(SaveItemsList(model, listPath()));
+    EXPECT_EQ(readAll(listPath()),
+              fileOf({record("1", "A", wav), record("0", "B", wav, "0", "0", "1")}));
+}
+
+TEST_F(ListFileTest, DamagedFilesLoadWhatTheyCanAndKeepTheOriginalBeforeTheFirstWrite)
+{
+    const QString wav = audio("tone.wav");
+    const QString good1 = record("1", "Good 1", wav), good2 = record("0", "Good 2", wav);
+    std::mt19937 rng(7);
+    QByteArray garbage(4096, '\0');
+    for (char& c : garbage)
+        c = char(rng());
+    const QByteArray whole = fileOf({good1, good2});
+    const QByteArray hugeLine = QByteArray(10 * 1024 * 1024, 'x');
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int rows;
+    } cases[] = {
+        {"mark not a number", fileOf({good1, record("x", "Bad", wav), good2}), 2},
+        {"empty mark", fileOf({good1, record("", "Bad", wav), good2}), 2},
+        {"range start not a number", fileOf({good1, record("1", "Bad", wav, "0", "a", "3")}), 1},
+        {"negative range length", fileOf({record("1", "Bad", wav, "0", "1", "-3"), good2}), 1},
+        {"cut short", whole.left(whole.size() - 40), 1},
+        {"cut inside the first record", whole.left(60), 0},
+        {"binary garbage", garbage, 0},
+        {"garbage between records", fileOf({good1}).chopped(2) + garbage + fileOf({good2}), 2},
+        {"text before the first record", "hello" + fileOf({good1, good2}), 2},
+        {"a 10 MB line of no records", hugeLine, 0},
+        {"a 10 MB line after records", whole.chopped(2) + hugeLine, 2},
+        {"value holding a closing tag", fileOf({record("1", "a</Item Name>b", wav), good2}), 2},
+        {"value holding <ITEM>", fileOf({good1, record("1", "a<ITEM>b", wav)}), 1},
+        {"records on lines of their own", good1.toUtf8() + "\n" + fileOf({good2}), 2},
+        {"not UTF-8", fileOf({good1, record("1", "cafX", wav)}).replace("cafX", "caf\xe9"), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(listPath(), c.bytes);
+        ItemsListModel model;
+        ShowLoadedList(model, listPath(), LoadItemsList(listPath(), false));
+        EXPECT_EQ(model.Rows(), c.rows);
+        EXPECT_TRUE(model.backupPending());
+
+        model.SetAllMarks(true);
+        ASSERT_TRUE(SaveItemsList(model, listPath()));
+        EXPECT_EQ(readAll(listPath()), RenderItemsList(model.items()));
+        const QString backup = dir.path() + "/Rock.bak";
+        EXPECT_EQ(readAll(backup), c.bytes);
+        EXPECT_EQ(ItemsListFileNames(dir.path()), QStringList{"Rock.flst"});
+        // Later writes leave the backup alone.
+        ASSERT_TRUE(SaveItemsList(model, listPath()));
+        EXPECT_FALSE(model.backupPending());
+        EXPECT_EQ(readAll(backup), c.bytes);
+        QFile::remove(backup);
+    }
+}
+
+TEST_F(ListFileTest, LongValuesAndAngleBracketsRoundTripWithoutABackup)
+{
+    const QString wav = audio("tone.wav");
+    const QString comment(10 * 1024 * 1024, QChar('c'));
+    const QByteArray original =
+        fileOf({record("1", "<Inc>2</Inc> a<b>c > <", wav, "1", "", "", {"<", ">", comment}),
+                record("0", "x", wav, "0", "0", "2", {"", "<COL_TAG_ARTIST>"})});
+    writeAll(listPath(), original);
+    ItemsListModel model;
+    ShowLoadedList(model, listPath(), LoadItemsList(listPath(), false));
+    ASSERT_EQ(model.Rows(), 2);
+    EXPECT_EQ(model.text(1, ciItemName), "<Inc>2</Inc> a<b>c > <");
+    EXPECT_EQ(model.image(1, ciInc), 1);
+    EXPECT_EQ(model.text(1, ciTagComment), comment);
+    EXPECT_FALSE(model.backupPending());
+    ASSERT_TRUE(SaveItemsList(model, listPath()));
+    EXPECT_EQ(readAll(listPath()), original);
+}
+
+TEST_F(ListFileTest, EmptyListsReadAsNoItemsAndClearingWritesCrLf)
+{
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("\r\n"), QByteArray("\n")}) {
+        writeAll(listPath(), bytes);
+        ItemsListModel model;
+        ShowLoadedList(model, listPath(), LoadItemsList(listPath(), false));
+        EXPECT_EQ(model.Rows(), 0);
+        EXPECT_FALSE(model.backupPending());
+    }
+    ItemsListModel missing;
+    ShowLoadedList(missing, dir.path() + "/none.flst",
+                   LoadItemsList(dir.path() + "/none.flst", false));
+    EXPECT_EQ(missing.Rows(), 0);
+
+    // Clearing a damaged list keeps its original too.
+    const QByteArray damaged = fileOf({record("?", "a", "/b")});
+    writeAll(listPath(), damaged);
+    ItemsListModel model;
+    ShowLoadedList(model, listPath(), LoadItemsList(listPath(), false));
+    ASSERT_TRUE(WriteEmptyItemsList(model, listPath()));
+    EXPECT_EQ(readAll(listPath()), QByteArray("\r\n"));
+    EXPECT_EQ(readAll(dir.path() + "/Rock.bak"), damaged);
+}
+
+TEST_F(ListFileTest, NothingIsWrittenForRootsOrDrives)
+{
+    ItemsListModel model;
+    model.appendRows({row("a")});
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    for (const QString& key :
+         {ItemsListsRootKey(dir.path() + "/"), AudioCDsRootKey(), CDNodeKey("D:"), QString()}) {
+        EXPECT_FALSE(SaveItemsList(model, key)) << key.toStdString();
+        EXPECT_FALSE(WriteEmptyItemsList(model, key)) << key.toStdString();
+    }
+    QDir::setCurrent(cwd);
+    EXPECT_TRUE(otherFiles().isEmpty());
+}
+
+TEST_F(ListFileTest, AFailedWriteKeepsTheOldFileAndSaysSo)
+{
+    const QByteArray old = fileOf({record("1", "old", "/x")});
+    writeAll(listPath(), old);
+    ItemsListModel model;
+    model.appendRows({row("new")});
+    const QStringList entries = testsupport::folderEntries(dir.path());
+    QString error;
+    {
+        testsupport::DiskLimit full(10);
+        EXPECT_FALSE(SaveItemsList(model, listPath(), &error));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(listPath()), old);
+    EXPECT_EQ(testsupport::folderEntries(dir.path()), entries);  // no temporary left behind
+}
+
+TEST_F(ListFileTest, BackupNamesNeverLookLikeLists)
+{
+    writeAll(dir.path() + "/Rock.bak", "taken");
+    const struct {
+        const char* list;
+        const char* backup;
+    } cases[] = {
+        {"Rock.flst", "Rock (2).bak"},
+        {"a.flst.flst", "a_flst.bak"},
+        {"Jazz.flst", "Jazz.bak"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BackupPathFor(dir.path() + "/" + c.list), dir.path() + "/" + c.backup);
+}
+
+TEST_F(ListFileTest, TheBackgroundLoadGivesTheRowsInTheListsOrder)
+{
+    QStringList records;
+    const QStringList files = {"tone.wav", "cbr.mp3", "tone.ogg", "vbr.mp3", "tone.wma"};
+    for (int i = 0; i < 40; ++i)
+        records += record("1", QString::number(i), audio(files[i % files.size()]));
+    writeAll(listPath(), fileOf(records));
+    ItemsListLoad load;
+    int finished = 0, lastProgress = -1;
+    QObject::connect(&load, &ItemsListLoad::finished, [&] { ++finished; });
+    QObject::connect(&load, &ItemsListLoad::progress, [&](int v, int) { lastProgress = v; });
+    load.start(listPath(), false);
+    for (int i = 0; i < 600 && finished == 0; ++i)
+        QTest::qWait(50);
+    ASSERT_EQ(finished, 1);
+    EXPECT_GT(lastProgress, 0);
+    ASSERT_EQ(load.result().rows.size(), 40);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(load.result().rows[i].text(ciItemName), QString::number(i));
+    EXPECT_EQ(load.result().rows[3].text(ciTime), "00:01:02");
+}
+
+TEST_F(ListFileTest, ARenamedDamagedListStillKeepsItsOriginal)
+{
+    const QByteArray damaged = fileOf({record("1", "a", audio("tone.wav")), "junk"});
+    writeAll(listPath(), damaged);
+    ItemsListModel model;
+    ShowLoadedList(model, listPath(), LoadItemsList(listPath(), false));
+    ASSERT_EQ(model.Rows(), 1);
+    const ListRename renamed = RenameListInPlace(listPath(), "Rock", "Blues");
+    ASSERT_EQ(renamed.outcome, ListRename::Renamed);
+    model.listRenamed(listPath(), renamed.newKey);
+    ASSERT_TRUE(SaveItemsList(model, renamed.newKey));
+    EXPECT_EQ(readAll(dir.path() + "/Blues.bak"), damaged);
+    EXPECT_EQ(readAll(renamed.newKey), RenderItemsList(model.items()));
+}
+
+TEST(ListFileFormat, WhatReadsAsLosslessIsWrittenBackExactly)
+{
+    // Mutated lists: whenever the reader says nothing would be lost, writing its records back
+    // gives the same bytes; otherwise the caller keeps a backup.
+    const QByteArray seed =
+        fileOf({record("1", "a <b>", "/m/a.mp3", "1", "", "", {"x", "y"}),
+                record("0", "c", "/m/c.mp3", "0", "3", "4"), record("1", "d", "/m/d.mp3")});
+    const QByteArray pieces[] = {"<ITEM>", "</ITEM>", "<Inc>", "</Inc>", "0", "\r\n", "\xff", "<"};
+    std::mt19937 rng(11);
+    int lossless = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = seed;
+        for (int m = 0, n = 1 + int(rng() % 4); m < n; ++m) {
+            const qsizetype at = qsizetype(rng() % quint32(bytes.size() + 1));
+            switch (rng() % 4) {
+            case 0:
+                bytes.remove(at, 1 + rng() % 12);
+                break;
+            case 1:
+                bytes.insert(at, pieces[rng() % std::size(pieces)]);
+                break;
+            case 2:
+                bytes.truncate(at);
+                break;
+            default:
+                if (at < bytes.size())
+                    bytes[at] = char(rng());
+            }
+        }
+        const ParsedItemsList parsed = ParseItemsList(bytes);
+        if (!parsed.lossless)
+            continue;
+        ++lossless;
+        QByteArray body = RenderItemsList(parsed.records);
+        body.chop(2);
+        QByteArray original = bytes;
+        if (original.endsWith("\r\n"))
+            original.chop(2);
+        else if (original.endsWith('\n'))
+            original.chop(1);
+        ASSERT_EQ(body, original) << bytes.toPercentEncoding().constData();
+    }
+    EXPECT_GT(lossless, 0);
+}
+
+TEST_F(ListFileTest, RowsOfOneListNeverGoIntoAnother)
+{
+    const QString other = dir.path() + "/Other.flst";
+    const QByteArray otherBytes = fileOf({record("1", "mine", "/x")});
+    writeAll(other, otherBytes);
+    writeAll(listPath(), fileOf({record("1", "a", audio("tone.wav"))}));
+    ItemsListModel model;
+    ShowLoadedList(model, listPath(), LoadItemsList(listPath(), false));
+    QString error;
+    EXPECT_FALSE(SaveItemsList(model, other, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(other), otherBytes);
+    EXPECT_TRUE(SaveItemsList(model, listPath()));
+}
+
+} // namespace
