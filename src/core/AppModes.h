@@ -51,11 +51,12 @@ enum MainTool {
 };
 extern MainTool g_eMainTool;
 
-// What the large button of the top toolbar shows and runs for each main tool.
+// What the large button of the top toolbar shows and runs for each main tool; a value outside the
+// enumeration gives a null key and no button.
 struct MainToolButton {
     const char* commandKey;
     const char* caption;
-    int iconIndex;  // in the main window's image list
+    int iconIndex; // in the main window's image list
 };
 MainToolButton MainToolButtonFor(MainTool tool);
 

@@ -1,12 +1,18 @@
 #include "mainwindow/frmMain.h"
 
 #include "components/cPopupMenu.h"
+#include "components/cStatusBar.h"
+#include "components/cToolbar.h"
 #include "core/AppModes.h"
-#include "core/RegistryRoutines.h"
 #include "core/ProcessExit.h"
+#include "core/RegistryRoutines.h"
 #include "core/WindowModes.h"
 #include "core/frmTurnOff.h"
 #include "id3/frmMP3TagsEditor.h"
+#include "mainwindow/CommandTable.h"
+#include "mainwindow/NotesFile.h"
+#include "mainwindow/Toolbars.h"
+#include "mainwindow/frmNotes.h"
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
 #include "platform/SystemTray.h"
@@ -21,33 +27,49 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
+#include <QStyle>
 #include <QSystemTrayIcon>
-#include <QToolBar>
-#include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <map>
 
 frmMain* g_frmMain = nullptr;
 
 namespace {
-// The hourglass while a tool window loads; the normal pointer comes back however the load ends.
-class WaitPointer {
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
-
-// A main window kept on top would cover the tool window it opens.
-void leaveOnTop(QWidget* window)
+// The pictures of the menus and of the top, lists and list toolbars, by image index. Indexes
+// without a picture of their own show none.
+QIcon imgMenu(int index)
 {
-    // Changing the flag hides and shows the window again: only when it is on top.
-    if (window->windowFlags() & Qt::WindowStaysOnTopHint)
-        SetWindowOnTop(window, false);
+    static const std::map<int, const char*> pictures = {
+        {2, "document_music"}, {39, "document_music"}, {6, "document_pulse"}, {7, "replace2"},
+        {60, "replace2"},      {9, "gears"},           {19, "gears"},         {11, "colors"},
+        {63, "cut"},           {70, "microphone2"},    {72, "cd_music"},      {73, "cd_music"},
+        {22, "aaa"},
+    };
+    const auto it = pictures.find(index);
+    return it == pictures.end() ? QIcon() : LoadIconResource(QString::fromLatin1(it->second));
 }
-}  // namespace
+// The tools toolbar's pictures.
+QIcon imgGeneral(int index)
+{
+    static const std::map<int, const char*> pictures = {
+        {19, "replace2"},       {20, "document_pulse"}, {22, "cut"},
+        {24, "microphone2"},    {26, "cd_music"},       {27, "cd_music"},
+        {28, "document_music"},
+    };
+    const auto it = pictures.find(index);
+    return it == pictures.end() ? QIcon() : LoadIconResource(QString::fromLatin1(it->second));
+}
+// The play buttons: play, pause, stop.
+QIcon imgPlayer(int index)
+{
+    static const QStyle::StandardPixmap pictures[] = {QStyle::SP_MediaPlay, QStyle::SP_MediaPause,
+                                                      QStyle::SP_MediaStop};
+    if (index < 0 || index > 2)
+        return QIcon();
+    return QApplication::style()->standardIcon(pictures[index]);
+}
+} // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
@@ -85,7 +107,16 @@ void frmMain::Form_Load()
     lblTitle->setFont(f);
     titleLayout->addWidget(lblTitle);
     layout->addWidget(picTitle);
+    BuildMenus();
+    BuildToolbars();
+    layout->addWidget(cToolbarHost1);
+    auto* bars = new QHBoxLayout;
+    bars->addWidget(tlbrProjectsHost);
+    bars->addWidget(rbrList, 1);
+    bars->addWidget(cToolbarHostRecorder);
+    layout->addLayout(bars);
     layout->addStretch(1);
+    layout->addWidget(cToolbarHostPlayer, 0, Qt::AlignLeft);
     setCentralWidget(central);
     if (!g_sBackColor.isEmpty()) {
         QPalette p = palette();
@@ -93,7 +124,7 @@ void frmMain::Form_Load()
         setPalette(p);
     }
 
-    BuildMenus();
+    BuildStatusBar();
     BuildTray();
     SetTitleColor(g_lAppColor);
     SetTitleTextColor(g_lTextColor);
@@ -108,63 +139,91 @@ void frmMain::Form_Load()
 void frmMain::BuildMenus()
 {
     m_cMenu = new cPopupMenu(this);
+    QFont tahoma;
+    tahoma.setFamily(QStringLiteral("Tahoma"));
+    m_cMenu->XPStyle(false);
+    m_cMenu->Font(tahoma);
+    m_cMenu->XPStyle(g_bMenuXPStyle);
+    m_cMenu->ImageList(imgMenu);
+    AddMenuTree(*m_cMenu);
+    m_cMenu->BuildComplete(true);
     connect(m_cMenu, &cPopupMenu::Click, this, &frmMain::m_cMenu_Click);
+}
 
-    const int file = m_cMenu->AddPopup(QStringLiteral("&File"), QStringLiteral("File"));
-    m_cMenu->AddItem(file, QStringLiteral("Exit"), QStringLiteral("Exit"));
-    menuBar()->addMenu(m_cMenu->Popup(file));
-
-    // The tools this build offers, in the order of the Tools menu. Each opens once its window
-    // exists; until then the item is shown but unavailable.
-    m_iToolsPopup = m_cMenu->AddPopup(QStringLiteral("&Tools"), QStringLiteral("Tools"));
-    const struct {
-        int32_t* offered;
-        const char* key;
-    } tools[] = {
-        {&g_lShowAudioConverter, "Audio Converter"}, {&g_lShowACMConverter, "ACM Converter"},
-        {&g_lShowAudioJoiner, "Audio Joiner"},       {&g_lShowAudioSplitter, "Audio Splitter"},
-        {&g_lShowAudioAnalyser, "Audio Analyser"},   {&g_lShowAudioRecorder, "Audio Recorder"},
-        {&g_lShowAudioCDMaker, "Audio CD Maker"},    {&g_lShowAudioCDRipper, "Audio CD Ripper"},
-        {&g_lShowMP3CDMaker, "MP3 CD Maker"},        {&g_lShowWMACDMaker, "WMA CD Maker"},
-        {&g_lShowMP3TagsEditor, "MP3 Tags Editor"},  {&g_lShowTextToSpeech, "Text To Speech"},
+void frmMain::BuildToolbars()
+{
+    auto host = [this](cToolbarHost*& h, cToolbar*& bar, const char* hostName, const char* name) {
+        h = new cToolbarHost(this);
+        h->setObjectName(QString::fromLatin1(hostName));
+        bar = new cToolbar(h);
+        bar->setObjectName(QString::fromLatin1(name));
+        if (!g_sBackColor.isEmpty())
+            h->HostBackColor(VbColorToQColor(g_sBackColor.toLongLong()));
+        // A narrow window folds the buttons that do not fit behind the bar's arrow instead of
+        // refusing to shrink.
+        h->setMinimumWidth(1);
     };
-    for (const auto& tool : tools) {
-        if (*tool.offered != 1)
-            continue;
-        const int index = m_cMenu->AddItem(m_iToolsPopup, QString::fromLatin1(tool.key),
-                                           QString::fromLatin1(tool.key));
-        m_cMenu->Enabled(index, IsCommandAvailable(m_cMenu->Key(index)));
-    }
-    menuBar()->addMenu(m_cMenu->Popup(m_iToolsPopup));
+    host(cToolbarHostRecorder, tlbrRecorder, "cToolbarHostRecorder", "tlbrRecorder");
+    const float width = BuildToolsToolbar(*tlbrRecorder, imgGeneral, 30);
+    cToolbarHostRecorder->HostToolbar(tlbrRecorder);
+    cToolbarHostRecorder->setMaximumWidth(TwipsToPixels(int(width)));
+    cToolbarHostRecorder->setFixedHeight(TwipsToPixels(760));
 
-    // The five pages of the Options dialog (the caption of "General" is widened by blanks).
-    const int options = m_cMenu->AddPopup(QStringLiteral("&Options"), QStringLiteral("Options"));
-    m_cMenu->AddItem(options, QStringLiteral("General                     "), QStringLiteral("General"));
-    m_cMenu->AddSeparator(options);
-    m_cMenu->AddItem(options, QStringLiteral("Events"), QStringLiteral("Events"));
-    m_cMenu->AddItem(options, QStringLiteral("View"), QStringLiteral("View"));
-    m_cMenu->AddSeparator(options);
-    m_cMenu->AddItem(options, QStringLiteral("ID3 Tags"), QStringLiteral("ID3 Tags"));
-    m_cMenu->AddSeparator(options);
-    m_cMenu->AddItem(options, QStringLiteral("Advanced"), QStringLiteral("Advanced"));
-    menuBar()->addMenu(m_cMenu->Popup(options));
+    host(cToolbarHost1, tlbrTop, "cToolbarHost1", "tlbrTop");
+    BuildTopToolbar(*tlbrTop, imgMenu);
+    cToolbarHost1->HostToolbar(tlbrTop);
+    cToolbarHost1->setFixedHeight(TwipsToPixels(740));
 
-    m_iTrayPopup = m_cMenu->AddPopup(QStringLiteral("Tray"), QStringLiteral("RC"));
-    m_cMenu->AddItem(m_iTrayPopup, QStringLiteral("Hide"), QStringLiteral("RC Open"));
-    m_cMenu->AddSeparator(m_iTrayPopup);
-    m_cMenu->AddItem(m_iTrayPopup, QStringLiteral("Exit"), QStringLiteral("RC Exit"));
+    host(tlbrProjectsHost, tlbrProjects, "tlbrProjectsHost", "tlbrProjects");
+    BuildProjectsToolbar(*tlbrProjects, imgMenu);
+    tlbrProjectsHost->HostToolbar(tlbrProjects);
+    // It sits over the lists tree, which this build does not show.
+    tlbrProjectsHost->setVisible(g_lShowListsTree == 1);
 
-    tlbrMain = addToolBar(QStringLiteral("Main"));
-    tlbrMain->setObjectName(QStringLiteral("tlbrMain"));
-    const MainToolButton main = MainToolButtonFor(g_eMainTool);
-    cmdMainTool = new QToolButton(tlbrMain);
-    cmdMainTool->setObjectName(QStringLiteral("cmdMainTool"));
-    cmdMainTool->setText(QString::fromLatin1(main.caption));
-    cmdMainTool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    cmdMainTool->setIcon(LoadIconResource(QStringLiteral("cd_music")));
-    cmdMainTool->setIconSize(QSize(32, 32));
-    cmdMainTool->setEnabled(false);
-    tlbrMain->addWidget(cmdMainTool);
+    host(rbrList, tlbrList, "rbrList", "tlbrList");
+    BuildListToolbar(*tlbrList, imgMenu);
+    rbrList->HostToolbar(tlbrList);
+
+    host(cToolbarHostPlayer, tlbrPlayButtons, "cToolbarHostPlayer", "tlbrPlayButtons");
+    BuildPlayButtons(*tlbrPlayButtons, imgPlayer);
+    cToolbarHostPlayer->HostToolbar(tlbrPlayButtons);
+    cToolbarHostPlayer->setFixedHeight(TwipsToPixels(500));
+
+    connect(tlbrTop, &cToolbar::ButtonClick, this, &frmMain::tlbrTop_ButtonClick);
+    connect(tlbrTop, &cToolbar::ButtonDropDown, this, &frmMain::tlbrTop_ButtonDropDown);
+    connect(tlbrProjects, &cToolbar::ButtonClick, this, &frmMain::tlbrProjects_ButtonClick);
+    connect(tlbrList, &cToolbar::ButtonClick, this, &frmMain::tlbrList_ButtonClick);
+    connect(tlbrRecorder, &cToolbar::ButtonClick, this, &frmMain::tlbrRecorder_ButtonClick);
+    connect(tlbrRecorder, &cToolbar::ButtonDropDown, this, &frmMain::tlbrRecorder_ButtonDropDown);
+}
+
+void frmMain::BuildStatusBar()
+{
+    cStatusBar1 = new cStatusBar(this);
+    cStatusBar1->setObjectName(QStringLiteral("cStatusBar1"));
+    cStatusBar1->ImageList(imgMenu);
+    cStatusBar1->AddPanel(0, QString(), QString(), 47, 120, false, false, 0,
+                          QStringLiteral("Main"));
+    cStatusBar1->AddPanel(0, QString(), QString(), -1, 180, false, false, 0,
+                          QStringLiteral("Items List Properties"));
+    cStatusBar1->AddPanel(0, GetNotesToStatus(), QStringLiteral("Notes"), 8, 250, false, false, 0,
+                          QStringLiteral("Notes"));
+    cStatusBar1->AddPanel(0, QStringLiteral("Master Volume"), QString(), 79, 64, false, false, 0,
+                          QStringLiteral("Master Volume"));
+    cStatusBar1->PanelText(QStringLiteral("Main"), QStringLiteral("Ready."));
+    setStatusBar(cStatusBar1);
+    connect(cStatusBar1, &cStatusBar::PanelClick, this, &frmMain::cStatusBar1_PanelClick);
+}
+
+QString frmMain::GetNotesToStatus() const
+{
+    return NotesSummary(NotesFilePath());
+}
+
+void frmMain::RefreshNotesStatus()
+{
+    if (cStatusBar1)
+        cStatusBar1->PanelText(QStringLiteral("Notes"), GetNotesToStatus());
 }
 
 void frmMain::BuildTray()
@@ -173,7 +232,7 @@ void frmMain::BuildTray()
     QIcon icon(platform::ResourceFolder() + QStringLiteral("/SysIcon/systrayicon.ico"));
     cSysTray->setIcon(icon.isNull() ? LoadIconResource(QStringLiteral("AAA")) : icon);
     cSysTray->setToolTip(AppTitle());
-    cSysTray->setContextMenu(m_cMenu->Popup(m_iTrayPopup));
+    cSysTray->setContextMenu(m_cMenu->PopupFor(m_cMenu->IndexForKey(QStringLiteral("RC Open"))));
     connect(cSysTray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
@@ -204,60 +263,27 @@ void frmMain::PutInTray()
         showMinimized();
 }
 
-bool frmMain::IsCommandAvailable(const QString& key)
-{
-    return key == QLatin1String("MP3 Tags Editor");
-}
-
-void frmMain::m_cMenu_Click(int index)
-{
-    const QString key = m_cMenu->Key(index);
-    static const QStringList optionPages = {QStringLiteral("General"), QStringLiteral("Events"),
-                                            QStringLiteral("View"), QStringLiteral("ID3 Tags"),
-                                            QStringLiteral("Advanced")};
-    if (key == QLatin1String("MP3 Tags Editor")) {
-        leaveOnTop(this);
-        if (!g_frmMP3TagsEditor) {
-            WaitPointer wait;
-            LoadMP3TagsEditor();
-        }
-        ShowMP3TagsEditor();
-    } else if (optionPages.contains(key)) {
-        ShowOptionsPage(key);
-    } else if (key == QLatin1String("RC Open")) {
-        ToggleFromTray();
-    } else if (key == QLatin1String("RC Exit") || key == QLatin1String("Exit")) {
-        close();
-    }
-}
-
-void frmMain::ShowOptionsPage(const QString& pageKey)
-{
-    leaveOnTop(this);
-    frmOptions* options = LoadOptionsDialog();
-    QTreeWidgetItem* node = options->NodeByKey(pageKey);
-    if (!node)
-        return;
-    options->cTreeView1->setCurrentItem(node);
-    options->cTreeView1_NodeClick(node);
-    platform::presenter().execModal(options);
-}
-
 bool frmMain::Form_Unload()
 {
     if (g_bDisplayMSGWhenExit) {
         g_bExiting = true;
-        const int answer = platform::MsgBox(QStringLiteral("Are you sure you want to exit '") +
-                                                g_sProductName + QLatin1Char(' ') + g_sVersion +
-                                                QStringLiteral("' ?"),
-                                            platform::vbYesNo | platform::vbInformation);
+        const int answer =
+            platform::MsgBox(QStringLiteral("Are you sure you want to exit '") + g_sProductName +
+                                 QLatin1Char(' ') + g_sVersion + QStringLiteral("' ?"),
+                             platform::vbYesNo | platform::vbInformation);
         if (answer == platform::vbNo) {
             g_bExiting = false;
             return false;
         }
     }
     g_bExiting = true;
-    // Every other window goes now; the two settings dialogs close for real while exiting.
+    // Changing the flag shows the window again: only when it is on top.
+    if (windowFlags() & Qt::WindowStaysOnTopHint)
+        SetWindowOnTop(this, false);
+    // Every other window goes now: the notes are saved, and the two settings dialogs close for
+    // real while exiting.
+    if (g_frmNotes)
+        g_frmNotes->close();
     if (g_frmOptions) {
         g_frmOptions->close();
         delete g_frmOptions;
