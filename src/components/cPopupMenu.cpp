@@ -126,7 +126,9 @@ QString cPopupMenu::ItemKey(int index) const
 QString cPopupMenu::Caption(int index) const
 {
     const Item* it = item(index);
-    return it ? it->action->text() : QString();
+    if (!it)
+        return QString();
+    return it->separator ? it->caption : it->action->text();
 }
 
 void cPopupMenu::Caption(int index, const QString& text)

@@ -36,7 +36,7 @@ extern int32_t g_lShowTextToSpeech;
 extern int32_t g_lShowItemsLists;
 extern int32_t g_lShowListsTree;
 
-enum MainTool {
+enum MainTool : int32_t {
     mtAudioConverter,
     mtAudioJoiner,
     mtAudioSplitter,

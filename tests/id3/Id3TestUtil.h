@@ -7,18 +7,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "QtPrinters.h"
+
 #include <functional>
 #include <ostream>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray& b, std::ostream* os)
-{
-    *os << b.size() << " bytes: " << b.left(64).toHex(' ').toStdString();
-}
 
 namespace id3test {
 
@@ -49,4 +41,4 @@ QString run(const QString& program, const QStringList& args, int* status = nullp
 // apply; otherwise runs it as is.
 void asUnprivileged(const std::function<void()>& fn);
 
-}  // namespace id3test
+} // namespace id3test
