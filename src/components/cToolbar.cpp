@@ -44,6 +44,9 @@ cToolbar::cToolbar(QWidget* parent) : QToolBar(parent)
 {
     setMovable(false);
     setFloatable(false);
+    // The bar's own arrow for the buttons that do not fit.
+    for (QToolButton* more : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+        more->setAccessibleName(QStringLiteral("More buttons"));
 }
 
 void cToolbar::CreateToolbar(int16_t buttonSize, bool, bool, bool)
