@@ -1,7 +1,31 @@
 #include "MainWindowFixture.h"
 
+#include "ScriptedPresenter.h"
+#include "TestEnvironment.h"
+
+#include "ScriptedPresenter.h"
+#include "TestEnvironment.h"
+
 #include "components/cPopupMenu.h"
 #include "components/cToolbar.h"
+#include "mainwindow/frmMain.h"
+#include "platform/DesktopOpener.h"
+#include "settings/SettingsValues.h"
+#include "settings/frmAudioProp.h"
+#include "settings/frmOptions.h"
+
+#include "mainwindow/frmMain.h"
+#include "platform/DesktopOpener.h"
+#include "settings/SettingsValues.h"
+#include "settings/frmAudioProp.h"
+#include "settings/frmOptions.h"
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
 
 namespace mwtest {
 namespace {
@@ -79,6 +103,84 @@ QStringList dumpToolbar(const cToolbar& bar)
                      .arg(bar.ButtonStyle(i));
     }
     return lines;
+}
+
+void MainWindowTest::SetUp()
+{
+    testenv::freshUserFolders();
+    testenv::installTemplateHive();
+    ScriptedPresenter::instance().reset();
+    InitAppModes();
+    g_bDisplayMSGWhenExit = false;
+    platform::setDesktopOpenHandler([this](const QUrl& url) {
+        opened << url.toString();
+        return true;
+    });
+    platform::setProgramStartHandler([this](const QString& program, const QStringList&) {
+        started << program;
+        return true;
+    });
+    g_frmMain = new frmMain();
+    g_frmMain->setAttribute(Qt::WA_DeleteOnClose);
+    g_frmMain->Form_Load();
+    g_frmMain->show();
+    main = g_frmMain;
+}
+
+void MainWindowTest::TearDown()
+{
+    for (QMenu* m : main ? main->findChildren<QMenu*>() : QList<QMenu*>())
+        m->hide();
+    g_bDisplayMSGWhenExit = false;
+    if (main)
+        main->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete g_frmOptions;
+    delete g_frmAudioProp;
+    g_bExiting = false;
+    platform::setDesktopOpenHandler({});
+    platform::setProgramStartHandler({});
+}
+
+ScriptedPresenter& MainWindowTest::presenter()
+{
+    return ScriptedPresenter::instance();
+}
+
+cPopupMenu& MainWindowTest::menu()
+{
+    return *main->m_cMenu;
+}
+
+bool MainWindowTest::onTop() const
+{
+    return main->windowFlags() & Qt::WindowStaysOnTopHint;
+}
+
+bool MainWindowTest::onTopChecked()
+{
+    return menu().Checked(menu().IndexForKey(QStringLiteral("On Top")));
+}
+
+void MainWindowTest::run(const char* key)
+{
+    main->RunCommand(QString::fromLatin1(key));
+}
+
+void MainWindowTest::click(cToolbar* bar, const char* key)
+{
+    QToolButton* b = bar->Button(bar->ButtonIndex(QString::fromLatin1(key)));
+    ASSERT_NE(b, nullptr) << key;
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+}
+
+QMenu* MainWindowTest::shownPopup()
+{
+    for (QMenu* m : main->findChildren<QMenu*>()) {
+        if (m->isVisible())
+            return m;
+    }
+    return nullptr;
 }
 
 } // namespace mwtest

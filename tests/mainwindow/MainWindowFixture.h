@@ -6,14 +6,25 @@
 
 #include "core/AppModes.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+class QMenu;
+class ScriptedPresenter;
+class QMenu;
+class ScriptedPresenter;
 class cPopupMenu;
 class cToolbar;
+class frmMain;
+class frmMain;
 
 namespace mwtest {
 
@@ -39,5 +50,26 @@ QStringList dumpMenu(const cPopupMenu& menu);
 QStringList dumpPopup(const cPopupMenu& menu, const QString& rootKey);
 // One line per button: "key|caption|tooltip|image|style", separators as "-".
 QStringList dumpToolbar(const cToolbar& bar);
+
+// A loaded and shown main window in fresh user folders, with the desktop opener and the program
+// starter recording instead of launching anything.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    ScriptedPresenter& presenter();
+    cPopupMenu& menu();
+    bool onTop() const;
+    bool onTopChecked();
+    void run(const char* key);
+    // A click on the body of the button with that key.
+    void click(cToolbar* bar, const char* key);
+    // The popup of the window that is open, if any.
+    QMenu* shownPopup();
+
+    QPointer<frmMain> main;
+    QStringList opened;  // addresses handed to the desktop
+    QStringList started; // programs started
+};
 
 } // namespace mwtest

@@ -36,67 +36,7 @@ namespace {
 
 using End = frmMain::CommandEnd;
 
-class DispatcherTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        testenv::freshUserFolders();
-        testenv::installTemplateHive();
-        ScriptedPresenter::instance().reset();
-        InitAppModes();
-        g_bDisplayMSGWhenExit = false;
-        platform::setDesktopOpenHandler([this](const QUrl& url) {
-            opened << url.toString();
-            return true;
-        });
-        platform::setProgramStartHandler([this](const QString& program, const QStringList&) {
-            started << program;
-            return true;
-        });
-        g_frmMain = new frmMain();
-        g_frmMain->setAttribute(Qt::WA_DeleteOnClose);
-        g_frmMain->Form_Load();
-        g_frmMain->show();
-        main = g_frmMain;
-    }
-    void TearDown() override
-    {
-        for (QMenu* m : main ? main->findChildren<QMenu*>() : QList<QMenu*>())
-            m->hide();
-        g_bDisplayMSGWhenExit = false;
-        if (main)
-            main->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete g_frmOptions;
-        delete g_frmAudioProp;
-        g_bExiting = false;
-        platform::setDesktopOpenHandler({});
-        platform::setProgramStartHandler({});
-    }
-    ScriptedPresenter& presenter() { return ScriptedPresenter::instance(); }
-    cPopupMenu& menu() { return *main->m_cMenu; }
-    bool onTop() const { return main->windowFlags() & Qt::WindowStaysOnTopHint; }
-    bool onTopChecked() { return menu().Checked(menu().IndexForKey(QStringLiteral("On Top"))); }
-    void run(const char* key) { main->RunCommand(QString::fromLatin1(key)); }
-    void click(cToolbar* bar, const char* key)
-    {
-        QToolButton* b = bar->Button(bar->ButtonIndex(QString::fromLatin1(key)));
-        ASSERT_NE(b, nullptr) << key;
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
-    }
-    QMenu* shownPopup()
-    {
-        for (QMenu* m : main->findChildren<QMenu*>()) {
-            if (m->isVisible())
-                return m;
-        }
-        return nullptr;
-    }
-
-    QPointer<frmMain> main;
-    QStringList opened;
-    QStringList started;
-};
+class DispatcherTest : public mwtest::MainWindowTest {};
 
 TEST_F(DispatcherTest, EveryCommandKeyNamesItsOwnCommand)
 {
