@@ -89,11 +89,15 @@ void cToolbar::AddButton(const QString& tooltip, int16_t image, int16_t leftOffs
     widget->setObjectName(key);
     widget->setToolTip(tooltip);
     widget->setAccessibleName(caption.trimmed().isEmpty() ? tooltip : caption.trimmed());
-    widget->setText(caption);
     if (image >= 0 && m_images)
         widget->setIcon(m_images(image));
-    widget->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly
-                                                 : Qt::ToolButtonTextBesideIcon);
+    // A button without a caption and without a picture would be an empty square: it shows its
+    // tooltip instead.
+    const bool bare = caption.isEmpty() && widget->icon().isNull();
+    widget->setText(bare ? tooltip : caption);
+    widget->setToolButtonStyle(bare                ? Qt::ToolButtonTextOnly
+                               : caption.isEmpty() ? Qt::ToolButtonIconOnly
+                                                   : Qt::ToolButtonTextBesideIcon);
     connect(widget, &QToolButton::clicked, this, [this, index] { emit ButtonClick(index); });
     addWidget(widget);
     b.widget = widget;

@@ -20,7 +20,7 @@ using namespace settingsui;
 
 namespace {
 constexpr int kWidth = 6600;
-constexpr int kHeight = 4800;
+constexpr int kHeight = 5700;
 // The maker's page of the components the program is built on.
 const char* const kDeveloperPage = "components.html";
 } // namespace

@@ -12,7 +12,6 @@
 #include "mainwindow/CommandTable.h"
 #include "mainwindow/NotesFile.h"
 #include "mainwindow/Toolbars.h"
-#include "mainwindow/frmNotes.h"
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
 #include "platform/SystemTray.h"
@@ -36,8 +35,8 @@
 frmMain* g_frmMain = nullptr;
 
 namespace {
-// The pictures of the menus and of the top, lists and list toolbars, by image index. Indexes
-// without a picture of their own show none.
+// The pictures of the menus and of the top, lists and list toolbars, by image index: the
+// program's own icons where it has one, else the desktop style's; other indexes show none.
 QIcon imgMenu(int index)
 {
     static const std::map<int, const char*> pictures = {
@@ -46,8 +45,29 @@ QIcon imgMenu(int index)
         {63, "cut"},           {70, "microphone2"},    {72, "cd_music"},      {73, "cd_music"},
         {22, "aaa"},
     };
-    const auto it = pictures.find(index);
-    return it == pictures.end() ? QIcon() : LoadIconResource(QString::fromLatin1(it->second));
+    static const std::map<int, QStyle::StandardPixmap> styled = {
+        {0, QStyle::SP_ArrowUp},
+        {1, QStyle::SP_ArrowDown},
+        {80, QStyle::SP_MediaSkipBackward},
+        {81, QStyle::SP_MediaSkipForward},
+        {3, QStyle::SP_TrashIcon},
+        {27, QStyle::SP_DialogDiscardButton},
+        {5, QStyle::SP_DialogSaveButton},
+        {32, QStyle::SP_FileDialogDetailedView},
+        {74, QStyle::SP_DialogApplyButton},
+        {4, QStyle::SP_DirOpenIcon},
+        {48, QStyle::SP_FileIcon},
+        {49, QStyle::SP_FileDialogContentsView},
+        {50, QStyle::SP_DialogCloseButton},
+        {51, QStyle::SP_FileDialogInfoView},
+        {12, QStyle::SP_DialogHelpButton},
+        {8, QStyle::SP_FileDialogListView},
+    };
+    if (const auto it = pictures.find(index); it != pictures.end())
+        return LoadIconResource(QString::fromLatin1(it->second));
+    if (const auto it = styled.find(index); it != styled.end())
+        return QApplication::style()->standardIcon(it->second);
+    return QIcon();
 }
 // The tools toolbar's pictures.
 QIcon imgGeneral(int index)
@@ -280,10 +300,12 @@ bool frmMain::Form_Unload()
     // Changing the flag shows the window again: only when it is on top.
     if (windowFlags() & Qt::WindowStaysOnTopHint)
         SetWindowOnTop(this, false);
-    // Every other window goes now: the notes are saved, and the two settings dialogs close for
-    // real while exiting.
-    if (g_frmNotes)
-        g_frmNotes->close();
+    // Every other open window goes now through its own unload (the notes are saved); one that
+    // refuses is left. The two settings dialogs close for real while exiting.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible() && !qobject_cast<QMenu*>(window))
+            window->close();
+    }
     if (g_frmOptions) {
         g_frmOptions->close();
         delete g_frmOptions;

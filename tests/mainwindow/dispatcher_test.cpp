@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionToolButton>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -314,6 +315,23 @@ TEST_F(DispatcherTest, StatusPanelsAndEveryInputHaveAName)
     EXPECT_TRUE(g_frmNotes->isVisible());
     EXPECT_EQ(g_frmNotes->Text1->accessibleName(), QStringLiteral("Notes"));
     g_frmNotes->close();
+}
+
+TEST_F(DispatcherTest, TrayMenuAndMenuStyleComeFromTheMenuObject)
+{
+    ASSERT_NE(main->cSysTray, nullptr);
+    EXPECT_EQ(main->cSysTray->contextMenu(),
+              menu().PopupFor(menu().IndexForKey(QStringLiteral("RC Exit"))));
+    EXPECT_EQ(main->cSysTray->toolTip(), QStringLiteral("Korvane 3.1"));
+
+    // The style follows the setting at every layout pass.
+    const bool saved = g_bMenuXPStyle;
+    g_bMenuXPStyle = !saved;
+    main->Form_Resize();
+    EXPECT_EQ(menu().XPStyle(), !saved);
+    g_bMenuXPStyle = saved;
+    main->Form_Resize();
+    EXPECT_EQ(menu().XPStyle(), saved);
 }
 
 } // namespace
