@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 
 #include "components/cPopupMenu.h"
+#include "components/cStatusBar.h"
 #include "components/cToolbar.h"
 #include "mainwindow/frmMain.h"
 #include "platform/DesktopOpener.h"
@@ -19,10 +20,12 @@
 #include "settings/SettingsValues.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -167,11 +170,25 @@ void MainWindowTest::run(const char* key)
     main->RunCommand(QString::fromLatin1(key));
 }
 
-void MainWindowTest::click(cToolbar* bar, const char* key)
+void MainWindowTest::click(const char* toolbarName, const char* key)
 {
-    QToolButton* b = bar->Button(bar->ButtonIndex(QString::fromLatin1(key)));
+    auto* bar = main->findChild<cToolbar*>(QString::fromLatin1(toolbarName));
+    ASSERT_NE(bar, nullptr) << toolbarName;
+    auto* b = bar->findChild<QToolButton*>(QString::fromLatin1(key));
     ASSERT_NE(b, nullptr) << key;
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+}
+
+void MainWindowTest::clickPanel(const char* key)
+{
+    auto* bar = main->findChild<cStatusBar*>(QStringLiteral("cStatusBar1"));
+    ASSERT_NE(bar, nullptr);
+    auto* panel = bar->findChild<QWidget*>(QString::fromLatin1(key));
+    ASSERT_NE(panel, nullptr) << key;
+    // Where the user clicks: on the panel's text.
+    const QList<QLabel*> labels = panel->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    QTest::mouseClick(labels.last(), Qt::LeftButton);
 }
 
 QMenu* MainWindowTest::shownPopup()

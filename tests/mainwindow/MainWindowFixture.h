@@ -62,8 +62,10 @@ protected:
     bool onTop() const;
     bool onTopChecked();
     void run(const char* key);
-    // A click on the body of the button with that key.
-    void click(cToolbar* bar, const char* key);
+    // Widgets found by object name: a click on the body of the button with that key on the
+    // toolbar of that name, and a click on the status panel of that key.
+    void click(const char* toolbarName, const char* key);
+    void clickPanel(const char* key);
     // The popup of the window that is open, if any.
     QMenu* shownPopup();
 

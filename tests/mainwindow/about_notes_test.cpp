@@ -42,6 +42,14 @@ class AboutNotesTest : public mwtest::MainWindowTest {
 protected:
     QString notes() const { return NotesFilePath(); }
     QString panel() { return main->cStatusBar1->PanelText(QStringLiteral("Notes")); }
+    // The text box of the open Notes window, by its name.
+    QPlainTextEdit* box() const
+    {
+        QPlainTextEdit* text =
+            g_frmNotes ? g_frmNotes->findChild<QPlainTextEdit*>(QStringLiteral("Text1")) : nullptr;
+        EXPECT_NE(text, nullptr);
+        return text;
+    }
     void TearDown() override
     {
         platform::setAtomicWriteFaults({});
@@ -181,7 +189,7 @@ TEST_F(AboutNotesTest, NotesWindowCreatesLoadsAndSavesItsFile)
     run("Notes");
     ASSERT_TRUE(g_frmNotes);
     EXPECT_EQ(g_frmNotes->windowTitle(), QStringLiteral("Notes"));
-    EXPECT_TRUE(g_frmNotes->Text1->toPlainText().isEmpty());
+    EXPECT_TRUE(box()->toPlainText().isEmpty());
     EXPECT_EQ(readBytes(notes()), QByteArray()); // created empty
 
     // A second command brings the same window forward.
@@ -196,17 +204,17 @@ TEST_F(AboutNotesTest, NotesWindowCreatesLoadsAndSavesItsFile)
     EXPECT_EQ(panel(), QStringLiteral("Notes [ Empty ]"));
 
     run("Notes");
-    QTest::keyClicks(g_frmNotes->Text1, QStringLiteral("first"));
-    QTest::keyClick(g_frmNotes->Text1, Qt::Key_Return);
-    QTest::keyClicks(g_frmNotes->Text1, QStringLiteral("second"));
-    QTest::keyClick(g_frmNotes->Text1, Qt::Key_Return);
+    QTest::keyClicks(box(), QStringLiteral("first"));
+    QTest::keyClick(box(), Qt::Key_Return);
+    QTest::keyClicks(box(), QStringLiteral("second"));
+    QTest::keyClick(box(), Qt::Key_Return);
     g_frmNotes->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(readBytes(notes()), QByteArray("first\r\nsecond\r\n\r\n"));
     EXPECT_EQ(panel(), QStringLiteral("Notes [ first second  ]"));
 
     run("Notes");
-    EXPECT_EQ(g_frmNotes->Text1->toPlainText(), QStringLiteral("first\nsecond\n"));
+    EXPECT_EQ(box()->toPlainText(), QStringLiteral("first\nsecond\n"));
     g_frmNotes->close();
     EXPECT_EQ(readBytes(notes()), QByteArray("first\r\nsecond\r\n\r\n"));
 }
@@ -214,12 +222,12 @@ TEST_F(AboutNotesTest, NotesWindowCreatesLoadsAndSavesItsFile)
 TEST_F(AboutNotesTest, AFailedSaveKeepsTheWindowAndItsText)
 {
     run("Notes");
-    QTest::keyClicks(g_frmNotes->Text1, QStringLiteral("keep me"));
+    QTest::keyClicks(box(), QStringLiteral("keep me"));
     platform::setAtomicWriteFaults({0, {}});
     EXPECT_FALSE(g_frmNotes->close());
     ASSERT_TRUE(g_frmNotes);
     EXPECT_TRUE(g_frmNotes->isVisible());
-    EXPECT_EQ(g_frmNotes->Text1->toPlainText(), QStringLiteral("keep me"));
+    EXPECT_EQ(box()->toPlainText(), QStringLiteral("keep me"));
     ASSERT_EQ(presenter().messages.size(), 1);
     EXPECT_TRUE(presenter().messages.front().text.startsWith(
         QStringLiteral("The notes cannot be saved: ")));
@@ -233,7 +241,7 @@ TEST_F(AboutNotesTest, AFailedSaveKeepsTheWindowAndItsText)
 TEST_F(AboutNotesTest, ShutDownSavesOpenNotes)
 {
     run("Notes");
-    QTest::keyClicks(g_frmNotes->Text1, QStringLiteral("saved at exit"));
+    QTest::keyClicks(box(), QStringLiteral("saved at exit"));
     main->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main.isNull());
@@ -245,7 +253,7 @@ TEST_F(AboutNotesTest, ShutDownSavesOpenNotes)
 TEST_F(AboutNotesTest, ShutDownWithAFailingSaveSaysSoAndEnds)
 {
     run("Notes");
-    QTest::keyClicks(g_frmNotes->Text1, QStringLiteral("lost"));
+    QTest::keyClicks(box(), QStringLiteral("lost"));
     platform::setAtomicWriteFaults({0, {}});
     main->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -267,7 +275,7 @@ TEST_F(AboutNotesTest, AnUnreadableNotesFileIsNeverWrittenOver)
     ASSERT_EQ(presenter().messages.size(), 1);
     EXPECT_TRUE(
         presenter().messages.front().text.startsWith(QStringLiteral("The notes cannot be read: ")));
-    EXPECT_TRUE(g_frmNotes->Text1->isReadOnly());
+    EXPECT_TRUE(box()->isReadOnly());
     EXPECT_TRUE(g_frmNotes->close());
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(presenter().messages.size(), 1); // no save was tried

@@ -127,7 +127,7 @@ TEST_F(DispatcherTest, IndexZeroAndKeysWithoutCommandRunNothing)
     main->m_cMenu_Click(menu().IndexForKey(QStringLiteral("Add Directories")));
     main->m_cMenu_Click(menu().Count() + 5);
     // The "Main" panel carries no command key.
-    QTest::mouseClick(main->cStatusBar1->Panel(1)->parentWidget(), Qt::LeftButton);
+    clickPanel("Main");
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(presenter().messages.isEmpty());
     EXPECT_EQ(presenter().modalCount, 0);
@@ -199,7 +199,7 @@ TEST_F(DispatcherTest, HelpSupportAndTheVolumeControl)
     mixer.write("#!/bin/sh\n");
     mixer.close();
     mixer.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QTest::mouseClick(main->cStatusBar1->Panel(4)->parentWidget(), Qt::LeftButton);
+    clickPanel("Master Volume");
     qputenv("PATH", path);
     EXPECT_EQ(started, QStringList{bin.path() + QStringLiteral("/pavucontrol")});
     EXPECT_EQ(presenter().messages.size(), 1);
@@ -230,24 +230,24 @@ TEST_F(DispatcherTest, ToolbarButtonsRunTheirCommandsAndLeaveOnTopAsTheirBarSays
 {
     // A tools-toolbar click keeps the mode.
     run("On Top");
-    click(main->tlbrRecorder, "MP3 CD Maker");
+    click("tlbrRecorder", "MP3 CD Maker");
     EXPECT_TRUE(onTop());
     EXPECT_TRUE(onTopChecked());
 
     // The top toolbar has no "On Top" button, so any click of it leaves the mode first.
-    click(main->tlbrTop, "MP3 CD Maker");
+    click("tlbrTop", "MP3 CD Maker");
     EXPECT_FALSE(onTop());
     EXPECT_FALSE(onTopChecked());
 
     // The list toolbar leaves it unconditionally, even when it is already off.
-    click(main->tlbrList, "Move Up");
+    click("tlbrList", "Move Up");
     EXPECT_FALSE(onTop());
     EXPECT_FALSE(onTopChecked());
 
     // A tool button runs the same command as the menu item: its key reaches the dispatcher.
     presenter().onModal = [](QDialog*) { return 0; };
     const int before = presenter().modalCount;
-    click(main->tlbrTop, "Options"); // the body of a drop-down button opens its popup
+    click("tlbrTop", "Options"); // the body of a drop-down button opens its popup
     QMenu* popup = shownPopup();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup, menu().PopupFor(menu().IndexForKey(QStringLiteral("ID3 Tags"))));
@@ -261,7 +261,8 @@ TEST_F(DispatcherTest, ToolbarButtonsRunTheirCommandsAndLeaveOnTopAsTheirBarSays
 TEST_F(DispatcherTest, DropDownArrowOpensItsPopupAndKeepsOnTop)
 {
     run("On Top");
-    cToolbar* top = main->tlbrTop;
+    auto* top = main->findChild<cToolbar*>(QStringLiteral("tlbrTop"));
+    ASSERT_NE(top, nullptr);
     const struct {
         const char* button;
         const char* anchor;
@@ -272,7 +273,7 @@ TEST_F(DispatcherTest, DropDownArrowOpensItsPopupAndKeepsOnTop)
                  {"Options", "ID3 Tags"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        QToolButton* b = top->Button(top->ButtonIndex(QString::fromLatin1(c.button)));
+        auto* b = top->findChild<QToolButton*>(QString::fromLatin1(c.button));
         ASSERT_NE(b, nullptr);
         QStyleOptionToolButton option;
         option.initFrom(b);
@@ -310,10 +311,11 @@ TEST_F(DispatcherTest, StatusPanelsAndEveryInputHaveAName)
     }
 
     // The "Notes" panel opens the notes.
-    QTest::mouseClick(main->cStatusBar1->Panel(3)->parentWidget(), Qt::LeftButton);
+    clickPanel("Notes");
     ASSERT_TRUE(g_frmNotes);
     EXPECT_TRUE(g_frmNotes->isVisible());
-    EXPECT_EQ(g_frmNotes->Text1->accessibleName(), QStringLiteral("Notes"));
+    EXPECT_EQ(g_frmNotes->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->accessibleName(),
+              QStringLiteral("Notes"));
     g_frmNotes->close();
 }
 
