@@ -1,17 +1,13 @@
 #include "mainwindow/frmMain.h"
 
 #include "components/cPopupMenu.h"
-#include "components/cStatusBar.h"
 #include "components/cToolbar.h"
 #include "core/AppModes.h"
-#include "core/ProcessExit.h"
 #include "core/RegistryRoutines.h"
+#include "core/ProcessExit.h"
 #include "core/WindowModes.h"
 #include "core/frmTurnOff.h"
 #include "id3/frmMP3TagsEditor.h"
-#include "mainwindow/CommandTable.h"
-#include "mainwindow/NotesFile.h"
-#include "mainwindow/Toolbars.h"
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
 #include "platform/SystemTray.h"
@@ -26,70 +22,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
-#include <map>
-
 frmMain* g_frmMain = nullptr;
 
-namespace {
-// The pictures of the menus and of the top, lists and list toolbars, by image index: the
-// program's own icons where it has one, else the desktop style's; other indexes show none.
-QIcon imgMenu(int index)
-{
-    static const std::map<int, const char*> pictures = {
-        {2, "document_music"}, {39, "document_music"}, {6, "document_pulse"}, {7, "replace2"},
-        {60, "replace2"},      {9, "gears"},           {19, "gears"},         {11, "colors"},
-        {63, "cut"},           {70, "microphone2"},    {72, "cd_music"},      {73, "cd_music"},
-        {22, "aaa"},
-    };
-    static const std::map<int, QStyle::StandardPixmap> styled = {
-        {0, QStyle::SP_ArrowUp},
-        {1, QStyle::SP_ArrowDown},
-        {80, QStyle::SP_MediaSkipBackward},
-        {81, QStyle::SP_MediaSkipForward},
-        {3, QStyle::SP_TrashIcon},
-        {27, QStyle::SP_DialogDiscardButton},
-        {5, QStyle::SP_DialogSaveButton},
-        {32, QStyle::SP_FileDialogDetailedView},
-        {74, QStyle::SP_DialogApplyButton},
-        {4, QStyle::SP_DirOpenIcon},
-        {48, QStyle::SP_FileIcon},
-        {49, QStyle::SP_FileDialogContentsView},
-        {50, QStyle::SP_DialogCloseButton},
-        {51, QStyle::SP_FileDialogInfoView},
-        {12, QStyle::SP_DialogHelpButton},
-        {8, QStyle::SP_FileDialogListView},
-    };
-    if (const auto it = pictures.find(index); it != pictures.end())
-        return LoadIconResource(QString::fromLatin1(it->second));
-    if (const auto it = styled.find(index); it != styled.end())
-        return QApplication::style()->standardIcon(it->second);
-    return QIcon();
-}
-// The tools toolbar's pictures.
-QIcon imgGeneral(int index)
-{
-    static const std::map<int, const char*> pictures = {
-        {19, "replace2"},       {20, "document_pulse"}, {22, "cut"},
-        {24, "microphone2"},    {26, "cd_music"},       {27, "cd_music"},
-        {28, "document_music"},
-    };
-    const auto it = pictures.find(index);
-    return it == pictures.end() ? QIcon() : LoadIconResource(QString::fromLatin1(it->second));
-}
-// The play buttons: play, pause, stop.
-QIcon imgPlayer(int index)
-{
-    static const QStyle::StandardPixmap pictures[] = {QStyle::SP_MediaPlay, QStyle::SP_MediaPause,
-                                                      QStyle::SP_MediaStop};
-    if (index < 0 || index > 2)
-        return QIcon();
-    return QApplication::style()->standardIcon(pictures[index]);
-}
-} // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
@@ -156,96 +93,6 @@ void frmMain::Form_Load()
     });
 }
 
-void frmMain::BuildMenus()
-{
-    m_cMenu = new cPopupMenu(this);
-    QFont tahoma;
-    tahoma.setFamily(QStringLiteral("Tahoma"));
-    m_cMenu->XPStyle(false);
-    m_cMenu->Font(tahoma);
-    m_cMenu->XPStyle(g_bMenuXPStyle);
-    m_cMenu->ImageList(imgMenu);
-    AddMenuTree(*m_cMenu);
-    m_cMenu->BuildComplete(true);
-    connect(m_cMenu, &cPopupMenu::Click, this, &frmMain::m_cMenu_Click);
-}
-
-void frmMain::BuildToolbars()
-{
-    auto host = [this](cToolbarHost*& h, cToolbar*& bar, const char* hostName, const char* name) {
-        h = new cToolbarHost(this);
-        h->setObjectName(QString::fromLatin1(hostName));
-        bar = new cToolbar(h);
-        bar->setObjectName(QString::fromLatin1(name));
-        if (!g_sBackColor.isEmpty())
-            h->HostBackColor(VbColorToQColor(g_sBackColor.toLongLong()));
-        // A narrow window folds the buttons that do not fit behind the bar's arrow instead of
-        // refusing to shrink.
-        h->setMinimumWidth(1);
-    };
-    host(cToolbarHostRecorder, tlbrRecorder, "cToolbarHostRecorder", "tlbrRecorder");
-    const float width = BuildToolsToolbar(*tlbrRecorder, imgGeneral, 30);
-    cToolbarHostRecorder->HostToolbar(tlbrRecorder);
-    cToolbarHostRecorder->setMaximumWidth(TwipsToPixels(int(width)));
-    cToolbarHostRecorder->setFixedHeight(TwipsToPixels(760));
-
-    host(cToolbarHost1, tlbrTop, "cToolbarHost1", "tlbrTop");
-    BuildTopToolbar(*tlbrTop, imgMenu);
-    cToolbarHost1->HostToolbar(tlbrTop);
-    cToolbarHost1->setFixedHeight(TwipsToPixels(740));
-
-    host(tlbrProjectsHost, tlbrProjects, "tlbrProjectsHost", "tlbrProjects");
-    BuildProjectsToolbar(*tlbrProjects, imgMenu);
-    tlbrProjectsHost->HostToolbar(tlbrProjects);
-    // It sits over the lists tree, which this build does not show.
-    tlbrProjectsHost->setVisible(g_lShowListsTree == 1);
-
-    host(rbrList, tlbrList, "rbrList", "tlbrList");
-    BuildListToolbar(*tlbrList, imgMenu);
-    rbrList->HostToolbar(tlbrList);
-
-    host(cToolbarHostPlayer, tlbrPlayButtons, "cToolbarHostPlayer", "tlbrPlayButtons");
-    BuildPlayButtons(*tlbrPlayButtons, imgPlayer);
-    cToolbarHostPlayer->HostToolbar(tlbrPlayButtons);
-    cToolbarHostPlayer->setFixedHeight(TwipsToPixels(500));
-
-    connect(tlbrTop, &cToolbar::ButtonClick, this, &frmMain::tlbrTop_ButtonClick);
-    connect(tlbrTop, &cToolbar::ButtonDropDown, this, &frmMain::tlbrTop_ButtonDropDown);
-    connect(tlbrProjects, &cToolbar::ButtonClick, this, &frmMain::tlbrProjects_ButtonClick);
-    connect(tlbrList, &cToolbar::ButtonClick, this, &frmMain::tlbrList_ButtonClick);
-    connect(tlbrRecorder, &cToolbar::ButtonClick, this, &frmMain::tlbrRecorder_ButtonClick);
-    connect(tlbrRecorder, &cToolbar::ButtonDropDown, this, &frmMain::tlbrRecorder_ButtonDropDown);
-}
-
-void frmMain::BuildStatusBar()
-{
-    cStatusBar1 = new cStatusBar(this);
-    cStatusBar1->setObjectName(QStringLiteral("cStatusBar1"));
-    cStatusBar1->ImageList(imgMenu);
-    cStatusBar1->AddPanel(0, QString(), QString(), 47, 120, false, false, 0,
-                          QStringLiteral("Main"));
-    cStatusBar1->AddPanel(0, QString(), QString(), -1, 180, false, false, 0,
-                          QStringLiteral("Items List Properties"));
-    cStatusBar1->AddPanel(0, GetNotesToStatus(), QStringLiteral("Notes"), 8, 250, false, false, 0,
-                          QStringLiteral("Notes"));
-    cStatusBar1->AddPanel(0, QStringLiteral("Master Volume"), QString(), 79, 64, false, false, 0,
-                          QStringLiteral("Master Volume"));
-    cStatusBar1->PanelText(QStringLiteral("Main"), QStringLiteral("Ready."));
-    setStatusBar(cStatusBar1);
-    connect(cStatusBar1, &cStatusBar::PanelClick, this, &frmMain::cStatusBar1_PanelClick);
-}
-
-QString frmMain::GetNotesToStatus() const
-{
-    return NotesSummary(NotesFilePath());
-}
-
-void frmMain::RefreshNotesStatus()
-{
-    if (cStatusBar1)
-        cStatusBar1->PanelText(QStringLiteral("Notes"), GetNotesToStatus());
-}
-
 void frmMain::BuildTray()
 {
     cSysTray = new QSystemTrayIcon(this);
@@ -287,10 +134,10 @@ bool frmMain::Form_Unload()
 {
     if (g_bDisplayMSGWhenExit) {
         g_bExiting = true;
-        const int answer =
-            platform::MsgBox(QStringLiteral("Are you sure you want to exit '") + g_sProductName +
-                                 QLatin1Char(' ') + g_sVersion + QStringLiteral("' ?"),
-                             platform::vbYesNo | platform::vbInformation);
+        const int answer = platform::MsgBox(QStringLiteral("Are you sure you want to exit '") +
+                                                g_sProductName + QLatin1Char(' ') + g_sVersion +
+                                                QStringLiteral("' ?"),
+                                            platform::vbYesNo | platform::vbInformation);
         if (answer == platform::vbNo) {
             g_bExiting = false;
             return false;

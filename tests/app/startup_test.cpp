@@ -11,8 +11,8 @@
 #include "components/cToolbar.h"
 #include "core/AppModes.h"
 #include "core/RegistryRoutines.h"
-#include "core/WindowModes.h"
 #include "core/frmSplash.h"
+#include "core/WindowModes.h"
 #include "core/frmTurnOff.h"
 #include "id3/frmMP3TagsEditor.h"
 #include "mainwindow/frmMain.h"
@@ -92,10 +92,9 @@ TEST_F(StartupTest, RefusesToRunWithoutSettingsOrTemplate)
     EXPECT_FALSE(Main({}));
     ASSERT_EQ(presenter().messages.size(), 1);
     const auto& box = presenter().messages.front();
-    EXPECT_EQ(box.text,
-              QStringLiteral("This program cannot run, please reinstall the software or "
-                             "connect to the sofrware aurhor.\r\n\r\nThe main reistry key "
-                             "doesn't existed."));
+    EXPECT_EQ(box.text, QStringLiteral("This program cannot run, please reinstall the software or "
+                                       "connect to the sofrware aurhor.\r\n\r\nThe main reistry key "
+                                       "doesn't existed."));
     EXPECT_EQ(box.title, QStringLiteral("Korvane"));
     EXPECT_EQ(box.style, platform::vbOKOnly | platform::vbInformation);
     EXPECT_FALSE(g_frmSplash);
@@ -133,8 +132,8 @@ TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
                                          QStringLiteral("Loading audio properties..."),
                                          QStringLiteral("Loading GUI...")}));
     // Each line is written before its window loads.
-    EXPECT_EQ(rec.loadedAtStatus,
-              (QStringList{QStringLiteral("---"), QStringLiteral("O--"), QStringLiteral("OA-")}));
+    EXPECT_EQ(rec.loadedAtStatus, (QStringList{QStringLiteral("---"), QStringLiteral("O--"),
+                                               QStringLiteral("OA-")}));
     QList<int> expected;
     for (int a = 0; a <= 250; a += 10)
         expected << a;
@@ -142,7 +141,7 @@ TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
     EXPECT_EQ(rec.alphas, expected);
 
     flushDeletes();
-    EXPECT_FALSE(g_frmSplash); // gone once the main window is up
+    EXPECT_FALSE(g_frmSplash);  // gone once the main window is up
     ASSERT_NE(g_frmMain, nullptr);
     EXPECT_TRUE(g_frmMain->isVisible());
     EXPECT_FALSE(g_frmMain->isMinimized());
@@ -159,15 +158,14 @@ TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
         if (!a->isSeparator())
             tools << a->text();
     }
-    EXPECT_EQ(tools,
-              (QStringList{QStringLiteral("Audio Converter"), QStringLiteral("Audio Analyser"),
-                           QStringLiteral("Audio Recorder"), QStringLiteral("Audio CD Maker"),
-                           QStringLiteral("MP3 CD Maker"), QStringLiteral("MP3 Tags Editor"),
-                           QStringLiteral("Master Volume"), QStringLiteral("Notes")}));
+    EXPECT_EQ(tools, (QStringList{QStringLiteral("Audio Converter"), QStringLiteral("Audio Analyser"),
+                                  QStringLiteral("Audio Recorder"), QStringLiteral("Audio CD Maker"),
+                                  QStringLiteral("MP3 CD Maker"), QStringLiteral("MP3 Tags Editor"),
+                                  QStringLiteral("Master Volume"), QStringLiteral("Notes")}));
     cToolbar* top = g_frmMain->tlbrTop;
     EXPECT_EQ(top->ButtonCaption(top->ButtonIndex(QStringLiteral("MP3 CD Maker"))),
               QStringLiteral("Burn MP3"));
-    EXPECT_TRUE(bool(mp3TagWriter())); // converted MP3 files get our ID3 tags
+    EXPECT_TRUE(bool(mp3TagWriter()));  // converted MP3 files get our ID3 tags
 
     // The tag editor opens from its menu item, modeless.
     QAction* editor = g_frmMain->m_cMenu->Action(
@@ -220,7 +218,7 @@ TEST_F(StartupTest, DoubleClickOnSplashUnloadsItAndStartUpGoesOn)
     EXPECT_FALSE(g_frmSplash);
     ASSERT_NE(g_frmMain, nullptr);
     EXPECT_TRUE(g_frmMain->isVisible());
-    EXPECT_LT(rec.alphas.size(), 27); // the fade stopped with the window
+    EXPECT_LT(rec.alphas.size(), 27);  // the fade stopped with the window
 }
 
 TEST_F(StartupTest, ExitQuestionAndStoredSize)
@@ -278,7 +276,7 @@ TEST_F(StartupTest, ShutdownNowEndsTheProgramThroughTheMainWindow)
         flushDeletes();
     }
     platform::setPowerControl(nullptr);
-    EXPECT_TRUE(main.isNull()); // the program ended through its main window's unload
+    EXPECT_TRUE(main.isNull());  // the program ended through its main window's unload
     EXPECT_EQ(power.asked, QList<platform::SessionAction>{platform::SessionAction::PowerOff});
     EXPECT_EQ(g_frmOptions, nullptr);
 }
@@ -376,4 +374,4 @@ TEST(FadeIn, EachStepWaitsMoreThanFiveTicksAndAnOverflowEndsAWait)
     EXPECT_LT(reads, 26 * 7);
 }
 
-} // namespace
+}  // namespace
