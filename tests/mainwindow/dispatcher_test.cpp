@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -142,6 +143,16 @@ TEST_F(DispatcherTest, OnTopAndTransparentToggleWithTheirCheckMarks)
     run("On Top");
     EXPECT_FALSE(onTop());
     EXPECT_FALSE(onTopChecked());
+
+    // Picked from the Mode popup, the item's own toggling does not get ahead of the command,
+    // which reads the mark.
+    QAction* item = menu().Action(menu().IndexForKey(QStringLiteral("On Top")));
+    for (const bool expected : {true, false, true}) {
+        item->trigger();
+        EXPECT_EQ(onTop(), expected);
+        EXPECT_EQ(onTopChecked(), expected);
+    }
+    run("On Top");
 
     const int transparent = menu().IndexForKey(QStringLiteral("Transparent"));
     run("Transparent");
