@@ -50,7 +50,7 @@ MainToolButton MainToolButtonFor(MainTool tool)
     case mtWMACDMaker: return {"WMA CD Maker", "Burn WMA", 72};
     case mtTextToSpeech: return {"Text To Speech", "TTS", 82};
     }
-    return {"MP3 CD Maker", "Burn MP3", 72};
+    return {nullptr, nullptr, -1};  // no main-tool button
 }
 
 void InitAppModes()

@@ -36,7 +36,7 @@ extern int32_t g_lShowTextToSpeech;
 extern int32_t g_lShowItemsLists;
 extern int32_t g_lShowListsTree;
 
-enum MainTool {
+enum MainTool : int32_t {
     mtAudioConverter,
     mtAudioJoiner,
     mtAudioSplitter,
@@ -51,7 +51,8 @@ enum MainTool {
 };
 extern MainTool g_eMainTool;
 
-// What the large button of the top toolbar shows and runs for each main tool.
+// What the large button of the top toolbar shows and runs for each main tool; a value outside the
+// enumeration gives a null key and no button.
 struct MainToolButton {
     const char* commandKey;
     const char* caption;

@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "components/cPopupMenu.h"
+#include "components/cToolbar.h"
 #include "core/AppModes.h"
 #include "core/RegistryRoutines.h"
 #include "core/ProcessExit.h"
@@ -21,33 +22,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QSystemTrayIcon>
-#include <QToolBar>
-#include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 frmMain* g_frmMain = nullptr;
 
-namespace {
-// The hourglass while a tool window loads; the normal pointer comes back however the load ends.
-class WaitPointer {
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
-
-// A main window kept on top would cover the tool window it opens.
-void leaveOnTop(QWidget* window)
-{
-    // Changing the flag hides and shows the window again: only when it is on top.
-    if (window->windowFlags() & Qt::WindowStaysOnTopHint)
-        SetWindowOnTop(window, false);
-}
-}  // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
@@ -85,7 +64,16 @@ void frmMain::Form_Load()
     lblTitle->setFont(f);
     titleLayout->addWidget(lblTitle);
     layout->addWidget(picTitle);
+    BuildMenus();
+    BuildToolbars();
+    layout->addWidget(cToolbarHost1);
+    auto* bars = new QHBoxLayout;
+    bars->addWidget(tlbrProjectsHost);
+    bars->addWidget(rbrList, 1);
+    bars->addWidget(cToolbarHostRecorder);
+    layout->addLayout(bars);
     layout->addStretch(1);
+    layout->addWidget(cToolbarHostPlayer, 0, Qt::AlignLeft);
     setCentralWidget(central);
     if (!g_sBackColor.isEmpty()) {
         QPalette p = palette();
@@ -93,7 +81,7 @@ void frmMain::Form_Load()
         setPalette(p);
     }
 
-    BuildMenus();
+    BuildStatusBar();
     BuildTray();
     SetTitleColor(g_lAppColor);
     SetTitleTextColor(g_lTextColor);
@@ -105,75 +93,13 @@ void frmMain::Form_Load()
     });
 }
 
-void frmMain::BuildMenus()
-{
-    m_cMenu = new cPopupMenu(this);
-    connect(m_cMenu, &cPopupMenu::Click, this, &frmMain::m_cMenu_Click);
-
-    const int file = m_cMenu->AddPopup(QStringLiteral("&File"), QStringLiteral("File"));
-    m_cMenu->AddItem(file, QStringLiteral("Exit"), QStringLiteral("Exit"));
-    menuBar()->addMenu(m_cMenu->Popup(file));
-
-    // The tools this build offers, in the order of the Tools menu. Each opens once its window
-    // exists; until then the item is shown but unavailable.
-    m_iToolsPopup = m_cMenu->AddPopup(QStringLiteral("&Tools"), QStringLiteral("Tools"));
-    const struct {
-        int32_t* offered;
-        const char* key;
-    } tools[] = {
-        {&g_lShowAudioConverter, "Audio Converter"}, {&g_lShowACMConverter, "ACM Converter"},
-        {&g_lShowAudioJoiner, "Audio Joiner"},       {&g_lShowAudioSplitter, "Audio Splitter"},
-        {&g_lShowAudioAnalyser, "Audio Analyser"},   {&g_lShowAudioRecorder, "Audio Recorder"},
-        {&g_lShowAudioCDMaker, "Audio CD Maker"},    {&g_lShowAudioCDRipper, "Audio CD Ripper"},
-        {&g_lShowMP3CDMaker, "MP3 CD Maker"},        {&g_lShowWMACDMaker, "WMA CD Maker"},
-        {&g_lShowMP3TagsEditor, "MP3 Tags Editor"},  {&g_lShowTextToSpeech, "Text To Speech"},
-    };
-    for (const auto& tool : tools) {
-        if (*tool.offered != 1)
-            continue;
-        const int index = m_cMenu->AddItem(m_iToolsPopup, QString::fromLatin1(tool.key),
-                                           QString::fromLatin1(tool.key));
-        m_cMenu->Enabled(index, IsCommandAvailable(m_cMenu->Key(index)));
-    }
-    menuBar()->addMenu(m_cMenu->Popup(m_iToolsPopup));
-
-    // The five pages of the Options dialog (the caption of "General" is widened by blanks).
-    const int options = m_cMenu->AddPopup(QStringLiteral("&Options"), QStringLiteral("Options"));
-    m_cMenu->AddItem(options, QStringLiteral("General                     "), QStringLiteral("General"));
-    m_cMenu->AddSeparator(options);
-    m_cMenu->AddItem(options, QStringLiteral("Events"), QStringLiteral("Events"));
-    m_cMenu->AddItem(options, QStringLiteral("View"), QStringLiteral("View"));
-    m_cMenu->AddSeparator(options);
-    m_cMenu->AddItem(options, QStringLiteral("ID3 Tags"), QStringLiteral("ID3 Tags"));
-    m_cMenu->AddSeparator(options);
-    m_cMenu->AddItem(options, QStringLiteral("Advanced"), QStringLiteral("Advanced"));
-    menuBar()->addMenu(m_cMenu->Popup(options));
-
-    m_iTrayPopup = m_cMenu->AddPopup(QStringLiteral("Tray"), QStringLiteral("RC"));
-    m_cMenu->AddItem(m_iTrayPopup, QStringLiteral("Hide"), QStringLiteral("RC Open"));
-    m_cMenu->AddSeparator(m_iTrayPopup);
-    m_cMenu->AddItem(m_iTrayPopup, QStringLiteral("Exit"), QStringLiteral("RC Exit"));
-
-    tlbrMain = addToolBar(QStringLiteral("Main"));
-    tlbrMain->setObjectName(QStringLiteral("tlbrMain"));
-    const MainToolButton main = MainToolButtonFor(g_eMainTool);
-    cmdMainTool = new QToolButton(tlbrMain);
-    cmdMainTool->setObjectName(QStringLiteral("cmdMainTool"));
-    cmdMainTool->setText(QString::fromLatin1(main.caption));
-    cmdMainTool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    cmdMainTool->setIcon(LoadIconResource(QStringLiteral("cd_music")));
-    cmdMainTool->setIconSize(QSize(32, 32));
-    cmdMainTool->setEnabled(false);
-    tlbrMain->addWidget(cmdMainTool);
-}
-
 void frmMain::BuildTray()
 {
     cSysTray = new QSystemTrayIcon(this);
     QIcon icon(platform::ResourceFolder() + QStringLiteral("/SysIcon/systrayicon.ico"));
     cSysTray->setIcon(icon.isNull() ? LoadIconResource(QStringLiteral("AAA")) : icon);
     cSysTray->setToolTip(AppTitle());
-    cSysTray->setContextMenu(m_cMenu->Popup(m_iTrayPopup));
+    cSysTray->setContextMenu(m_cMenu->PopupFor(m_cMenu->IndexForKey(QStringLiteral("RC Open"))));
     connect(cSysTray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
@@ -204,45 +130,6 @@ void frmMain::PutInTray()
         showMinimized();
 }
 
-bool frmMain::IsCommandAvailable(const QString& key)
-{
-    return key == QLatin1String("MP3 Tags Editor");
-}
-
-void frmMain::m_cMenu_Click(int index)
-{
-    const QString key = m_cMenu->Key(index);
-    static const QStringList optionPages = {QStringLiteral("General"), QStringLiteral("Events"),
-                                            QStringLiteral("View"), QStringLiteral("ID3 Tags"),
-                                            QStringLiteral("Advanced")};
-    if (key == QLatin1String("MP3 Tags Editor")) {
-        leaveOnTop(this);
-        if (!g_frmMP3TagsEditor) {
-            WaitPointer wait;
-            LoadMP3TagsEditor();
-        }
-        ShowMP3TagsEditor();
-    } else if (optionPages.contains(key)) {
-        ShowOptionsPage(key);
-    } else if (key == QLatin1String("RC Open")) {
-        ToggleFromTray();
-    } else if (key == QLatin1String("RC Exit") || key == QLatin1String("Exit")) {
-        close();
-    }
-}
-
-void frmMain::ShowOptionsPage(const QString& pageKey)
-{
-    leaveOnTop(this);
-    frmOptions* options = LoadOptionsDialog();
-    QTreeWidgetItem* node = options->NodeByKey(pageKey);
-    if (!node)
-        return;
-    options->cTreeView1->setCurrentItem(node);
-    options->cTreeView1_NodeClick(node);
-    platform::presenter().execModal(options);
-}
-
 bool frmMain::Form_Unload()
 {
     if (g_bDisplayMSGWhenExit) {
@@ -257,7 +144,15 @@ bool frmMain::Form_Unload()
         }
     }
     g_bExiting = true;
-    // Every other window goes now; the two settings dialogs close for real while exiting.
+    // Changing the flag shows the window again: only when it is on top.
+    if (windowFlags() & Qt::WindowStaysOnTopHint)
+        SetWindowOnTop(this, false);
+    // Every other open window goes now through its own unload (the notes are saved); one that
+    // refuses is left. The two settings dialogs close for real while exiting.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible() && !qobject_cast<QMenu*>(window))
+            window->close();
+    }
     if (g_frmOptions) {
         g_frmOptions->close();
         delete g_frmOptions;

@@ -1,6 +1,6 @@
 #pragma once
-// The main window. For now it carries what start-up and shut-down need: the menu object with the
-// tray popup, the tray icon, the title strip, the main tool's button and the unload sequence.
+// The main window. So far it carries the menu object with every popup, the toolbars, the status
+// panels, the tray icon, the title strip, the one command dispatcher and the unload sequence.
 
 #include "mainwindow/MainWindowServices.h"
 
@@ -9,9 +9,10 @@
 class QFrame;
 class QLabel;
 class QSystemTrayIcon;
-class QToolBar;
-class QToolButton;
 class cPopupMenu;
+class cStatusBar;
+class cToolbar;
+class cToolbarHost;
 
 class frmMain : public QMainWindow, public MainWindowServices {
     Q_OBJECT
@@ -23,20 +24,98 @@ public:
     // False when the user answered No to the exit question.
     bool Form_Unload();
     void Form_Terminate();
+    // The one dispatcher: every menu item, toolbar button and status panel ends here with the
+    // index of the menu item that carries its command key (0: no item, nothing runs).
     void m_cMenu_Click(int index);
-    // The tool commands whose windows exist so far; the others are shown but unavailable.
-    static bool IsCommandAvailable(const QString& key);
-    // Opens the Options dialog modally on the page of that key.
-    void ShowOptionsPage(const QString& pageKey);
+    // Whether a command ran to its end (the info grid of the selected row is then refreshed) or
+    // stopped early, went to the tray or closed the window.
+    enum class CommandEnd { Finished, Ended };
+    using CommandHandler = CommandEnd (frmMain::*)();
+    // The command of a key, compared exactly; nullptr for a key without a command.
+    static CommandHandler CommandFor(const QString& key);
+    // Runs a command by its key, as the toolbars and other callers do.
+    void RunCommand(const QString& key);
+
+    // On-top and transparent modes, with their check marks in the menu.
+    void SetOnTop(bool bOnTop);
+    void SetTransparent(bool bTransparent);
+    // The one-line summary of the notes file.
+    QString GetNotesToStatus() const;
+    void RefreshNotesStatus();
+
+    // Toolbar and status bar events.
+    void tlbrTop_ButtonClick(int index);
+    void tlbrTop_ButtonDropDown(int index);
+    void tlbrProjects_ButtonClick(int index);
+    void tlbrList_ButtonClick(int index);
+    void tlbrRecorder_ButtonClick(int index);
+    void tlbrRecorder_ButtonDropDown(int index);
+    void cStatusBar1_PanelClick(int index);
 
     cPopupMenu* m_cMenu = nullptr;
     QFrame* picTitle = nullptr;
     QLabel* lblTitle = nullptr;
-    QToolBar* tlbrMain = nullptr;
-    QToolButton* cmdMainTool = nullptr;
+    cToolbarHost* cToolbarHost1 = nullptr;
+    cToolbarHost* tlbrProjectsHost = nullptr;
+    cToolbarHost* cToolbarHostRecorder = nullptr;
+    cToolbarHost* cToolbarHostPlayer = nullptr;
+    cToolbarHost* rbrList = nullptr;
+    cToolbar* tlbrTop = nullptr;
+    cToolbar* tlbrProjects = nullptr;
+    cToolbar* tlbrList = nullptr;
+    cToolbar* tlbrRecorder = nullptr;
+    cToolbar* tlbrPlayButtons = nullptr;
+    cStatusBar* cStatusBar1 = nullptr;
     QSystemTrayIcon* cSysTray = nullptr;
-    int m_iToolsPopup = 0;
-    int m_iTrayPopup = 0;
+
+    // The commands of the dispatcher (frmMain_commands.cpp), one per command key.
+    CommandEnd AudioConverterCommand();
+    CommandEnd MP3CDMakerCommand();
+    CommandEnd WMACDMakerCommand();
+    CommandEnd AudioCDRipperCommand();
+    CommandEnd ACMConverterCommand();
+    CommandEnd AudioJoinerCommand();
+    CommandEnd AudioSplitterCommand();
+    CommandEnd AudioCDMakerCommand();
+    CommandEnd AudioAnalyserCommand();
+    CommandEnd AudioRecorderCommand();
+    CommandEnd TextToSpeechCommand();
+    CommandEnd AddFilesCommand();
+    CommandEnd AddDirectoriesCommand();
+    CommandEnd NewItemsListCommand();
+    CommandEnd RenameItemsListCommand();
+    CommandEnd RemoveItemsListCommand();
+    CommandEnd ItemsListPropertiesCommand();
+    CommandEnd OpenDestinationFolderCommand();
+    CommandEnd SaveAsCommand();
+    CommandEnd RenameItemCommand();
+    CommandEnd MarkUnmarkAllCommand();
+    CommandEnd RemoveItemCommand();
+    CommandEnd ClearTheListCommand();
+    CommandEnd MoveUpCommand();
+    CommandEnd MoveDownCommand();
+    CommandEnd MoveToFirstCommand();
+    CommandEnd MoveToLastCommand();
+    CommandEnd TransparentCommand();
+    CommandEnd MinimizeCommand();
+    CommandEnd GoSysTrayCommand();
+    CommandEnd ExitCommand();
+    CommandEnd FreeDBCommand();
+    CommandEnd OnTopCommand();
+    CommandEnd MasterVolumeCommand();
+    CommandEnd EventsCommand();
+    CommandEnd ViewCommand();
+    CommandEnd GeneralCommand();
+    CommandEnd ID3TagsCommand();
+    CommandEnd AdvancedCommand();
+    CommandEnd AboutCommand();
+    CommandEnd MP3TagsEditorCommand();
+    CommandEnd NotesCommand();
+    CommandEnd HelpTopicCommand();
+    CommandEnd SupportCommand();
+    CommandEnd RCExitCommand();
+    CommandEnd RCOpenCommand();
+    CommandEnd OpenDefaultPlayerCommand();
 
     // Hides to the tray or shows again, and keeps the "RC Open" caption in step.
     void ToggleFromTray();
@@ -57,7 +136,17 @@ protected:
 
 private:
     void BuildMenus();
+    void BuildToolbars();
+    void BuildStatusBar();
     void BuildTray();
+    // Opens the Options dialog modally on the page of that key.
+    CommandEnd ShowOptionsPage(const QString& pageKey);
+    // The popup that holds the item keyed anchorKey, under a button of a toolbar.
+    void ShowPopupUnder(const cToolbar* toolbar, int buttonIndex, const QString& anchorKey);
+    // The dispatcher's frame: the preview stops before every command, and the info grid of the
+    // selected row is refreshed after one that ran to its end.
+    void StopPreview();
+    void GetFileInfoToGridInfo();
     bool m_bUnloaded = false;
 };
 

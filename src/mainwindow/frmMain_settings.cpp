@@ -3,6 +3,7 @@
 
 #include "mainwindow/frmMain.h"
 
+#include "components/cPopupMenu.h"
 #include "platform/VbColor.h"
 #include "settings/SettingsValues.h"
 
@@ -23,6 +24,9 @@ void frmMain::Form_Resize()
 {
     if (picTitle)
         picTitle->setVisible(g_bDisplayTitle);
+    // A change of the menu style in the Options dialog shows without a restart.
+    if (m_cMenu)
+        m_cMenu->XPStyle(g_bMenuXPStyle);
 }
 
 void frmMain::ApplyGridDisplay(bool hotTrack, bool gridLines)

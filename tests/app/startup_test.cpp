@@ -10,6 +10,7 @@
 #include "app/Startup.h"
 #include "components/audio/AudioTags.h"
 #include "components/cPopupMenu.h"
+#include "components/cToolbar.h"
 #include "core/AppModes.h"
 #include "core/RegistryRoutines.h"
 #include "core/frmSplash.h"
@@ -235,12 +236,18 @@ TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
 
     // This build's tools and main button.
     QStringList tools;
-    for (QAction* a : g_frmMain->m_cMenu->Popup(g_frmMain->m_iToolsPopup)->actions())
-        tools << a->text();
+    cPopupMenu* menu = g_frmMain->m_cMenu;
+    for (QAction* a : menu->PopupFor(menu->IndexForKey(QStringLiteral("Notes")))->actions()) {
+        if (!a->isSeparator())
+            tools << a->text();
+    }
     EXPECT_EQ(tools, (QStringList{QStringLiteral("Audio Converter"), QStringLiteral("Audio Analyser"),
                                   QStringLiteral("Audio Recorder"), QStringLiteral("Audio CD Maker"),
-                                  QStringLiteral("MP3 CD Maker"), QStringLiteral("MP3 Tags Editor")}));
-    EXPECT_EQ(child<QToolButton>(g_frmMain, "cmdMainTool")->text(), QStringLiteral("Burn MP3"));
+                                  QStringLiteral("MP3 CD Maker"), QStringLiteral("MP3 Tags Editor"),
+                                  QStringLiteral("Master Volume"), QStringLiteral("Notes")}));
+    cToolbar* top = child<cToolbar>(g_frmMain, "tlbrTop");
+    EXPECT_EQ(top->ButtonCaption(top->ButtonIndex(QStringLiteral("MP3 CD Maker"))),
+              QStringLiteral("Burn MP3"));
     EXPECT_TRUE(bool(mp3TagWriter()));  // converted MP3 files get our ID3 tags
 
     // The tag editor opens from its menu item, modeless.

@@ -1,0 +1,97 @@
+#include "components/cStatusBar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+// A panel asks for its width but gives way when the window is narrower than all panels together.
+class PanelBox : public QWidget {
+public:
+    PanelBox(QWidget* parent, int width) : QWidget(parent), m_width(width) {}
+    QSize sizeHint() const override { return {m_width, QWidget::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {1, QWidget::minimumSizeHint().height()}; }
+
+private:
+    int m_width;
+};
+} // namespace
+
+cStatusBar::cStatusBar(QWidget* parent) : QStatusBar(parent)
+{
+    setSizeGripEnabled(true);
+}
+
+int cStatusBar::AddPanel(int32_t, const QString& text, const QString& text2, int image, int width,
+                         bool, bool, int32_t, const QString& key)
+{
+    auto* box = new PanelBox(this, width);
+    box->setObjectName(key);
+    box->setAccessibleName(key);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(2, 0, 2, 0);
+    if (image >= 0 && m_images) {
+        auto* picture = new QLabel(box);
+        picture->setPixmap(m_images(image).pixmap(16, 16));
+        layout->addWidget(picture);
+    }
+    auto* label = new QLabel(text, box);
+    label->setTextFormat(Qt::PlainText);
+    label->setMinimumWidth(1);
+    layout->addWidget(label, 1);
+    box->setToolTip(text2);
+    box->installEventFilter(this);
+    addPermanentWidget(box);
+    m_panels.push_back({key, label, box});
+    return int(m_panels.size());
+}
+
+const cStatusBar::PanelInfo* cStatusBar::byKey(const QString& key) const
+{
+    for (const PanelInfo& p : m_panels) {
+        if (p.key == key)
+            return &p;
+    }
+    return nullptr;
+}
+
+QString cStatusBar::PanelText(const QString& key) const
+{
+    const PanelInfo* p = byKey(key);
+    return p ? p->text->text() : QString();
+}
+
+void cStatusBar::PanelText(const QString& key, const QString& text)
+{
+    if (const PanelInfo* p = byKey(key))
+        p->text->setText(text);
+}
+
+QString cStatusBar::PanelKey(int index) const
+{
+    if (index < 1 || index > int(m_panels.size()))
+        return QString();
+    return m_panels[size_t(index - 1)].key;
+}
+
+QLabel* cStatusBar::Panel(int index) const
+{
+    if (index < 1 || index > int(m_panels.size()))
+        return nullptr;
+    return m_panels[size_t(index - 1)].text;
+}
+
+bool cStatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        for (size_t i = 0; i < m_panels.size(); ++i) {
+            if (m_panels[i].box == watched) {
+                emit PanelClick(int(i + 1));
+                return true;
+            }
+        }
+    }
+    return QStatusBar::eventFilter(watched, event);
+}

@@ -1,0 +1,65 @@
+#include "mainwindow/ImageLists.h"
+
+#include "core/WindowModes.h"
+
+#include <QApplication>
+#include <QStyle>
+
+#include <map>
+
+// The pictures of the menus and of the top, lists and list toolbars, by image index: the
+// program's own icons where it has one, else the desktop style's; other indexes show none.
+QIcon imgMenu(int index)
+{
+    static const std::map<int, const char*> pictures = {
+        {2, "document_music"}, {39, "document_music"}, {6, "document_pulse"}, {7, "replace2"},
+        {60, "replace2"},      {9, "gears"},           {19, "gears"},         {11, "colors"},
+        {63, "cut"},           {70, "microphone2"},    {72, "cd_music"},      {73, "cd_music"},
+        {22, "aaa"},
+    };
+    static const std::map<int, QStyle::StandardPixmap> styled = {
+        {0, QStyle::SP_ArrowUp},
+        {1, QStyle::SP_ArrowDown},
+        {80, QStyle::SP_MediaSkipBackward},
+        {81, QStyle::SP_MediaSkipForward},
+        {3, QStyle::SP_TrashIcon},
+        {27, QStyle::SP_DialogDiscardButton},
+        {5, QStyle::SP_DialogSaveButton},
+        {32, QStyle::SP_FileDialogDetailedView},
+        {74, QStyle::SP_DialogApplyButton},
+        {4, QStyle::SP_DirOpenIcon},
+        {48, QStyle::SP_FileIcon},
+        {49, QStyle::SP_FileDialogContentsView},
+        {50, QStyle::SP_DialogCloseButton},
+        {51, QStyle::SP_FileDialogInfoView},
+        {12, QStyle::SP_DialogHelpButton},
+        {8, QStyle::SP_FileDialogListView},
+    };
+    if (const auto it = pictures.find(index); it != pictures.end())
+        return LoadIconResource(QString::fromLatin1(it->second));
+    if (const auto it = styled.find(index); it != styled.end())
+        return QApplication::style()->standardIcon(it->second);
+    return QIcon();
+}
+
+// The tools toolbar's pictures.
+QIcon imgGeneral(int index)
+{
+    static const std::map<int, const char*> pictures = {
+        {19, "replace2"},       {20, "document_pulse"}, {22, "cut"},
+        {24, "microphone2"},    {26, "cd_music"},       {27, "cd_music"},
+        {28, "document_music"},
+    };
+    const auto it = pictures.find(index);
+    return it == pictures.end() ? QIcon() : LoadIconResource(QString::fromLatin1(it->second));
+}
+
+// The play buttons: play, pause, stop.
+QIcon imgPlayer(int index)
+{
+    static const QStyle::StandardPixmap pictures[] = {QStyle::SP_MediaPlay, QStyle::SP_MediaPause,
+                                                      QStyle::SP_MediaStop};
+    if (index < 0 || index > 2)
+        return QIcon();
+    return QApplication::style()->standardIcon(pictures[index]);
+}

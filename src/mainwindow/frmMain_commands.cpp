@@ -1,0 +1,542 @@
+// The main window's one dispatcher, its commands and the toolbar events that lead to them. The
+// commands of windows and subsystems that have not been built yet (the items lists and grid, the
+// tool windows, the preview player) end where they would need them and change nothing.
+
+#include "mainwindow/frmMain.h"
+
+#include "components/cPopupMenu.h"
+#include "components/cStatusBar.h"
+#include "components/cToolbar.h"
+#include "core/AppModes.h"
+#include "core/WindowModes.h"
+#include "id3/frmMP3TagsEditor.h"
+#include "mainwindow/frmAbout.h"
+#include "mainwindow/frmNotes.h"
+#include "platform/DesktopOpener.h"
+#include "platform/Folders.h"
+#include "platform/Presenter.h"
+#include "settings/frmOptions.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+// The hourglass while a tool window loads; the normal pointer comes back however the load ends.
+class WaitPointer {
+public:
+    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
+    WaitPointer(const WaitPointer&) = delete;
+    WaitPointer& operator=(const WaitPointer&) = delete;
+};
+
+// Takes the window off the top or puts it there. Changing the flag hides and shows the window
+// again, so it is changed only when it differs (a window in the tray must stay hidden).
+void applyOnTop(QWidget* window, bool onTop)
+{
+    if (bool(window->windowFlags() & Qt::WindowStaysOnTopHint) != onTop)
+        SetWindowOnTop(window, onTop);
+}
+
+// A window that a command opens must not be covered by the main window: it leaves the top while
+// the "On Top" check mark stays as it was.
+void leaveOnTop(QWidget* window)
+{
+    applyOnTop(window, false);
+}
+
+using Command = frmMain::CommandHandler;
+struct CommandEntry {
+    const char* key;
+    Command handler;
+};
+// In the order the dispatcher compares them.
+const CommandEntry kCommands[] = {
+    {"Audio Converter", &frmMain::AudioConverterCommand},
+    {"MP3 CD Maker", &frmMain::MP3CDMakerCommand},
+    {"WMA CD Maker", &frmMain::WMACDMakerCommand},
+    {"Audio CD Ripper", &frmMain::AudioCDRipperCommand},
+    {"ACM Converter", &frmMain::ACMConverterCommand},
+    {"Audio Joiner", &frmMain::AudioJoinerCommand},
+    {"Audio Splitter", &frmMain::AudioSplitterCommand},
+    {"Audio CD Maker", &frmMain::AudioCDMakerCommand},
+    {"Audio Analyser", &frmMain::AudioAnalyserCommand},
+    {"Audio Recorder", &frmMain::AudioRecorderCommand},
+    {"Text To Speech", &frmMain::TextToSpeechCommand},
+    {"Add Files", &frmMain::AddFilesCommand},
+    {"Add Directories", &frmMain::AddDirectoriesCommand},
+    {"New Items List", &frmMain::NewItemsListCommand},
+    {"Rename Items List", &frmMain::RenameItemsListCommand},
+    {"Remove Items List", &frmMain::RemoveItemsListCommand},
+    {"Items List Properties", &frmMain::ItemsListPropertiesCommand},
+    {"Open Destination Folder", &frmMain::OpenDestinationFolderCommand},
+    {"Save As", &frmMain::SaveAsCommand},
+    {"Rename Item", &frmMain::RenameItemCommand},
+    {"MarkUnmark All", &frmMain::MarkUnmarkAllCommand},
+    {"Remove Item", &frmMain::RemoveItemCommand},
+    {"Clear the List", &frmMain::ClearTheListCommand},
+    {"Move Up", &frmMain::MoveUpCommand},
+    {"Move Down", &frmMain::MoveDownCommand},
+    {"Move To First", &frmMain::MoveToFirstCommand},
+    {"Move To Last", &frmMain::MoveToLastCommand},
+    {"Transparent", &frmMain::TransparentCommand},
+    {"Minimize", &frmMain::MinimizeCommand},
+    {"GoSysTray", &frmMain::GoSysTrayCommand},
+    {"Exit", &frmMain::ExitCommand},
+    {"FreeDB", &frmMain::FreeDBCommand},
+    {"On Top", &frmMain::OnTopCommand},
+    {"Master Volume", &frmMain::MasterVolumeCommand},
+    {"Events", &frmMain::EventsCommand},
+    {"View", &frmMain::ViewCommand},
+    {"General", &frmMain::GeneralCommand},
+    {"ID3 Tags", &frmMain::ID3TagsCommand},
+    {"Advanced", &frmMain::AdvancedCommand},
+    {"About", &frmMain::AboutCommand},
+    {"MP3 Tags Editor", &frmMain::MP3TagsEditorCommand},
+    {"Notes", &frmMain::NotesCommand},
+    {"HelpTopic", &frmMain::HelpTopicCommand},
+    {"Support", &frmMain::SupportCommand},
+    {"RC Exit", &frmMain::RCExitCommand},
+    {"RC Open", &frmMain::RCOpenCommand},
+    {"Open Default Player", &frmMain::OpenDefaultPlayerCommand},
+};
+
+// The desktop's mixers, the first one installed is started.
+const char* const kMixers[] = {"pavucontrol", "pavucontrol-qt"};
+} // namespace
+
+frmMain::CommandHandler frmMain::CommandFor(const QString& key)
+{
+    for (const CommandEntry& c : kCommands) {
+        if (key == QLatin1String(c.key))
+            return c.handler;
+    }
+    return nullptr;
+}
+
+void frmMain::m_cMenu_Click(int index)
+{
+    StopPreview();
+    if (index == 0)
+        return;
+    const QString key = m_cMenu->ItemKey(index);
+    // "Remove", "Add Directories" and the root and separator keys run nothing but the tail.
+    if (const CommandHandler command = CommandFor(key)) {
+        if ((this->*command)() == CommandEnd::Ended)
+            return;
+    }
+    GetFileInfoToGridInfo();
+}
+
+void frmMain::RunCommand(const QString& key)
+{
+    m_cMenu_Click(m_cMenu->IndexForKey(key));
+}
+
+void frmMain::StopPreview()
+{
+    // The preview player comes with its own code; until then nothing plays that could be stopped.
+}
+
+void frmMain::GetFileInfoToGridInfo()
+{
+    // The info grid comes with the items grid; until then there is no row to describe.
+}
+
+// --- tool launches: each needs a selected Items List, and the lists tree and grid are not part
+// of this window yet, so no list is selected and the launch ends as it does without one ---
+
+frmMain::CommandEnd frmMain::AudioConverterCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::MP3CDMakerCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::WMACDMakerCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::AudioCDRipperCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::ACMConverterCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::AudioJoinerCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::AudioSplitterCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::AudioCDMakerCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::AudioAnalyserCommand()
+{
+    return CommandEnd::Ended;
+}
+
+// The recorder and text to speech need no list; their windows are not built yet.
+frmMain::CommandEnd frmMain::AudioRecorderCommand()
+{
+    return CommandEnd::Finished;
+}
+frmMain::CommandEnd frmMain::TextToSpeechCommand()
+{
+    return CommandEnd::Finished;
+}
+
+// --- list and item commands: without a selected list (or with no rows) each ends at its first
+// check ---
+
+frmMain::CommandEnd frmMain::AddFilesCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::AddDirectoriesCommand()
+{
+    return CommandEnd::Finished;
+}
+frmMain::CommandEnd frmMain::NewItemsListCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::RenameItemsListCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::RemoveItemsListCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::ItemsListPropertiesCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::OpenDestinationFolderCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::SaveAsCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::RenameItemCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::MarkUnmarkAllCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::RemoveItemCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::ClearTheListCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::MoveUpCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::MoveDownCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::MoveToFirstCommand()
+{
+    return CommandEnd::Ended;
+}
+frmMain::CommandEnd frmMain::MoveToLastCommand()
+{
+    return CommandEnd::Ended;
+}
+
+// --- window, options and help commands ---
+
+frmMain::CommandEnd frmMain::TransparentCommand()
+{
+    const int item = m_cMenu->IndexForKey(QStringLiteral("Transparent"));
+    SetTransparent(!m_cMenu->Checked(item));
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::MinimizeCommand()
+{
+    showMinimized();
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::GoSysTrayCommand()
+{
+    PutInTray();
+    return CommandEnd::Ended;
+}
+
+frmMain::CommandEnd frmMain::ExitCommand()
+{
+    // Once the window has closed nothing of it may be touched; kept open, the command finishes.
+    return close() ? CommandEnd::Ended : CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::FreeDBCommand()
+{
+    leaveOnTop(this);
+    // It looks up the CD of the grid, and the grid has no rows yet.
+    return CommandEnd::Ended;
+}
+
+frmMain::CommandEnd frmMain::OnTopCommand()
+{
+    const int item = m_cMenu->IndexForKey(QStringLiteral("On Top"));
+    SetOnTop(!m_cMenu->Checked(item));
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::MasterVolumeCommand()
+{
+    leaveOnTop(this);
+    for (const char* mixer : kMixers) {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(mixer));
+        if (!program.isEmpty()) {
+            platform::startProgram(program, {});
+            return CommandEnd::Finished;
+        }
+    }
+    platform::MsgBox(QStringLiteral("No volume control is installed. Install \"pavucontrol\" to "
+                                    "set the volume from here."),
+                     platform::vbInformation, QString(), this);
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::EventsCommand()
+{
+    return ShowOptionsPage(QStringLiteral("Events"));
+}
+frmMain::CommandEnd frmMain::ViewCommand()
+{
+    return ShowOptionsPage(QStringLiteral("View"));
+}
+frmMain::CommandEnd frmMain::GeneralCommand()
+{
+    return ShowOptionsPage(QStringLiteral("General"));
+}
+frmMain::CommandEnd frmMain::ID3TagsCommand()
+{
+    return ShowOptionsPage(QStringLiteral("ID3 Tags"));
+}
+frmMain::CommandEnd frmMain::AdvancedCommand()
+{
+    return ShowOptionsPage(QStringLiteral("Advanced"));
+}
+
+frmMain::CommandEnd frmMain::ShowOptionsPage(const QString& pageKey)
+{
+    leaveOnTop(this);
+    frmOptions* options = LoadOptionsDialog();
+    QTreeWidgetItem* node = options->NodeByKey(pageKey);
+    if (node) {
+        options->cTreeView1->setCurrentItem(node);
+        options->cTreeView1_NodeClick(node);
+    }
+    platform::presenter().execModal(options);
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::AboutCommand()
+{
+    leaveOnTop(this);
+    frmAbout about(this);
+    about.Form_Load();
+    platform::presenter().execModal(&about);
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::MP3TagsEditorCommand()
+{
+    leaveOnTop(this);
+    if (!g_frmMP3TagsEditor) {
+        WaitPointer wait;
+        LoadMP3TagsEditor();
+    }
+    ShowMP3TagsEditor();
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::NotesCommand()
+{
+    leaveOnTop(this);
+    ShowNotes();
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::HelpTopicCommand()
+{
+    // A help file that cannot be opened is not reported.
+    platform::openWithDesktop(
+        QUrl::fromLocalFile(platform::ResourceFolder() + QStringLiteral("/Help.chm")));
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::SupportCommand()
+{
+    platform::openWithDesktop(QUrl(g_sSupportPage));
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::RCExitCommand()
+{
+    return ExitCommand();
+}
+
+frmMain::CommandEnd frmMain::RCOpenCommand()
+{
+    ToggleFromTray();
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::OpenDefaultPlayerCommand()
+{
+    leaveOnTop(this);
+    // It opens the current row's file, and the grid has no rows yet.
+    return CommandEnd::Finished;
+}
+
+// --- modes ---
+
+void frmMain::SetOnTop(bool bOnTop)
+{
+    applyOnTop(this, bOnTop);
+    if (tlbrTop)
+        tlbrTop->ButtonChecked(QStringLiteral("On Top"), bOnTop);
+    m_cMenu->Checked(m_cMenu->IndexForKey(QStringLiteral("On Top")), bOnTop);
+}
+
+void frmMain::SetTransparent(bool bTransparent)
+{
+    if (bTransparent)
+        SetWindowAlpha(this, 90);
+    else
+        ClearWindowAlpha(this);
+    if (tlbrTop)
+        tlbrTop->ButtonChecked(QStringLiteral("Transparent"), bTransparent);
+    m_cMenu->Checked(m_cMenu->IndexForKey(QStringLiteral("Transparent")), bTransparent);
+}
+
+// --- toolbars and status panels ---
+
+void frmMain::ShowPopupUnder(const cToolbar* toolbar, int buttonIndex, const QString& anchorKey)
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!toolbar->GetButtonRect(buttonIndex, x, y))
+        return;
+    m_cMenu->ShowPopupMenu(x, y, 0, 0, 0, 0, true, m_cMenu->IndexForKey(anchorKey));
+}
+
+namespace {
+// The popup that a drop-down key of the top toolbar opens, named by an item it holds.
+QString popupAnchorOf(const QString& key)
+{
+    static const std::pair<const char*, const char*> anchors[] = {
+        {"Items List", "Save As"}, {"Tools", "Notes"}, {"Options", "ID3 Tags"},
+        {"Mode", "Transparent"},   {"Help", "About"},  {"Projects", "New Items List"},
+    };
+    for (const auto& a : anchors) {
+        if (key == QLatin1String(a.first))
+            return QString::fromLatin1(a.second);
+    }
+    return QString();
+}
+
+bool isToolKey(const QString& key)
+{
+    static const char* const tools[] = {
+        "Audio Converter", "ACM Converter",  "Audio Joiner",   "Audio Splitter",
+        "Audio Analyser",  "Audio Recorder", "Audio CD Maker", "Audio CD Ripper",
+        "MP3 CD Maker",    "WMA CD Maker",   "Text To Speech",
+    };
+    for (const char* t : tools) {
+        if (key == QLatin1String(t))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void frmMain::tlbrTop_ButtonClick(int index)
+{
+    const QString key = tlbrTop->ButtonKey(index);
+    if (key != QLatin1String("On Top")) {
+        const int onTop = tlbrTop->ButtonIndex(QStringLiteral("On Top"));
+        // Without an "On Top" button the test cannot be made, and the mode is left all the same.
+        if (onTop < 0 || tlbrTop->ButtonChecked(onTop))
+            SetOnTop(false);
+    }
+    if (key == QLatin1String("Add"))
+        RunCommand(QStringLiteral("Add Files"));
+    else if (key == QLatin1String("Convert"))
+        RunCommand(QStringLiteral("Audio Converter"));
+    else if (isToolKey(key) || key == QLatin1String("On Top") ||
+             key == QLatin1String("Transparent"))
+        RunCommand(key);
+    else if (const QString anchor = popupAnchorOf(key); !anchor.isEmpty())
+        ShowPopupUnder(tlbrTop, index, anchor);
+}
+
+void frmMain::tlbrTop_ButtonDropDown(int index)
+{
+    const QString anchor = popupAnchorOf(tlbrTop->ButtonKey(index));
+    if (!anchor.isEmpty())
+        ShowPopupUnder(tlbrTop, index, anchor);
+}
+
+void frmMain::tlbrProjects_ButtonClick(int index)
+{
+    SetOnTop(false);
+    RunCommand(tlbrProjects->ButtonKey(index));
+}
+
+void frmMain::tlbrList_ButtonClick(int index)
+{
+    SetOnTop(false);
+    RunCommand(tlbrList->ButtonKey(index));
+}
+
+void frmMain::tlbrRecorder_ButtonClick(int index)
+{
+    const QString key = tlbrRecorder->ButtonKey(index);
+    if (isToolKey(key))
+        RunCommand(key);
+    else if (key == QLatin1String("Edit"))
+        RunCommand(QStringLiteral("Audio Analyser"));
+    else if (key == QLatin1String("Tools"))
+        ShowPopupUnder(tlbrRecorder, index, QStringLiteral("Notes"));
+    // "Play", "Pause" and "Stop" act on the preview player, which this window does not carry yet.
+}
+
+void frmMain::tlbrRecorder_ButtonDropDown(int index)
+{
+    const QString key = tlbrRecorder->ButtonKey(index);
+    if (key == QLatin1String("Play"))
+        ShowPopupUnder(tlbrRecorder, index, QStringLiteral("Open Default Player"));
+    else if (key == QLatin1String("Tools"))
+        ShowPopupUnder(tlbrRecorder, index, QStringLiteral("Notes"));
+}
+
+void frmMain::cStatusBar1_PanelClick(int index)
+{
+    // "Main" is no command key: its click only reaches the dispatcher's first step.
+    RunCommand(cStatusBar1->PanelKey(index));
+}

@@ -1,0 +1,203 @@
+#include "MainWindowFixture.h"
+
+#include "ScriptedPresenter.h"
+#include "TestEnvironment.h"
+
+#include "ScriptedPresenter.h"
+#include "TestEnvironment.h"
+
+#include "components/cPopupMenu.h"
+#include "components/cStatusBar.h"
+#include "components/cToolbar.h"
+#include "mainwindow/frmMain.h"
+#include "platform/DesktopOpener.h"
+#include "settings/SettingsValues.h"
+#include "settings/frmAudioProp.h"
+#include "settings/frmOptions.h"
+
+#include "mainwindow/frmMain.h"
+#include "platform/DesktopOpener.h"
+#include "settings/SettingsValues.h"
+#include "settings/frmAudioProp.h"
+#include "settings/frmOptions.h"
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+namespace mwtest {
+namespace {
+int32_t* const kSwitches[] = {
+    &g_lShowAudioConverter, &g_lShowACMConverter,  &g_lShowAudioJoiner,   &g_lShowAudioSplitter,
+    &g_lShowAudioAnalyser,  &g_lShowAudioRecorder, &g_lShowAudioCDMaker,  &g_lShowAudioCDRipper,
+    &g_lShowMP3CDMaker,     &g_lShowWMACDMaker,    &g_lShowMP3TagsEditor, &g_lShowTextToSpeech,
+    &g_lShowItemsLists,     &g_lShowListsTree,
+};
+constexpr int kToolSwitches = 12;
+
+QString itemLine(const cPopupMenu& menu, int index)
+{
+    return QLatin1Char('"') + menu.Caption(index) + QStringLiteral("\"|") + menu.ItemKey(index) +
+           QLatin1Char('|') + QString::number(menu.IconIndex(index));
+}
+} // namespace
+
+SwitchScope::SwitchScope() : m_mainTool(g_eMainTool)
+{
+    for (int32_t* s : kSwitches)
+        m_saved.push_back(*s);
+}
+
+SwitchScope::~SwitchScope()
+{
+    for (size_t i = 0; i < m_saved.size(); ++i)
+        *kSwitches[i] = m_saved[i];
+    g_eMainTool = m_mainTool;
+}
+
+void SwitchScope::allToolsOff()
+{
+    for (int i = 0; i < kToolSwitches; ++i)
+        *kSwitches[i] = 0;
+}
+
+QStringList dumpMenu(const cPopupMenu& menu)
+{
+    QStringList lines;
+    for (int i = 1; i <= menu.Count(); ++i) {
+        if (menu.ParentIndex(i) == 0)
+            lines << QStringLiteral("[%1] %2 %3")
+                         .arg(menu.Caption(i), menu.ItemKey(i),
+                              menu.Visible(i) ? QStringLiteral("visible")
+                                              : QStringLiteral("hidden"));
+        else
+            lines << QStringLiteral("  ") + itemLine(menu, i);
+    }
+    return lines;
+}
+
+QStringList dumpPopup(const cPopupMenu& menu, const QString& rootKey)
+{
+    QStringList lines;
+    const int root = menu.IndexForKey(rootKey);
+    for (int i = 1; i <= menu.Count(); ++i) {
+        if (root != 0 && menu.ParentIndex(i) == root)
+            lines << itemLine(menu, i);
+    }
+    return lines;
+}
+
+QStringList dumpToolbar(const cToolbar& bar)
+{
+    QStringList lines;
+    for (int i = 0; i < bar.ButtonCount(); ++i) {
+        if (bar.ButtonStyle(i) == tbsSeparator) {
+            lines << QStringLiteral("-");
+            continue;
+        }
+        lines << QStringLiteral("%1|\"%2\"|%3|%4|%5")
+                     .arg(bar.ButtonKey(i), bar.ButtonCaption(i), bar.ButtonToolTip(i))
+                     .arg(bar.ButtonImage(i))
+                     .arg(bar.ButtonStyle(i));
+    }
+    return lines;
+}
+
+void MainWindowTest::SetUp()
+{
+    testenv::freshUserFolders();
+    testenv::installTemplateHive();
+    ScriptedPresenter::instance().reset();
+    InitAppModes();
+    g_bDisplayMSGWhenExit = false;
+    platform::setDesktopOpenHandler([this](const QUrl& url) {
+        opened << url.toString();
+        return true;
+    });
+    platform::setProgramStartHandler([this](const QString& program, const QStringList&) {
+        started << program;
+        return true;
+    });
+    g_frmMain = new frmMain();
+    g_frmMain->setAttribute(Qt::WA_DeleteOnClose);
+    g_frmMain->Form_Load();
+    g_frmMain->show();
+    main = g_frmMain;
+}
+
+void MainWindowTest::TearDown()
+{
+    for (QMenu* m : main ? main->findChildren<QMenu*>() : QList<QMenu*>())
+        m->hide();
+    g_bDisplayMSGWhenExit = false;
+    if (main)
+        main->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete g_frmOptions;
+    delete g_frmAudioProp;
+    g_bExiting = false;
+    platform::setDesktopOpenHandler({});
+    platform::setProgramStartHandler({});
+}
+
+ScriptedPresenter& MainWindowTest::presenter()
+{
+    return ScriptedPresenter::instance();
+}
+
+cPopupMenu& MainWindowTest::menu()
+{
+    return *main->m_cMenu;
+}
+
+bool MainWindowTest::onTop() const
+{
+    return main->windowFlags() & Qt::WindowStaysOnTopHint;
+}
+
+bool MainWindowTest::onTopChecked()
+{
+    return menu().Checked(menu().IndexForKey(QStringLiteral("On Top")));
+}
+
+void MainWindowTest::run(const char* key)
+{
+    main->RunCommand(QString::fromLatin1(key));
+}
+
+void MainWindowTest::click(const char* toolbarName, const char* key)
+{
+    auto* bar = main->findChild<cToolbar*>(QString::fromLatin1(toolbarName));
+    ASSERT_NE(bar, nullptr) << toolbarName;
+    auto* b = bar->findChild<QToolButton*>(QString::fromLatin1(key));
+    ASSERT_NE(b, nullptr) << key;
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+}
+
+void MainWindowTest::clickPanel(const char* key)
+{
+    auto* bar = main->findChild<cStatusBar*>(QStringLiteral("cStatusBar1"));
+    ASSERT_NE(bar, nullptr);
+    auto* panel = bar->findChild<QWidget*>(QString::fromLatin1(key));
+    ASSERT_NE(panel, nullptr) << key;
+    // Where the user clicks: on the panel's text.
+    const QList<QLabel*> labels = panel->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    QTest::mouseClick(labels.last(), Qt::LeftButton);
+}
+
+QMenu* MainWindowTest::shownPopup()
+{
+    for (QMenu* m : main->findChildren<QMenu*>()) {
+        if (m->isVisible())
+            return m;
+    }
+    return nullptr;
+}
+
+} // namespace mwtest

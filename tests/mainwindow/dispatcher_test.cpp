@@ -1,0 +1,350 @@
+// The one dispatcher: every command key reaches its command, whatever calls it (menu item,
+// toolbar button, status panel), and the commands that exist do what they say.
+
+#include "MainWindowFixture.h"
+#include "ScriptedPresenter.h"
+#include "TestEnvironment.h"
+
+#include "components/cPopupMenu.h"
+#include "components/cStatusBar.h"
+#include "components/cToolbar.h"
+#include "core/AppModes.h"
+#include "mainwindow/frmAbout.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/frmNotes.h"
+#include "platform/DesktopOpener.h"
+#include "platform/Folders.h"
+#include "settings/SettingsValues.h"
+#include "settings/frmAudioProp.h"
+#include "settings/frmOptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using End = frmMain::CommandEnd;
+
+class DispatcherTest : public mwtest::MainWindowTest {};
+
+TEST_F(DispatcherTest, EveryCommandKeyNamesItsOwnCommand)
+{
+    const struct {
+        const char* key;
+        frmMain::CommandHandler command;
+    } table[] = {
+        {"Audio Converter", &frmMain::AudioConverterCommand},
+        {"MP3 CD Maker", &frmMain::MP3CDMakerCommand},
+        {"WMA CD Maker", &frmMain::WMACDMakerCommand},
+        {"Audio CD Ripper", &frmMain::AudioCDRipperCommand},
+        {"ACM Converter", &frmMain::ACMConverterCommand},
+        {"Audio Joiner", &frmMain::AudioJoinerCommand},
+        {"Audio Splitter", &frmMain::AudioSplitterCommand},
+        {"Audio CD Maker", &frmMain::AudioCDMakerCommand},
+        {"Audio Analyser", &frmMain::AudioAnalyserCommand},
+        {"Audio Recorder", &frmMain::AudioRecorderCommand},
+        {"Text To Speech", &frmMain::TextToSpeechCommand},
+        {"Add Files", &frmMain::AddFilesCommand},
+        {"Add Directories", &frmMain::AddDirectoriesCommand},
+        {"New Items List", &frmMain::NewItemsListCommand},
+        {"Rename Items List", &frmMain::RenameItemsListCommand},
+        {"Remove Items List", &frmMain::RemoveItemsListCommand},
+        {"Items List Properties", &frmMain::ItemsListPropertiesCommand},
+        {"Open Destination Folder", &frmMain::OpenDestinationFolderCommand},
+        {"Save As", &frmMain::SaveAsCommand},
+        {"Rename Item", &frmMain::RenameItemCommand},
+        {"MarkUnmark All", &frmMain::MarkUnmarkAllCommand},
+        {"Remove Item", &frmMain::RemoveItemCommand},
+        {"Clear the List", &frmMain::ClearTheListCommand},
+        {"Move Up", &frmMain::MoveUpCommand},
+        {"Move Down", &frmMain::MoveDownCommand},
+        {"Move To First", &frmMain::MoveToFirstCommand},
+        {"Move To Last", &frmMain::MoveToLastCommand},
+        {"Transparent", &frmMain::TransparentCommand},
+        {"Minimize", &frmMain::MinimizeCommand},
+        {"GoSysTray", &frmMain::GoSysTrayCommand},
+        {"Exit", &frmMain::ExitCommand},
+        {"FreeDB", &frmMain::FreeDBCommand},
+        {"On Top", &frmMain::OnTopCommand},
+        {"Master Volume", &frmMain::MasterVolumeCommand},
+        {"Events", &frmMain::EventsCommand},
+        {"View", &frmMain::ViewCommand},
+        {"General", &frmMain::GeneralCommand},
+        {"ID3 Tags", &frmMain::ID3TagsCommand},
+        {"Advanced", &frmMain::AdvancedCommand},
+        {"About", &frmMain::AboutCommand},
+        {"MP3 Tags Editor", &frmMain::MP3TagsEditorCommand},
+        {"Notes", &frmMain::NotesCommand},
+        {"HelpTopic", &frmMain::HelpTopicCommand},
+        {"Support", &frmMain::SupportCommand},
+        {"RC Exit", &frmMain::RCExitCommand},
+        {"RC Open", &frmMain::RCOpenCommand},
+        {"Open Default Player", &frmMain::OpenDefaultPlayerCommand},
+    };
+    const QStringList notOffered = {
+        QStringLiteral("WMA CD Maker"),   QStringLiteral("Audio CD Ripper"),
+        QStringLiteral("ACM Converter"),  QStringLiteral("Audio Joiner"),
+        QStringLiteral("Audio Splitter"), QStringLiteral("Text To Speech"),
+        QStringLiteral("FreeDB"),
+    };
+    for (const auto& row : table) {
+        const QString key = QString::fromLatin1(row.key);
+        SCOPED_TRACE(row.key);
+        EXPECT_TRUE(frmMain::CommandFor(key) == row.command);
+        // The menu carries every key of this build, and its item gives the key back.
+        const int index = menu().IndexForKey(key);
+        if (notOffered.contains(key)) {
+            EXPECT_EQ(index, 0);
+        } else {
+            ASSERT_NE(index, 0);
+            EXPECT_EQ(menu().ItemKey(index), key);
+        }
+        // Keys are compared exactly.
+        EXPECT_TRUE(frmMain::CommandFor(key.toLower()) == nullptr);
+        EXPECT_TRUE(frmMain::CommandFor(key + QLatin1Char(' ')) == nullptr);
+    }
+    for (const char* key : {"Remove", "mnuFileTop", "Tools", "mnuFile(4)", "st1", "ClearLine",
+                            "Options Line2", "Main", ""})
+        EXPECT_TRUE(frmMain::CommandFor(QString::fromLatin1(key)) == nullptr) << key;
+}
+
+TEST_F(DispatcherTest, IndexZeroAndKeysWithoutCommandRunNothing)
+{
+    main->m_cMenu_Click(0);
+    main->m_cMenu_Click(menu().IndexForKey(QStringLiteral("Remove")));
+    main->m_cMenu_Click(menu().IndexForKey(QStringLiteral("Add Directories")));
+    main->m_cMenu_Click(menu().Count() + 5);
+    // The "Main" panel carries no command key.
+    clickPanel("Main");
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(presenter().messages.isEmpty());
+    EXPECT_EQ(presenter().modalCount, 0);
+    EXPECT_FALSE(g_frmNotes);
+}
+
+TEST_F(DispatcherTest, OnTopAndTransparentToggleWithTheirCheckMarks)
+{
+    run("On Top");
+    EXPECT_TRUE(onTop());
+    EXPECT_TRUE(onTopChecked());
+    run("On Top");
+    EXPECT_FALSE(onTop());
+    EXPECT_FALSE(onTopChecked());
+
+    // Picked from the Mode popup, the item's own toggling does not get ahead of the command,
+    // which reads the mark.
+    QAction* item = menu().Action(menu().IndexForKey(QStringLiteral("On Top")));
+    for (const bool expected : {true, false, true}) {
+        item->trigger();
+        EXPECT_EQ(onTop(), expected);
+        EXPECT_EQ(onTopChecked(), expected);
+    }
+    run("On Top");
+
+    const int transparent = menu().IndexForKey(QStringLiteral("Transparent"));
+    run("Transparent");
+    EXPECT_TRUE(menu().Checked(transparent));
+    run("Transparent");
+    EXPECT_FALSE(menu().Checked(transparent));
+    EXPECT_DOUBLE_EQ(main->windowOpacity(), 1.0);
+}
+
+TEST_F(DispatcherTest, WindowsOpenedByCommandsTakeTheWindowOffTheTopButKeepTheMark)
+{
+    QStringList shown;
+    presenter().onModal = [&](QDialog* dialog) {
+        shown << dialog->objectName();
+        return 0;
+    };
+    for (const char* key : {"About", "Notes", "Events", "Master Volume"}) {
+        SCOPED_TRACE(key);
+        run("On Top");
+        ASSERT_TRUE(onTop());
+        run(key);
+        EXPECT_FALSE(onTop());
+        EXPECT_TRUE(onTopChecked());
+        // The next "On Top" reads the mark and turns the mode off.
+        run("On Top");
+        EXPECT_FALSE(onTopChecked());
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("frmAbout"), QStringLiteral("frmOptions")}));
+    ASSERT_TRUE(g_frmNotes);
+    EXPECT_TRUE(g_frmNotes->isVisible());
+    g_frmNotes->close();
+}
+
+TEST_F(DispatcherTest, HelpSupportAndTheVolumeControl)
+{
+    run("HelpTopic");
+    run("Support");
+    EXPECT_EQ(opened, (QStringList{QUrl::fromLocalFile(platform::ResourceFolder() +
+                                                       QStringLiteral("/Help.chm"))
+                                       .toString(),
+                                   QStringLiteral("https://korvane.example/support.html")}));
+
+    // No mixer installed: the user is told so, nothing is started.
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    run("Master Volume");
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_TRUE(presenter().messages.front().text.startsWith(QStringLiteral("No volume control")));
+    EXPECT_TRUE(started.isEmpty());
+
+    // With one, the status panel of the same key starts it.
+    QFile mixer(bin.path() + QStringLiteral("/pavucontrol"));
+    ASSERT_TRUE(mixer.open(QIODevice::WriteOnly));
+    mixer.write("#!/bin/sh\n");
+    mixer.close();
+    mixer.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    clickPanel("Master Volume");
+    qputenv("PATH", path);
+    EXPECT_EQ(started, QStringList{bin.path() + QStringLiteral("/pavucontrol")});
+    EXPECT_EQ(presenter().messages.size(), 1);
+}
+
+TEST_F(DispatcherTest, CommandsThatLeaveTheWindowEndWithoutTheTail)
+{
+    EXPECT_EQ(main->GoSysTrayCommand(), End::Ended);
+    EXPECT_EQ(main->MinimizeCommand(), End::Finished);
+    main->showNormal();
+
+    // Kept open at the exit question, the command finishes; closed, it ends.
+    g_bDisplayMSGWhenExit = true;
+    presenter().messageAnswers = {platform::vbNo};
+    EXPECT_EQ(main->ExitCommand(), End::Finished);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(presenter().messages.front().text,
+              QStringLiteral("Are you sure you want to exit 'Korvane 3.1' ?"));
+    presenter().messageAnswers = {platform::vbYes};
+    cPopupMenu* m = main->m_cMenu;
+    m->Action(m->IndexForKey(QStringLiteral("RC Exit")))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.isNull());
+    EXPECT_EQ(presenter().messages.size(), 2);
+}
+
+TEST_F(DispatcherTest, ToolbarButtonsRunTheirCommandsAndLeaveOnTopAsTheirBarSays)
+{
+    // A tools-toolbar click keeps the mode.
+    run("On Top");
+    click("tlbrRecorder", "MP3 CD Maker");
+    EXPECT_TRUE(onTop());
+    EXPECT_TRUE(onTopChecked());
+
+    // The top toolbar has no "On Top" button, so any click of it leaves the mode first.
+    click("tlbrTop", "MP3 CD Maker");
+    EXPECT_FALSE(onTop());
+    EXPECT_FALSE(onTopChecked());
+
+    // The list toolbar leaves it unconditionally, even when it is already off.
+    click("tlbrList", "Move Up");
+    EXPECT_FALSE(onTop());
+    EXPECT_FALSE(onTopChecked());
+
+    // A tool button runs the same command as the menu item: its key reaches the dispatcher.
+    presenter().onModal = [](QDialog*) { return 0; };
+    const int before = presenter().modalCount;
+    click("tlbrTop", "Options"); // the body of a drop-down button opens its popup
+    QMenu* popup = shownPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup, menu().PopupFor(menu().IndexForKey(QStringLiteral("ID3 Tags"))));
+    popup->actions().at(2)->trigger(); // "Events"
+    EXPECT_EQ(presenter().modalCount, before + 1);
+    ASSERT_TRUE(g_frmOptions);
+    EXPECT_EQ(g_frmOptions->lblTitle->text(), QStringLiteral("Events"));
+    popup->hide();
+}
+
+TEST_F(DispatcherTest, DropDownArrowOpensItsPopupAndKeepsOnTop)
+{
+    run("On Top");
+    auto* top = main->findChild<cToolbar*>(QStringLiteral("tlbrTop"));
+    ASSERT_NE(top, nullptr);
+    const struct {
+        const char* button;
+        const char* anchor;
+    } cases[] = {{"Mode", "Transparent"},
+                 {"Items List", "Save As"},
+                 {"Tools", "Notes"},
+                 {"Help", "About"},
+                 {"Options", "ID3 Tags"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto* b = top->findChild<QToolButton*>(QString::fromLatin1(c.button));
+        ASSERT_NE(b, nullptr);
+        QStyleOptionToolButton option;
+        option.initFrom(b);
+        option.features = QStyleOptionToolButton::MenuButtonPopup;
+        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+        const QRect arrow = b->style()->subControlRect(QStyle::CC_ToolButton, &option,
+                                                       QStyle::SC_ToolButtonMenu, b);
+        ASSERT_TRUE(arrow.isValid());
+        QTest::mousePress(b, Qt::LeftButton, {}, arrow.center());
+        QTest::mouseRelease(b, Qt::LeftButton, {}, arrow.center());
+        QMenu* popup = shownPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup, menu().PopupFor(menu().IndexForKey(QString::fromLatin1(c.anchor))));
+        popup->hide();
+        EXPECT_TRUE(onTop());
+        EXPECT_TRUE(onTopChecked());
+    }
+}
+
+TEST_F(DispatcherTest, StatusPanelsAndEveryInputHaveAName)
+{
+    const QStringList keys = {QStringLiteral("Main"), QStringLiteral("Items List Properties"),
+                              QStringLiteral("Notes"), QStringLiteral("Master Volume")};
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(main->cStatusBar1->PanelKey(i), keys[i - 1]);
+    EXPECT_EQ(main->cStatusBar1->PanelText(QStringLiteral("Main")), QStringLiteral("Ready."));
+    EXPECT_EQ(main->cStatusBar1->PanelText(QStringLiteral("Notes")),
+              QStringLiteral("Notes [ Empty ]"));
+    EXPECT_EQ(main->cStatusBar1->PanelText(QStringLiteral("Master Volume")),
+              QStringLiteral("Master Volume"));
+    for (QToolButton* b : main->findChildren<QToolButton*>()) {
+        if (qobject_cast<cToolbar*>(b->parent())) {
+            EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
+        }
+    }
+
+    // The "Notes" panel opens the notes.
+    clickPanel("Notes");
+    ASSERT_TRUE(g_frmNotes);
+    EXPECT_TRUE(g_frmNotes->isVisible());
+    EXPECT_EQ(g_frmNotes->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->accessibleName(),
+              QStringLiteral("Notes"));
+    g_frmNotes->close();
+}
+
+TEST_F(DispatcherTest, TrayMenuAndMenuStyleComeFromTheMenuObject)
+{
+    ASSERT_NE(main->cSysTray, nullptr);
+    EXPECT_EQ(main->cSysTray->contextMenu(),
+              menu().PopupFor(menu().IndexForKey(QStringLiteral("RC Exit"))));
+    EXPECT_EQ(main->cSysTray->toolTip(), QStringLiteral("Korvane 3.1"));
+
+    // The style follows the setting at every layout pass.
+    const bool saved = g_bMenuXPStyle;
+    g_bMenuXPStyle = !saved;
+    main->Form_Resize();
+    EXPECT_EQ(menu().XPStyle(), !saved);
+    g_bMenuXPStyle = saved;
+    main->Form_Resize();
+    EXPECT_EQ(menu().XPStyle(), saved);
+}
+
+} // namespace
