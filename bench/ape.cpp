@@ -49,8 +49,8 @@ std::vector<int16_t> makeSignal()
                 v.pan = unit(random);
             }
             const double env = v.gain * std::exp(-3.0 * v.age) * std::min(1.0, v.age * 200);
-            const double s = std::sin(v.phase) + 0.5 * std::sin(2 * v.phase)
-                             + 0.25 * std::sin(3 * v.phase);
+            const double s =
+                std::sin(v.phase) + 0.5 * std::sin(2 * v.phase) + 0.25 * std::sin(3 * v.phase);
             left += env * s * (1 - v.pan);
             right += env * s * v.pan;
             v.phase = std::fmod(v.phase + twoPi * v.freq / kRate, twoPi);
@@ -63,8 +63,7 @@ std::vector<int16_t> makeSignal()
         left += 0.01 * lowNoise0 + 0.002 * noise(random);
         right += 0.01 * lowNoise1 + 0.002 * noise(random);
         pcm[2 * i] = static_cast<int16_t>(std::lround(std::clamp(left, -1.0, 1.0) * 32000));
-        pcm[2 * i + 1] =
-            static_cast<int16_t>(std::lround(std::clamp(right, -1.0, 1.0) * 32000));
+        pcm[2 * i + 1] = static_cast<int16_t>(std::lround(std::clamp(right, -1.0, 1.0) * 32000));
     }
     return pcm;
 }
@@ -140,8 +139,8 @@ double runFlac(const char* preset, const std::string& wav, const std::string& ou
         ::_exit(127);
     }
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)
-        || WEXITSTATUS(status) != 0)
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
         return -1;
     return seconds(start);
 }

@@ -43,8 +43,8 @@ QByteArray makeFile(int n, std::mt19937& rng)
                          "TCON", "TCOM", "TENC", "TCOP", "TOPE"};
     QByteArray frames;
     for (const char* id : ids)
-        frames += frame(id, QByteArray(1, '\0') + QByteArray(id) + " value of file "
-                                + QByteArray::number(n));
+        frames += frame(id, QByteArray(1, '\0') + QByteArray(id) + " value of file " +
+                                QByteArray::number(n));
     QByteArray picture(30 * 1024, '\0');
     for (char& c : picture)
         c = char(rng());
@@ -81,8 +81,8 @@ double timeOurs(const QStringList& files)
     for (const QString& f : files) {
         v1.setMP3File(f);
         v2.setMP3File(f);
-        sinkSize += v1.Title().size() + v2.Title().size() + v2.Artist().size()
-                    + v2.Album().size() + v2.FrameCount();
+        sinkSize += v1.Title().size() + v2.Title().size() + v2.Artist().size() + v2.Album().size() +
+                    v2.FrameCount();
     }
     return double(t.nsecsElapsed()) / 1e6;
 }
@@ -96,14 +96,14 @@ double timeTagLib(const QStringList& files)
         if (TagLib::ID3v1::Tag* v1 = file.ID3v1Tag())
             sinkSize += v1->title().size();
         if (TagLib::ID3v2::Tag* v2 = file.ID3v2Tag()) {
-            sinkSize += v2->title().size() + v2->artist().size() + v2->album().size()
-                        + v2->frameList().size();
+            sinkSize += v2->title().size() + v2->artist().size() + v2->album().size() +
+                        v2->frameList().size();
         }
     }
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -96,7 +96,7 @@ print((time.perf_counter() - start) * 1000.0)
     return out.trimmed().toDouble();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

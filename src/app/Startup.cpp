@@ -57,7 +57,7 @@ void reportSettingsWriteFailure(const QString& file, const QString& reason)
                      platform::vbExclamation, g_sProductName);
 }
 
-}  // namespace
+} // namespace
 
 QString CommandLineText(const QStringList& arguments)
 {

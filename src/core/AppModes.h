@@ -56,7 +56,7 @@ extern MainTool g_eMainTool;
 struct MainToolButton {
     const char* commandKey;
     const char* caption;
-    int iconIndex;  // in the main window's image list
+    int iconIndex; // in the main window's image list
 };
 MainToolButton MainToolButtonFor(MainTool tool);
 

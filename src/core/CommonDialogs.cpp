@@ -32,7 +32,7 @@ constexpr int kCustomColours[16][3] = {
 };
 bool g_customColoursSet = false;
 
-}  // namespace
+} // namespace
 
 QStringList QtFileFilters(const QString& nulFilter)
 {
@@ -82,7 +82,7 @@ platform::FileDialogRequest requestFromRecord(platform::FileDialogRequest::Kind 
     return request;
 }
 
-}  // namespace
+} // namespace
 
 FileDialogResult ShowOpenDialog(QWidget* hWndOwner, bool bCenterOnOwner)
 {
@@ -154,8 +154,7 @@ ColorDialogResult ShowColorDialog(QWidget* hWndOwner, bool bCenterOnOwner)
 }
 
 QString BrowseForFolder(const QString& sTitle, const QString& sInitialFolder, QWidget* hWndOwner,
-                        bool bStatusText, const QString& sRoot, bool bNewStyle,
-                        bool bIncludeFiles)
+                        bool bStatusText, const QString& sRoot, bool bNewStyle, bool bIncludeFiles)
 {
     // Qt's folder dialog shows no status line, always starts at the file system's root and
     // always has the new style; it never offers files.

@@ -10,7 +10,7 @@
 class QWidget;
 
 struct FileDialogResult {
-    int32_t nCount = 0;  // no cap on how many files one choice may hold
+    int32_t nCount = 0; // no cap on how many files one choice may hold
     // Position 0: the full path of a single chosen file, or the folder of several (open); the
     // full path (save). Positions 1..nCount: the names relative to sFolder (open), the full
     // path (save). Empty when cancelled.
@@ -22,22 +22,22 @@ struct FileDialogResult {
 };
 
 struct ColorDialogResult {
-    int32_t lColor = -1;  // 0x00BBGGRR, -1 when cancelled
+    int32_t lColor = -1; // 0x00BBGGRR, -1 when cancelled
     bool bCancelled = true;
 };
 
 // The record shared by the open and save dialogs; its fields keep their values between calls.
 struct OpenFileNameRecord {
-    QString lpstrFilter;      // description NUL pattern NUL ..., patterns separated by ";"
+    QString lpstrFilter; // description NUL pattern NUL ..., patterns separated by ";"
     QString lpstrTitle;
-    QString lpstrDefExt;      // default extension of the save dialog, without the dot
-    QString lpstrInitialDir;  // set by the open dialog from the stored last folder
+    QString lpstrDefExt;     // default extension of the save dialog, without the dot
+    QString lpstrInitialDir; // set by the open dialog from the stored last folder
     int32_t Flags = 0;
 };
 extern OpenFileNameRecord g_OFN;
 
-constexpr int32_t OFN_OPEN_FLAGS = 0x382204;  // long names, explorer, several files, ...
-constexpr int32_t OFN_SAVE_FLAGS = 0x280006;  // long names, explorer, overwrite prompt, ...
+constexpr int32_t OFN_OPEN_FLAGS = 0x382204; // long names, explorer, several files, ...
+constexpr int32_t OFN_SAVE_FLAGS = 0x280006; // long names, explorer, overwrite prompt, ...
 
 // Starts in the stored last folder (the folder part where a single file was stored).
 FileDialogResult ShowOpenDialog(QWidget* hWndOwner, bool bCenterOnOwner);
@@ -57,4 +57,4 @@ QString BrowseForFolder(const QString& sTitle, const QString& sInitialFolder, QW
 QStringList QtFileFilters(const QString& nulFilter);
 
 // Where the open dialog's last folder is kept in the per-user store.
-extern const QString kLastFolderApp;  // "CommonDialogs"
+extern const QString kLastFolderApp; // "CommonDialogs"

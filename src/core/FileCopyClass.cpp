@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr qint64 kEventInterval = 10;  // milliseconds between turns of the event loop
+constexpr qint64 kEventInterval = 10; // milliseconds between turns of the event loop
 
 FileCopyClass::DeviceWrapper g_wrapSource;
 FileCopyClass::DeviceWrapper g_wrapDestination;
@@ -20,7 +20,8 @@ FileCopyClass::DeviceWrapper g_wrapDestination;
 // Both names lead to the same file (the same path, a link, a second hard link).
 bool sameFile(const QString& a, const QString& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
         ::stat(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
@@ -41,7 +42,7 @@ bool writeAll(QIODevice* out, const char* data, qint64 size)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void FileCopyClass::SetDeviceWrappers(DeviceWrapper source, DeviceWrapper destination)
 {
@@ -93,9 +94,8 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
     };
     auto readFailed = [&] {
         replacement.abort();
-        const QString why = in->errorString().isEmpty()
-                                ? QStringLiteral("the file ended early")
-                                : in->errorString();
+        const QString why = in->errorString().isEmpty() ? QStringLiteral("the file ended early")
+                                                        : in->errorString();
         return fail(QStringLiteral("Reading %1 failed: %2\r\n%3 was left as it was.")
                         .arg(SourceFile, why, Destination));
     };

@@ -13,10 +13,10 @@ class QIODevice;
 
 class FileCopyClass {
 public:
-    int32_t SecondsTaken = 0;  // duration of the last completed copy, whole seconds
-    bool Sucessfull = false;   // True after a completed copy
-    int16_t PercentREady = 0;  // share of the source written so far, 0..100
-    int32_t CacheSize = 0;     // chunk size in bytes; 0 means 32000
+    int32_t SecondsTaken = 0; // duration of the last completed copy, whole seconds
+    bool Sucessfull = false;  // True after a completed copy
+    int16_t PercentREady = 0; // share of the source written so far, 0..100
+    int32_t CacheSize = 0;    // chunk size in bytes; 0 means 32000
 
     // Returns Sucessfull. On failure ErrorText() says what went wrong.
     bool Copy(const QString& SourceFile, const QString& Destination);

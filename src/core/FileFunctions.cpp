@@ -71,7 +71,7 @@ QStringList splitLines(const QString& text, bool loneLf)
     return lines;
 }
 
-}  // namespace
+} // namespace
 
 QString GetFileName(const QString& sPath)
 {
@@ -118,8 +118,8 @@ QString RemoveExtension(const QString& sName)
 
 QString MakeSafeFileName(const QString& sText)
 {
-    static const QString unsafe = QStringLiteral("!/\\;:, $+&[](){}?*|<>") +
-                                  QChar(0x05D6) + QChar(0x05D9) + QChar(0xF893) + QChar(0x20AC) +
+    static const QString unsafe = QStringLiteral("!/\\;:, $+&[](){}?*|<>") + QChar(0x05D6) +
+                                  QChar(0x05D9) + QChar(0xF893) + QChar(0x20AC) +
                                   QStringLiteral("@~`=%#'\"") + QChar(0x00A8) + QChar(0x00B4) +
                                   QChar(0x00BD) + QChar(0x00A3);
     QString result = sText;
@@ -139,8 +139,8 @@ bool IsLegalName(const QString& sName)
     return true;
 }
 
-const QString kIllegalNameTip = QStringLiteral(
-    "Illegal name.\r\n\r\nThe chars:   /\\:?*<>\"|   are not legal.");
+const QString kIllegalNameTip =
+    QStringLiteral("Illegal name.\r\n\r\nThe chars:   /\\:?*<>\"|   are not legal.");
 
 bool IsFolder(const QString& sPath)
 {
@@ -221,7 +221,7 @@ bool readLines(const QString& sPath, bool loneLf, QStringList& lines)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ReadTextLines(const QString& sPath, QStringList& lines)
 {

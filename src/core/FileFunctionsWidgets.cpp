@@ -37,7 +37,7 @@ private:
     QLineEdit* m_box;
 };
 
-}  // namespace
+} // namespace
 
 void FilterIllegalNameKey(QWidget* box, int& KeyAscii)
 {

@@ -50,7 +50,7 @@ const char* const kSourceFilter[] = {
     "*.wma",
 };
 
-}  // namespace
+} // namespace
 
 QString GetAudioFileFilter()
 {

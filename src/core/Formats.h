@@ -21,10 +21,14 @@ enum TargetFormat : int32_t {
 };
 constexpr int kTargetFormatCount = 6;
 
-// What a target-format list shows and the settings store, e.g. "MP3 - MPEG-1 Audio Layer 3 (*.mp3)".
+// What a target-format list shows and the settings store, e.g. "MP3 - MPEG-1 Audio Layer 3
+// (*.mp3)".
 QString TargetFormatCaption(TargetFormat format);
 // The code the audio components take as their output format: the format's value + 1.
-inline int32_t TargetFormatOutputCode(TargetFormat format) { return int32_t(format) + 1; }
+inline int32_t TargetFormatOutputCode(TargetFormat format)
+{
+    return int32_t(format) + 1;
+}
 
 // 1 = the format is offered. 0 until the first target-format list is filled.
 extern int32_t g_lShowTargetWAV;

@@ -28,7 +28,7 @@ void restoreText(QComboBox* combo, const QString& text)
         combo->setEditText(text);
 }
 
-}  // namespace
+} // namespace
 
 QString PathHistoryFile()
 {

@@ -2,9 +2,9 @@
 
 #include "platform/Hive.h"
 
-#include <QSysInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 using platform::Hive;
 using platform::HiveRoot;
@@ -15,9 +15,12 @@ namespace {
 Hive* hiveFor(int32_t root)
 {
     switch (root) {
-    case HKEY_LOCAL_MACHINE: return &Hive::of(HiveRoot::LocalMachine);
-    case HKEY_CURRENT_USER: return &Hive::of(HiveRoot::CurrentUser);
-    default: return nullptr;  // no such hive here: every open fails
+    case HKEY_LOCAL_MACHINE:
+        return &Hive::of(HiveRoot::LocalMachine);
+    case HKEY_CURRENT_USER:
+        return &Hive::of(HiveRoot::CurrentUser);
+    default:
+        return nullptr; // no such hive here: every open fails
     }
 }
 
@@ -62,7 +65,8 @@ QVariant convert(const HiveValue& v, const QVariant& preset)
         const QString text = QString::fromUtf8(d.constData(), d.size() - 1);
         return v.type == REG_SZ ? text : expandEnvironment(text);
     }
-    case REG_BINARY: return QVariant(d);
+    case REG_BINARY:
+        return QVariant(d);
     case REG_DWORD: {
         if (d.size() < 4)
             return preset;
@@ -79,7 +83,8 @@ QVariant convert(const HiveValue& v, const QVariant& preset)
             return preset;
         return text;
     }
-    default: return preset;
+    default:
+        return preset;
     }
 }
 
@@ -98,7 +103,9 @@ bool encode(const QVariant& value, int32_t type, QByteArray* data)
         data->append('\0');
         data->append('\0');
         return true;
-    case REG_BINARY: *data = value.toByteArray(); return true;
+    case REG_BINARY:
+        *data = value.toByteArray();
+        return true;
     case REG_DWORD: {
         const auto n = uint32_t(value.toInt());
         data->resize(4);
@@ -106,7 +113,8 @@ bool encode(const QVariant& value, int32_t type, QByteArray* data)
             (*data)[i] = char((n >> (8 * i)) & 0xFF);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -124,7 +132,7 @@ bool writeValue(int32_t root, const QString& path, const QString& name, const QV
 {
     Hive* hive = hiveFor(root);
     if (!hive || !hive->keyExists(path))
-        return false;  // no key is ever created by a write
+        return false; // no key is ever created by a write
     HiveValue v;
     v.name = name;
     v.type = quint32(type);
@@ -133,7 +141,7 @@ bool writeValue(int32_t root, const QString& path, const QString& name, const QV
     return hive->setValue(path, v) == platform::kSuccess;
 }
 
-}  // namespace
+} // namespace
 
 bool RegistryRoutines::KeyExists() const
 {
@@ -164,7 +172,7 @@ int32_t RegistryRoutines::DeleteValue(const QString& valueName) const
     if (!hive)
         return platform::kInvalidHandle;
     if (!hive->keyExists(WorkingKeyPath()))
-        return platform::kNotFound;  // the open's own result
+        return platform::kNotFound; // the open's own result
     return hive->deleteValue(WorkingKeyPath(), valueName);
 }
 

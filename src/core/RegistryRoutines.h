@@ -35,7 +35,8 @@ public:
     QStringList EnumRegistryValues(int32_t root, const QString& keyName) const;
     // An invalid QVariant is VB's Empty. Texts come back as QString, REG_BINARY as QByteArray,
     // REG_DWORD as a 32-bit int.
-    QVariant GetRegistryValue(const QString& valueName, const QVariant& defaultValue = QVariant()) const;
+    QVariant GetRegistryValue(const QString& valueName,
+                              const QVariant& defaultValue = QVariant()) const;
     bool SetRegistryValue(const QString& valueName, const QVariant& value, int32_t valueType) const;
     QVariant ReadRemoteRegistryValue(const QString& computerName, int32_t root,
                                      const QString& valueName,

@@ -42,11 +42,20 @@ QString escapedValue(const QString& value)
     QString escaped;
     for (QChar c : value) {
         switch (c.unicode()) {
-        case '\\': escaped += QLatin1String("\\\\"); break;
-        case '\n': escaped += QLatin1String("\\n"); break;
-        case '\t': escaped += QLatin1String("\\t"); break;
-        case '\r': escaped += QLatin1String("\\r"); break;
-        default: escaped += c;
+        case '\\':
+            escaped += QLatin1String("\\\\");
+            break;
+        case '\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case '\t':
+            escaped += QLatin1String("\\t");
+            break;
+        case '\r':
+            escaped += QLatin1String("\\r");
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -73,7 +82,7 @@ QHash<QString, QString> desktopEntryKeys(const QByteArray& bytes)
     return keys;
 }
 
-}  // namespace
+} // namespace
 
 QString AutostartEntryPath()
 {

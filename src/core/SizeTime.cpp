@@ -30,7 +30,7 @@ QString fixedHalfAway(double x, int decimals)
         return QString::number(x);
     const bool negative = x < 0;
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));  // d.dddddddddddddde+XX
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x)); // d.dddddddddddddde+XX
     QByteArray digits;
     const char* p = buf;
     for (; *p && *p != 'e'; ++p) {
@@ -40,7 +40,7 @@ QString fixedHalfAway(double x, int decimals)
     const int exponent = *p ? std::atoi(p + 1) : 0;
     // Digits of the value scaled by 10^decimals that lie before the decimal point.
     const int intDigits = exponent + 1 + decimals;
-    QByteArray scaled;  // the rounded scaled value, as decimal digits
+    QByteArray scaled; // the rounded scaled value, as decimal digits
     if (intDigits < 0) {
         scaled = "0";
     } else if (intDigits >= digits.size()) {
@@ -135,7 +135,7 @@ constexpr qint64 kSecondsPerDay = 86400;
 // 1 January 1601 to 1 January 1970, in milliseconds.
 constexpr qint64 kFileTimeEpochOffsetMs = 11644473600000LL;
 
-}  // namespace
+} // namespace
 
 QString FormatSizeNumber(double x)
 {
@@ -182,8 +182,7 @@ QString FormatSeconds(int32_t seconds)
     const int64_t h = floorDiv(s, 3600);
     const int64_t m = floorDiv(s, 60) - 60 * h;
     const int64_t sec = s % 60;
-    return QString::number(h) + QLatin1Char(':') + twoDigits(m) + QLatin1Char(':') +
-           twoDigits(sec);
+    return QString::number(h) + QLatin1Char(':') + twoDigits(m) + QLatin1Char(':') + twoDigits(sec);
 }
 
 int32_t TimeToSeconds(const QString& sTime)

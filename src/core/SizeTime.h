@@ -22,15 +22,15 @@ int32_t TimeToSeconds(const QString& sTime);
 // The platform's date value: days since 30 December 1899 00:00, the time of day as the fraction.
 // 0 stands for a file time that could not be read.
 using DateValue = double;
-DateValue DateTimeToDate(const QDateTime& dateTime);  // reads the clock fields, ignores the zone
-QDateTime DateToDateTime(DateValue date);             // a local date and time, to the second
+DateValue DateTimeToDate(const QDateTime& dateTime); // reads the clock fields, ignores the zone
+QDateTime DateToDateTime(DateValue date);            // a local date and time, to the second
 
 // A file time: 100-nanosecond intervals since 1 January 1601 00:00, in two 32-bit halves.
 struct FILETIME {
     uint32_t dwLowDateTime = 0;
     uint32_t dwHighDateTime = 0;
 };
-FILETIME DateTimeToFileTime(const QDateTime& dateTime);  // reads the clock fields
+FILETIME DateTimeToFileTime(const QDateTime& dateTime); // reads the clock fields
 DateValue FileTimeToDate(const FILETIME& fileTime);
 
 // Creation (birth time where the file system keeps one, else the last change), last access and

@@ -8,8 +8,8 @@
 #include <QWidget>
 
 #include <cmath>
-#include <dlfcn.h>
 #include <cstdio>
+#include <dlfcn.h>
 
 namespace {
 // Set on a window once it went translucent through SetWindowAlpha, like the layered style bit.
@@ -19,7 +19,7 @@ bool windowSystemPresent()
 {
     return qGuiApp != nullptr;
 }
-}  // namespace
+} // namespace
 
 bool WindowOpacitySupported()
 {

@@ -39,7 +39,7 @@ QTimer* makeTimer(QObject* parent, int interval, bool singleShot)
     return timer;
 }
 
-}  // namespace
+} // namespace
 
 frmFileCopy::frmFileCopy(QWidget* parent) : QDialog(parent)
 {
@@ -135,7 +135,7 @@ bool frmFileCopy::Copying() const
 
 bool frmFileCopy::FileCopyEx(const QString& sSource, const QString& sDest)
 {
-    tmrEnd->stop();  // "OK" pressed again just after a copy: this copy ends the window instead
+    tmrEnd->stop(); // "OK" pressed again just after a copy: this copy ends the window instead
     cmdOK->setEnabled(false);
     cmdExit->setEnabled(false);
     ProgressBar1->setValue(0);

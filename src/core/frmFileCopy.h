@@ -31,9 +31,9 @@ public:
     QLabel* lblState = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdExit = nullptr;
-    QTimer* Timer1 = nullptr;    // 1000 ms: the bar follows the copy
-    QTimer* tmrStart = nullptr;  // 100 ms, one tick: starts the copy
-    QTimer* tmrEnd = nullptr;    // 100 ms, one tick: closes the window after a copy
+    QTimer* Timer1 = nullptr;   // 1000 ms: the bar follows the copy
+    QTimer* tmrStart = nullptr; // 100 ms, one tick: starts the copy
+    QTimer* tmrEnd = nullptr;   // 100 ms, one tick: closes the window after a copy
 
     void Form_Load();
     // Copies with the progress display; true when the destination now holds the source. A

@@ -87,7 +87,7 @@ void frmSplash::FadeIn()
     QPointer<frmSplash> self(this);
     for (int alpha = 0; alpha <= 250; alpha += 10) {
         if (!self)
-            return;  // unloaded by a double-click while the fade let events run
+            return; // unloaded by a double-click while the fade let events run
         SetWindowAlpha(this, int16_t(alpha));
         emit alphaSet(alpha);
         const int32_t start = tickCount();
@@ -130,7 +130,7 @@ void frmSplash::mouseDoubleClickEvent(QMouseEvent*)
 
 void frmSplash::Form_DblClick()
 {
-    close();  // deletes the window; g_frmSplash becomes null
+    close(); // deletes the window; g_frmSplash becomes null
 }
 
 void ShowLoadingStatus(const QString& text)

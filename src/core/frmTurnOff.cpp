@@ -16,7 +16,7 @@ QPointer<frmTurnOff> g_frmTurnOff;
 
 namespace {
 std::function<void()> g_unloadMainWindow;
-}  // namespace
+} // namespace
 
 frmTurnOff::frmTurnOff(QWidget* parent) : QDialog(parent)
 {

@@ -26,7 +26,7 @@ public:
     QLabel* lblSeconds = nullptr;
     QPushButton* cmdTurnOffNow = nullptr;
     QPushButton* cmdCancel = nullptr;
-    QTimer* Timer1 = nullptr;  // 1000 ms; tests may shorten it
+    QTimer* Timer1 = nullptr; // 1000 ms; tests may shorten it
 
     void Form_Load();
     void StartShutDown(int32_t lNumOfSec);

@@ -35,7 +35,7 @@ bool enablePrivilegeFor(platform::SessionAction action)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool ShutdownSystem(int32_t flags)
 {

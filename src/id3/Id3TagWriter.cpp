@@ -42,11 +42,12 @@ bool WriteId3Tags(const QString& path, const AudioTags& t, QString& error)
     const int genre = t.sGenre.isEmpty() ? 255 : genreNumber(t.sGenre);
     cMP3ID3v2 v2;
     v2.setMP3File(path);
-    bool ok =
-        setText(v2, &cMP3ID3v2::setTitle, t.sTitle) && setText(v2, &cMP3ID3v2::setArtist, t.sArtist)
-        && setText(v2, &cMP3ID3v2::setAlbum, t.sAlbum) && setText(v2, &cMP3ID3v2::setYear, t.sYear)
-        && setText(v2, &cMP3ID3v2::setComment, t.sComment)
-        && setText(v2, &cMP3ID3v2::setTrack, t.sTrack);
+    bool ok = setText(v2, &cMP3ID3v2::setTitle, t.sTitle) &&
+              setText(v2, &cMP3ID3v2::setArtist, t.sArtist) &&
+              setText(v2, &cMP3ID3v2::setAlbum, t.sAlbum) &&
+              setText(v2, &cMP3ID3v2::setYear, t.sYear) &&
+              setText(v2, &cMP3ID3v2::setComment, t.sComment) &&
+              setText(v2, &cMP3ID3v2::setTrack, t.sTrack);
     // A genre of the table goes by its number; any other is written as its own words, as the
     // tag editor writes it.
     if (ok && genre != 255)

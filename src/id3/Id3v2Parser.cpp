@@ -48,7 +48,7 @@ QByteArray removeUnsynchronisation(const QByteArray& data)
     }
     return out;
 }
-}  // namespace
+} // namespace
 
 QString MapV22FrameId(const QString& id)
 {
@@ -163,7 +163,7 @@ int64_t FindID3v2Header(const ByteSource& src, Id3v2Header& found)
     if (len <= 0)
         return -1;
     QByteArray window(kWindow, Qt::Uninitialized);
-    int64_t pos = 1;  // 1-based position of the window's first byte
+    int64_t pos = 1; // 1-based position of the window's first byte
     for (;;) {
         const bool last = pos + kWindow >= len;
         const int64_t n = last ? len - pos : kWindow;
@@ -175,7 +175,7 @@ int64_t FindID3v2Header(const ByteSource& src, Id3v2Header& found)
         for (int64_t i = 0; i + 3 <= n; ++i) {
             if (w[i] == 'I' && w[i + 1] == 'D' && w[i + 2] == '3' &&
                 readId3v2Header(src, pos - 1 + i, found))
-                return pos + i + 3;  // i is 0-based here
+                return pos + i + 3; // i is 0-based here
         }
         bool sync = false;
         for (int64_t i = 0; i + 1 < n && !sync; ++i)
@@ -344,7 +344,7 @@ QByteArray restAfter(const QByteArray& tag, int64_t pos)
         --end;
     return end > pos ? tag.mid(pos, end - pos) : QByteArray();
 }
-}  // namespace
+} // namespace
 
 Id3v2Parse parseId3v2Tag(const ByteSource& src, const Id3v2Header& header)
 {
@@ -401,4 +401,4 @@ QList<Id3v2Frame> ParseID3v2Frames(const ByteSource& src, const Id3v2Header& hea
     return parseId3v2Tag(src, header).frames;
 }
 
-}  // namespace id3
+} // namespace id3

@@ -15,20 +15,20 @@
 namespace id3 {
 
 struct Id3v2Header {
-    int64_t offset = -1;   // file offset of the "I"
+    int64_t offset = -1; // file offset of the "I"
     uint8_t version = 0;
     uint8_t revision = 0;
     uint8_t flags = 0;
-    uint32_t size = 0;     // bytes after the 10-byte header (without a footer)
+    uint32_t size = 0; // bytes after the 10-byte header (without a footer)
     bool hasFooter() const { return version == 4 && (flags & 0x10); }
     // Header, body and footer as the header declares them.
     int64_t totalSize() const { return 10 + int64_t(size) + (hasFooter() ? 10 : 0); }
 };
 
 struct Id3v2Frame {
-    QString id;            // four characters (v2.2 IDs mapped to their v2.3 equivalent)
-    QByteArray body;       // the body as a v2.3 frame carries it
-    uint16_t flags = 0;    // v2.3 frame flags
+    QString id;         // four characters (v2.2 IDs mapped to their v2.3 equivalent)
+    QByteArray body;    // the body as a v2.3 frame carries it
+    uint16_t flags = 0; // v2.3 frame flags
     uint8_t sourceVersion = 3;
 };
 
@@ -66,8 +66,8 @@ QString MapV22FrameId(const QString& id);
 
 inline uint32_t syncsafe32(const uint8_t* p)
 {
-    return (uint32_t(p[0] & 0x7F) << 21) | (uint32_t(p[1] & 0x7F) << 14)
-           | (uint32_t(p[2] & 0x7F) << 7) | uint32_t(p[3] & 0x7F);
+    return (uint32_t(p[0] & 0x7F) << 21) | (uint32_t(p[1] & 0x7F) << 14) |
+           (uint32_t(p[2] & 0x7F) << 7) | uint32_t(p[3] & 0x7F);
 }
 // The value of a 4-byte big-endian field from its bytes in file order.
 inline uint32_t SwapLong(const uint8_t* p)
@@ -75,4 +75,4 @@ inline uint32_t SwapLong(const uint8_t* p)
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-}  // namespace id3
+} // namespace id3

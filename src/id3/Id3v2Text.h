@@ -42,4 +42,4 @@ bool hasEncodingByte(const QString& id);
 // T*** frames: each value of the frame (v2.4 separates several with NUL).
 QStringList textFrameValues(const QByteArray& body);
 
-}  // namespace id3
+} // namespace id3

@@ -12,7 +12,7 @@ bool isFrameHeader(const uint8_t* h)
     return h[0] == 0xFF && (h[1] & 0xE0) == 0xE0 && ((h[1] >> 3) & 3) != 1 &&
            ((h[1] >> 1) & 3) != 0 && (h[2] >> 4) != 15 && ((h[2] >> 2) & 3) != 3;
 }
-}  // namespace
+} // namespace
 
 bool isMpegAudio(const ByteSource& src)
 {
@@ -39,4 +39,4 @@ bool isMpegAudio(const ByteSource& src)
     return src.readAt(pos, reinterpret_cast<char*>(h), 4) == 4 && isFrameHeader(h);
 }
 
-}  // namespace id3
+} // namespace id3

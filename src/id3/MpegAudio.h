@@ -11,4 +11,4 @@ namespace id3 {
 // end of the file.
 bool isMpegAudio(const ByteSource& src);
 
-}  // namespace id3
+} // namespace id3

@@ -36,7 +36,7 @@ bool writeAll(int fd, const char* data, int64_t n, int64_t& written, int& err, i
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 QByteArray ByteSource::readExactly(int64_t pos, int64_t n) const
 {
@@ -84,7 +84,7 @@ int openRegular(const QString& path, int mode, int& fd)
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return 0;
 }
-}  // namespace
+} // namespace
 
 int TagFile::openRead(const QString& path)
 {
@@ -186,4 +186,4 @@ int writeInPlace(TagFile& file, int64_t offset, const QByteArray& bytes)
     return err;
 }
 
-}  // namespace id3
+} // namespace id3

@@ -63,8 +63,8 @@ struct FilePiece {
     enum Kind { Bytes, Zeros, Range };
     Kind kind = Bytes;
     QByteArray bytes;
-    int64_t from = 0;  // Range: offset in the old file
-    int64_t length = 0;  // Zeros, Range
+    int64_t from = 0;   // Range: offset in the old file
+    int64_t length = 0; // Zeros, Range
     static FilePiece data(const QByteArray& b) { return {Bytes, b, 0, 0}; }
     static FilePiece zeros(int64_t n) { return {Zeros, QByteArray(), 0, n}; }
     static FilePiece range(int64_t from, int64_t n) { return {Range, QByteArray(), from, n}; }
@@ -82,4 +82,4 @@ int replaceFileContent(const QString& path, const TagFile& old, const QList<File
 // put back as they were.
 int writeInPlace(TagFile& file, int64_t offset, const QByteArray& bytes);
 
-}  // namespace id3
+} // namespace id3

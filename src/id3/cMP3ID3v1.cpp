@@ -19,7 +19,7 @@ QByteArray field(const QString& text, int width)
     b.resize(width, ' ');
     return b.left(width);
 }
-}  // namespace
+} // namespace
 
 VbErr cMP3ID3v1::notValidMP3(const QString& path)
 {

@@ -30,7 +30,7 @@ QByteArray syncsafeBytes(uint32_t v)
 }
 
 const QString kCommentPrefix = QString(QChar(0)) + QStringLiteral("nt") + QChar(0);
-}  // namespace
+} // namespace
 
 bool cMP3ID3v2::raise(int32_t runtimeNumber)
 {
@@ -178,7 +178,7 @@ bool cMP3ID3v2::RemoveTag(const QString& frameId, int32_t instance)
 
 bool cMP3ID3v2::setFrameText(const QString& frameId, const QString& text)
 {
-    RemoveFrame(frameId);  // an absent frame is no failure here
+    RemoveFrame(frameId); // an absent frame is no failure here
     return AddTag(frameId, text);
 }
 
@@ -289,8 +289,7 @@ bool cMP3ID3v2::setComment(const QString& v)
 bool cMP3ID3v2::setGenre(uint8_t v)
 {
     m_bytGenre = v;
-    return setFrameText(QStringLiteral("TCON"),
-                        QStringLiteral("(%1)").arg(v) + m_sOtherGenreName);
+    return setFrameText(QStringLiteral("TCON"), QStringLiteral("(%1)").arg(v) + m_sOtherGenreName);
 }
 
 bool cMP3ID3v2::setOtherGenreName(const QString& v)
@@ -310,10 +309,10 @@ void cMP3ID3v2::reset()
     m_bListsExist = true;
     m_lTagStart = 0;
     m_bytVersion = 0;
-    for (QString* s : {&m_sTitle, &m_sArtist, &m_sAlbum, &m_sYear, &m_sComment, &m_sTrack,
-                       &m_sPlayCounter, &m_sEncodedBy, &m_sOtherGenreName, &m_sLinkTo,
-                       &m_sOriginalArtist, &m_sComposer, &m_sCopyright, &m_sAudioURL, &m_sBuyURL,
-                       &m_sArtistURL, &m_sLyrics})
+    for (QString* s :
+         {&m_sTitle, &m_sArtist, &m_sAlbum, &m_sYear, &m_sComment, &m_sTrack, &m_sPlayCounter,
+          &m_sEncodedBy, &m_sOtherGenreName, &m_sLinkTo, &m_sOriginalArtist, &m_sComposer,
+          &m_sCopyright, &m_sAudioURL, &m_sBuyURL, &m_sArtistURL, &m_sLyrics})
         s->clear();
     m_bytGenre = 255;
 }
@@ -417,7 +416,7 @@ void cMP3ID3v2::StoreFrame(const QString& frameId, const Instance& instance)
     else if (is("COMM")) {
         id3::LangText c = id3::langTextValue(data(), false);
         if (!c.description.isEmpty())
-            return;  // another program's data, not the comment
+            return; // another program's data, not the comment
         if (m_sComment.isEmpty())
             m_sComment = c.text;
         else
@@ -442,7 +441,7 @@ QByteArray cMP3ID3v2::frameData(const Instance& instance)
     if (!(f & 0x00E0))
         return instance.body;
     if (f & 0x0040)
-        return QByteArray();  // encrypted: nothing we can read
+        return QByteArray(); // encrypted: nothing we can read
     const qsizetype skip = ((f & 0x0080) ? 4 : 0) + ((f & 0x0020) ? 1 : 0);
     if (instance.body.size() < skip)
         return QByteArray();
@@ -452,7 +451,7 @@ QByteArray cMP3ID3v2::frameData(const Instance& instance)
     const auto* raw = reinterpret_cast<const uint8_t*>(instance.body.constData());
     const quint32 unpacked = id3::SwapLong(raw);
     if (unpacked > 1024u * 1024)
-        return QByteArray();  // more than any text frame holds: a damaged size
+        return QByteArray(); // more than any text frame holds: a damaged size
     return qUncompress(instance.body.left(4) + instance.body.mid(skip));
 }
 
@@ -470,7 +469,7 @@ void cMP3ID3v2::applyGenreRule(const QString& t)
         m_sOtherGenreName = t;
         return;
     }
-    double n = std::nearbyint(d);  // halves to even
+    double n = std::nearbyint(d); // halves to even
     if (n < 0 || n > 255) {
         m_sOtherGenreName = t;
         return;
@@ -520,8 +519,8 @@ bool cMP3ID3v2::buildImage(QByteArray& image)
                 if (id == QLatin1String("PCNT") && !id3::playCounterNumber(inst.text))
                     return raise(VbErr::kInvalidArgument);
                 body = id3::renderFrameBody(id, inst.text);
-            } else if (inst.sourceVersion == 4 && (id == QLatin1String("TDRC")
-                                                   || id == QLatin1String("TDOR"))) {
+            } else if (inst.sourceVersion == 4 &&
+                       (id == QLatin1String("TDRC") || id == QLatin1String("TDOR"))) {
                 // v2.3 has years where v2.4 has timestamps.
                 const bool original = id == QLatin1String("TDOR");
                 if (original ? hasOrigYear : hasYear)
@@ -540,7 +539,7 @@ bool cMP3ID3v2::buildImage(QByteArray& image)
                 flags = inst.flags;
             }
             if (body.isEmpty())
-                continue;  // a frame of no bytes is not allowed, and readers stop at it
+                continue; // a frame of no bytes is not allowed, and readers stop at it
             QByteArray header = id.toLatin1().leftJustified(4, ' ', true);
             header.resize(10);
             PutLongBE(header, 4, uint32_t(body.size()));
@@ -589,15 +588,15 @@ bool cMP3ID3v2::WriteID3v2Tag()
     // A new tag takes the next multiple of 2048 above its image, header included; a grown one
     // that many bytes after its header; one that still fits keeps the old tag's room.
     const int64_t room = (L / kRoom + 1) * kRoom;
-    int64_t sizeField = room - 10;  // what the new header declares
-    int64_t keepFrom = 0;           // where the old file's audio starts
+    int64_t sizeField = room - 10; // what the new header declares
+    int64_t keepFrom = 0;          // where the old file's audio starts
     if (hasTag) {
         keepFrom = old.totalSize();
         // A v2.4 footer belongs to the old tag: it becomes padding, not junk before the audio.
         sizeField = L < old.size ? keepFrom - 10 : room;
     }
     if (sizeField > 0x0FFFFFFF)
-        return raise(VbErr::kInvalidArgument);  // beyond what a tag size can say
+        return raise(VbErr::kInvalidArgument); // beyond what a tag size can say
     image.replace(6, 4, syncsafeBytes(uint32_t(sizeField)));
     if (hasTag && L < old.size) {
         // It fits: only the tag's own bytes change, in the file itself (same inode, links kept,

@@ -92,8 +92,8 @@ public:
 
 private:
     struct Instance {
-        QString text;          // set for instances made from text
-        QByteArray body;       // set for instances read from the file
+        QString text;    // set for instances made from text
+        QByteArray body; // set for instances read from the file
         uint16_t flags = 0;
         uint8_t sourceVersion = 3;
         bool fromFile = false;

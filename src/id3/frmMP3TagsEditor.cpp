@@ -75,7 +75,7 @@ QPixmap skinPicture(const QString& name)
         return QPixmap();
     return QPixmap(platform::ResourceFolder() + QStringLiteral("/View/") + name);
 }
-}  // namespace
+} // namespace
 
 frmMP3TagsEditor* LoadMP3TagsEditor()
 {
@@ -92,7 +92,8 @@ frmMP3TagsEditor* ShowMP3TagsEditor(QWidget* asker)
     if (!g_frmMP3TagsEditor->isVisible()) {
         if (!asker)
             asker = QApplication::activeWindow();
-        centreOver(g_frmMP3TagsEditor, asker && asker != g_frmMP3TagsEditor ? asker->window() : nullptr);
+        centreOver(g_frmMP3TagsEditor,
+                   asker && asker != g_frmMP3TagsEditor ? asker->window() : nullptr);
     }
     g_frmMP3TagsEditor->show();
     g_frmMP3TagsEditor->raise();
@@ -187,7 +188,7 @@ void frmMP3TagsEditor::buildControls()
     cboGenre->setInsertPolicy(QComboBox::NoInsert);
     txtDescription = named(new QPlainTextEdit(froGeneral), "txtDescription");
     txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtDescription->setTabChangesFocus(true);  // keyboard users must be able to leave it
+    txtDescription->setTabChangesFocus(true); // keyboard users must be able to leave it
     row(general, 0, QStringLiteral("Title"), txtTitle);
     row(general, 1, QStringLiteral("Artist"), txtArtist);
     row(general, 2, QStringLiteral("Album"), txtAlbum);
@@ -323,8 +324,8 @@ void frmMP3TagsEditor::cTabControl1_TabClick()
 
 void frmMP3TagsEditor::cmdSelectFile_Click()
 {
-    g_OFN.lpstrFilter = QStringLiteral("MP3 Audio Files (*.mp3)") + QChar(0)
-                        + QStringLiteral("*.mp3") + QChar(0);
+    g_OFN.lpstrFilter =
+        QStringLiteral("MP3 Audio Files (*.mp3)") + QChar(0) + QStringLiteral("*.mp3") + QChar(0);
     g_OFN.lpstrTitle = QStringLiteral("Open MP3 audio file");
     const FileDialogResult result = ShowOpenDialog(this, true);
     if (result.bCancelled || result.sNames.isEmpty())
@@ -458,7 +459,7 @@ bool frmMP3TagsEditor::applyV2(int genreNumber, bool genreMatched, VbErr& err)
     const QString comment = txtDescription->toPlainText();
     if (ok && comment != s.comment) {
         ok = v2.setComment(comment);
-        if (ok && comment.isEmpty())  // drop the empty comment frame the setter just added
+        if (ok && comment.isEmpty()) // drop the empty comment frame the setter just added
             ok = v2.RemoveTag(QStringLiteral("COMM"), v2.TagsInFrame(QStringLiteral("COMM")));
     }
     const QString genre = cboGenre->currentText();
@@ -486,10 +487,18 @@ bool frmMP3TagsEditor::applyV2(int genreNumber, bool genreMatched, VbErr& err)
         return false;
     }
     // What the tag now holds is what the boxes show.
-    m_v2Shown = {txtArtist->text(),         txtTitle->text(),          txtAlbum->text(),
-                 txtYear->text(),           txtDescription->toPlainText(), txtTrackNum->text(),
-                 txtOriginalArtist->text(), txtLyric->toPlainText(),   txtCopyright->text(),
-                 txtEncodedBy->text(),      txtURL->text(),            cboGenre->currentText()};
+    m_v2Shown = {txtArtist->text(),
+                 txtTitle->text(),
+                 txtAlbum->text(),
+                 txtYear->text(),
+                 txtDescription->toPlainText(),
+                 txtTrackNum->text(),
+                 txtOriginalArtist->text(),
+                 txtLyric->toPlainText(),
+                 txtCopyright->text(),
+                 txtEncodedBy->text(),
+                 txtURL->text(),
+                 cboGenre->currentText()};
     return true;
 }
 
@@ -529,8 +538,8 @@ void frmMP3TagsEditor::cmdApply_Click()
         ok = false;
     }
     if (!ok) {
-        platform::MsgBox(err.Description + QLatin1Char('(') + QString::number(err.Number)
-                             + QLatin1Char(')'),
+        platform::MsgBox(err.Description + QLatin1Char('(') + QString::number(err.Number) +
+                             QLatin1Char(')'),
                          platform::vbInformation, QString(), this);
         return;
     }

@@ -26,7 +26,7 @@ public:
 namespace detail {
 // Header-only, so the layers below the main window can call it without linking the main window.
 inline MainWindowServices* g_mainWindowServices = nullptr;
-}  // namespace detail
+} // namespace detail
 
 // The registered main window, or nullptr.
 inline MainWindowServices* mainWindowServices()

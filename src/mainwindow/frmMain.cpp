@@ -3,8 +3,8 @@
 #include "components/cPopupMenu.h"
 #include "components/cToolbar.h"
 #include "core/AppModes.h"
-#include "core/RegistryRoutines.h"
 #include "core/ProcessExit.h"
+#include "core/RegistryRoutines.h"
 #include "core/WindowModes.h"
 #include "core/frmTurnOff.h"
 #include "id3/frmMP3TagsEditor.h"
@@ -26,7 +26,6 @@
 #include <QVBoxLayout>
 
 frmMain* g_frmMain = nullptr;
-
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
@@ -134,10 +133,10 @@ bool frmMain::Form_Unload()
 {
     if (g_bDisplayMSGWhenExit) {
         g_bExiting = true;
-        const int answer = platform::MsgBox(QStringLiteral("Are you sure you want to exit '") +
-                                                g_sProductName + QLatin1Char(' ') + g_sVersion +
-                                                QStringLiteral("' ?"),
-                                            platform::vbYesNo | platform::vbInformation);
+        const int answer =
+            platform::MsgBox(QStringLiteral("Are you sure you want to exit '") + g_sProductName +
+                                 QLatin1Char(' ') + g_sVersion + QStringLiteral("' ?"),
+                             platform::vbYesNo | platform::vbInformation);
         if (answer == platform::vbNo) {
             g_bExiting = false;
             return false;

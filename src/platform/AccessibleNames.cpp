@@ -85,7 +85,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void installAccessibleNames()
 {
@@ -93,4 +93,4 @@ void installAccessibleNames()
     QAccessible::installFactory(factory);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -9,4 +9,4 @@ namespace platform {
 
 void installAccessibleNames();
 
-}  // namespace platform
+} // namespace platform

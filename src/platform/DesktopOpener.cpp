@@ -7,7 +7,7 @@ namespace platform {
 namespace {
 std::function<bool(const QUrl&)> g_handler;
 std::function<bool(const QString&, const QStringList&)> g_startHandler;
-}  // namespace
+} // namespace
 
 bool openWithDesktop(const QUrl& url)
 {
@@ -33,4 +33,4 @@ void setProgramStartHandler(std::function<bool(const QString&, const QStringList
     g_startHandler = std::move(handler);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -19,4 +19,4 @@ void setDesktopOpenHandler(std::function<bool(const QUrl&)> handler);
 bool startProgram(const QString& program, const QStringList& arguments);
 void setProgramStartHandler(std::function<bool(const QString&, const QStringList&)> handler);
 
-}  // namespace platform
+} // namespace platform

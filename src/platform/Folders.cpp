@@ -13,7 +13,7 @@ QString ensured(const QString& path)
     QDir().mkpath(path);
     return path;
 }
-}  // namespace
+} // namespace
 
 QString DataFolder()
 {
@@ -46,4 +46,4 @@ void setResourceFolderOverride(const QString& folder)
     g_resourceOverride = folder;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -13,9 +13,9 @@ QString DataFolder();
 // executable in a build tree, <prefix>/share/korvane when installed.
 QString ResourceFolder();
 // Tests point the resource folder elsewhere (an empty one, to play a broken installation).
-void setResourceFolderOverride(const QString& folder);  // empty text: back to the real one
+void setResourceFolderOverride(const QString& folder); // empty text: back to the real one
 
 // $XDG_CONFIG_HOME/Velmora/Korvane: the registry hives and the per-user settings live here.
 QString ConfigFolder();
 
-}  // namespace platform
+} // namespace platform

@@ -64,12 +64,18 @@ bool unescaped(const QByteArray& text, QByteArray* out)
 QByteArray typeToken(quint32 type)
 {
     switch (type) {
-    case kRegSz: return "sz";
-    case kRegExpandSz: return "expand_sz";
-    case kRegBinary: return "binary";
-    case kRegDword: return "dword";
-    case kRegMultiSz: return "multi_sz";
-    default: return QByteArray::number(type);
+    case kRegSz:
+        return "sz";
+    case kRegExpandSz:
+        return "expand_sz";
+    case kRegBinary:
+        return "binary";
+    case kRegDword:
+        return "dword";
+    case kRegMultiSz:
+        return "multi_sz";
+    default:
+        return QByteArray::number(type);
     }
 }
 
@@ -103,7 +109,7 @@ bool quoted(const QByteArray& line, qsizetype* pos, QByteArray* out)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 Hive& Hive::of(HiveRoot root)
 {
@@ -152,7 +158,7 @@ bool identify(const QString& path, FileIdentity* id)
     id->mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
 }
-}  // namespace
+} // namespace
 
 Hive::State Hive::state()
 {
@@ -354,7 +360,8 @@ int Hive::deleteValue(const QString& path, const QString& name)
     QList<Key> keys = m_keys;
     QList<HiveValue>& values = keys[k].values;
     const auto before = values.size();
-    values.removeIf([&](const HiveValue& v) { return v.name.compare(name, Qt::CaseInsensitive) == 0; });
+    values.removeIf(
+        [&](const HiveValue& v) { return v.name.compare(name, Qt::CaseInsensitive) == 0; });
     if (values.size() == before)
         return kNotFound;
     return save(keys);
@@ -374,10 +381,9 @@ int Hive::createKey(const QString& path)
     QString prefix;
     for (const QString& part : parts) {
         if (part.isEmpty())
-            return kNotFound;  // "a\\b": the platform refuses empty key names
+            return kNotFound; // "a\\b": the platform refuses empty key names
         prefix = prefix.isEmpty() ? part : prefix + QLatin1Char('\\') + part;
-        if (indexOf(prefix) < 0 &&
-            std::none_of(keys.begin(), keys.end(), [&](const Key& k) {
+        if (indexOf(prefix) < 0 && std::none_of(keys.begin(), keys.end(), [&](const Key& k) {
                 return k.path.compare(prefix, Qt::CaseInsensitive) == 0;
             })) {
             keys.append(Key{prefix, {}});
@@ -462,7 +468,7 @@ bool pathTaken(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-}  // namespace
+} // namespace
 
 bool Hive::installTemplate(HiveRoot root)
 {
@@ -508,4 +514,4 @@ QString Hive::replaceDamaged(HiveRoot root, QString* error)
     return aside;
 }
 
-}  // namespace platform
+} // namespace platform

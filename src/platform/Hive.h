@@ -58,16 +58,16 @@ public:
     static QString fileName(HiveRoot root);
 
     QString filePath() const { return m_path; }
-    State state();          // re-reads the file when it changed on disk
-    QString error() const;  // why the file could not be read (Corrupt)
+    State state();         // re-reads the file when it changed on disk
+    QString error() const; // why the file could not be read (Corrupt)
 
     bool keyExists(const QString& path);
     // nullptr when the key or the value is missing.
     const HiveValue* value(const QString& path, const QString& name);
-    int setValue(const QString& path, const HiveValue& value);  // never creates the key
+    int setValue(const QString& path, const HiveValue& value); // never creates the key
     int deleteValue(const QString& path, const QString& name);
-    int createKey(const QString& path);  // creates missing parents too
-    int deleteKey(const QString& path);  // only a key without subkeys
+    int createKey(const QString& path); // creates missing parents too
+    int deleteKey(const QString& path); // only a key without subkeys
     // Names of the direct subkeys (top-level keys for an empty path), sorted like the platform.
     QStringList subkeys(const QString& path);
     QStringList valueNames(const QString& path);
@@ -101,7 +101,7 @@ private:
     State m_state = State::Missing;
     QString m_error;
     QList<Key> m_keys;
-    QHash<QString, int> m_index;  // lower-case path -> position in m_keys
+    QHash<QString, int> m_index; // lower-case path -> position in m_keys
     // What the file looked like when read, to notice changes made by someone else.
     bool m_seen = false;
     ino_t m_inode = 0;
@@ -109,4 +109,4 @@ private:
     qint64 m_mtimeNs = 0;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -25,7 +25,7 @@ void noteWrite(const QSettings& s)
     noteSettingsWrite(s.fileName(), s.status() == QSettings::NoError,
                       QStringLiteral("the file could not be written"));
 }
-}  // namespace
+} // namespace
 
 QString GetSetting(const QString& appName, const QString& section, const QString& key,
                    const QString& defaultValue)
@@ -51,4 +51,4 @@ void DeleteSetting(const QString& appName, const QString& section, const QString
     noteWrite(s);
 }
 
-}  // namespace platform
+} // namespace platform

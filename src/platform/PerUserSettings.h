@@ -12,4 +12,4 @@ void SaveSetting(const QString& appName, const QString& section, const QString& 
                  const QString& value);
 void DeleteSetting(const QString& appName, const QString& section, const QString& key);
 
-}  // namespace platform
+} // namespace platform

@@ -11,10 +11,9 @@ PowerControl* g_override = nullptr;
 
 QDBusInterface* manager()
 {
-    static QDBusInterface iface(QStringLiteral("org.freedesktop.login1"),
-                                QStringLiteral("/org/freedesktop/login1"),
-                                QStringLiteral("org.freedesktop.login1.Manager"),
-                                QDBusConnection::systemBus());
+    static QDBusInterface iface(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QDBusConnection::systemBus());
     return &iface;
 }
 
@@ -23,14 +22,14 @@ QString busError(const QDBusError& error)
     return error.message().isEmpty() ? error.name() : error.message();
 }
 
-}  // namespace
+} // namespace
 
 bool LogindPowerControl::mayRequest(SessionAction action, QString* reason)
 {
     if (action == SessionAction::LogOff)
-        return true;  // one's own session may always be ended
-    const QString method =
-        action == SessionAction::Reboot ? QStringLiteral("CanReboot") : QStringLiteral("CanPowerOff");
+        return true; // one's own session may always be ended
+    const QString method = action == SessionAction::Reboot ? QStringLiteral("CanReboot")
+                                                           : QStringLiteral("CanPowerOff");
     const QDBusReply<QString> reply = manager()->call(method);
     if (!reply.isValid()) {
         if (reason)
@@ -49,8 +48,12 @@ bool LogindPowerControl::request(SessionAction action, QString* error)
 {
     QDBusMessage reply;
     switch (action) {
-    case SessionAction::PowerOff: reply = manager()->call(QStringLiteral("PowerOff"), true); break;
-    case SessionAction::Reboot: reply = manager()->call(QStringLiteral("Reboot"), true); break;
+    case SessionAction::PowerOff:
+        reply = manager()->call(QStringLiteral("PowerOff"), true);
+        break;
+    case SessionAction::Reboot:
+        reply = manager()->call(QStringLiteral("Reboot"), true);
+        break;
     case SessionAction::LogOff: {
         const QString session = qEnvironmentVariable("XDG_SESSION_ID");
         if (session.isEmpty()) {
@@ -81,4 +84,4 @@ void setPowerControl(PowerControl* replacement)
     g_override = replacement;
 }
 
-}  // namespace platform
+} // namespace platform

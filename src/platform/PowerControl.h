@@ -26,6 +26,6 @@ public:
 
 // The power control in force; logind's unless a test installed another. Not owned.
 PowerControl& powerControl();
-void setPowerControl(PowerControl* replacement);  // nullptr restores logind's
+void setPowerControl(PowerControl* replacement); // nullptr restores logind's
 
-}  // namespace platform
+} // namespace platform

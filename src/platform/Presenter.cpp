@@ -32,11 +32,16 @@ QString g_applicationTitle;
 QMessageBox::Icon toQtIcon(int icon)
 {
     switch (icon) {
-    case vbCritical: return QMessageBox::Critical;
-    case vbQuestion: return QMessageBox::Question;
-    case vbExclamation: return QMessageBox::Warning;
-    case vbInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
@@ -48,15 +53,21 @@ struct ButtonSpec {
 QList<ButtonSpec> buttonsFor(int buttons)
 {
     switch (buttons) {
-    case vbOKCancel: return {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
+    case vbOKCancel:
+        return {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
     case vbAbortRetryIgnore:
-        return {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry},
+        return {{QMessageBox::Abort, vbAbort},
+                {QMessageBox::Retry, vbRetry},
                 {QMessageBox::Ignore, vbIgnore}};
     case vbYesNoCancel:
-        return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
-    case vbYesNo: return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}};
-    case vbRetryCancel: return {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}};
-    default: return {{QMessageBox::Ok, vbOK}};
+        return {
+            {QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+    case vbYesNo:
+        return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}};
+    case vbRetryCancel:
+        return {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}};
+    default:
+        return {{QMessageBox::Ok, vbOK}};
     }
 }
 
@@ -146,14 +157,14 @@ void startIn(QFileDialog* dialog, const QString& start)
     dialog->setDirectory(info.isDir() ? start : info.path());
 }
 
-}  // namespace
+} // namespace
 
 int QtPresenter::messageBox(const MessageBoxRequest& request)
 {
     QMessageBox box(request.parent);
     box.setWindowTitle(request.title);
     box.setIcon(toQtIcon(request.icon()));
-    box.setTextFormat(Qt::PlainText);  // keeps runs of blanks and never reads text as markup
+    box.setTextFormat(Qt::PlainText); // keeps runs of blanks and never reads text as markup
     QString shown = request.text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     box.setText(shown);
@@ -186,8 +197,12 @@ FileDialogAnswer QtPresenter::fileDialog(const FileDialogRequest& request)
     if (request.filterIndex >= 0 && request.filterIndex < request.filters.size())
         dialog.selectNameFilter(request.filters[request.filterIndex]);
     switch (request.kind) {
-    case FileDialogRequest::Open: dialog.setFileMode(QFileDialog::ExistingFile); break;
-    case FileDialogRequest::OpenMany: dialog.setFileMode(QFileDialog::ExistingFiles); break;
+    case FileDialogRequest::Open:
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileDialogRequest::OpenMany:
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        break;
     case FileDialogRequest::Save:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -259,4 +274,4 @@ int MsgBox(const QString& prompt, int style, const QString& title, QWidget* pare
     return presenter().messageBox(request);
 }
 
-}  // namespace platform
+} // namespace platform

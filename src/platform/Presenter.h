@@ -27,11 +27,19 @@ enum MsgBoxStyle : int {
     vbDefaultButton2 = 256,
     vbDefaultButton3 = 512,
 };
-enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+enum MsgBoxResult : int {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7
+};
 
 struct MessageBoxRequest {
-    QString text;   // exactly as the caller wrote it: CR LF and trailing blanks included
-    QString title;  // already resolved: never empty
+    QString text;  // exactly as the caller wrote it: CR LF and trailing blanks included
+    QString title; // already resolved: never empty
     int style = vbOKOnly;
     QWidget* parent = nullptr;
     int buttons() const { return style & 0x0F; }
@@ -44,16 +52,16 @@ struct FileDialogRequest {
     Kind kind = Open;
     QWidget* parent = nullptr;
     QString title;
-    QString folder;       // the folder (or file) the dialog starts in
-    QString fileName;     // proposed name (save)
-    QStringList filters;  // Qt filter strings, e.g. "Audio (*.mp3 *.wav)"
-    int filterIndex = 0;  // 0-based
+    QString folder;      // the folder (or file) the dialog starts in
+    QString fileName;    // proposed name (save)
+    QStringList filters; // Qt filter strings, e.g. "Audio (*.mp3 *.wav)"
+    int filterIndex = 0; // 0-based
     QString defaultSuffix;
 };
 
 struct FileDialogAnswer {
     bool cancelled = true;
-    QStringList files;  // absolute paths
+    QStringList files; // absolute paths
     int filterIndex = 0;
 };
 
@@ -81,7 +89,7 @@ public:
 
 // The presenter in force; the real one unless a test installed another. Not owned.
 Presenter& presenter();
-void setPresenter(Presenter* replacement);  // nullptr restores the real one
+void setPresenter(Presenter* replacement); // nullptr restores the real one
 
 // The application title that a message box naming no title carries ("Korvane 3.1").
 void setApplicationTitle(const QString& title);
@@ -91,4 +99,4 @@ QString applicationTitle();
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString(),
            QWidget* parent = nullptr);
 
-}  // namespace platform
+} // namespace platform

@@ -59,7 +59,7 @@ protected:
             m_place = window->pos();
             m_known = true;
         } else if (event->type() == QEvent::Show && m_known) {
-            window->move(m_place);  // before the dialog's own show handler would centre it
+            window->move(m_place); // before the dialog's own show handler would centre it
         }
         return false;
     }
@@ -69,7 +69,7 @@ private:
     bool m_known = false;
 };
 
-}  // namespace
+} // namespace
 
 void setUpDialog(QDialog* dialog, const QString& name, const QString& caption, int widthTwips,
                  int heightTwips)
@@ -173,7 +173,7 @@ protected:
                 return false;
             if (!key->isAutoRepeat())
                 m_activate();
-            return true;  // not the dialog's default button
+            return true; // not the dialog's default button
         }
         case QEvent::Paint:
             if (!m_link->hasFocus())
@@ -198,7 +198,7 @@ private:
     std::function<void()> m_activate;
 };
 
-}  // namespace
+} // namespace
 
 QLabel* makeLink(QWidget* parent, const char* name, const QString& text, const QString& tip,
                  std::function<void()> activate)
@@ -280,4 +280,4 @@ void setBoxText(QPlainTextEdit* box, QString text)
     box->setPlainText(text);
 }
 
-}  // namespace settingsui
+} // namespace settingsui

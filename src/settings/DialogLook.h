@@ -63,4 +63,4 @@ QComboBox* makeCombo(QWidget* parent, const char* name, int left, int top, int w
 QString boxText(const QPlainTextEdit* box);
 void setBoxText(QPlainTextEdit* box, QString text);
 
-}  // namespace settingsui
+} // namespace settingsui

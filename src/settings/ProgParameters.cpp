@@ -6,7 +6,7 @@ std::function<void(int)>& sheet()
     static std::function<void(int)> show;
     return show;
 }
-}  // namespace
+} // namespace
 
 void setProgParametersSheet(std::function<void(int section)> show)
 {

@@ -108,4 +108,4 @@ QString booleanText(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-}  // namespace settingtext
+} // namespace settingtext

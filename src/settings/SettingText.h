@@ -39,12 +39,15 @@ void setPosition(QComboBox* list, const QString& text);
 bool chooseCaption(QComboBox* list, const QString& text);
 
 // The stored forms.
-QString checkBoxText(const QCheckBox* box);   // "1" or "0"
-QString positionText(const QComboBox* list);  // "-1" when nothing is chosen
-QString captionText(const QComboBox* list);   // "" when nothing is chosen
-QString booleanText(bool value);              // "True" or "False"
+QString checkBoxText(const QCheckBox* box);  // "1" or "0"
+QString positionText(const QComboBox* list); // "-1" when nothing is chosen
+QString captionText(const QComboBox* list);  // "" when nothing is chosen
+QString booleanText(bool value);             // "True" or "False"
 
 // VB's 16-bit Boolean.
-constexpr int16_t vbBool(bool value) { return value ? int16_t(-1) : int16_t(0); }
+constexpr int16_t vbBool(bool value)
+{
+    return value ? int16_t(-1) : int16_t(0);
+}
 
-}  // namespace settingtext
+} // namespace settingtext

@@ -8,14 +8,14 @@
 #include <cstdint>
 
 // --- section "General" ---
-extern int32_t g_lAudioDevice;       // cboDevices: always -1, nothing fills that list
-extern QString g_sTargetFormat;      // cboTargetFormat caption (also the tools' "Set as default")
-extern QString g_sListsFolder;       // txtToPath, ends in "/" (also the Options dialog's OK)
+extern int32_t g_lAudioDevice;  // cboDevices: always -1, nothing fills that list
+extern QString g_sTargetFormat; // cboTargetFormat caption (also the tools' "Set as default")
+extern QString g_sListsFolder;  // txtToPath, ends in "/" (also the Options dialog's OK)
 extern bool g_bSelectTheLastItem;
 extern bool g_bAutoFreeDB;
-extern QString g_sFileNameFormat;    // cboFileName caption (also the tools' "Set as default")
+extern QString g_sFileNameFormat; // cboFileName caption (also the tools' "Set as default")
 extern bool g_bSaveLogWhenExit;
-extern bool g_bDisplayMSGWhenExit;   // also cleared by the main window's unload timer
+extern bool g_bDisplayMSGWhenExit; // also cleared by the main window's unload timer
 extern bool g_bDisplayMSGWhenErase;
 extern bool g_bGoToNextItem;
 extern bool g_bDisplayPlayer;
@@ -25,8 +25,8 @@ extern bool g_bMenuXPStyle;
 extern bool g_bDisplayGridHotTrack;
 extern bool g_bDisplayTitle;
 extern bool g_bDisplayGridLine;
-extern int32_t g_lAppColor;          // picColor, 0x00BBGGRR
-extern int32_t g_lTextColor;         // picTextColor, 0x00BBGGRR
+extern int32_t g_lAppColor;  // picColor, 0x00BBGGRR
+extern int32_t g_lTextColor; // picTextColor, 0x00BBGGRR
 extern bool g_bDisplayLiveUpdateWindow;
 extern bool g_bAutoUpdate;
 
@@ -34,9 +34,9 @@ extern bool g_bAutoUpdate;
 extern bool g_bOpenDestFolder;
 extern bool g_bTurnOffComputer;
 extern bool g_bPlaySound;
-extern QString g_sPlayAtEnd;         // full path of the end-of-job sound
+extern QString g_sPlayAtEnd; // full path of the end-of-job sound
 extern bool g_bNoticeApp;
-extern QString g_sAppNotice;         // command line with its tokens unexpanded
+extern QString g_sAppNotice; // command line with its tokens unexpanded
 
 // --- section "ID3 Tags" ---
 extern bool g_bCopyID3FromSource;
@@ -72,7 +72,7 @@ extern int16_t g_bMp3Abr;
 extern int32_t g_lMp3AbrBitrate;
 extern int32_t g_lWmaCodecIndex;
 extern int32_t g_lWmaFormatIndex;
-extern int16_t g_bOggQualityOption;  // nothing reads it
+extern int16_t g_bOggQualityOption; // nothing reads it
 extern int32_t g_lOggQuality;
 extern int16_t g_bOggBitrateOption;
 extern int32_t g_lOggNominalBitrate;

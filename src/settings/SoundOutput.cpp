@@ -42,7 +42,7 @@ private:
     QByteArray& m_pcm;
 };
 
-}  // namespace
+} // namespace
 
 bool DecodeForPlaying(const QString& path, QByteArray& pcm, int& rate, int& channels)
 {
@@ -114,7 +114,7 @@ private:
 
 SoundOutput* g_replacement = nullptr;
 
-}  // namespace
+} // namespace
 
 SoundOutput& soundOutput()
 {

@@ -23,7 +23,7 @@ bool DecodeForPlaying(const QString& path, QByteArray& pcm, int& rate, int& chan
 
 // The output in force; the real one unless a test installed another. Not owned.
 SoundOutput& soundOutput();
-void setSoundOutput(SoundOutput* replacement);  // nullptr restores the real one
+void setSoundOutput(SoundOutput* replacement); // nullptr restores the real one
 
 // An empty file name stops the sound that is playing.
 void sndPlaySound(const QString& file, int flags);

@@ -75,12 +75,11 @@ const FormatTab kTabs[] = {
 const QString kAdvanced = QStringLiteral("Advanced...");
 const QString kSimple = QStringLiteral("Simple...");
 
-}  // namespace
+} // namespace
 
 frmAudioProp::frmAudioProp(QWidget* parent) : QDialog(parent)
 {
-    setUpDialog(this, QStringLiteral("g_frmAudioProp"), QStringLiteral("Audio Format"), 6720,
-                5400);
+    setUpDialog(this, QStringLiteral("g_frmAudioProp"), QStringLiteral("Audio Format"), 6720, 5400);
     BuildControls();
 }
 
@@ -118,7 +117,7 @@ QFrame* panel(QWidget* parent, const char* name)
     return fr;
 }
 
-}  // namespace
+} // namespace
 
 void frmAudioProp::BuildControls()
 {
@@ -342,11 +341,9 @@ void frmAudioProp::Form_Load()
     }
     // 4. The panels fill the strip's client area.
     const QRect strip = cTabControl1->geometry();
-    const QRect client(strip.x(), strip.bottom() + 1, strip.width(),
-                       tw(4800) - strip.bottom() - 1);
+    const QRect client(strip.x(), strip.bottom() + 1, strip.width(), tw(4800) - strip.bottom() - 1);
     for (QFrame* fr : {froToWAV, froToACM, froToMP3, froToWMA, froToOGG, froToAPE})
-        fr->setGeometry(client.x() - tw(50), client.y(), client.width() + tw(50),
-                        client.height());
+        fr->setGeometry(client.x() - tw(50), client.y(), client.width() + tw(50), client.height());
     // 5.
     HideFormatPanels();
     froToWAV->show();
@@ -608,7 +605,7 @@ void frmAudioProp::chkBestAccordToSource_Click()
         cAudioConverter1->EnumAcmFormatTags(1, 44100, 2, 16, 0);
     } else {
         g_OFN.lpstrFilter = QStringLiteral("MP3 Audio Files (*.mp3)") + QChar(0) +
-                        QStringLiteral("*.mp3") + QChar(0);
+                            QStringLiteral("*.mp3") + QChar(0);
         g_OFN.lpstrTitle = QStringLiteral("Open MP3 audio file");
         const FileDialogResult result = ShowOpenDialog(this, true);
         if (result.bCancelled)
@@ -618,10 +615,9 @@ void frmAudioProp::chkBestAccordToSource_Click()
         // A file whose properties cannot be read lists nothing.
         if (cAudioConverter1->OpenFile(result.sNames.at(0)) != 0)
             return;
-        cAudioConverter1->EnumAcmFormatTags(1, cAudioConverter1->SourceSampleRate(),
-                                            cAudioConverter1->SourceChannels(),
-                                            cAudioConverter1->SourceBits(),
-                                            cAudioConverter::ACM_FORMATENUMF_CONVERT);
+        cAudioConverter1->EnumAcmFormatTags(
+            1, cAudioConverter1->SourceSampleRate(), cAudioConverter1->SourceChannels(),
+            cAudioConverter1->SourceBits(), cAudioConverter::ACM_FORMATENUMF_CONVERT);
     }
     // Choosing the first tag refills the formats and chooses the first of them.
     if (cboTags->count() > 0) {

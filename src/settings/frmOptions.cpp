@@ -51,7 +51,7 @@ QString defaultEndSound()
     return platform::ResourceFolder() + QStringLiteral("/sound/notify.wav");
 }
 
-}  // namespace
+} // namespace
 
 frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
 {
@@ -126,7 +126,7 @@ QPlainTextEdit* multiLineBox(QWidget* page, const char* name, int left, int top,
     return box;
 }
 
-}  // namespace
+} // namespace
 
 void frmOptions::BuildControls()
 {
@@ -300,8 +300,8 @@ void frmOptions::BuildTagsPage()
     chkCopyID3FromSource =
         makeCheck(froTags, "chkCopyID3FromSource",
                   QStringLiteral("Copy the ID3 tags from source file"), 240, 600, 5055);
-    auto tagBox = [&](const char* labelName, const QString& caption, const char* boxName,
-                      int left, int top, int width, QLabel*& lbl, QLineEdit*& box) {
+    auto tagBox = [&](const char* labelName, const QString& caption, const char* boxName, int left,
+                      int top, int width, QLabel*& lbl, QLineEdit*& box) {
         lbl = label(froTags, caption, left, top, labelName);
         box = new QLineEdit(froTags);
         box->setObjectName(QString::fromLatin1(boxName));

@@ -7,9 +7,9 @@
 #include "core/FileFunctions.h"
 #include "core/PathHistory.h"
 #include "core/RunOnStartup.h"
+#include "mainwindow/MainWindowServices.h"
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
-#include "mainwindow/MainWindowServices.h"
 #include "settings/SettingText.h"
 #include "settings/SettingsValues.h"
 #include "settings/SoundOutput.h"
@@ -29,9 +29,9 @@ void frmOptions::StoreGeneral()
     using namespace settingtext;
     RegistryRoutines& reg = m_reg;
     reg.Subkey = QStringLiteral("General");
-    for (QCheckBox* c : {chkClearOnExit, chkDisplayAudioGraph, chkMenuXPStyle, chkSelectTheLastItem,
-                         chkAutoFreeDB, chkDisplayPlayer, chkDisplayGridHotTrack, chkDisplayTitle,
-                         chkDisplayGridLine})
+    for (QCheckBox* c :
+         {chkClearOnExit, chkDisplayAudioGraph, chkMenuXPStyle, chkSelectTheLastItem, chkAutoFreeDB,
+          chkDisplayPlayer, chkDisplayGridHotTrack, chkDisplayTitle, chkDisplayGridLine})
         reg.SetRegistryValue(c->objectName(), checkBoxText(c), REG_SZ);
     reg.SetRegistryValue(QStringLiteral("picColor"), QString::number(m_lPicColor), REG_SZ);
     reg.SetRegistryValue(QStringLiteral("picTextColor"), QString::number(m_lPicTextColor), REG_SZ);
@@ -51,8 +51,8 @@ void frmOptions::StoreEventsAndTags()
     reg.SetRegistryValue(QStringLiteral("txtAppNotice"), boxText(txtAppNotice), REG_SZ);
 
     reg.Subkey = QStringLiteral("ID3 Tags");
-    reg.SetRegistryValue(QStringLiteral("chkCopyID3FromSource"),
-                         checkBoxText(chkCopyID3FromSource), REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("chkCopyID3FromSource"), checkBoxText(chkCopyID3FromSource),
+                         REG_SZ);
     for (QLineEdit* box :
          {txtTagArtist, txtTagSong, txtTagAlbum, txtTagGenre, txtTagTrack, txtTagYear})
         reg.SetRegistryValue(box->objectName(), box->text(), REG_SZ);
@@ -107,10 +107,10 @@ void frmOptions::cmdCancel_Click()
 void frmOptions::cmdAddSound_Click()
 {
     g_OFN.Flags = 0;
-    g_OFN.lpstrFilter = QStringLiteral("media files (*.wav; *.mp3)") + QChar(0) +
-                    QStringLiteral("*.wav; *.mp3") + QChar(0) + QStringLiteral("mp3 (*.mp3)") +
-                    QChar(0) + QStringLiteral("*.mp3") + QChar(0) + QStringLiteral("wav (*.wav)") +
-                    QChar(0) + QStringLiteral("*.wav") + QChar(0);
+    g_OFN.lpstrFilter =
+        QStringLiteral("media files (*.wav; *.mp3)") + QChar(0) + QStringLiteral("*.wav; *.mp3") +
+        QChar(0) + QStringLiteral("mp3 (*.mp3)") + QChar(0) + QStringLiteral("*.mp3") + QChar(0) +
+        QStringLiteral("wav (*.wav)") + QChar(0) + QStringLiteral("*.wav") + QChar(0);
     g_OFN.lpstrTitle = QStringLiteral("Select files");
     const FileDialogResult result = ShowOpenDialog(this, true);
     if (result.bCancelled || result.nCount < 1 || result.sNames.size() < 2)
@@ -177,9 +177,9 @@ void frmOptions::lblOpenDestinationDestinationFolder_Click()
     if (answer != platform::vbYes)
         return;
     if (CreateFolderPath(path) != 0) {
-        platform::MsgBox(
-            QStringLiteral("The path: ") + path + QStringLiteral(" cannot be created."),
-            platform::vbOKOnly, QString(), this);
+        platform::MsgBox(QStringLiteral("The path: ") + path +
+                             QStringLiteral(" cannot be created."),
+                         platform::vbOKOnly, QString(), this);
     } else {
         SavePathHistory(txtToPath);
         LoadPathHistory(txtToPath);

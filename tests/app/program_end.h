@@ -27,4 +27,4 @@ inline void endProgram()
     g_bExiting = false;
 }
 
-}  // namespace apptest
+} // namespace apptest

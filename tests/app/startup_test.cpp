@@ -3,8 +3,8 @@
 
 #include "DiskLimit.h"
 #include "ScriptedPresenter.h"
-#include "Widgets.h"
 #include "TestEnvironment.h"
+#include "Widgets.h"
 #include "program_end.h"
 
 #include "app/Startup.h"
@@ -13,8 +13,8 @@
 #include "components/cToolbar.h"
 #include "core/AppModes.h"
 #include "core/RegistryRoutines.h"
-#include "core/frmSplash.h"
 #include "core/WindowModes.h"
+#include "core/frmSplash.h"
 #include "core/frmTurnOff.h"
 #include "id3/frmMP3TagsEditor.h"
 #include "mainwindow/frmMain.h"
@@ -99,9 +99,10 @@ TEST_F(StartupTest, RefusesToRunWithoutSettingsOrTemplate)
     EXPECT_FALSE(Main({}));
     ASSERT_EQ(presenter().messages.size(), 1);
     const auto& box = presenter().messages.front();
-    EXPECT_EQ(box.text, QStringLiteral("This program cannot run, please reinstall the software or "
-                                       "connect to the sofrware aurhor.\r\n\r\nThe main reistry key "
-                                       "doesn't existed."));
+    EXPECT_EQ(box.text,
+              QStringLiteral("This program cannot run, please reinstall the software or "
+                             "connect to the sofrware aurhor.\r\n\r\nThe main reistry key "
+                             "doesn't existed."));
     EXPECT_EQ(box.title, QStringLiteral("Korvane"));
     EXPECT_EQ(box.style, platform::vbOKOnly | platform::vbInformation);
     EXPECT_FALSE(g_frmSplash);
@@ -118,7 +119,7 @@ TEST_F(StartupTest, DamagedSettingsFileIsKeptBesideAndTheProgramStartsFromTheTem
     const QByteArray templateBytes = templ.readAll();
     const struct {
         const char* name;
-        QByteArray bytes;  // empty with `folder`: a folder stands where the file should be
+        QByteArray bytes; // empty with `folder`: a folder stands where the file should be
         bool folder;
     } cases[] = {
         {"first line is not the header", QByteArray("[SOFTWARE\\Velmora]\nKORVANE-HIVE 1\n"),
@@ -215,8 +216,8 @@ TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
                                          QStringLiteral("Loading audio properties..."),
                                          QStringLiteral("Loading GUI...")}));
     // Each line is written before its window loads.
-    EXPECT_EQ(rec.loadedAtStatus, (QStringList{QStringLiteral("---"), QStringLiteral("O--"),
-                                               QStringLiteral("OA-")}));
+    EXPECT_EQ(rec.loadedAtStatus,
+              (QStringList{QStringLiteral("---"), QStringLiteral("O--"), QStringLiteral("OA-")}));
     QList<int> expected;
     for (int a = 0; a <= 250; a += 10)
         expected << a;
@@ -224,7 +225,7 @@ TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
     EXPECT_EQ(rec.alphas, expected);
 
     flushDeletes();
-    EXPECT_FALSE(g_frmSplash);  // gone once the main window is up
+    EXPECT_FALSE(g_frmSplash); // gone once the main window is up
     ASSERT_NE(g_frmMain, nullptr);
     EXPECT_TRUE(g_frmMain->isVisible());
     EXPECT_FALSE(g_frmMain->isMinimized());
@@ -241,14 +242,15 @@ TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
         if (!a->isSeparator())
             tools << a->text();
     }
-    EXPECT_EQ(tools, (QStringList{QStringLiteral("Audio Converter"), QStringLiteral("Audio Analyser"),
-                                  QStringLiteral("Audio Recorder"), QStringLiteral("Audio CD Maker"),
-                                  QStringLiteral("MP3 CD Maker"), QStringLiteral("MP3 Tags Editor"),
-                                  QStringLiteral("Master Volume"), QStringLiteral("Notes")}));
+    EXPECT_EQ(tools,
+              (QStringList{QStringLiteral("Audio Converter"), QStringLiteral("Audio Analyser"),
+                           QStringLiteral("Audio Recorder"), QStringLiteral("Audio CD Maker"),
+                           QStringLiteral("MP3 CD Maker"), QStringLiteral("MP3 Tags Editor"),
+                           QStringLiteral("Master Volume"), QStringLiteral("Notes")}));
     cToolbar* top = child<cToolbar>(g_frmMain, "tlbrTop");
     EXPECT_EQ(top->ButtonCaption(top->ButtonIndex(QStringLiteral("MP3 CD Maker"))),
               QStringLiteral("Burn MP3"));
-    EXPECT_TRUE(bool(mp3TagWriter()));  // converted MP3 files get our ID3 tags
+    EXPECT_TRUE(bool(mp3TagWriter())); // converted MP3 files get our ID3 tags
 
     // The tag editor opens from its menu item, modeless.
     QAction* editor = g_frmMain->m_cMenu->Action(
@@ -301,7 +303,7 @@ TEST_F(StartupTest, DoubleClickOnSplashUnloadsItAndStartUpGoesOn)
     EXPECT_FALSE(g_frmSplash);
     ASSERT_NE(g_frmMain, nullptr);
     EXPECT_TRUE(g_frmMain->isVisible());
-    EXPECT_LT(rec.alphas.size(), 27);  // the fade stopped with the window
+    EXPECT_LT(rec.alphas.size(), 27); // the fade stopped with the window
 }
 
 TEST_F(StartupTest, ExitQuestionAndStoredSize)
@@ -389,7 +391,7 @@ TEST_F(StartupTest, ShutdownNowEndsTheProgramThroughTheMainWindow)
         flushDeletes();
     }
     platform::setPowerControl(nullptr);
-    EXPECT_TRUE(main.isNull());  // the program ended through its main window's unload
+    EXPECT_TRUE(main.isNull()); // the program ended through its main window's unload
     EXPECT_EQ(power.asked, QList<platform::SessionAction>{platform::SessionAction::PowerOff});
     EXPECT_EQ(g_frmOptions, nullptr);
 }
@@ -487,4 +489,4 @@ TEST(FadeIn, EachStepWaitsMoreThanFiveTicksAndAnOverflowEndsAWait)
     EXPECT_LT(reads, 26 * 7);
 }
 
-}  // namespace
+} // namespace

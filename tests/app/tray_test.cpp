@@ -65,7 +65,7 @@ TEST_P(TrayTest, DashStStartsPutAwayAndRcOpenTogglesTheWindow)
     clickOpen();
     EXPECT_EQ(openCaption(), QStringLiteral("Show"));
     expectPutAway();
-    EXPECT_NE(g_frmMain, nullptr);  // putting it away never ends the program
+    EXPECT_NE(g_frmMain, nullptr); // putting it away never ends the program
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutTray, TrayTest, ::testing::Bool(),
@@ -73,4 +73,4 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutTray, TrayTest, ::testing::Bool(),
                              return info.param ? std::string("Tray") : std::string("NoTray");
                          });
 
-}  // namespace
+} // namespace

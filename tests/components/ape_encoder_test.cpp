@@ -42,8 +42,8 @@ QByteArray withTail(QByteArray pcm, int bits, int channels, uint32_t tailBlocks)
 
 std::string caseName(int level, int bits, int channels)
 {
-    return "level " + std::to_string(level) + ", " + std::to_string(bits) + " bit, "
-           + std::to_string(channels) + " ch";
+    return "level " + std::to_string(level) + ", " + std::to_string(bits) + " bit, " +
+           std::to_string(channels) + " ch";
 }
 
 } // namespace
@@ -99,8 +99,8 @@ TEST(ApeEncoder, StandardFrameSizesWithWholeAndPartialLastFrames)
                           {ApeEncoder::kNormal, 73728 + 100, 2, 24, 2},
                           {ApeEncoder::kHigh, 73728 + 100, 2, 16, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(caseName(c.level, c.bits, c.channels) + " with " + std::to_string(c.blocks)
-                     + " blocks");
+        SCOPED_TRACE(caseName(c.level, c.bits, c.channels) + " with " + std::to_string(c.blocks) +
+                     " blocks");
         const QByteArray pcm =
             makePcm({Signal::ToneNoise}, static_cast<uint32_t>(c.blocks), c.bits, c.channels);
         EncodeOptions o;
@@ -114,9 +114,10 @@ TEST(ApeEncoder, StandardFrameSizesWithWholeAndPartialLastFrames)
         EXPECT_EQ(d.messages, QString());
         EXPECT_TRUE(d.pcm == pcm) << "decoded " << d.pcm.size() << " of " << pcm.size();
         QByteArray probe;
-        ASSERT_TRUE(run("ffprobe", {"-v", "error", "-show_entries",
-                                    "stream=duration_ts,sample_rate,channels,bits_per_raw_sample",
-                                    "-of", "default=nw=1", path},
+        ASSERT_TRUE(run("ffprobe",
+                        {"-v", "error", "-show_entries",
+                         "stream=duration_ts,sample_rate,channels,bits_per_raw_sample", "-of",
+                         "default=nw=1", path},
                         &probe));
         EXPECT_TRUE(probe.contains("duration_ts=" + QByteArray::number(c.blocks))) << probe.data();
         EXPECT_TRUE(probe.contains("sample_rate=44100")) << probe.data();
@@ -139,9 +140,8 @@ TEST(ApeEncoder, JmacDecodesAndVerifiesTheChecksum)
                           {ApeEncoder::kSlow, 8, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(caseName(c.level, c.bits, c.channels));
-        const QByteArray pcm =
-            withTail(makePcm(kEveryFrameKind, kShortFrame, c.bits, c.channels), c.bits,
-                     c.channels, 555);
+        const QByteArray pcm = withTail(makePcm(kEveryFrameKind, kShortFrame, c.bits, c.channels),
+                                        c.bits, c.channels, 555);
         EncodeOptions o;
         o.level = c.level;
         o.bits = c.bits;
@@ -177,8 +177,8 @@ TEST(ApeEncoder, FramesMatchAnIndependentEncoderBitForBit)
     // another encoder of the format writes them, in file order.
     const int16_t samples[] = {0, 0, 1, -1, -1, 1, 2, -2, -2, 2, 100, -100, -100, 100, 5, -5};
     const QByteArray pcm(reinterpret_cast<const char*>(samples), sizeof samples);
-    const QByteArray expected = QByteArray::fromHex(
-        "074d4f40000000003ca88503a851f6e6f076efdb604cc9ec00c9880b00000000");
+    const QByteArray expected =
+        QByteArray::fromHex("074d4f40000000003ca88503a851f6e6f076efdb604cc9ec00c9880b00000000");
     EncodeOptions o;
     o.level = ApeEncoder::kFast;
     const QByteArray file = encode(pcm, o);
@@ -192,17 +192,21 @@ TEST(ApeEncoder, TagsAreReadByFfprobe)
     QTemporaryDir dir;
     const QByteArray pcm = makePcm({Signal::ToneNoise}, 10000, 16, 2);
     EncodeOptions o;
-    o.tags = {{"Title", "Night \"Train\""}, {"Artist", "Zoë & Ñandú"}, {"Album", "Mix"},
-              {"Year", "1999"},            {"Track", "3/12"},           {"Genre", "Jazz"},
-              {"Comment", "first line\r\nsecond ✓"}, {"Empty", ""}};
+    o.tags = {{"Title", "Night \"Train\""},
+              {"Artist", "Zoë & Ñandú"},
+              {"Album", "Mix"},
+              {"Year", "1999"},
+              {"Track", "3/12"},
+              {"Genre", "Jazz"},
+              {"Comment", "first line\r\nsecond ✓"},
+              {"Empty", ""}};
     const QString path = writeFile(dir.filePath("t.ape"), encode(pcm, o));
     QByteArray out;
-    ASSERT_TRUE(run("ffprobe", {"-v", "error", "-show_entries", "format_tags", "-of", "json", path},
-                    &out));
+    ASSERT_TRUE(
+        run("ffprobe", {"-v", "error", "-show_entries", "format_tags", "-of", "json", path}, &out));
     const QString json = QString::fromUtf8(out);
     for (const char* expected :
-         {"\"Title\": \"Night \\\"Train\\\"\"", "\"Artist\": \"Zoë & Ñandú\"",
-          "\"Album\": \"Mix\"",
+         {"\"Title\": \"Night \\\"Train\\\"\"", "\"Artist\": \"Zoë & Ñandú\"", "\"Album\": \"Mix\"",
           "\"Year\": \"1999\"", "\"Track\": \"3/12\"", "\"Genre\": \"Jazz\"",
           "\"Comment\": \"first line\\r\\nsecond ✓\""})
         EXPECT_TRUE(json.contains(QString::fromUtf8(expected))) << expected << "\n" << out.data();
@@ -231,8 +235,8 @@ TEST(ApeEncoder, OutputDoesNotDependOnChunkingOrTheLengthGuess)
     // on the caller's thread or on several workers.
     for (const Variant v : {Variant{1, 0, 0}, Variant{7, blocks / 2, 1},
                             Variant{4097, blocks * 10, 3}, Variant{size_t(pcm.size()), 1, 8}}) {
-        SCOPED_TRACE("chunk " + std::to_string(v.chunk) + ", guess " + std::to_string(v.guess)
-                     + ", threads " + std::to_string(v.threads));
+        SCOPED_TRACE("chunk " + std::to_string(v.chunk) + ", guess " + std::to_string(v.guess) +
+                     ", threads " + std::to_string(v.threads));
         EncodeOptions o = reference;
         o.chunkBytes = v.chunk;
         o.expectedBlocks = v.guess;
@@ -383,10 +387,7 @@ namespace {
 // A file sink whose disk fills up after `budget` bytes.
 class FullDiskSink : public ApeFileSink {
 public:
-    explicit FullDiskSink(uint64_t budget)
-        : m_budget(budget)
-    {
-    }
+    explicit FullDiskSink(uint64_t budget) : m_budget(budget) {}
     bool writeAt(uint64_t offset, const uint8_t* data, size_t size) override
     {
         if (size > m_budget)
@@ -428,8 +429,7 @@ TEST(ApeEncoder, AWriteErrorFailsAndLeavesNoFile)
         EXPECT_FALSE(encoder.errorText().empty());
         EXPECT_FALSE(encoder.write(pcm.constData(), 4)); // failed for good
         sink.discard();
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{"song.ape"});
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.ape"});
         QFile old(target);
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
         EXPECT_EQ(old.readAll(), QByteArray("old contents"));
@@ -509,10 +509,10 @@ TEST(ApeEncoder, RefusesWhatTheFormatCannotHold)
         int channels;
         int level;
     };
-    for (const Case c : {Case{44100, 12, 2, 2000}, Case{44100, 32, 2, 2000},
-                         Case{44100, 16, 3, 2000}, Case{44100, 16, 0, 2000},
-                         Case{44100, 16, 2, 2500}, Case{44100, 16, 2, 6000},
-                         Case{0, 16, 2, 2000}}) {
+    for (const Case c :
+         {Case{44100, 12, 2, 2000}, Case{44100, 32, 2, 2000}, Case{44100, 16, 3, 2000},
+          Case{44100, 16, 0, 2000}, Case{44100, 16, 2, 2500}, Case{44100, 16, 2, 6000},
+          Case{0, 16, 2, 2000}}) {
         MemorySink sink;
         ApeEncoder encoder;
         EXPECT_FALSE(encoder.open(sink, c.rate, c.bits, c.channels, c.level));

@@ -55,9 +55,9 @@ QByteArray makePcm(const std::vector<Signal>& segments, uint32_t blocksPerSegmen
                     v = full(random);
                     break;
                 case Signal::ToneNoise:
-                    v = static_cast<int32_t>(std::lround(top * 0.6 * std::sin(t * 0.021 * (c + 1))
-                                                         + hiss(random)))
-                        + shared / 3;
+                    v = static_cast<int32_t>(
+                            std::lround(top * 0.6 * std::sin(t * 0.021 * (c + 1)) + hiss(random))) +
+                        shared / 3;
                     break;
                 case Signal::Equal:
                     v = shared;
@@ -115,8 +115,8 @@ QByteArray encode(const QByteArray& pcm, const EncodeOptions& options, ApeEncode
         return {};
     }
     for (qsizetype at = 0; at < pcm.size(); at += static_cast<qsizetype>(options.chunkBytes)) {
-        const qsizetype n = std::min<qsizetype>(static_cast<qsizetype>(options.chunkBytes),
-                                                pcm.size() - at);
+        const qsizetype n =
+            std::min<qsizetype>(static_cast<qsizetype>(options.chunkBytes), pcm.size() - at);
         if (!encoder.write(pcm.constData() + at, static_cast<size_t>(n))) {
             ADD_FAILURE() << "write: " << encoder.errorText();
             return {};
@@ -152,8 +152,8 @@ Decoded decodeWithFfmpeg(const QString& path, int bits)
     Decoded d;
     QByteArray err;
     // FFmpeg exits with 0 even after a CRC mismatch: its messages are the verdict.
-    if (!run("ffmpeg", {"-nostdin", "-v", "error", "-err_detect", "crccheck", "-i", path, "-f",
-                        format, "-"},
+    if (!run("ffmpeg",
+             {"-nostdin", "-v", "error", "-err_detect", "crccheck", "-i", path, "-f", format, "-"},
              &d.pcm, &err))
         d.messages = "ffmpeg failed. ";
     d.messages += QString::fromUtf8(err);

@@ -36,8 +36,8 @@ protected:
         s_stepWav = s_dir->filePath("step.wav");
         run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", expr, "-ac", "2", s_stepWav});
         s_stepMp3 = s_dir->filePath("step.mp3");
-        run("ffmpeg", {"-v", "error", "-y", "-i", s_stepWav, "-c:a", "libmp3lame", "-q:a", "2",
-                       s_stepMp3});
+        run("ffmpeg",
+            {"-v", "error", "-y", "-i", s_stepWav, "-c:a", "libmp3lame", "-q:a", "2", s_stepMp3});
         s_stepOgg = s_dir->filePath("step.ogg");
         run("ffmpeg", {"-v", "error", "-y", "-i", s_stepWav, "-c:a", "libvorbis", s_stepOgg});
         s_long = makeTone(s_dir->filePath("long.wav"), 120.0, 44100, 2);
@@ -265,9 +265,9 @@ TEST_F(AudioComponent, ConversionsChainFromDoneAndErrorHandlers)
         }
         ++chain;
     }
-    EXPECT_TRUE(strayFiles(m_out.path(), {"c0-0.wav", "c0-1.wav", "c0-2.wav", "c1-0.wav",
-                                          "c1-2.wav"})
-                    .isEmpty());
+    EXPECT_TRUE(
+        strayFiles(m_out.path(), {"c0-0.wav", "c0-1.wav", "c0-2.wav", "c1-0.wav", "c1-2.wav"})
+            .isEmpty());
 }
 
 TEST_F(AudioComponent, AbortLeavesNoFileAndTheOldTargetWhole)
@@ -522,19 +522,24 @@ TEST_F(AudioComponent, EverySourceFormatDecodes)
         const char* name;
         QStringList args;
     } sources[] = {
-        {"s.mp3", {"-c:a", "libmp3lame"}},  {"s.wma", {"-c:a", "wmav2"}},
-        {"s1.wma", {"-c:a", "wmav1"}},      {"s.ogg", {"-c:a", "libvorbis"}},
-        {"ms.wav", {"-c:a", "adpcm_ms"}},   {"ima.wav", {"-c:a", "adpcm_ima_wav"}},
-        {"alaw.wav", {"-c:a", "pcm_alaw"}}, {"gsm.wav", {"-c:a", "libgsm_ms", "-ar", "8000",
-                                                         "-ac", "1"}},
-        {"s.aiff", {}},                     {"s.au", {}},
-        {"s.snd", {"-f", "au"}},            {"s.mp2", {"-c:a", "mp2"}},
+        {"s.mp3", {"-c:a", "libmp3lame"}},
+        {"s.wma", {"-c:a", "wmav2"}},
+        {"s1.wma", {"-c:a", "wmav1"}},
+        {"s.ogg", {"-c:a", "libvorbis"}},
+        {"ms.wav", {"-c:a", "adpcm_ms"}},
+        {"ima.wav", {"-c:a", "adpcm_ima_wav"}},
+        {"alaw.wav", {"-c:a", "pcm_alaw"}},
+        {"gsm.wav", {"-c:a", "libgsm_ms", "-ar", "8000", "-ac", "1"}},
+        {"s.aiff", {}},
+        {"s.au", {}},
+        {"s.snd", {"-f", "au"}},
+        {"s.mp2", {"-c:a", "mp2"}},
     };
     for (const auto& s : sources) {
         SCOPED_TRACE(s.name);
         const QString source = out(s.name);
-        ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_stepWav, "-t", "1"}
-                                       + s.args + QStringList{source})
+        ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_stepWav, "-t", "1"} +
+                                       s.args + QStringList{source})
                          .isNull());
         m_conv.OutputFormat(1);
         m_conv.SetWavFormat({0, 0, 16}); // the source's own rate and channels

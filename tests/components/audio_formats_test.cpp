@@ -229,7 +229,7 @@ TEST_F(AudioFormats, OggQualityAndNominalModes)
         int32_t mode;
         int32_t nominal;
         int32_t quality;
-    } cases[] = {{obQuality, 0, 0}, {obQuality, 0, 50}, {obQuality, 0, 100},
+    } cases[] = {{obQuality, 0, 0},   {obQuality, 0, 50},  {obQuality, 0, 100},
                  {obNominal, 128, 0}, {obNominal, 350, 0}, {obNominal, 32, 0}};
     qint64 lastSize = 0;
     int n = 0;
@@ -316,8 +316,8 @@ TEST_F(AudioFormats, ApeIsLosslessAtEveryLevelWithTags)
                    {"title", "artist", "album", "year", "comment", "genre", "track"});
     }
     // A 24-bit source keeps its 24 bits.
-    const QString deep = makeTone(s_dir->filePath("deep.wav"), 1.0, 48000, 2,
-                                  {"-c:a", "pcm_s24le"});
+    const QString deep =
+        makeTone(s_dir->filePath("deep.wav"), 1.0, 48000, 2, {"-c:a", "pcm_s24le"});
     m_conv.SetApeFormat(aclNormal);
     m_conv.InputFile(deep);
     m_conv.OutputFile(out("deep.ape"));

@@ -20,9 +20,8 @@ protected:
         s_dir = new QTemporaryDir();
         // Two tones, so a two-channel encoder has something to code in each channel.
         s_stereo = s_dir->filePath("stereo.wav");
-        run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                       "sine=frequency=440:duration=3", "-f", "lavfi", "-i",
-                       "sine=frequency=1000:duration=3", "-filter_complex",
+        run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=3",
+                       "-f", "lavfi", "-i", "sine=frequency=1000:duration=3", "-filter_complex",
                        "[0][1]amerge=inputs=2", "-ar", "44100", s_stereo});
         s_mono = makeTone(s_dir->filePath("mono.wav"), 3.0, 44100, 1);
     }
@@ -98,10 +97,9 @@ TEST_F(AudioMp3, ChannelModeReachesTheStream)
         bool monoSource;
         int headerMode; // 0 stereo, 1 joint, 2 dual, 3 mono
     } cases[] = {
-        {STEREO_MODE, false, 0},      {JOINT_STEREO_MODE, false, 1},
-        {DUAL_CHANNEL_MODE, false, 2}, {MONO_MODE, false, 3},
-        {NOT_SET_MODE, false, 1},     {FORCE_JOINT_STEREO_MODE, false, 1},
-        {STEREO_MODE, true, 0},       {NOT_SET_MODE, true, 3},
+        {STEREO_MODE, false, 0}, {JOINT_STEREO_MODE, false, 1}, {DUAL_CHANNEL_MODE, false, 2},
+        {MONO_MODE, false, 3},   {NOT_SET_MODE, false, 1},      {FORCE_JOINT_STEREO_MODE, false, 1},
+        {STEREO_MODE, true, 0},  {NOT_SET_MODE, true, 3},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -126,7 +124,10 @@ TEST_F(AudioMp3, ConstantBitrateAndRate)
         int32_t kbps;
         int32_t rate;
         bool tag;
-    } cases[] = {{128, 44100, true}, {320, 48000, true}, {64, 22050, false}, {32, 8000, true},
+    } cases[] = {{128, 44100, true},
+                 {320, 48000, true},
+                 {64, 22050, false},
+                 {32, 8000, true},
                  {8, 8000, false}};
     int n = 0;
     for (const auto& c : cases) {
@@ -287,8 +288,7 @@ TEST_F(AudioMp3, StrictIsoKeepsTheBitReservoirWithinTheStandardBuffer)
             else
                 EXPECT_GT(f["reservoir"].toInt(), 100);
             const double frame = (c.rate >= 32000 ? 1152.0 : 576.0) / c.rate;
-            EXPECT_NEAR(decodedSamples(m_out.filePath(name)) / double(c.rate), 3.0,
-                        3 * frame);
+            EXPECT_NEAR(decodedSamples(m_out.filePath(name)) / double(c.rate), 3.0, 3 * frame);
         }
     }
 }

@@ -65,8 +65,8 @@ void countDecoderErrors(void* object, int level, const char* format, va_list arg
 }
 
 // The tag texts of the tag tests: title, artist, album, year, comment, genre, track.
-const QString kTagTexts[] = {QStringLiteral("Tïtle ✓"), "Artist", "Album", "2024",
-                             "A comment", "Rock", "7"};
+const QString kTagTexts[] = {
+    QStringLiteral("Tïtle ✓"), "Artist", "Album", "2024", "A comment", "Rock", "7"};
 
 void setTags(cAudioConverter& c, const QString& all = QString())
 {
@@ -161,10 +161,9 @@ TEST_F(AudioProbe, PropertiesOfTheOpenedFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString target = path(c.name);
-        ASSERT_FALSE(
-            run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_wav, "-t", "1"} + c.args
-                              + QStringList{target})
-                .isNull());
+        ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_wav, "-t", "1"} +
+                                       c.args + QStringList{target})
+                         .isNull());
         ASSERT_EQ(m_conv.OpenFile(target), 0);
         EXPECT_EQ(m_conv.SourceSampleRate(), c.rate);
         EXPECT_EQ(m_conv.SourceChannels(), c.channels);
@@ -220,17 +219,17 @@ t.add(TCON(encoding=1, text="Rock")); t.add(TRCK(encoding=1, text="7"))
 t.save(sys.argv[1], v2_version=3)
 print(json.dumps({"ok": True}))
 )PY",
-                      mp3)
+                        mp3)
                      .isEmpty());
-    const QStringList meta{"-metadata", "title=Tïtle ✓", "-metadata", "artist=Artist",
-                           "-metadata", "album=Album",   "-metadata", "date=2024",
-                           "-metadata", "comment=A comment", "-metadata", "genre=Rock",
-                           "-metadata", "track=7"};
+    const QStringList meta{
+        "-metadata",   "title=Tïtle ✓", "-metadata", "artist=Artist", "-metadata",
+        "album=Album", "-metadata",     "date=2024", "-metadata",     "comment=A comment",
+        "-metadata",   "genre=Rock",    "-metadata", "track=7"};
     QStringList files{mp3};
     for (const char* name : {"tags.ogg", "tags.wav"}) {
         const QString target = path(name);
-        ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_wav, "-t", "1"}
-                                       + meta + QStringList{target})
+        ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_wav, "-t", "1"} + meta +
+                                       QStringList{target})
                          .isNull());
         files << target;
     }
@@ -238,8 +237,8 @@ print(json.dumps({"ok": True}))
     const QString wma = path("tags.wma");
     QStringList wmaMeta = meta;
     wmaMeta.replaceInStrings("date=", "WM/Year=");
-    ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_wav, "-t", "1"} + wmaMeta
-                                   + QStringList{wma})
+    ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_wav, "-t", "1"} + wmaMeta +
+                                   QStringList{wma})
                      .isNull());
     files << wma;
     // APE: our own output without tags, tagged by mutagen.
@@ -331,9 +330,11 @@ TEST_F(AudioProbe, AcmListsAreRaisedBeforeTheCallReturns)
         int channels;
         QStringList expected;
     } convertible[] = {
-        {44100, 2,
+        {44100,
+         2,
          {"PCM", "IEEE Float", "MS ADPCM", "IMA ADPCM", "A-Law", "u-Law", "MPEG Layer-3"}},
-        {8000, 1,
+        {8000,
+         1,
          {"PCM", "IEEE Float", "MS ADPCM", "IMA ADPCM", "A-Law", "u-Law", "GSM 6.10",
           "MPEG Layer-3"}},
         {48000, 2, {"PCM", "IEEE Float", "MPEG Layer-3"}},
@@ -428,8 +429,9 @@ TEST_F(AudioProbe, LengthsThatHeadersGetWrongGiveWayToTheBytesPresent)
     // length must be what a full decode gives.
     auto make = [&](const QString& name, double seconds, const QStringList& args) {
         const QString target = path(name);
-        run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_wav, "-t", QString::number(seconds)}
-                          + args + QStringList{target});
+        run("ffmpeg",
+            QStringList{"-v", "error", "-y", "-i", s_wav, "-t", QString::number(seconds)} + args +
+                QStringList{target});
         return readFile(target);
     };
     auto put32le = [](QByteArray& b, int at, quint32 v) {

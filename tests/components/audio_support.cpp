@@ -2,17 +2,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTimer>
 
 #include <cmath>
-#include <iostream>
 #include <cstring>
+#include <iostream>
 
 namespace audiotest {
 
@@ -20,10 +20,10 @@ QString run(const QString& program, const QStringList& args, int timeoutMs)
 {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit
-        || p.exitCode() != 0) {
-        std::cerr << program.toStdString() << " failed: "
-                  << p.readAllStandardError().toStdString() << std::endl;
+    if (!p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit ||
+        p.exitCode() != 0) {
+        std::cerr << program.toStdString() << " failed: " << p.readAllStandardError().toStdString()
+                  << std::endl;
         return QString();
     }
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
@@ -33,11 +33,16 @@ QString run(const QString& program, const QStringList& args, int timeoutMs)
 QString makeTone(const QString& path, double seconds, int rate, int channels,
                  const QStringList& extra)
 {
-    QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i",
-                     QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2")
-                         .arg(rate)
-                         .arg(seconds),
-                     "-ac", QString::number(channels)};
+    QStringList args{
+        "-v",
+        "error",
+        "-y",
+        "-f",
+        "lavfi",
+        "-i",
+        QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(seconds),
+        "-ac",
+        QString::number(channels)};
     args << extra << path;
     return run("ffmpeg", args).isNull() ? QString() : path;
 }
@@ -53,14 +58,14 @@ QJsonObject probe(const QString& path)
         return r;
     const QJsonObject s = streams.at(0).toObject();
     const QJsonObject f = all.value("format").toObject();
-    for (const char* key : {"codec_name", "codec_tag", "sample_rate", "channels", "bit_rate",
-                            "bits_per_raw_sample"})
+    for (const char* key :
+         {"codec_name", "codec_tag", "sample_rate", "channels", "bit_rate", "bits_per_raw_sample"})
         r.insert(key, s.value(key));
     r.insert("sample_rate", s.value("sample_rate").toString().toInt());
     r.insert("bit_rate", s.value("bit_rate").toString().toInt());
-    r.insert("duration", (s.contains("duration") ? s.value("duration") : f.value("duration"))
-                             .toString()
-                             .toDouble());
+    r.insert(
+        "duration",
+        (s.contains("duration") ? s.value("duration") : f.value("duration")).toString().toDouble());
     r.insert("format_name", f.value("format_name"));
     QJsonObject tags = f.value("tags").toObject();
     const QJsonObject streamTags = s.value("tags").toObject();
@@ -76,8 +81,7 @@ QJsonObject probe(const QString& path)
 std::vector<float> decodePcm(const QString& path)
 {
     QProcess p;
-    p.start("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-f", "f32le",
-                       "-"});
+    p.start("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-f", "f32le", "-"});
     p.waitForFinished(60000);
     const QByteArray raw = p.readAllStandardOutput();
     std::vector<float> pcm(size_t(raw.size()) / sizeof(float));
@@ -201,11 +205,10 @@ Outcome convert(cAudioConverter& c, int timeoutMs)
 {
     Outcome o;
     QEventLoop loop;
-    QMetaObject::Connection a = QObject::connect(&c, &cAudioConverter::Progress, [&](int p) {
-        o.progress.push_back(p);
-    });
-    QMetaObject::Connection n = QObject::connect(
-        &c, &cAudioConverter::Notice, [&](const QString& text) {
+    QMetaObject::Connection a =
+        QObject::connect(&c, &cAudioConverter::Progress, [&](int p) { o.progress.push_back(p); });
+    QMetaObject::Connection n =
+        QObject::connect(&c, &cAudioConverter::Notice, [&](const QString& text) {
             o.notices << text;
             if (o.end != End::None)
                 o.notices << QStringLiteral("(after the end event)");

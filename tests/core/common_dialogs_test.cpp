@@ -10,13 +10,13 @@
 #include "TestEnvironment.h"
 #include "core_test_files.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QAbstractButton>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -92,7 +92,7 @@ private:
     ScriptedPresenter& m_previous;
 };
 
-}  // namespace
+} // namespace
 
 TEST(FileFilters, QtReadsTheSamePatternsAsTheFilterText)
 {
@@ -129,9 +129,9 @@ TEST(FileFilters, QtReadsTheSamePatternsAsTheFilterText)
         }
         return false;
     };
-    for (const char* name : {"a.acm", "a.wav", "A.WAV", "a.aiff", "a.aif", "a.aifc", "a.ape",
-                             "Track01.cda", "my.song.mp3", "a.ogg", "a.au", "a.snd", "a.vox",
-                             "a.wma"})
+    for (const char* name :
+         {"a.acm", "a.wav", "A.WAV", "a.aiff", "a.aif", "a.aifc", "a.ape", "Track01.cda",
+          "my.song.mp3", "a.ogg", "a.au", "a.snd", "a.vox", "a.wma"})
         EXPECT_TRUE(matches(QString::fromLatin1(name))) << name;
     for (const char* name : {"a.flac", "a.wav.txt", "mp3"})
         EXPECT_FALSE(matches(QString::fromLatin1(name))) << name;
@@ -190,7 +190,7 @@ TEST(FileFilters, TheProgramsOpenDialogListsSupportedFilesInAnyLetterCase)
 
 TEST_F(CommonDialogsTest, OpenDialogCancelledLeavesTheLastFolder)
 {
-    presenter().fileAnswers.push_back(platform::FileDialogAnswer{});  // the user cancels
+    presenter().fileAnswers.push_back(platform::FileDialogAnswer{}); // the user cancels
     const FileDialogResult r = ShowOpenDialog(nullptr, true);
     EXPECT_TRUE(r.bCancelled);
     EXPECT_EQ(r.nCount, 0);
@@ -200,7 +200,7 @@ TEST_F(CommonDialogsTest, OpenDialogCancelledLeavesTheLastFolder)
     ASSERT_EQ(presenter().fileRequests.size(), 1);
     const platform::FileDialogRequest& asked = presenter().fileRequests[0];
     EXPECT_EQ(asked.kind, platform::FileDialogRequest::OpenMany);
-    EXPECT_EQ(asked.folder, QDir::homePath());  // a new user starts at home
+    EXPECT_EQ(asked.folder, QDir::homePath()); // a new user starts at home
     EXPECT_EQ(asked.title, QStringLiteral("Add Files"));
     EXPECT_EQ(asked.filters, QtFileFilters(GetAudioFileFilter()));
 }
@@ -212,7 +212,8 @@ TEST_F(CommonDialogsTest, OpenDialogOneFileSeveralFilesAndTheRoot)
     EXPECT_FALSE(r.bCancelled);
     EXPECT_EQ(r.nCount, 1);
     EXPECT_EQ(r.sFolder, QStringLiteral("/music/rock"));
-    EXPECT_EQ(r.sNames, (QStringList{QStringLiteral("/music/rock/a.mp3"), QStringLiteral("a.mp3")}));
+    EXPECT_EQ(r.sNames,
+              (QStringList{QStringLiteral("/music/rock/a.mp3"), QStringLiteral("a.mp3")}));
     EXPECT_EQ(lastFolder(), QStringLiteral("/music/rock/a.mp3"));
     EXPECT_EQ(g_OFN.Flags, OFN_OPEN_FLAGS);
 
@@ -243,8 +244,8 @@ TEST_F(CommonDialogsTest, OpenDialogOneFileSeveralFilesAndTheRoot)
 
 TEST_F(CommonDialogsTest, SaveDialogProposesTheNameAndGivesTheFullPath)
 {
-    g_OFN.lpstrFilter = QStringLiteral("Items List (*.flst)") + QChar(0) +
-                        QStringLiteral("*.flst") + QChar(0);
+    g_OFN.lpstrFilter =
+        QStringLiteral("Items List (*.flst)") + QChar(0) + QStringLiteral("*.flst") + QChar(0);
     g_OFN.lpstrDefExt = QStringLiteral("flst");
     presenter().fileAnswers.push_back(chose({QStringLiteral("/home/u/lists/My List.flst")}));
     const FileDialogResult r = ShowSaveDialog(nullptr, QStringLiteral("My List.flst"), true);
@@ -254,14 +255,14 @@ TEST_F(CommonDialogsTest, SaveDialogProposesTheNameAndGivesTheFullPath)
     EXPECT_EQ(asked.fileName, QStringLiteral("My List.flst"));
     EXPECT_EQ(asked.defaultSuffix, QStringLiteral("flst"));
     EXPECT_EQ(asked.filters, QStringList{QStringLiteral("Items List (*.flst)")});
-    EXPECT_EQ(asked.folder, QString());  // before any open dialog: the platform's default
+    EXPECT_EQ(asked.folder, QString()); // before any open dialog: the platform's default
     EXPECT_FALSE(r.bCancelled);
     EXPECT_EQ(r.nCount, 1);
     EXPECT_EQ(r.sNames.value(1), QStringLiteral("/home/u/lists/My List.flst"));
     EXPECT_EQ(r.sFolder, QStringLiteral("/home/u/lists/"));
     EXPECT_EQ(g_OFN.Flags, OFN_SAVE_FLAGS);
 
-    presenter().fileAnswers.push_back(platform::FileDialogAnswer{});  // the user cancels
+    presenter().fileAnswers.push_back(platform::FileDialogAnswer{}); // the user cancels
     const FileDialogResult none = ShowSaveDialog(nullptr, QString(), true);
     EXPECT_TRUE(none.bCancelled);
     EXPECT_EQ(none.nCount, 0);
@@ -277,7 +278,7 @@ TEST_F(CommonDialogsTest, SaveDialogStartsInAFolderNeverOnTheLastOpenedFile)
         presenter().fileAnswers.push_back(chose(chosen));
         ShowOpenDialog(nullptr, true);
         presenter().fileAnswers.push_back(platform::FileDialogAnswer{});
-        ShowOpenDialog(nullptr, true);  // cancelled; it started where the first one stored
+        ShowOpenDialog(nullptr, true); // cancelled; it started where the first one stored
         presenter().fileAnswers.push_back(platform::FileDialogAnswer{});
         ShowSaveDialog(nullptr, name, true);
         return presenter().fileRequests.back();
@@ -286,7 +287,7 @@ TEST_F(CommonDialogsTest, SaveDialogStartsInAFolderNeverOnTheLastOpenedFile)
     // One file chosen: the record holds that file; the save dialog starts in its folder and
     // proposes only the caller's name.
     platform::FileDialogRequest save = saveAfterOpening({song}, QString());
-    EXPECT_EQ(g_OFN.lpstrInitialDir, song);  // left as the open dialog read it
+    EXPECT_EQ(g_OFN.lpstrInitialDir, song); // left as the open dialog read it
     EXPECT_EQ(save.kind, platform::FileDialogRequest::Save);
     EXPECT_EQ(save.folder, dir.path() + QLatin1Char('/'));
     EXPECT_EQ(save.fileName, QString());
@@ -308,7 +309,8 @@ TEST_F(CommonDialogsTest, RealSaveDialogAsksBeforeReplacingEvenAfterAnOpenDialog
     presenter().fileAnswers.push_back(chose({existing}));
     ShowOpenDialog(nullptr, true);
     ASSERT_EQ(g_OFN.Flags, OFN_OPEN_FLAGS);
-    g_OFN.lpstrFilter = QStringLiteral("Text (*.txt)") + QChar(0) + QStringLiteral("*.txt") + QChar(0);
+    g_OFN.lpstrFilter =
+        QStringLiteral("Text (*.txt)") + QChar(0) + QStringLiteral("*.txt") + QChar(0);
 
     // The real Qt dialog, driven as a user would: choose the existing file, answer the question.
     platform::setPresenter(nullptr);
@@ -326,7 +328,7 @@ TEST_F(CommonDialogsTest, RealSaveDialogAsksBeforeReplacingEvenAfterAnOpenDialog
                 saidNo = answer == QMessageBox::No;
             } else if (auto* dialog = qobject_cast<QFileDialog*>(top)) {
                 if (saidNo) {
-                    dialog->reject();  // after No the dialog stays open: the user gives up
+                    dialog->reject(); // after No the dialog stays open: the user gives up
                     return;
                 }
                 if (accepted)
@@ -349,7 +351,7 @@ TEST_F(CommonDialogsTest, RealSaveDialogAsksBeforeReplacingEvenAfterAnOpenDialog
     platform::setPresenter(&ScriptedPresenter::instance());
     ASSERT_EQ(questions.size(), 2);
     EXPECT_TRUE(questions[0].contains(QStringLiteral("old.txt")));
-    EXPECT_EQ(coretest::readBytes(existing), QByteArray("keep me"));  // the caller writes, not we
+    EXPECT_EQ(coretest::readBytes(existing), QByteArray("keep me")); // the caller writes, not we
 }
 
 // Qt's own dialogs as a user meets them: the open dialog after one chosen file starts in that
@@ -375,7 +377,7 @@ TEST_F(CommonDialogsTest, RealDialogsStartWithoutAStaleNameAndShowEveryColumn)
         bool shown = false;
         QString folder, name;
         int columns = 0, room = 0, screenWidth = 0, width = 0;
-        QStringList cutColumns;  // columns narrower than what they list
+        QStringList cutColumns; // columns narrower than what they list
     };
     // Reads the dialog once its folder is listed and has settled (or after 3 s), then cancels it.
     auto watch = [](Seen* seen) {
@@ -438,7 +440,7 @@ TEST_F(CommonDialogsTest, RealDialogsStartWithoutAStaleNameAndShowEveryColumn)
         EXPECT_LE(seen->columns, seen->room);
         EXPECT_LE(seen->width, seen->screenWidth);
     }
-    EXPECT_EQ(lastFolder(), song);  // a cancelled dialog stores nothing
+    EXPECT_EQ(lastFolder(), song); // a cancelled dialog stores nothing
 }
 
 TEST(ModalWatchdog, FailsAndClosesAWindowNobodyAnswers)
@@ -488,9 +490,9 @@ TEST_F(CommonDialogsTest, BrowseForFolder)
     EXPECT_EQ(BrowseForFolder(QStringLiteral("Select a new directory"),
                               QStringLiteral("/no/longer/there/"), nullptr),
               QStringLiteral("/music/new"));
-    EXPECT_EQ(BrowseForFolder(QStringLiteral("Select a new directory"), QStringLiteral("/x"),
-                              nullptr),
-              QString());
+    EXPECT_EQ(
+        BrowseForFolder(QStringLiteral("Select a new directory"), QStringLiteral("/x"), nullptr),
+        QString());
     EXPECT_EQ(recorder.folderRequests,
               (QStringList{QStringLiteral("Select a new directory|/no/longer/there/"),
                            QStringLiteral("Select a new directory|/x")}));

@@ -45,7 +45,7 @@ public:
                 else
                     top->close();
                 if (QApplication::activeModalWidget() == top)
-                    break;  // it refuses to close; the failure is on record
+                    break; // it refuses to close; the failure is on record
             }
             if (afterClosing)
                 afterClosing();
@@ -61,7 +61,7 @@ private:
 // open after 30 s fails the test and is closed); returns its result.
 inline int execUntilFinished(QDialog* window)
 {
-    window->setAttribute(Qt::WA_ShowModal);  // focus and input go where they would for the user
+    window->setAttribute(Qt::WA_ShowModal); // focus and input go where they would for the user
     window->show();
     QEventLoop loop;
     QObject::connect(window, &QDialog::finished, &loop, &QEventLoop::quit);
@@ -70,4 +70,4 @@ inline int execUntilFinished(QDialog* window)
     return window->result();
 }
 
-}  // namespace coretest
+} // namespace coretest

@@ -102,25 +102,25 @@ protected:
     QTemporaryDir dir;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FileCopyTest, CopiesEverySizeByteForByte)
 {
     struct Case {
         qsizetype size;
         int32_t cacheSize;
-        int16_t percent;  // counts written bytes only: not updated after the last write
+        int16_t percent; // counts written bytes only: not updated after the last write
     };
     const Case cases[] = {
-        {0, 8000, 0},           {1, 8000, 0},          {7999, 8000, 0},
-        {8000, 8000, 0},        {16000, 8000, 100},    {16001, 8000, 100},
-        {40000, 8000, 80},      {1048583, 8000, 99},   {100000, 0, 64},
+        {0, 8000, 0},      {1, 8000, 0},        {7999, 8000, 0},
+        {8000, 8000, 0},   {16000, 8000, 100},  {16001, 8000, 100},
+        {40000, 8000, 80}, {1048583, 8000, 99}, {100000, 0, 64},
     };
     int seed = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         writeBytes(path("src.bin"), randomBytes(c.size, quint32(seed++)));
-        writeBytes(path("dst.bin"), QByteArray(c.size + 5000, 'x'));  // longer: must not stay
+        writeBytes(path("dst.bin"), QByteArray(c.size + 5000, 'x')); // longer: must not stay
         FileCopyClass copy;
         copy.CacheSize = c.cacheSize;
         EXPECT_TRUE(copy.Copy(path("src.bin"), path("dst.bin"))) << copy.ErrorText().toStdString();
@@ -156,7 +156,8 @@ TEST_F(FileCopyTest, WritesTwoChunksAtATime)
     writeBytes(path("src.bin"), randomBytes(100000, 7));
     for (const auto& [cacheSize, expected] :
          {std::pair<int32_t, QList<qint64>>{0, {64000, 36000}},
-          std::pair<int32_t, QList<qint64>>{8000, {16000, 16000, 16000, 16000, 16000, 16000, 4000}}}) {
+          std::pair<int32_t, QList<qint64>>{8000,
+                                            {16000, 16000, 16000, 16000, 16000, 16000, 4000}}}) {
         QList<qint64> sizes;
         FileCopyClass::SetDeviceWrappers({}, [&sizes](QIODevice* inner) {
             return std::unique_ptr<QIODevice>(new WriteLog(inner, &sizes));
@@ -197,7 +198,7 @@ TEST_F(FileCopyTest, AMissingSourceCopiesNothing)
     EXPECT_FALSE(copy.Copy(path("missing.bin"), path("dst.bin")));
     EXPECT_FALSE(copy.Sucessfull);
     EXPECT_EQ(readBytes(path("dst.bin")), QByteArray("old"));
-    EXPECT_FALSE(copy.Copy(dir.path(), path("dst.bin")));  // a folder is no file to copy
+    EXPECT_FALSE(copy.Copy(dir.path(), path("dst.bin"))); // a folder is no file to copy
     EXPECT_FALSE(copy.Copy(path("dst.bin"), path("no/such/folder/x")));
     EXPECT_FALSE(copy.ErrorText().isEmpty());
 }
@@ -226,7 +227,8 @@ TEST_F(FileCopyTest, AFailureHalfWayLeavesTheOldDestinationWhole)
         copy.CacheSize = f.cacheSize;
         EXPECT_FALSE(copy.Copy(path("src.bin"), path("dst.bin")));
         EXPECT_FALSE(copy.Sucessfull);
-        EXPECT_TRUE(copy.ErrorText().contains(QLatin1String(f.says))) << copy.ErrorText().toStdString();
+        EXPECT_TRUE(copy.ErrorText().contains(QLatin1String(f.says)))
+            << copy.ErrorText().toStdString();
         EXPECT_TRUE(copy.ErrorText().contains(QStringLiteral("was left as it was")));
         EXPECT_EQ(readBytes(path("dst.bin")), old);
         EXPECT_EQ(files(), (QStringList{QStringLiteral("dst.bin"), QStringLiteral("src.bin")}));
@@ -256,7 +258,7 @@ TEST_F(FileCopyTest, AFailureHalfWayLeavesTheOldDestinationWhole)
 namespace {
 
 struct WindowRun {
-    QStringList states;  // lblState at each progress tick
+    QStringList states; // lblState at each progress tick
     QList<int> bars;
     bool stayedOpenWhenClosed = true;
     int result = -1;
@@ -282,11 +284,12 @@ WindowRun runWindow(const QString& source, const QString& dest)
         QObject::connect(w->Timer1, &QTimer::timeout, w, [&run, w] {
             run.states << child<QLabel>(w, "lblState")->text();
             run.bars << child<QProgressBar>(w, "ProgressBar1")->value();
-            if (run.states.size() == 2) {  // the user tries to close it mid-copy
+            if (run.states.size() == 2) { // the user tries to close it mid-copy
                 w->close();
                 w->reject();
                 QTest::keyClick(w, Qt::Key_Escape);
-                run.stayedOpenWhenClosed = w->isVisible() && !child<QPushButton>(w, "cmdExit")->isEnabled();
+                run.stayedOpenWhenClosed =
+                    w->isVisible() && !child<QPushButton>(w, "cmdExit")->isEnabled();
             }
         });
         return coretest::execUntilFinished(w);
@@ -298,13 +301,13 @@ WindowRun runWindow(const QString& source, const QString& dest)
     return run;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(FileCopyTest, WindowCopiesShowsProgressAndClosesItself)
 {
     writeBytes(path("src.bin"), randomBytes(2 * 1024 * 1024, 11));
     FileCopyClass::SetDeviceWrappers({}, [](QIODevice* inner) {
-        return std::unique_ptr<QIODevice>(new WriteLog(inner, nullptr, 2));  // a slow disk
+        return std::unique_ptr<QIODevice>(new WriteLog(inner, nullptr, 2)); // a slow disk
     });
     const WindowRun run = runWindow(path("src.bin"), path("dst.bin"));
     EXPECT_EQ(run.result, int(QDialog::Accepted));
@@ -367,11 +370,13 @@ TEST_F(FileCopyTest, OkRightAfterACopyCopiesAgainWithoutClosingHalfWay)
         });
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, w, [&, w] {
-            if (copiesStarted == 0 && child<QLabel>(w, "lblState")->text() == QLatin1String("Copying"))
+            if (copiesStarted == 0 &&
+                child<QLabel>(w, "lblState")->text() == QLatin1String("Copying"))
                 copiesStarted = 1;
-            if (copiesStarted == 1 && child<QLabel>(w, "lblState")->text() == QLatin1String("Ready")) {
+            if (copiesStarted == 1 &&
+                child<QLabel>(w, "lblState")->text() == QLatin1String("Ready")) {
                 copiesStarted = 2;
-                QTest::mouseClick(w->cmdOK, Qt::LeftButton);  // within the 100 ms before closing
+                QTest::mouseClick(w->cmdOK, Qt::LeftButton); // within the 100 ms before closing
             }
         });
         watch.start(1);
@@ -384,7 +389,7 @@ TEST_F(FileCopyTest, OkRightAfterACopyCopiesAgainWithoutClosingHalfWay)
     qint64 total = 0;
     for (qint64 n : writes)
         total += n;
-    EXPECT_EQ(total, 2 * 1024 * 1024);  // two whole copies
+    EXPECT_EQ(total, 2 * 1024 * 1024); // two whole copies
     EXPECT_TRUE(sameBytes(path("src.bin"), path("dst.bin")));
     delete window;
 }

@@ -37,7 +37,7 @@ struct PathCase {
     const char* lastExtension;
 };
 
-}  // namespace
+} // namespace
 
 TEST(PathSplitting, TableOfPaths)
 {
@@ -83,9 +83,14 @@ TEST(PathSplitting, GetFileNameLetsPendingEventsRun)
 TEST(Names, RemoveExtension)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"song.mp3", "song"},  {"a.b.flst", "ab"},   {"My.List.flst", "MyList"},
-        {"name.", "name"},     {".mp3", ""},         {"noext", "noext"},
-        {"", ""},              {"my.song.mp3", "mysong"},
+        {"song.mp3", "song"},
+        {"a.b.flst", "ab"},
+        {"My.List.flst", "MyList"},
+        {"name.", "name"},
+        {".mp3", ""},
+        {"noext", "noext"},
+        {"", ""},
+        {"my.song.mp3", "mysong"},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(RemoveExtension(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
@@ -98,8 +103,8 @@ TEST(Names, MakeSafeFileNameReplacesExactlyTheThirtySevenCharacters)
     EXPECT_EQ(MakeSafeFileName(QStringLiteral("a.b_c")), QStringLiteral("a.b_c"));
 
     QString unsafe = QStringLiteral("!/\\;:, $+&[](){}?*|<>@~`=%#'\"");
-    for (char16_t c : {u'\u05D6', u'\u05D9', u'\uF893', u'\u20AC', u'\u00A8', u'\u00B4',
-                       u'\u00BD', u'\u00A3'})
+    for (char16_t c :
+         {u'\u05D6', u'\u05D9', u'\uF893', u'\u20AC', u'\u00A8', u'\u00B4', u'\u00BD', u'\u00A3'})
         unsafe += QChar(c);
     ASSERT_EQ(unsafe.size(), 37);
     EXPECT_EQ(MakeSafeFileName(unsafe), QString(37, QLatin1Char('-')));
@@ -156,7 +161,7 @@ TEST(Names, FilterIllegalNameKeyCancelsForbiddenKeysAndShowsTheTip)
         EXPECT_EQ(code, c.unicode());
     }
     int code = ':';
-    FilterIllegalNameKey(nullptr, code);  // no box to show a tip at: the key is still cancelled
+    FilterIllegalNameKey(nullptr, code); // no box to show a tip at: the key is still cancelled
     EXPECT_EQ(code, 0);
 }
 
@@ -174,7 +179,7 @@ TEST(FilesAndFolders, ExistenceTestsDeleteAndNoWildcards)
     EXPECT_FALSE(FileExists(folder));
     EXPECT_TRUE(FileExists(file));
     EXPECT_FALSE(IsFolder(file));
-    EXPECT_TRUE(FileExists(hidden));  // a dot-named file is an ordinary file here
+    EXPECT_TRUE(FileExists(hidden)); // a dot-named file is an ordinary file here
     EXPECT_FALSE(FileExists(folder + QStringLiteral("/missing")));
     EXPECT_FALSE(IsFolder(folder + QStringLiteral("/missing")));
     EXPECT_FALSE(FileExists(QString()));
@@ -268,10 +273,10 @@ TEST(TextFiles, ReadingLineEnds)
         {"one\r\ntwo\r\n", "one\r\ntwo"},
         {"one\r\ntwo", "one\r\ntwo"},
         {"line\r\n\r\n", "line\r\n"},
-        {"a\rb\r", "a\r\nb"},          // a lone CR ends a line
-        {"a\nb\n", "a\nb\n"},          // a lone LF stays inside its line
+        {"a\rb\r", "a\r\nb"}, // a lone CR ends a line
+        {"a\nb\n", "a\nb\n"}, // a lone LF stays inside its line
         {"a\n\r\nb", "a\n\r\nb"},
-        {"caf\xe9 \x80", QStringLiteral("caf\u00e9 \u20ac")},  // not UTF-8: Windows-1252
+        {"caf\xe9 \x80", QStringLiteral("caf\u00e9 \u20ac")}, // not UTF-8: Windows-1252
         {"caf\xc3\xa9", QStringLiteral("caf\u00e9")},
     };
     QTemporaryDir dir;
@@ -314,7 +319,7 @@ TEST(TextFiles, ATextWithoutALoneCrReadsBackAsWritten)
           QStringLiteral("\r\n\r\n"), QStringLiteral("<ITEM>comment: one\ntwo\r\nthree\n</ITEM>"),
           QStringLiteral(" \t\u00e4\u20ac\U0001F3B5 ")}) {
         ASSERT_TRUE(WriteTextFile(text, path));
-        EXPECT_EQ(readBytes(path), text.toUtf8() + "\r\n");  // byte for byte, then CR LF
+        EXPECT_EQ(readBytes(path), text.toUtf8() + "\r\n"); // byte for byte, then CR LF
         EXPECT_EQ(ReadTextFile(path), text) << text.toStdString();
     }
     // Hand-edited files are read line by line at any line end.
@@ -349,7 +354,7 @@ TEST(LogLine, AppendLogAddsTimedLinesAndShowsTheEnd)
     AppendLog(QStringLiteral("Done."), &log);
     AppendLog(QStringLiteral("Error: x(5)"), &log);
     const QStringList lines = log.toPlainText().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 3);  // two lines, each ended
+    ASSERT_EQ(lines.size(), 3); // two lines, each ended
     EXPECT_EQ(lines[2], QString());
     // The C locale's long time format is 24-hour with seconds.
     const QRegularExpression timed(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d:(.*)$"));

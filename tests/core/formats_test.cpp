@@ -28,8 +28,8 @@ TEST(SourceFormats, FilterTextHasElevenPairsEachEndedByNul)
         EXPECT_TRUE(elements[i].endsWith(QLatin1Char('(') + elements[i + 1] + QLatin1Char(')')))
             << elements[i].toStdString();
     // The add-files window looks up extensions in the lower-case text.
-    for (const char* ext : {".acm", ".aiff", ".aifc", ".ape", ".cda", ".mp3", ".ogg", ".au",
-                            ".snd", ".vox", ".wav", ".wma"})
+    for (const char* ext : {".acm", ".aiff", ".aifc", ".ape", ".cda", ".mp3", ".ogg", ".au", ".snd",
+                            ".vox", ".wav", ".wma"})
         EXPECT_TRUE(filter.toLower().contains(QLatin1String(ext))) << ext;
 }
 
@@ -40,7 +40,7 @@ TEST(TargetFormats, FillingOffersAllSixAndChoosesNone)
     list.setCurrentIndex(1);
     QSignalSpy changed(&list, &QComboBox::currentIndexChanged);
     FillTargetFormatCombo(&list);
-    FillTargetFormatCombo(&list);  // filled twice: still six entries
+    FillTargetFormatCombo(&list); // filled twice: still six entries
     const QStringList expected = {
         QStringLiteral("WAV - Waveform Audio Format (*.wav)"),
         QStringLiteral("ACM - Waveform ACM Codecs (*.wav)"),
@@ -67,9 +67,16 @@ TEST(TargetFormats, FillingOffersAllSixAndChoosesNone)
 TEST(TargetFormats, IndexFromTheFirstThreeLetters)
 {
     const std::pair<const char*, int32_t> cases[] = {
-        {"mp3 - anything", 2}, {"APE - Monkey's Audio (*.ape)", 5}, {"Ogg", 4}, {"wma", 3},
-        {"acm", 1},            {"WAV", 0},                          {"MP", 0},  {"", 0},
-        {"FLAC", 0},           {" MP3", 0},
+        {"mp3 - anything", 2},
+        {"APE - Monkey's Audio (*.ape)", 5},
+        {"Ogg", 4},
+        {"wma", 3},
+        {"acm", 1},
+        {"WAV", 0},
+        {"MP", 0},
+        {"", 0},
+        {"FLAC", 0},
+        {" MP3", 0},
     };
     for (const auto& [text, index] : cases)
         EXPECT_EQ(TargetFormatIndex(QString::fromLatin1(text)), index) << text;

@@ -42,7 +42,7 @@ protected:
     QComboBox combo;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PathHistoryTest, FirstUseCreatesTheFileThenSavesAndSelects)
 {
@@ -52,7 +52,7 @@ TEST_F(PathHistoryTest, FirstUseCreatesTheFileThenSavesAndSelects)
     LoadPathHistory(&combo);
     EXPECT_EQ(readBytes(file), QByteArray());
     EXPECT_EQ(combo.count(), 0);
-    EXPECT_EQ(combo.currentText(), QStringLiteral("typed"));  // an empty history keeps the text
+    EXPECT_EQ(combo.currentText(), QStringLiteral("typed")); // an empty history keeps the text
 
     save(QStringLiteral("/out/"));
     EXPECT_EQ(readBytes(file), QByteArray("/out/\r\n"));
@@ -63,7 +63,7 @@ TEST_F(PathHistoryTest, FirstUseCreatesTheFileThenSavesAndSelects)
     EXPECT_EQ(items(combo), QStringList{QStringLiteral("/out/")});
     EXPECT_EQ(combo.currentIndex(), 0);
     EXPECT_EQ(combo.currentText(), QStringLiteral("/out/"));
-    ASSERT_EQ(selected.size(), 1);  // the box hears of the selection exactly once
+    ASSERT_EQ(selected.size(), 1); // the box hears of the selection exactly once
     EXPECT_EQ(selected.at(0).at(0).toInt(), 0);
 }
 
@@ -83,8 +83,9 @@ TEST_F(PathHistoryTest, SequenceOfSavesIsByteExact)
     save(QStringLiteral("/out"));
     save(QString());
     save(QStringLiteral("/m\u00fcsik/ \u20ac "));
-    EXPECT_EQ(readBytes(PathHistoryFile()),
-              QStringLiteral("/m\u00fcsik/ \u20ac \r\n\r\n/out\r\n/Out\r\nB\r\nA\r\nC\r\n").toUtf8());
+    EXPECT_EQ(
+        readBytes(PathHistoryFile()),
+        QStringLiteral("/m\u00fcsik/ \u20ac \r\n\r\n/out\r\n/Out\r\nB\r\nA\r\nC\r\n").toUtf8());
 
     for (int i = 1; i <= 12; ++i)
         save(QStringLiteral("/f%1").arg(i));
@@ -92,7 +93,7 @@ TEST_F(PathHistoryTest, SequenceOfSavesIsByteExact)
     for (int i = 12; i >= 1; --i)
         expected += QStringLiteral("/f%1\r\n").arg(i).toUtf8();
     expected += QStringLiteral("/m\u00fcsik/ \u20ac \r\n\r\n/out\r\n/Out\r\n").toUtf8();
-    EXPECT_EQ(readBytes(PathHistoryFile()), expected);  // B, A and C fell off
+    EXPECT_EQ(readBytes(PathHistoryFile()), expected); // B, A and C fell off
 
     LoadPathHistory(&combo);
     EXPECT_EQ(combo.count(), 16);
@@ -120,7 +121,7 @@ TEST_F(PathHistoryTest, HandEditedFilesAreReadWholeAndCutOnTheNextSave)
     QByteArray twenty;
     for (int i = 1; i <= 20; ++i)
         twenty += "/h" + QByteArray::number(i) + (i % 2 ? "\r\n" : "\n");
-    twenty += "/h1\r\n";  // a second copy: only the first one is dropped when /h1 is saved
+    twenty += "/h1\r\n"; // a second copy: only the first one is dropped when /h1 is saved
     writeBytes(PathHistoryFile(), twenty);
     LoadPathHistory(&combo);
     EXPECT_EQ(combo.count(), 21);
@@ -170,7 +171,7 @@ TEST(LoadComboFromFile, AddsNonEmptyLinesAndKeepsTheText)
     LoadComboFromFile(dir.filePath(QStringLiteral("missing")), &list);
     EXPECT_EQ(list.count(), 0);
 
-    QComboBox dropDown;  // a list that is not editable selects nothing
+    QComboBox dropDown; // a list that is not editable selects nothing
     LoadComboFromFile(path, &dropDown);
     EXPECT_EQ(dropDown.count(), 4);
     EXPECT_EQ(dropDown.currentIndex(), -1);

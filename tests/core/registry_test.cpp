@@ -33,18 +33,18 @@ protected:
     void storeRaw(const QString& name, quint32 type, const QByteArray& data)
     {
         platform::HiveValue v{name, type, data};
-        ASSERT_EQ(platform::Hive::of(platform::HiveRoot::LocalMachine)
-                      .setValue(reg.WorkingKeyPath(), v),
-                  0);
+        ASSERT_EQ(
+            platform::Hive::of(platform::HiveRoot::LocalMachine).setValue(reg.WorkingKeyPath(), v),
+            0);
     }
     RegistryRoutines reg;
 };
 
 TEST_F(RegistryTest, TemplateHoldsEverySection)
 {
-    for (const char* section : {"General", "Display", "Events", "ID3 Tags", "Formats\\WAV",
-                                "Formats\\ACM", "Formats\\MP3", "Formats\\WMA", "Formats\\OGG",
-                                "Formats\\APE"}) {
+    for (const char* section :
+         {"General", "Display", "Events", "ID3 Tags", "Formats\\WAV", "Formats\\ACM",
+          "Formats\\MP3", "Formats\\WMA", "Formats\\OGG", "Formats\\APE"}) {
         reg.Subkey = QString::fromLatin1(section);
         EXPECT_TRUE(reg.KeyExists()) << section;
     }
@@ -59,7 +59,7 @@ TEST_F(RegistryTest, MissingThingsGiveThePreset)
               QStringLiteral("d"));
     reg.Subkey = QStringLiteral("Missing Section");
     EXPECT_EQ(reg.GetRegistryValue(QStringLiteral("x"), 7).toInt(), 7);
-    reg.hkey = HKEY_USERS;  // no such hive here
+    reg.hkey = HKEY_USERS; // no such hive here
     EXPECT_EQ(reg.GetRegistryValue(QStringLiteral("x"), 7).toInt(), 7);
 }
 
@@ -135,8 +135,8 @@ TEST_F(RegistryTest, TypedValues)
     EXPECT_EQ(reg.GetRegistryValue(QStringLiteral("bin0")).toByteArray().size(), 0);
 
     qputenv("KORVANE_TEST_VAR", "expanded");
-    ASSERT_TRUE(reg.SetRegistryValue(QStringLiteral("ex"), QStringLiteral("%KORVANE_TEST_VAR%/x %NOPE_UNSET%"),
-                                     REG_EXPAND_SZ));
+    ASSERT_TRUE(reg.SetRegistryValue(
+        QStringLiteral("ex"), QStringLiteral("%KORVANE_TEST_VAR%/x %NOPE_UNSET%"), REG_EXPAND_SZ));
     EXPECT_EQ(reg.GetRegistryValue(QStringLiteral("ex")).toString(),
               QStringLiteral("expanded/x %NOPE_UNSET%"));
 
@@ -148,7 +148,8 @@ TEST_F(RegistryTest, TypedValues)
     EXPECT_EQ(reg.GetRegistryValue(QStringLiteral("multi2"), QStringLiteral("d")).toString(),
               QStringLiteral("d"));
 
-    EXPECT_FALSE(reg.SetRegistryValue(QStringLiteral("odd"), 1, 11));  // unknown type: nothing written
+    EXPECT_FALSE(
+        reg.SetRegistryValue(QStringLiteral("odd"), 1, 11)); // unknown type: nothing written
     EXPECT_FALSE(reg.GetRegistryValue(QStringLiteral("odd")).isValid());
 }
 
@@ -166,7 +167,7 @@ TEST_F(RegistryTest, DeleteValueCodes)
 {
     EXPECT_EQ(reg.DeleteValue(QStringLiteral("never")), 2);
     reg.SetRegistryValue(QStringLiteral("gone"), QStringLiteral("x"), REG_SZ);
-    EXPECT_EQ(reg.DeleteValue(QStringLiteral("GONE")), 0);  // names ignore case, as on Windows
+    EXPECT_EQ(reg.DeleteValue(QStringLiteral("GONE")), 0); // names ignore case, as on Windows
     EXPECT_FALSE(reg.GetRegistryValue(QStringLiteral("gone")).isValid());
     reg.Subkey = QStringLiteral("Missing");
     EXPECT_NE(reg.DeleteValue(QStringLiteral("x")), 0);
@@ -186,7 +187,7 @@ TEST_F(RegistryTest, KeysAndEnumerations)
                                      QStringLiteral("Extra"), QStringLiteral("Formats"),
                                      QStringLiteral("General"), QStringLiteral("ID3 Tags")}));
     EXPECT_TRUE(reg.EnumRegistryKeys(HKEY_LOCAL_MACHINE, QStringLiteral("Nope")).isEmpty());
-    EXPECT_EQ(reg.DeleteKey(QStringLiteral("Extra")), 5);  // still has a subkey
+    EXPECT_EQ(reg.DeleteKey(QStringLiteral("Extra")), 5); // still has a subkey
     EXPECT_EQ(reg.DeleteKey(QStringLiteral("Extra\\Deep")), 0);
     EXPECT_EQ(reg.DeleteKey(QStringLiteral("Extra")), 0);
     EXPECT_EQ(reg.DeleteKey(QStringLiteral("Extra")), 2);
@@ -198,8 +199,9 @@ TEST_F(RegistryTest, KeysAndEnumerations)
 TEST_F(RegistryTest, RemoteOperationsOnlyReachThisMachine)
 {
     reg.SetRegistryValue(QStringLiteral("r"), QStringLiteral("local"), REG_SZ);
-    EXPECT_EQ(reg.ReadRemoteRegistryValue(QString(), HKEY_LOCAL_MACHINE, QStringLiteral("r")).toString(),
-              QStringLiteral("local"));
+    EXPECT_EQ(
+        reg.ReadRemoteRegistryValue(QString(), HKEY_LOCAL_MACHINE, QStringLiteral("r")).toString(),
+        QStringLiteral("local"));
     EXPECT_EQ(reg.ReadRemoteRegistryValue(QStringLiteral("\\\\otherhost"), HKEY_LOCAL_MACHINE,
                                           QStringLiteral("r"))
                   .toString(),
@@ -217,4 +219,4 @@ TEST(TrimNull, CutsAtTheFirstNul)
     EXPECT_EQ(withNul, QStringLiteral("ab"));
 }
 
-}  // namespace
+} // namespace

@@ -34,7 +34,7 @@ QString execLineOf(const QString& path)
     return QStringLiteral("<none>");
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(RunOnStartupTest, EntryAppearsAndDisappearsWithTheSetting)
 {
@@ -46,15 +46,15 @@ TEST_F(RunOnStartupTest, EntryAppearsAndDisappearsWithTheSetting)
     SetRunOnStartup(true);
     ASSERT_TRUE(QFile::exists(entry));
     EXPECT_TRUE(IsRunOnStartup());
-    EXPECT_EQ(StartCommand(),
-              QLatin1Char('"') + QCoreApplication::applicationFilePath() + QStringLiteral("\" -st"));
+    EXPECT_EQ(StartCommand(), QLatin1Char('"') + QCoreApplication::applicationFilePath() +
+                                  QStringLiteral("\" -st"));
     // An ordinary path needs no escapes: the Exec line is the start command itself.
     EXPECT_EQ(execLineOf(entry), StartCommand());
 
     SetRunOnStartup(false);
     EXPECT_FALSE(QFile::exists(entry));
     EXPECT_FALSE(IsRunOnStartup());
-    SetRunOnStartup(false);  // nothing there: nothing happens
+    SetRunOnStartup(false); // nothing there: nothing happens
     EXPECT_FALSE(QFile::exists(entry));
 }
 
@@ -67,13 +67,13 @@ TEST_F(RunOnStartupTest, OnlyTheExactCurrentCommandCountsAsOn)
     // The program has moved since: the entry names a program that is not this one.
     SetStartProgramPathOverride(QStringLiteral("/opt/new/korvane"));
     EXPECT_FALSE(IsRunOnStartup());
-    SetRunOnStartup(false);  // unticking removes the stale entry
+    SetRunOnStartup(false); // unticking removes the stale entry
     EXPECT_FALSE(QFile::exists(AutostartEntryPath()));
 
     const QByteArray good = coretest::readBytes((SetRunOnStartup(true), AutostartEntryPath()));
     ASSERT_TRUE(IsRunOnStartup());
     const std::pair<QByteArray, QByteArray> edits[] = {
-        {"Exec=\"/opt/new/korvane\" -st", "Exec=\"/OPT/NEW/KORVANE\" -st"},  // letter case counts
+        {"Exec=\"/opt/new/korvane\" -st", "Exec=\"/OPT/NEW/KORVANE\" -st"}, // letter case counts
         {"Exec=\"/opt/new/korvane\" -st", "Exec=\"/opt/new/korvane\""},
         {"Type=Application", "Type=Application\nHidden=true"},
         {"X-GNOME-Autostart-enabled=true", "X-GNOME-Autostart-enabled=false"},
@@ -100,9 +100,9 @@ TEST_F(RunOnStartupTest, TheDesktopStartsTheProgramWithExactlyTheSwitch)
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("my pro$gram `x` \"q\" \\b.sh"));
     const QString record = dir.filePath(QStringLiteral("argv.txt"));
-    coretest::writeBytes(program, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '%1'\n")
-                                      .arg(record)
-                                      .toUtf8());
+    coretest::writeBytes(
+        program,
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '%1'\n").arg(record).toUtf8());
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     SetStartProgramPathOverride(program);
     SetRunOnStartup(true);

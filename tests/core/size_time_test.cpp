@@ -23,7 +23,7 @@ private:
     QLocale m_old;
 };
 
-}  // namespace
+} // namespace
 
 TEST(SizeTexts, FormatBytes)
 {
@@ -37,8 +37,8 @@ TEST(SizeTexts, FormatBytes)
         {1022977, "0.98 MB"},
         {1048576, "1.00 MB"},
         {1152, "1.13 KB"},  // 1.125 exactly: halves go away from zero in "0.00"
-        {102912, "100 KB"},  // 100.5 KB: halves go to even in the whole-number form
-        {103936, "102 KB"},  // 101.5 KB
+        {102912, "100 KB"}, // 100.5 KB: halves go to even in the whole-number form
+        {103936, "102 KB"}, // 101.5 KB
         {1047527424, "999 MB"},
         {1047527425, "0.98 GB"},
         {5.0 * 1099511627776.0, "5.00 TB"},
@@ -53,8 +53,8 @@ TEST(SizeTexts, FormatBytes)
 TEST(SizeTexts, FormatSizeNumber)
 {
     const std::pair<double, const char*> cases[] = {
-        {9.999, "10.00"}, {99.96, "100.0"}, {100.5, "100"}, {101.5, "102"}, {999, "999"},
-        {0.125, "0.13"},  {10.25, "10.3"},  {1.005, "1.01"}, {0, "0.00"},   {12345.6, "12346"},
+        {9.999, "10.00"}, {99.96, "100.0"}, {100.5, "100"},  {101.5, "102"}, {999, "999"},
+        {0.125, "0.13"},  {10.25, "10.3"},  {1.005, "1.01"}, {0, "0.00"},    {12345.6, "12346"},
     };
     for (const auto& [x, text] : cases)
         EXPECT_EQ(FormatSizeNumber(x), QString::fromLatin1(text)) << x;
@@ -72,7 +72,7 @@ TEST(SizeTexts, FormatSizeCurrency)
         {1023000, "999 KB"},
         {1023999, "1000 KB"},
         {1024000, "0.98 MB"},
-        {102912, "101 KB"},  // 100.5 KB: halves away from zero in every form
+        {102912, "101 KB"}, // 100.5 KB: halves away from zero in every form
         {5LL << 40, "5.00 TB"},
         {3LL << 30, "3.00 GB"},
         // Sizes are 64-bit: totals beyond 2 GiB are not cut off, and TB stays the last unit.
@@ -94,9 +94,9 @@ TEST(SizeTexts, RegionalDecimalSeparator)
 TEST(TimeTexts, FormatSecondsAndBack)
 {
     const std::pair<int32_t, const char*> cases[] = {
-        {0, "0:00:00"},       {59, "0:00:59"},       {65, "0:01:05"},
-        {3599, "0:59:59"},    {3600, "1:00:00"},     {3723, "1:02:03"},
-        {86399, "23:59:59"},  {90061, "25:01:01"},   {360000, "100:00:00"},
+        {0, "0:00:00"},      {59, "0:00:59"},     {65, "0:01:05"},
+        {3599, "0:59:59"},   {3600, "1:00:00"},   {3723, "1:02:03"},
+        {86399, "23:59:59"}, {90061, "25:01:01"}, {360000, "100:00:00"},
     };
     for (const auto& [secs, text] : cases) {
         EXPECT_EQ(FormatSeconds(secs), QString::fromLatin1(text)) << secs;
@@ -111,19 +111,19 @@ TEST(TimeTexts, TimeToSecondsReadsTimesOfDayNumbersAndJunk)
     const std::pair<const char*, int32_t> cases[] = {
         {"00:00:00", 0},
         {"23:59:59", 86399},
-        {"03:45", 13500},         // two parts of a time of day: hours and minutes
+        {"03:45", 13500}, // two parts of a time of day: hours and minutes
         {"2:30:00 PM", 52200},
         {"12:00:01 AM", 1},
-        {"0.5", 43200},           // a plain number is a date value: its time of day
+        {"0.5", 43200}, // a plain number is a date value: its time of day
         {"1.25", 21600},
         {"", 0},
         {"abc", 0},
         {"a:b:c", 0},
         {"12:34", 45240},
-        {"45:99", 0},             // neither a time of day nor three parts
-        {"1:02:03.5", 3724},      // halves to even
+        {"45:99", 0},        // neither a time of day nor three parts
+        {"1:02:03.5", 3724}, // halves to even
         {"1:02:02.5", 3722},
-        {"99999999:00:00", 0},    // beyond a 32-bit count
+        {"99999999:00:00", 0}, // beyond a 32-bit count
     };
     for (const auto& [text, secs] : cases)
         EXPECT_EQ(TimeToSeconds(QString::fromLatin1(text)), secs) << text;
@@ -147,7 +147,8 @@ TEST(DateValues, FileTimesAndDatesAgree)
     EXPECT_EQ(back.dwLowDateTime, ft.dwLowDateTime);
     EXPECT_EQ(back.dwHighDateTime, ft.dwHighDateTime);
     // Fractions of a second round to the nearest second.
-    const FILETIME late{uint32_t((epoch + 6000000) & 0xFFFFFFFF), uint32_t((epoch + 6000000) >> 32)};
+    const FILETIME late{uint32_t((epoch + 6000000) & 0xFFFFFFFF),
+                        uint32_t((epoch + 6000000) >> 32)};
     EXPECT_EQ(DateToDateTime(FileTimeToDate(late)), QDateTime(QDate(1970, 1, 1), QTime(0, 0, 1)));
 }
 

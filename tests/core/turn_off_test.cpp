@@ -53,7 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        QCoreApplication::processEvents();  // nothing queued may outlive the test
+        QCoreApplication::processEvents(); // nothing queued may outlive the test
         platform::setPowerControl(nullptr);
         SetMainWindowUnloader({});
         presenter().reset();
@@ -74,7 +74,8 @@ protected:
             EXPECT_FALSE(window->testAttribute(Qt::WA_ShowWithoutActivating));
             EXPECT_EQ(window->windowTitle(), QStringLiteral("Turn Off Computer"));
             EXPECT_EQ(child<QLabel>(window, "lblApplInfo")->text(), QStringLiteral("Korvane 3.1"));
-            labels << child<QLabel>(window, "lblSecToShutDown")->text();  // what the first tick showed
+            labels
+                << child<QLabel>(window, "lblSecToShutDown")->text(); // what the first tick showed
             int ticks = 0;
             QObject::connect(window->Timer1, &QTimer::timeout, window, [&, window] {
                 labels << child<QLabel>(window, "lblSecToShutDown")->text();
@@ -91,7 +92,7 @@ protected:
             return coretest::execUntilFinished(window);
         };
         StartTurnOffCountdown(seconds);
-        QCoreApplication::processEvents();  // the main window's unload is queued
+        QCoreApplication::processEvents(); // the main window's unload is queued
     }
 
     FakePowerControl power;
@@ -107,12 +108,12 @@ QStringList countdown(int from)
     return expected;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(TurnOffTest, CountsDownOncePerTickThenTurnsOffAndClosesTheMainWindow)
 {
     runCountdown(30);
-    EXPECT_EQ(labels, countdown(30));  // 30 at once, then 29 ... 0; the tick showing 0 turns off
+    EXPECT_EQ(labels, countdown(30)); // 30 at once, then 29 ... 0; the tick showing 0 turns off
     EXPECT_EQ(power.requests, QList<platform::SessionAction>{platform::SessionAction::PowerOff});
     EXPECT_EQ(mainWindowUnloads, 1);
     EXPECT_TRUE(presenter().messages.isEmpty());
@@ -186,7 +187,7 @@ TEST_F(TurnOffTest, ZeroOrNegativeStartTurnsOffOnTheFirstTick)
         mainWindowUnloads = 0;
         StartTurnOffCountdown(start);
         EXPECT_EQ(power.requests.size(), 1);
-        EXPECT_EQ(presenter().modalCount, 0);  // nothing left to show: no window that never closes
+        EXPECT_EQ(presenter().modalCount, 0); // nothing left to show: no window that never closes
         QCoreApplication::processEvents();
         EXPECT_EQ(mainWindowUnloads, 1);
     }
@@ -208,7 +209,7 @@ TEST_F(TurnOffTest, ARefusedPowerOffIsReportedNotShownAsDone)
     power.allowed = false;
     power.requests.clear();
     runCountdown(0);
-    EXPECT_TRUE(power.requests.isEmpty());  // not allowed: not even asked
+    EXPECT_TRUE(power.requests.isEmpty()); // not allowed: not even asked
     ASSERT_EQ(presenter().messages.size(), 1);
     EXPECT_EQ(presenter().messages[0].text,
               QStringLiteral("Can't enable shutdown: You do not have the privileges to shutdown "

@@ -29,7 +29,7 @@ TEST(WindowModes, AlphaCodes)
         EXPECT_EQ(SetWindowAlpha(&w, int16_t(c.alpha)), expected) << c.alpha;
         EXPECT_NEAR(w.windowOpacity(), expected == 0 ? c.opacity : before, 0.01) << c.alpha;
     }
-    EXPECT_TRUE(w.isVisible());  // fully transparent is still a window
+    EXPECT_TRUE(w.isVisible()); // fully transparent is still a window
     EXPECT_EQ(ClearWindowAlpha(&w), blends ? 0 : 2);
     EXPECT_DOUBLE_EQ(w.windowOpacity(), 1.0);
     EXPECT_EQ(SetWindowAlpha(nullptr, 10), 2);
@@ -61,14 +61,14 @@ TEST(WindowModes, IconsByNameWithOrWithoutTheOwner)
     SetFormIcon(&owner, QStringLiteral("gears"), false);
     const qint64 gears = owner.windowIcon().cacheKey();
     SetFormIcon(&dialog, QStringLiteral("cut"), false);
-    EXPECT_EQ(owner.windowIcon().cacheKey(), gears);  // the owner keeps its own
+    EXPECT_EQ(owner.windowIcon().cacheKey(), gears); // the owner keeps its own
     EXPECT_FALSE(dialog.windowIcon().isNull());
     SetFormIcon(&dialog, QStringLiteral("cut"), true);
     EXPECT_NE(owner.windowIcon().cacheKey(), gears);
     // No icon of that name: the icons set before are gone.
     SetFormIcon(&dialog, QStringLiteral("text_align_left"), true);
     EXPECT_TRUE(LoadIconResource(QStringLiteral("text_align_left")).isNull());
-    ASSERT_TRUE(QApplication::windowIcon().isNull());  // so the desktop's default shows
+    ASSERT_TRUE(QApplication::windowIcon().isNull()); // so the desktop's default shows
     EXPECT_TRUE(dialog.windowIcon().isNull());
     EXPECT_TRUE(owner.windowIcon().isNull());
 }
@@ -89,4 +89,4 @@ TEST(WindowModes, SystemFolders)
     EXPECT_FALSE(GetWindowsDir().endsWith(QLatin1Char('/')));
 }
 
-}  // namespace
+} // namespace

@@ -45,10 +45,18 @@ int main(int argc, char** argv)
         for (int e = 0; e < edits && !in.isEmpty(); ++e) {
             const qsizetype at = qsizetype(next() % uint64_t(in.size()));
             switch (next() % 4) {
-            case 0: in[at] = char(next()); break;
-            case 1: in[at] = char(in[at] ^ (1 << (next() % 8))); break;
-            case 2: in.insert(at, char(next())); break;
-            default: in.remove(at, 1 + qsizetype(next() % 16)); break;
+            case 0:
+                in[at] = char(next());
+                break;
+            case 1:
+                in[at] = char(in[at] ^ (1 << (next() % 8)));
+                break;
+            case 2:
+                in.insert(at, char(next()));
+                break;
+            default:
+                in.remove(at, 1 + qsizetype(next() % 16));
+                break;
             }
         }
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(in.constData()), size_t(in.size()));

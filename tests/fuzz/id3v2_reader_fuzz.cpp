@@ -16,7 +16,7 @@ void touch(const QString& s)
 {
     g_sink = g_sink + s.size();
 }
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     cMP3ID3v2 tag;
     tag.readFromSource(src);
-    touch(tag.Title() + tag.Artist() + tag.Album() + tag.Year() + tag.Comment() + tag.Lyrics()
-          + tag.LinkTo() + tag.OtherGenreName() + tag.PlayCounter() + tag.Track());
+    touch(tag.Title() + tag.Artist() + tag.Album() + tag.Year() + tag.Comment() + tag.Lyrics() +
+          tag.LinkTo() + tag.OtherGenreName() + tag.PlayCounter() + tag.Track());
     for (int32_t i = 1; i <= tag.FrameCount(); ++i) {
         const QString id = tag.Frame(i);
         for (int32_t k = 1; k <= tag.TagsInFrame(id); ++k)
@@ -79,6 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     image2.replace(6, 4, image.mid(6, 4));
     if (image2 != image)
-        __builtin_trap();  // what we write does not read back as itself
+        __builtin_trap(); // what we write does not read back as itself
     return 0;
 }

@@ -75,14 +75,13 @@ QByteArray be32(uint32_t v)
 
 QByteArray frame23(const char* id, const QByteArray& body, uint16_t flags)
 {
-    return QByteArray(id, 4) + be32(uint32_t(body.size())) + char(flags >> 8) + char(flags)
-           + body;
+    return QByteArray(id, 4) + be32(uint32_t(body.size())) + char(flags >> 8) + char(flags) + body;
 }
 
 QByteArray frame24(const char* id, const QByteArray& body, uint16_t flags)
 {
-    return QByteArray(id, 4) + syncsafe(uint32_t(body.size())) + char(flags >> 8) + char(flags)
-           + body;
+    return QByteArray(id, 4) + syncsafe(uint32_t(body.size())) + char(flags >> 8) + char(flags) +
+           body;
 }
 
 QByteArray frame22(const char* id, const QByteArray& body)
@@ -94,8 +93,8 @@ QByteArray frame22(const char* id, const QByteArray& body)
 QByteArray tag(int version, const QByteArray& frames, int padding, uint8_t flags)
 {
     QByteArray body = frames + QByteArray(padding, '\0');
-    return QByteArray("ID3") + char(version) + char(0) + char(flags)
-           + syncsafe(uint32_t(body.size())) + body;
+    return QByteArray("ID3") + char(version) + char(0) + char(flags) +
+           syncsafe(uint32_t(body.size())) + body;
 }
 
 QString run(const QString& program, const QStringList& args, int* status)
@@ -109,8 +108,8 @@ QString run(const QString& program, const QStringList& args, int* status)
     }
     if (status)
         *status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return QString::fromUtf8(p.readAllStandardOutput())
-           + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput()) +
+           QString::fromUtf8(p.readAllStandardError());
 }
 
 QString python(const QString& script, const QStringList& args)
@@ -141,4 +140,4 @@ void asUnprivileged(const std::function<void()>& fn)
     ASSERT_EQ(::setegid(gid), 0);
 }
 
-}  // namespace id3test
+} // namespace id3test

@@ -41,4 +41,4 @@ QString run(const QString& program, const QStringList& args, int* status = nullp
 // apply; otherwise runs it as is.
 void asUnprivileged(const std::function<void()>& fn);
 
-}  // namespace id3test
+} // namespace id3test

@@ -79,7 +79,7 @@ TEST_F(TagEditor, OpensEmptyWithThreeTabsAndTheGenreList)
     EXPECT_FALSE(w->froAdvanced->isVisible());
     EXPECT_FALSE(w->cmdApply->isEnabled());
     EXPECT_TRUE(w->sSourceFile->isReadOnly());
-    EXPECT_EQ(ShowMP3TagsEditor(), w.data());  // one editor at a time
+    EXPECT_EQ(ShowMP3TagsEditor(), w.data()); // one editor at a time
 
     ASSERT_EQ(w->cboGenre->count(), 148);
     EXPECT_EQ(w->cboGenre->itemText(0), QString());
@@ -102,24 +102,27 @@ TEST_F(TagEditor, OpensEmptyWithThreeTabsAndTheGenreList)
 TEST_F(TagEditor, LoadShowsID3v2OverID3v1)
 {
     QByteArray v1("TAG");
-    v1 += QByteArray("V1 Title").leftJustified(30, ' ')
-          + QByteArray("V1 Artist").leftJustified(30, ' ')
-          + QByteArray("V1 Album").leftJustified(30, ' ') + "1980"
-          + QByteArray("v1 comment").leftJustified(28, ' ') + '\0' + char(4) + char(8);
-    writeFile(file, tag(3, frame23("TPE1", QByteArray("\0V2 Artist", 10))
-                              + frame23("TIT2", QByteArray("\0", 1))
-                              + frame23("TRCK", QByteArray("\0" "9", 2))
-                              + frame23("TCON", QByteArray("\0Synthwave", 10)),
-                        100)
-                        + fakeAudio(2000) + v1);
+    v1 += QByteArray("V1 Title").leftJustified(30, ' ') +
+          QByteArray("V1 Artist").leftJustified(30, ' ') +
+          QByteArray("V1 Album").leftJustified(30, ' ') + "1980" +
+          QByteArray("v1 comment").leftJustified(28, ' ') + '\0' + char(4) + char(8);
+    writeFile(file, tag(3,
+                        frame23("TPE1", QByteArray("\0V2 Artist", 10)) +
+                            frame23("TIT2", QByteArray("\0", 1)) +
+                            frame23("TRCK", QByteArray("\0"
+                                                       "9",
+                                                       2)) +
+                            frame23("TCON", QByteArray("\0Synthwave", 10)),
+                        100) +
+                        fakeAudio(2000) + v1);
     choose(file);
     EXPECT_EQ(presenter.fileRequests.last().title, QStringLiteral("Open MP3 audio file"));
     EXPECT_EQ(presenter.fileRequests.last().filters,
               QStringList{QStringLiteral("MP3 Audio Files (*.mp3)")});
     EXPECT_EQ(w->sSourceFile->toPlainText(), file);
     EXPECT_TRUE(w->cmdApply->isEnabled());
-    EXPECT_EQ(w->txtTitle->text(), QStringLiteral("V1 Title"));    // ID3v2's is empty
-    EXPECT_EQ(w->txtArtist->text(), QStringLiteral("V2 Artist"));  // ID3v2's wins
+    EXPECT_EQ(w->txtTitle->text(), QStringLiteral("V1 Title"));   // ID3v2's is empty
+    EXPECT_EQ(w->txtArtist->text(), QStringLiteral("V2 Artist")); // ID3v2's wins
     EXPECT_EQ(w->txtYear->text(), QStringLiteral("1980"));
     EXPECT_EQ(w->txtTrackNum->text(), QStringLiteral("9"));
     EXPECT_EQ(w->cboGenre->currentText(), QStringLiteral("Synthwave"));
@@ -128,7 +131,7 @@ TEST_F(TagEditor, LoadShowsID3v2OverID3v1)
     w->txtArtist->setText(QStringLiteral("typed"));
     w->cboID3->setCurrentIndex(0);
     EXPECT_EQ(w->txtArtist->text(), QStringLiteral("V1 Artist"));
-    EXPECT_EQ(w->txtTrackNum->text(), QString());  // the ID3v1 track is never shown
+    EXPECT_EQ(w->txtTrackNum->text(), QString()); // the ID3v1 track is never shown
     EXPECT_EQ(w->cboGenre->currentText(), QStringLiteral("Jazz"));
 }
 
@@ -182,8 +185,8 @@ t.save(sys.argv[1], v2_version=3)
     ASSERT_EQ(presenter.messages.size(), 1);
     EXPECT_EQ(presenter.messages[0].text, QStringLiteral("Done."));
     const QByteArray after = readFile(file);
-    EXPECT_EQ(v2Region(after), v2Region(before));  // frames and their order untouched
-    EXPECT_EQ(after.size(), before.size() + 128);    // only the ID3v1 tag was added
+    EXPECT_EQ(v2Region(after), v2Region(before)); // frames and their order untouched
+    EXPECT_EQ(after.size(), before.size() + 128); // only the ID3v1 tag was added
 
     // An edit of one field changes that frame only.
     w->txtAlbum->setText(QStringLiteral("\u00c0lbum"));
@@ -216,7 +219,7 @@ TEST_F(TagEditor, GenreTextsAndEmptiedFields)
     EXPECT_EQ(v2.Genre(), 255);
     EXPECT_EQ(v2.LinkTo(), QStringLiteral("http://u.example/"));
     EXPECT_EQ(v2.Lyrics(), QStringLiteral("la"));
-    EXPECT_EQ(v2.TagsInFrame(QStringLiteral("TOPE")), 0);  // no empty frames for empty boxes
+    EXPECT_EQ(v2.TagsInFrame(QStringLiteral("TOPE")), 0); // no empty frames for empty boxes
     cMP3ID3v1 v1;
     ASSERT_TRUE(v1.setMP3File(file));
     EXPECT_EQ(v1.Genre(), 255);
@@ -246,7 +249,7 @@ TEST_F(TagEditor, FailuresShowTheErrorAndStop)
               file + QStringLiteral(" is not a valid MP3 file.(-2147217407)"));
     EXPECT_EQ(presenter.messages[0].title, QStringLiteral("Korvane 3.1"));
     EXPECT_EQ(presenter.messages[0].icon(), platform::vbInformation);
-    EXPECT_EQ(QFile(file).size(), 0);  // the failed ID3v1 write stopped the ID3v2 write
+    EXPECT_EQ(QFile(file).size(), 0); // the failed ID3v1 write stopped the ID3v2 write
 
     // A file too short for an ID3v1 tag is not reported as done; with both kinds its ID3v2 tag
     // is still written.
@@ -283,8 +286,8 @@ TEST_F(TagEditor, FilesThatAreNoMP3AreLeftAlone)
 {
     const QByteArray wav = QByteArray("RIFF\x24\x10\0\0WAVEfmt \x10\0\0\0\1\0\1\0\x40\x1f\0\0"
                                       "\x80\x3e\0\0\2\0\x10\0data\0\x10\0\0",
-                                      44)
-                           + QByteArray(4096, '\x11');
+                                      44) +
+                           QByteArray(4096, '\x11');
     const QByteArray text = QByteArray("a text file, not a song\n").repeated(10);
     const QString fifo = dir.filePath(QStringLiteral("x.mp3"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -293,7 +296,7 @@ TEST_F(TagEditor, FilesThatAreNoMP3AreLeftAlone)
         const QString path = isFifo ? fifo : file;
         if (!isFifo)
             writeFile(file, bytes);
-        choose(path);  // a FIFO must not block the load
+        choose(path); // a FIFO must not block the load
         for (int kind : {0, 1, 2}) {
             w->cboID3->setCurrentIndex(kind);
             w->txtTitle->setText(QStringLiteral("new"));
@@ -352,9 +355,9 @@ TEST_F(TagEditor, OpensOverTheWindowThatAskedWithAnIcon)
     main.show();
     w = ShowMP3TagsEditor(&main);
     const QPoint d = w->geometry().center() - main.geometry().center();
-    EXPECT_LE(d.manhattanLength(), 4) << d.x() << "," << d.y() << " " << w->width() << "x"
-                                      << w->height() << " in " << screen.width() << "x"
-                                      << screen.height();
+    EXPECT_LE(d.manhattanLength(), 4)
+        << d.x() << "," << d.y() << " " << w->width() << "x" << w->height() << " in "
+        << screen.width() << "x" << screen.height();
     EXPECT_FALSE(w->windowIcon().isNull());
     EXPECT_FALSE(w->windowIcon().pixmap(16).isNull());
 }
@@ -367,9 +370,9 @@ TEST_F(TagEditor, EveryInputHasANameAndTheEditorIsAWindow)
     EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("MP3 Tags Editor"));
     int inputs = 0;
     for (QWidget* input : w->findChildren<QWidget*>()) {
-        if (!qobject_cast<QLineEdit*>(input) && !qobject_cast<QPlainTextEdit*>(input)
-            && !qobject_cast<QComboBox*>(input) && !qobject_cast<QAbstractButton*>(input)
-            && !qobject_cast<QTabBar*>(input))
+        if (!qobject_cast<QLineEdit*>(input) && !qobject_cast<QPlainTextEdit*>(input) &&
+            !qobject_cast<QComboBox*>(input) && !qobject_cast<QAbstractButton*>(input) &&
+            !qobject_cast<QTabBar*>(input))
             continue;
         // The line edit inside the editable genre box belongs to the box.
         if (qobject_cast<QComboBox*>(input->parentWidget()))
@@ -391,4 +394,4 @@ TEST_F(TagEditor, EveryInputHasANameAndTheEditorIsAWindow)
               QStringLiteral("Track Number"));
 }
 
-}  // namespace
+} // namespace

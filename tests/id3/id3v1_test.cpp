@@ -50,11 +50,21 @@ TEST(GenreTable, NamesNumbersAndGaps)
     const struct {
         int n;
         const char* name;
-    } cases[] = {{0, "Blues"},       {25, "Euro - Techno"}, {29, "Jazz - Funk"}, {53, "Pop / Folk"},
-                 {71, "Lo - fi"},    {78, "Rock 'n'Roll"},  {85, "Bebob"},
+    } cases[] = {{0, "Blues"},
+                 {25, "Euro - Techno"},
+                 {29, "Jazz - Funk"},
+                 {53, "Pop / Folk"},
+                 {71, "Lo - fi"},
+                 {78, "Rock 'n'Roll"},
+                 {85, "Bebob"},
                  {109, "Pr0n Groove"},
-                 {122, "Drum Solo"}, {123, ""},             {124, "Euro - House"}, {146, "JPop"},
-                 {147, "Synth Pop"}, {148, ""},             {255, ""}};
+                 {122, "Drum Solo"},
+                 {123, ""},
+                 {124, "Euro - House"},
+                 {146, "JPop"},
+                 {147, "Synth Pop"},
+                 {148, ""},
+                 {255, ""}};
     cMP3ID3v1 v1;
     for (const auto& c : cases) {
         EXPECT_EQ(GenreTableName(c.n), QString::fromLatin1(c.name)) << c.n;
@@ -83,7 +93,7 @@ TEST_F(Id3v1, TheLast128BytesOnlyCountBehindAtLeastOneByte)
     ASSERT_TRUE(v1.setMP3File(path()));
     EXPECT_FALSE(v1.HasID3v1Tag());
     ASSERT_TRUE(v1.Update());
-    EXPECT_EQ(readFile(path()), t);  // 1 to 128 bytes: nothing written, no error
+    EXPECT_EQ(readFile(path()), t); // 1 to 128 bytes: nothing written, no error
 
     writeFile(path(), QByteArray(1, 'x') + t);
     ASSERT_TRUE(v1.setMP3File(path()));
@@ -120,7 +130,7 @@ TEST_F(Id3v1, AppendThenRewriteInPlace)
     EXPECT_EQ(t[125], '\0');
     EXPECT_EQ(uchar(t[126]), 7);
     EXPECT_EQ(uchar(t[127]), 147);
-    EXPECT_FALSE(v1.HasID3v1Tag());  // Update does not read again
+    EXPECT_FALSE(v1.HasID3v1Tag()); // Update does not read again
 
     ASSERT_TRUE(v1.setMP3File(path()));
     EXPECT_TRUE(v1.HasID3v1Tag());
@@ -209,9 +219,9 @@ TEST_F(Id3v1, Errors)
 
 TEST_F(Id3v1, FailedWritesLeaveTheFileAsItWas)
 {
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                          | QFileDevice::ExeOther);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
     const QByteArray before = fakeAudio(2000) + v1Tag("old", "c", 1, 2);
     writeFile(path(), before);
     cMP3ID3v1 v1;
@@ -291,4 +301,4 @@ print('COMM', [v for k, v in f.items() if k.startswith('COMM')][0].text[0])
     EXPECT_EQ(readFile(other).left(3000), fakeAudio(3000, 2));
 }
 
-}  // namespace
+} // namespace

@@ -20,10 +20,10 @@ protected:
 
     void SetUp() override
     {
-        writeFile(file, tag(3, frame23("TIT2", QByteArray("\0A", 2))
-                                   + frame23("TALB", QByteArray("\0Al", 3))
-                                   + frame23("TIT2", QByteArray("\0B", 2)))
-                            + fakeAudio(300));
+        writeFile(file, tag(3, frame23("TIT2", QByteArray("\0A", 2)) +
+                                   frame23("TALB", QByteArray("\0Al", 3)) +
+                                   frame23("TIT2", QByteArray("\0B", 2))) +
+                            fakeAudio(300));
         ASSERT_TRUE(v2.setMP3File(file));
     }
     QStringList ids()
@@ -44,7 +44,7 @@ TEST(Id3v2NotSet, MembersBeforeTheFirstFile)
     EXPECT_EQ(v2.Err().Number, 91);
     EXPECT_FALSE(v2.setTitle(QStringLiteral("t")));
     EXPECT_EQ(v2.Err().Number, 91);
-    EXPECT_EQ(v2.Title(), QStringLiteral("t"));  // the value is stored all the same
+    EXPECT_EQ(v2.Title(), QStringLiteral("t")); // the value is stored all the same
     EXPECT_FALSE(v2.RemoveFrame(QStringLiteral("TIT2")));
     EXPECT_FALSE(v2.RemoveTag(QStringLiteral("TIT2"), 1));
     EXPECT_FALSE(v2.Update());
@@ -125,7 +125,7 @@ TEST_F(Id3v2Lists, AddRemoveAndRenumber)
     EXPECT_EQ(v2.TagsInFrame(C), 2);
     EXPECT_EQ(v2.FrameText(C, 1), QStringLiteral("B"));
     EXPECT_EQ(v2.FrameText(C, 2), QStringLiteral("C"));
-    EXPECT_EQ(v2.TagsInFrame(QStringLiteral("TIT2")), 2);  // others untouched
+    EXPECT_EQ(v2.TagsInFrame(QStringLiteral("TIT2")), 2); // others untouched
 
     EXPECT_FALSE(v2.RemoveTag(C, 3));
     EXPECT_EQ(v2.Err().Number, 5);
@@ -137,13 +137,13 @@ TEST_F(Id3v2Lists, AddRemoveAndRenumber)
     v2.Frame(v2.FrameCount() + 1);
     EXPECT_EQ(v2.Err().Number, 9);
 
-    ASSERT_TRUE(v2.RemoveTag(QStringLiteral("talb"), 1));  // the only one: the frame goes
+    ASSERT_TRUE(v2.RemoveTag(QStringLiteral("talb"), 1)); // the only one: the frame goes
     EXPECT_FALSE(ids().contains(QStringLiteral("TALB")));
     EXPECT_EQ(v2.Album(), QStringLiteral("Al"));
 
     ASSERT_TRUE(v2.RemoveFrame(QStringLiteral("TIT2")));
-    EXPECT_EQ(v2.Title(), QStringLiteral("B"));  // the property is not the frame
+    EXPECT_EQ(v2.Title(), QStringLiteral("B")); // the property is not the frame
     EXPECT_EQ(v2.TagsInFrame(QStringLiteral("TIT2")), 0);
 }
 
-}  // namespace
+} // namespace

@@ -56,11 +56,11 @@ TEST_F(Id3v2Read, SearchFindsTheTagInTheFirstWindows)
 TEST_F(Id3v2Read, RepeatedFramesCommentsAndLists)
 {
     load(tag(3,
-             frame23("TIT2", latin("A")) + frame23("TIT2", latin("B"))
-                 + frame23("COMM", QByteArray("\0\0nt\0a", 6))
-                 + frame23("COMM", QByteArray("\0\0nt\0b", 6)),
-             10)
-         + fakeAudio(500));
+             frame23("TIT2", latin("A")) + frame23("TIT2", latin("B")) +
+                 frame23("COMM", QByteArray("\0\0nt\0a", 6)) +
+                 frame23("COMM", QByteArray("\0\0nt\0b", 6)),
+             10) +
+         fakeAudio(500));
     EXPECT_EQ(v2.FrameCount(), 2);
     EXPECT_EQ(v2.Frame(1), QStringLiteral("TIT2"));
     EXPECT_EQ(v2.Frame(2), QStringLiteral("COMM"));
@@ -80,10 +80,12 @@ TEST_F(Id3v2Read, GenreRule)
         int genre;
         const char* other;
     } cases[] = {
-        {"(17)", 17, "Rock"},          {"(17)Hard Rock", 17, "Hard Rock"}, {"(17)x", 17, "x"},
-        {"Synthwave", 255, "Synthwave"}, {"(abc)", 255, "(abc)"},        {"(300)x", 255, "(300)x"},
-        {")17(", 255, ")17("},           {"(123)", 123, ""},             {"(16.5)", 16, "Reggae"},
-        {"(17.5)", 18, "Techno"},        {"()", 255, "()"},
+        {"(17)", 17, "Rock"},     {"(17)Hard Rock", 17, "Hard Rock"},
+        {"(17)x", 17, "x"},       {"Synthwave", 255, "Synthwave"},
+        {"(abc)", 255, "(abc)"},  {"(300)x", 255, "(300)x"},
+        {")17(", 255, ")17("},    {"(123)", 123, ""},
+        {"(16.5)", 16, "Reggae"}, {"(17.5)", 18, "Techno"},
+        {"()", 255, "()"},
     };
     for (const auto& c : cases) {
         load(tag(3, frame23("TCON", latin(c.tcon))));
@@ -101,22 +103,20 @@ TEST_F(Id3v2Read, EncodingsLanguagesAndUrls)
         return b;
     };
     const QString greek = QStringLiteral("\u0395\u03bb\u03bb\u03ac\u03b4\u03b1");
-    load(tag(3,
-             frame23("TIT2", QByteArray(1, '\1') + utf16(greek) + QByteArray(2, '\0'))
-                 + frame23("TPE1", QByteArray(1, '\3') + greek.toUtf8())
-                 + frame23("TALB", QByteArray(1, '\2') + QByteArray("\0A\0b", 4))
-                 + frame23("COMM", QByteArray("\0eng\0the comment", 16))
-                 + frame23("COMM", QByteArray("\0engiTunNORM\0 0000", 18))
-                 + frame23("USLT", QByteArray(1, '\1') + "eng" + utf16(QString())
-                                       + QByteArray(2, '\0') + utf16(QStringLiteral("la la")))
-                 + frame23("WXXX", QByteArray("\0desc\0http://a.example/", 23))
-                 + frame23("WOAR", QByteArray("http://b.example/"))
-                 + frame23("PCNT", QByteArray("\0\0\1\0", 4))
-                 + frame23("TYER", latin("1999"))));
+    load(tag(3, frame23("TIT2", QByteArray(1, '\1') + utf16(greek) + QByteArray(2, '\0')) +
+                    frame23("TPE1", QByteArray(1, '\3') + greek.toUtf8()) +
+                    frame23("TALB", QByteArray(1, '\2') + QByteArray("\0A\0b", 4)) +
+                    frame23("COMM", QByteArray("\0eng\0the comment", 16)) +
+                    frame23("COMM", QByteArray("\0engiTunNORM\0 0000", 18)) +
+                    frame23("USLT", QByteArray(1, '\1') + "eng" + utf16(QString()) +
+                                        QByteArray(2, '\0') + utf16(QStringLiteral("la la"))) +
+                    frame23("WXXX", QByteArray("\0desc\0http://a.example/", 23)) +
+                    frame23("WOAR", QByteArray("http://b.example/")) +
+                    frame23("PCNT", QByteArray("\0\0\1\0", 4)) + frame23("TYER", latin("1999"))));
     EXPECT_EQ(v2.Title(), greek);
     EXPECT_EQ(v2.Artist(), greek);
     EXPECT_EQ(v2.Album(), QStringLiteral("Ab"));
-    EXPECT_EQ(v2.Comment(), QStringLiteral("the comment"));  // the described one is not it
+    EXPECT_EQ(v2.Comment(), QStringLiteral("the comment")); // the described one is not it
     EXPECT_EQ(v2.Lyrics(), QStringLiteral("la la"));
     EXPECT_EQ(v2.LinkTo(), QStringLiteral("http://a.example/"));
     EXPECT_EQ(v2.ArtistURL(), QStringLiteral("http://b.example/"));
@@ -127,9 +127,9 @@ TEST_F(Id3v2Read, EncodingsLanguagesAndUrls)
 TEST_F(Id3v2Read, OlderAndNewerVersions)
 {
     // v2.2: three-letter IDs mapped, unknown ones without a v2.3 form left out.
-    load(tag(2, frame22("TT2", latin("T")) + frame22("TAL", latin("Al"))
-                    + frame22("TP2", latin("Band")) + frame22("CRM", "xxxx")
-                    + frame22("PIC", QByteArray("\0JPG\3\0\xff\xd8", 8))));
+    load(tag(2, frame22("TT2", latin("T")) + frame22("TAL", latin("Al")) +
+                    frame22("TP2", latin("Band")) + frame22("CRM", "xxxx") +
+                    frame22("PIC", QByteArray("\0JPG\3\0\xff\xd8", 8))));
     EXPECT_EQ(v2.Title(), QStringLiteral("T"));
     EXPECT_EQ(v2.Album(), QStringLiteral("Al"));
     EXPECT_EQ(v2.TagsInFrame(QStringLiteral("TIT2")), 1);
@@ -143,8 +143,10 @@ TEST_F(Id3v2Read, OlderAndNewerVersions)
     QByteArray lyrics = QByteArray("\0eng\0", 5) + QByteArray(195, 'l');
     QByteArray f = frame24("USLT", lyrics);
     EXPECT_EQ(f.mid(4, 4), QByteArray("\0\0\1\x48", 4));
-    load(tag(4, f + frame24("TPE1", QByteArray("\3A\0B", 4))
-                    + frame24("TDRC", QByteArray("\0" "2011-04-05", 11))));
+    load(tag(4, f + frame24("TPE1", QByteArray("\3A\0B", 4)) +
+                    frame24("TDRC", QByteArray("\0"
+                                               "2011-04-05",
+                                               11))));
     EXPECT_EQ(v2.Lyrics(), QString(195, QLatin1Char('l')));
     EXPECT_EQ(v2.Artist(), QStringLiteral("A/B"));
     EXPECT_EQ(v2.Year(), QStringLiteral("2011"));
@@ -182,8 +184,8 @@ TEST_F(Id3v2Read, UnsynchronisationExtendedHeaderAndFooter)
     // v2.4 extended header (syncsafe size counting itself), unsynchronised frame with a
     // data-length indicator, and a footer.
     QByteArray body = latin("x\xff");
-    QByteArray f = frame24("TIT2", syncsafe(uint32_t(body.size())) + body + QByteArray(1, '\0'),
-                           0x0003);
+    QByteArray f =
+        frame24("TIT2", syncsafe(uint32_t(body.size())) + body + QByteArray(1, '\0'), 0x0003);
     QByteArray t = tag(4, QByteArray("\0\0\0\6\1\0", 6) + f, 0, 0x50);
     t += QByteArray("3DI\4\0\x50", 6) + t.mid(6, 4);
     load(t + fakeAudio(100));
@@ -223,8 +225,8 @@ TEST_F(Id3v2Read, DamagedTagsEndTheParseWithWhatWasRead)
 
 TEST_F(Id3v2Read, EachReadStartsFromNothing)
 {
-    load(tag(3, frame23("USLT", QByteArray("\0eng\0words", 10)) + frame23("TIT2", latin("one"))
-                    + frame23("TCON", latin("(3)"))));
+    load(tag(3, frame23("USLT", QByteArray("\0eng\0words", 10)) + frame23("TIT2", latin("one")) +
+                    frame23("TCON", latin("(3)"))));
     EXPECT_EQ(v2.Lyrics(), QStringLiteral("words"));
     EXPECT_EQ(v2.Genre(), 3);
     load(tag(3, frame23("TALB", latin("two"))));
@@ -313,4 +315,4 @@ TEST(Id3v2Memory, ReadFromBytes)
     EXPECT_EQ(v2.Title(), QStringLiteral("mem"));
 }
 
-}  // namespace
+} // namespace

@@ -70,11 +70,11 @@ TEST_F(Id3v2Rewrite, UntouchedUpdateKeepsEveryFrame)
     const struct {
         const char* what;
         QByteArray tag;
-        int frames;  // as our reader lists them
+        int frames; // as our reader lists them
         const char* title;
         const char* artist;
         QString mutagenAfter;
-        QByteArray keptBytes;  // must still be in the rewritten tag
+        QByteArray keptBytes; // must still be in the rewritten tag
     } cases[] = {
         {"v2.3 frames of size 0 between others",
          tag(3,
@@ -180,7 +180,7 @@ TEST_F(Id3v2Rewrite, WritesThatWouldLoseBytesAreRefused)
         const char* what;
         QByteArray bytes;
         int32_t number;
-        const char* named;  // a word the error must name
+        const char* named; // a word the error must name
     } cases[] = {
         {"tag longer than the file", pastEnd, cMP3ID3v2::kTagNotWritten, "claims more bytes"},
         {"a frame cut by the tag's end",
@@ -259,9 +259,9 @@ TEST_F(Id3v2Rewrite, TagsThatFitAreWrittenInPlace)
         cMP3ID3v1 v1;
         ASSERT_TRUE(v1.setMP3File(file));
         v1.setTitle(QStringLiteral("v1 title"));
-        EXPECT_TRUE(v1.Update()) << v1.Err().Description.toStdString();  // added at the end
+        EXPECT_TRUE(v1.Update()) << v1.Err().Description.toStdString(); // added at the end
         v1.setArtist(QStringLiteral("v1 artist"));
-        EXPECT_TRUE(v1.Update()) << v1.Err().Description.toStdString();  // over itself
+        EXPECT_TRUE(v1.Update()) << v1.Err().Description.toStdString(); // over itself
         cMP3ID3v2 v2;
         ASSERT_TRUE(v2.setMP3File(file));
         ASSERT_TRUE(v2.setTitle(QStringLiteral("new title")));
@@ -322,7 +322,7 @@ TEST_F(Id3v2Rewrite, Version23FramesUseOnlyItsEncodings)
         const QList<id3::Id3v2Frame> frames = id3::ParseID3v2Frames(src, h);
         ASSERT_EQ(frames.size(), 3);
         for (const id3::Id3v2Frame& f : frames)
-            EXPECT_LE(uchar(f.body[0]), 1) << f.id.toStdString();  // each starts with it
+            EXPECT_LE(uchar(f.body[0]), 1) << f.id.toStdString(); // each starts with it
         EXPECT_EQ(mutagenListing(file),
                   QStringLiteral("(2, 3, 0)\nAPIC 1 %1 300\nGEOB 1 %1 100\nTIT2 %1\n").arg(desc));
         int status = 0;
@@ -333,4 +333,4 @@ TEST_F(Id3v2Rewrite, Version23FramesUseOnlyItsEncodings)
     }
 }
 
-}  // namespace
+} // namespace

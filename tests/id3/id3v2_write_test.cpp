@@ -44,10 +44,7 @@ protected:
         writeFile(file, bytes);
         ASSERT_TRUE(v2.setMP3File(file)) << v2.Err().Description.toStdString();
     }
-    void update()
-    {
-        ASSERT_TRUE(v2.Update()) << v2.Err().Description.toStdString();
-    }
+    void update() { ASSERT_TRUE(v2.Update()) << v2.Err().Description.toStdString(); }
     // Replaces every frame by one TIT2 whose image is `imageSize` bytes long.
     void imageOf(int imageSize)
     {
@@ -77,7 +74,7 @@ TEST_F(Id3v2Write, RoomRule)
     const QByteArray audio = fakeAudio(3000);
     const struct {
         const char* what;
-        int oldSize;  // -1: no tag
+        int oldSize; // -1: no tag
         int image;
         int64_t grows;
         uint32_t sizeField;
@@ -89,9 +86,9 @@ TEST_F(Id3v2Write, RoomRule)
         {"grows past the old tag", 100, 3000, 4096 - 100, 4096},
     };
     for (const auto& c : cases) {
-        QByteArray start = c.oldSize < 0 ? QByteArray()
-                                         : tag(3, frame23("TALB", QByteArray("\0x", 2)),
-                                               c.oldSize - 12);
+        QByteArray start = c.oldSize < 0
+                               ? QByteArray()
+                               : tag(3, frame23("TALB", QByteArray("\0x", 2)), c.oldSize - 12);
         open(start + audio);
         imageOf(c.image);
         update();
@@ -191,9 +188,8 @@ print(t.version)
     update();
     EXPECT_EQ(python(dump, {file}), framesBefore);
     EXPECT_EQ(payload(readFile(file)), audio);
-    QString title = python(QStringLiteral(
-                               "import sys\nfrom mutagen.id3 import ID3\n"
-                               "print(ID3(sys.argv[1])['TIT2'].text[0])"),
+    QString title = python(QStringLiteral("import sys\nfrom mutagen.id3 import ID3\n"
+                                          "print(ID3(sys.argv[1])['TIT2'].text[0])"),
                            {file});
     EXPECT_EQ(title, QStringLiteral("\u65b0\u3057\u3044 title\n"));
 
@@ -295,7 +291,7 @@ t.save(sys.argv[1], v2_version=3, v1=0)
     const QByteArray original = readFile(file);
     const struct {
         const char* text;
-        int64_t count;  // -1: refused, the file's count stays
+        int64_t count; // -1: refused, the file's count stays
     } cases[] = {
         {"abc", -1},  {"", -1},   {"-3", -1}, {"7x", -1},
         {" 12 ", 12}, {"2.5", 2}, {"3.5", 4}, {"4294967296", 4294967296LL},
@@ -379,8 +375,8 @@ TEST_F(Id3v2Write, UnsynchronisedTagsAndFootersAreRewrittenCleanly)
 {
     // v2.3, unsynchronised as a whole: the picture keeps its FF 00 bytes after our write.
     const QByteArray jpeg("\xff\xd8\xff\x00\xff\xe0\x00\x10", 8);
-    QByteArray frames = frame23("APIC", QByteArray("\0image/jpeg\0\3\0", 14) + jpeg)
-                        + frame23("TIT2", QByteArray("\0title", 6));
+    QByteArray frames = frame23("APIC", QByteArray("\0image/jpeg\0\3\0", 14) + jpeg) +
+                        frame23("TIT2", QByteArray("\0title", 6));
     frames.replace(QByteArray("\xff", 1), QByteArray("\xff\0", 2));
     const QByteArray audio = fakeAudio(4000);
     open(tag(3, frames, 64, 0x80) + audio);
@@ -432,9 +428,9 @@ TEST_F(Id3v2Write, FailedWritesLeaveTheFileAsItWas)
 {
     const QByteArray small = tag(3, frame23("TIT2", QByteArray("\0old", 4)), 500) + fakeAudio(6000);
     const QByteArray none = fakeAudio(6000);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                          | QFileDevice::ExeOther);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
     for (const QByteArray& before : {small, none}) {
         // In place (fits) and with room inserted (a long title does not fit the old tag).
         for (int titleLength : {10, 3000}) {
@@ -464,14 +460,14 @@ TEST_F(Id3v2Write, FailedWritesLeaveTheFileAsItWas)
     // A writable file in a folder that is not: no copy can be made beside it.
     open(none);
     ASSERT_TRUE(v2.setTitle(QStringLiteral("x")));
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                    | QFileDevice::ReadOther | QFileDevice::WriteOther);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                                          | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadOther | QFileDevice::WriteOther);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadOther | QFileDevice::ExeOther);
     asUnprivileged([&] { EXPECT_FALSE(v2.Update()); });
     EXPECT_EQ(v2.Err().Number, EACCES);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(readFile(file), none);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
@@ -544,4 +540,4 @@ TEST_F(Id3v2Write, BothTagsAroundTheSameAudio)
     }
 }
 
-}  // namespace
+} // namespace

@@ -255,7 +255,7 @@ TEST_F(ListFileTest, AFailedWriteKeepsTheOldFileAndSaysSo)
     }
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readAll(listPath()), old);
-    EXPECT_EQ(testsupport::folderEntries(dir.path()), entries);  // no temporary left behind
+    EXPECT_EQ(testsupport::folderEntries(dir.path()), entries); // no temporary left behind
 }
 
 TEST_F(ListFileTest, BackupNamesNeverLookLikeLists)

@@ -18,10 +18,10 @@
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>

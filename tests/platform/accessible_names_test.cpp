@@ -95,7 +95,7 @@ TEST(AccessibleWindow, TheWalkFindsEveryInputWithoutAName)
 {
     QDialog window;
     auto* page = new QWidget(&window);
-    page->hide();  // inputs on a hidden page count as well
+    page->hide(); // inputs on a hidden page count as well
     auto* caption = new QLabel(QStringLiteral("Artist:"), page);
     auto* artist = new QLineEdit(page);
     artist->setObjectName(QStringLiteral("txtArtist"));
@@ -128,4 +128,4 @@ TEST(AccessibleWindow, TheWalkFindsEveryInputWithoutAName)
               "cboLevel (QComboBox): named by its entry \"Fast\"");
 }
 
-}  // namespace
+} // namespace

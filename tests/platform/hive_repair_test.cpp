@@ -83,4 +83,4 @@ TEST(HiveRepair, WithoutATemplateTheDamagedFileStaysWhereItIs)
         QStringList{QStringLiteral("HKEY_LOCAL_MACHINE")});
 }
 
-}  // namespace
+} // namespace

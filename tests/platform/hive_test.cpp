@@ -119,9 +119,10 @@ TEST_F(HiveTest, CorruptFileIsKeptAndRefusesWrites)
     EXPECT_EQ(hive().state(), Hive::State::Corrupt);
     EXPECT_TRUE(hive().error().contains(QLatin1String("line 3")));
     EXPECT_FALSE(hive().keyExists(kGeneral));
-    EXPECT_EQ(hive().setValue(kGeneral, HiveValue{QStringLiteral("x"), 1, "1"}), platform::kBadDatabase);
+    EXPECT_EQ(hive().setValue(kGeneral, HiveValue{QStringLiteral("x"), 1, "1"}),
+              platform::kBadDatabase);
     EXPECT_EQ(hive().createKey(QStringLiteral("New")), platform::kBadDatabase);
-    EXPECT_FALSE(Hive::installTemplate(HiveRoot::LocalMachine));  // never copied over it
+    EXPECT_FALSE(Hive::installTemplate(HiveRoot::LocalMachine)); // never copied over it
     EXPECT_EQ(readAll(hive().filePath()), garbage);
 }
 
@@ -142,7 +143,8 @@ TEST_F(HiveTest, FailedWriteLeavesTheOldHiveWholeAndSaysSoOnce)
     platform::setSettingsWriteFailureHandler([&](const QString& file, const QString& reason) {
         told << file + QStringLiteral(" | ") + reason;
     });
-    ASSERT_EQ(hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("old\0", 4)}), 0);
+    ASSERT_EQ(
+        hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("old\0", 4)}), 0);
     const QByteArray before = readAll(hive().filePath());
     const QStringList entries = testsupport::folderEntries(platform::ConfigFolder());
     {
@@ -200,7 +202,8 @@ TEST_F(HiveTest, FailedPerUserWriteIsToldOnceAndKeepsTheOldValue)
 
 TEST_F(HiveTest, CrashWhileWritingLeavesTheOldHiveWhole)
 {
-    ASSERT_EQ(hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("old\0", 4)}), 0);
+    ASSERT_EQ(
+        hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("old\0", 4)}), 0);
     const QByteArray before = readAll(hive().filePath());
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -252,4 +255,4 @@ TEST_F(HiveTest, MissingTemplateInstallsNothing)
     EXPECT_TRUE(hive().keyExists(kGeneral));
 }
 
-}  // namespace
+} // namespace

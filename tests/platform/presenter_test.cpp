@@ -8,10 +8,10 @@
 #include "platform/Presenter.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 
@@ -25,14 +25,14 @@ struct SeenBox {
     QList<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     int width = 0;
-    int titleBar = 0;  // the style's title bar height
+    int titleBar = 0; // the style's title bar height
 };
 
 // Shows one box through the real presenter; a timer waits for it, reads it and presses `press`.
 // Should the box not answer, the poll gives up after some seconds and closes whatever is modal, so
 // the test fails instead of hanging.
-int showReal(const QString& text, int style, const QString& title, QMessageBox::StandardButton press,
-             SeenBox* seen)
+int showReal(const QString& text, int style, const QString& title,
+             QMessageBox::StandardButton press, SeenBox* seen)
 {
     platform::QtPresenter real;
     QTimer poll;
@@ -71,11 +71,12 @@ int showReal(const QString& text, int style, const QString& title, QMessageBox::
 TEST(QtPresenter, KeepsTheTextAndMapsStyleAndAnswer)
 {
     SeenBox seen;
-    const QString text = QStringLiteral("Select the Items List.                                        ") +
-                         QStringLiteral("\r\n\r\n<b>not markup</b>  ");
-    const int answer = showReal(text, platform::vbYesNoCancel | platform::vbInformation |
-                                          platform::vbDefaultButton2,
-                                QStringLiteral("Korvane 3.1"), QMessageBox::No, &seen);
+    const QString text =
+        QStringLiteral("Select the Items List.                                        ") +
+        QStringLiteral("\r\n\r\n<b>not markup</b>  ");
+    const int answer = showReal(
+        text, platform::vbYesNoCancel | platform::vbInformation | platform::vbDefaultButton2,
+        QStringLiteral("Korvane 3.1"), QMessageBox::No, &seen);
     EXPECT_EQ(answer, platform::vbNo);
     EXPECT_EQ(seen.text, QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     EXPECT_EQ(seen.title, QStringLiteral("Korvane 3.1"));
@@ -122,7 +123,10 @@ TEST(MsgBox, EmptyTitleMeansTheApplicationTitle)
             title = r.title;
             return platform::vbOK;
         }
-        platform::FileDialogAnswer fileDialog(const platform::FileDialogRequest&) override { return {}; }
+        platform::FileDialogAnswer fileDialog(const platform::FileDialogRequest&) override
+        {
+            return {};
+        }
         QColor colorDialog(QWidget*, const QColor&) override { return {}; }
         QString folderDialog(QWidget*, const QString&, const QString&) override { return {}; }
         int execModal(QDialog*) override { return 0; }
@@ -149,10 +153,11 @@ TEST(PerUserSettings, RoundTripDefaultsAndDelete)
                                    QStringLiteral("Engine")),
               value);
     EXPECT_TRUE(QFile::exists(platform::ConfigFolder() + QStringLiteral("/PerUser.ini")));
-    platform::DeleteSetting(QStringLiteral("Korvane"), QStringLiteral("Burner"), QStringLiteral("Engine"));
+    platform::DeleteSetting(QStringLiteral("Korvane"), QStringLiteral("Burner"),
+                            QStringLiteral("Engine"));
     EXPECT_EQ(platform::GetSetting(QStringLiteral("Korvane"), QStringLiteral("Burner"),
                                    QStringLiteral("Engine")),
               QString());
 }
 
-}  // namespace
+} // namespace

@@ -100,7 +100,8 @@ TEST_F(ScriptedPresenterTest, ControlsAreFoundByNameOnceOrTheLookUpFails)
     };
     EXPECT_EQ(failure("lblMissing"), "no control QLabel \"lblMissing\" in QDialog \"frmProbe\"");
     (new QLabel(&window))->setObjectName(QStringLiteral("lblState"));
-    EXPECT_EQ(failure("lblState"), "more than one control QLabel \"lblState\" in QDialog \"frmProbe\"");
+    EXPECT_EQ(failure("lblState"),
+              "more than one control QLabel \"lblState\" in QDialog \"frmProbe\"");
 }
 
-}  // namespace
+} // namespace

@@ -2,8 +2,8 @@
 
 #include "TestEnvironment.h"
 #include "core/AppModes.h"
-#include "core/RegistryRoutines.h"
 #include "core/Formats.h"
+#include "core/RegistryRoutines.h"
 #include "platform/Folders.h"
 #include "settings/SettingsValues.h"
 
@@ -52,7 +52,7 @@ QByteArray percentDecoded(const QByteArray& text)
     }
     return out;
 }
-}  // namespace
+} // namespace
 
 QString onDisk(const QString& section, const QString& name)
 {
@@ -100,7 +100,7 @@ void collect(QtMsgType type, const QMessageLogContext& context, const QString& m
     if (g_previous)
         g_previous(type, context, message);
 }
-}  // namespace
+} // namespace
 
 WarningCatcher::WarningCatcher()
 {
@@ -130,4 +130,4 @@ void renderOffscreen(QWidget* window)
     window->hide();
 }
 
-}  // namespace settingstest
+} // namespace settingstest

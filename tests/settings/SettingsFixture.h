@@ -31,7 +31,7 @@ QStringList pathHistory();
 class FakeMainWindow : public MainWindowServices {
 public:
     QStringList calls;
-    QString folderAtSetTree;  // g_sListsFolder when setTree ran
+    QString folderAtSetTree; // g_sListsFolder when setTree ran
     bool folderExistedAtSetTree = false;
     int32_t titleColor = -1;
     int32_t titleTextColor = -1;
@@ -57,4 +57,4 @@ public:
 // Shows the window offscreen, paints it and hides it again.
 void renderOffscreen(QWidget* window);
 
-}  // namespace settingstest
+} // namespace settingstest

@@ -286,8 +286,8 @@ TEST_F(AudioPropTest, EachFormatsCaptionOpensItsTab)
             EXPECT_EQ(shown, d);
             EXPECT_EQ(d->cTabControl1->tabData(d->cTabControl1->currentIndex()).toString(),
                       QString::fromLatin1(t.key));
-            for (QFrame* p : {d->froToWAV, d->froToACM, d->froToMP3, d->froToWMA, d->froToOGG,
-                              d->froToAPE})
+            for (QFrame* p :
+                 {d->froToWAV, d->froToACM, d->froToMP3, d->froToWMA, d->froToOGG, d->froToAPE})
                 EXPECT_EQ(p->isHidden(), p != t.panel) << t.key;
             EXPECT_EQ(d->lblTitle->text(), QString::fromLatin1(t.title));
             EXPECT_EQ(d->lblFormatDesc->text(), QString::fromUtf8(t.description));
@@ -520,4 +520,4 @@ TEST_F(AudioPropTest, EveryTabRendersOffscreenWithoutWarnings)
     EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join('\n').toStdString();
 }
 
-}  // namespace
+} // namespace

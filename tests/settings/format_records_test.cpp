@@ -112,4 +112,4 @@ TEST(FormatRecords, WavChannelsArePositionPlusOneAndTheOthersCopyTheirValues)
     EXPECT_EQ(ApeFormatFromSettings().lCompressionLevel, aclExtraHigh);
 }
 
-}  // namespace
+} // namespace

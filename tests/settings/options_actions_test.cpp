@@ -4,9 +4,9 @@
 #include "ScriptedPresenter.h"
 #include "SettingsFixture.h"
 #include "core/AppModes.h"
+#include "mainwindow/MainWindowServices.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Folders.h"
-#include "mainwindow/MainWindowServices.h"
 #include "settings/SettingsValues.h"
 #include "settings/SoundOutput.h"
 #include "settings/frmOptions.h"
@@ -147,7 +147,7 @@ TEST_F(OptionsActionsTest, TheFolderButtonAddsTheSeparatorAndPutsTheFolderOnTopO
 {
     const QString before = dlg->txtToPath->currentText();
     const QStringList historyBefore = pathHistory();
-    ScriptedPresenter::instance().folderAnswers.push_back(QString());  // cancelled
+    ScriptedPresenter::instance().folderAnswers.push_back(QString()); // cancelled
     dlg->cmdSelectPath->click();
     EXPECT_EQ(dlg->txtToPath->currentText(), before);
     EXPECT_EQ(pathHistory(), historyBefore);
@@ -176,10 +176,10 @@ TEST_F(OptionsActionsTest, TheFolderLinkOffersToCreateAMissingFolder)
     const QString path = missing + QLatin1Char('/');
     EXPECT_EQ(dlg->txtToPath->currentText(), path);
     ASSERT_EQ(p.messages.size(), 1);
-    EXPECT_EQ(p.messages[0].text,
-              QStringLiteral("The folder ") + path + QStringLiteral(" does not exist.") +
-                  QString(44, QLatin1Char(' ')) +
-                  QStringLiteral("\r\n\r\nWould you like to create it?"));
+    EXPECT_EQ(p.messages[0].text, QStringLiteral("The folder ") + path +
+                                      QStringLiteral(" does not exist.") +
+                                      QString(44, QLatin1Char(' ')) +
+                                      QStringLiteral("\r\n\r\nWould you like to create it?"));
     EXPECT_EQ(p.messages[0].title, AppTitle());
     EXPECT_EQ(p.messages[0].icon(), platform::vbInformation);
     EXPECT_EQ(p.messages[0].buttons(), platform::vbYesNo);
@@ -266,4 +266,4 @@ TEST_F(OptionsActionsTest, ColourBoxesRecolourAtOnceAndWriteTheDisplayValues)
     EXPECT_EQ(g_lAppColor, app);
 }
 
-}  // namespace
+} // namespace

@@ -5,9 +5,9 @@
 #include "SettingsFixture.h"
 #include "core/AppModes.h"
 #include "core/RunOnStartup.h"
+#include "mainwindow/MainWindowServices.h"
 #include "platform/Folders.h"
 #include "platform/VbColor.h"
-#include "mainwindow/MainWindowServices.h"
 #include "settings/ProgParameters.h"
 #include "settings/SettingsValues.h"
 #include "settings/frmOptions.h"
@@ -75,8 +75,8 @@ TEST_F(OptionsTest, FirstStartAgainstEmptySectionsGivesTheDefaults)
     for (bool v : {g_bSelectTheLastItem, g_bAutoFreeDB, g_bSaveLogWhenExit, g_bDisplayMSGWhenExit,
                    g_bDisplayMSGWhenErase, g_bGoToNextItem, g_bDisplayPlayer, g_bClearOnExit,
                    g_bDisplayAudioGraph, g_bMenuXPStyle, g_bDisplayGridHotTrack, g_bDisplayTitle,
-                   g_bDisplayGridLine, g_bDisplayLiveUpdateWindow, g_bAutoUpdate,
-                   g_bOpenDestFolder, g_bTurnOffComputer, g_bPlaySound, g_bNoticeApp})
+                   g_bDisplayGridLine, g_bDisplayLiveUpdateWindow, g_bAutoUpdate, g_bOpenDestFolder,
+                   g_bTurnOffComputer, g_bPlaySound, g_bNoticeApp})
         EXPECT_FALSE(v);
     EXPECT_EQ(g_lAppColor, 0);
     EXPECT_EQ(g_lTextColor, 0);
@@ -549,4 +549,4 @@ TEST_F(OptionsTest, EveryPageRendersOffscreenWithoutWarnings)
     EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join('\n').toStdString();
 }
 
-}  // namespace
+} // namespace

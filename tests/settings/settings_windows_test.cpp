@@ -7,8 +7,8 @@
 #include "ScriptedPresenter.h"
 #include "SettingsFixture.h"
 #include "core/AppModes.h"
-#include "platform/DesktopOpener.h"
 #include "mainwindow/MainWindowServices.h"
+#include "platform/DesktopOpener.h"
 #include "settings/ProgParameters.h"
 #include "settings/SettingsValues.h"
 #include "settings/frmAudioProp.h"
@@ -331,4 +331,4 @@ TEST_F(SettingsWindowsTest, BothDialogsHaveAWindowIconAndReopenWhereTheyWere)
     }
 }
 
-}  // namespace
+} // namespace

@@ -11,14 +11,13 @@ namespace {
 
 bool makeTone(const QString& path, int rate, int channels, double seconds)
 {
-    return QProcess::execute(
-               QStringLiteral("ffmpeg"),
-               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                QStringLiteral("lavfi"), QStringLiteral("-i"),
-                QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2")
-                    .arg(rate)
-                    .arg(seconds),
-                QStringLiteral("-ac"), QString::number(channels), path}) == 0;
+    return QProcess::execute(QStringLiteral("ffmpeg"),
+                             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                              QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2")
+                                  .arg(rate)
+                                  .arg(seconds),
+                              QStringLiteral("-ac"), QString::number(channels), path}) == 0;
 }
 
 double probedSeconds(const QString& path)
@@ -74,4 +73,4 @@ TEST(SoundOutput, AFileWithNoSoundDoesNotDecode)
     EXPECT_TRUE(pcm.isEmpty());
 }
 
-}  // namespace
+} // namespace

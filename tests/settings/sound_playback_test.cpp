@@ -31,14 +31,13 @@ public:
         m_env = env;
         m_server.setProcessEnvironment(env);
         m_server.setProcessChannelMode(QProcess::MergedChannels);
-        m_server.start(QStringLiteral("pulseaudio"),
-                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                        QStringLiteral("--log-target=stderr"), QStringLiteral("-L"),
-                        QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1")
-                            .arg(socket()),
-                        QStringLiteral("-L"),
-                        QStringLiteral("module-null-sink sink_name=korvane_null")});
+        m_server.start(
+            QStringLiteral("pulseaudio"),
+            {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+             QStringLiteral("--log-target=stderr"), QStringLiteral("-L"),
+             QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket()),
+             QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=korvane_null")});
     }
     ~PrivatePulse()
     {
@@ -92,8 +91,7 @@ int toneWindowsHeard(PrivatePulse& pulse, const QString& recorded,
     recorder.start(QStringLiteral("parecord"),
                    {QStringLiteral("--device=korvane_null.monitor"), QStringLiteral("--raw"),
                     QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
-                    QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"),
-                    recorded});
+                    QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"), recorded});
     if (!recorder.waitForStarted(3000))
         return -1;
     QTest::qWait(300);
@@ -148,11 +146,11 @@ TEST(SoundPlayback, TheTestSoundComesOutOfTheDefaultOutput)
         const QString path = dir.filePath(name);
         const QString source =
             QStringLiteral("sine=frequency=1000:sample_rate=44100:duration=%1").arg(seconds);
-        EXPECT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
-                                    {QStringLiteral("-v"), QStringLiteral("error"),
-                                     QStringLiteral("-f"), QStringLiteral("lavfi"),
-                                     QStringLiteral("-i"), source, path}),
-                  0);
+        EXPECT_EQ(
+            QProcess::execute(QStringLiteral("ffmpeg"),
+                              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                               QStringLiteral("lavfi"), QStringLiteral("-i"), source, path}),
+            0);
         return path;
     };
     const QString tone = makeTone(QStringLiteral("tone.wav"), 1);
@@ -178,4 +176,4 @@ TEST(SoundPlayback, TheTestSoundComesOutOfTheDefaultOutput)
     EXPECT_LE(cut, 400);
 }
 
-}  // namespace
+} // namespace

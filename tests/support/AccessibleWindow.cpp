@@ -111,7 +111,7 @@ void walk(QAccessibleInterface* iface, QSet<const QObject*>* reached, QStringLis
     }
 }
 
-}  // namespace
+} // namespace
 
 QStringList accessibilityProblems(QWidget* window)
 {
@@ -140,4 +140,4 @@ void expectEveryInputNamed(QWidget* window)
                                     << problems.join(QStringLiteral("\n  ")).toStdString();
 }
 
-}  // namespace testsupport
+} // namespace testsupport

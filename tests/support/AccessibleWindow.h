@@ -19,4 +19,4 @@ QStringList accessibilityProblems(QWidget* window);
 // Fails the running test with those lines when there is any.
 void expectEveryInputNamed(QWidget* window);
 
-}  // namespace testsupport
+} // namespace testsupport

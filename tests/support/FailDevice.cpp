@@ -47,4 +47,4 @@ qint64 FailDevice::writeData(const char* data, qint64 size)
     return put;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -28,4 +28,4 @@ private:
     qint64 m_passed = 0;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

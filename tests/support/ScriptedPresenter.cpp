@@ -38,8 +38,7 @@ void ScriptedPresenter::reset()
 
 void ScriptedPresenter::unscripted(const QString& what)
 {
-    ADD_FAILURE() << "unexpected " << what.toStdString()
-                  << " (script the answer in the test)";
+    ADD_FAILURE() << "unexpected " << what.toStdString() << " (script the answer in the test)";
 }
 
 int ScriptedPresenter::messageBox(const platform::MessageBoxRequest& request)
@@ -51,13 +50,18 @@ int ScriptedPresenter::messageBox(const platform::MessageBoxRequest& request)
         return answer;
     }
     if (request.buttons() != platform::vbOKOnly)
-        unscripted(QStringLiteral("question \"%1\" titled \"%2\"").arg(request.text, request.title));
+        unscripted(
+            QStringLiteral("question \"%1\" titled \"%2\"").arg(request.text, request.title));
     switch (request.buttons()) {
     case platform::vbYesNo:
-    case platform::vbYesNoCancel: return platform::vbYes;
-    case platform::vbAbortRetryIgnore: return platform::vbAbort;
-    case platform::vbRetryCancel: return platform::vbRetry;
-    default: return platform::vbOK;
+    case platform::vbYesNoCancel:
+        return platform::vbYes;
+    case platform::vbAbortRetryIgnore:
+        return platform::vbAbort;
+    case platform::vbRetryCancel:
+        return platform::vbRetry;
+    default:
+        return platform::vbOK;
     }
 }
 
@@ -100,8 +104,8 @@ int ScriptedPresenter::execModal(QDialog* dialog)
     ++modalCount;
     if (onModal)
         return onModal(dialog);
-    unscripted(QStringLiteral("modal dialog %1 \"%2\"")
-                   .arg(QString::fromLatin1(dialog->metaObject()->className()),
-                        dialog->windowTitle()));
+    unscripted(
+        QStringLiteral("modal dialog %1 \"%2\"")
+            .arg(QString::fromLatin1(dialog->metaObject()->className()), dialog->windowTitle()));
     return QDialog::Rejected;
 }

@@ -28,7 +28,7 @@ public:
 
     QList<Shown> messages;
     QList<platform::FileDialogRequest> fileRequests;
-    std::deque<int> messageAnswers;                       // vbYes, vbNo, ...
+    std::deque<int> messageAnswers; // vbYes, vbNo, ...
     std::deque<platform::FileDialogAnswer> fileAnswers;
     std::deque<QColor> colorAnswers;
     std::deque<QString> folderAnswers;

@@ -20,7 +20,7 @@ std::unique_ptr<QTemporaryDir>& tempRoot()
     return dir;
 }
 int g_counter = 0;
-}  // namespace
+} // namespace
 
 void prepareProcess()
 {
@@ -34,7 +34,8 @@ QString root()
 {
     auto& dir = tempRoot();
     if (!dir) {
-        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/korvane-test-XXXXXX"));
+        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                              QStringLiteral("/korvane-test-XXXXXX"));
         qputenv("HOME", dir->path().toUtf8());
     }
     return dir->path();
@@ -76,4 +77,4 @@ void installEmptySectionsHive()
     out.write(platform::Hive::serialize(keys));
 }
 
-}  // namespace testenv
+} // namespace testenv

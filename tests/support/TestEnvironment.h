@@ -21,4 +21,4 @@ void installTemplateHive();
 // start against empty sections".
 void installEmptySectionsHive();
 
-}  // namespace testenv
+} // namespace testenv

@@ -28,7 +28,7 @@ struct NeverPowerOff : platform::PowerControl {
         return false;
     }
 };
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

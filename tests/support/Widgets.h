@@ -11,8 +11,7 @@ namespace testwidgets {
 
 // The one child of `parent` of type T named `name`. A missing or doubled name fails the test
 // (by an exception the test body reports, so nothing goes on with a null pointer).
-template <typename T>
-T* child(const QObject* parent, const QString& name)
+template <typename T> T* child(const QObject* parent, const QString& name)
 {
     const auto what = [&] {
         return QStringLiteral("%1 \"%2\" in %3 \"%4\"")
@@ -31,4 +30,4 @@ T* child(const QObject* parent, const QString& name)
     return found.front();
 }
 
-}  // namespace testwidgets
+} // namespace testwidgets

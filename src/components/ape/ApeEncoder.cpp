@@ -134,8 +134,7 @@ bool ApeEncoder::open(ApeSink& sink, uint32_t sampleRate, int bitsPerSample, int
 void ApeEncoder::configure(int level)
 {
     m_level = level;
-    m_blocksPerFrame = m_customBlocksPerFrame != 0 ? m_customBlocksPerFrame
-                                                   : blocksPerFrame(level);
+    m_blocksPerFrame = m_customBlocksPerFrame != 0 ? m_customBlocksPerFrame : blocksPerFrame(level);
     dropFramesInFlight();
     m_spare.clear();
     m_current = newFrame();
@@ -400,8 +399,8 @@ bool ApeEncoder::storeFrame(FramePtr frame)
     putBigEndian32(head, crcWord);
     putBigEndian32(head + 4, frame->flags);
     m_frameOffsets.push_back(m_regionLength);
-    if (!regionWrite(head, frame->flags != 0 ? 8 : 4)
-        || !regionWrite(frame->coded.data(), frame->coded.size()))
+    if (!regionWrite(head, frame->flags != 0 ? 8 : 4) ||
+        !regionWrite(frame->coded.data(), frame->coded.size()))
         return false;
     m_spare.push_back(std::move(frame));
     return true;
@@ -493,8 +492,8 @@ bool ApeEncoder::moveRegion(uint64_t from, uint64_t to, uint64_t size)
     while (done < size) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(size - done, kCopyChunk));
         const uint64_t at = to > from ? size - done - n : done;
-        if (!m_sink->readAt(from + at, chunk.data(), n)
-            || !m_sink->writeAt(to + at, chunk.data(), n))
+        if (!m_sink->readAt(from + at, chunk.data(), n) ||
+            !m_sink->writeAt(to + at, chunk.data(), n))
             return fail("Cannot write the output file");
         done += n;
     }
@@ -570,9 +569,9 @@ bool ApeEncoder::finish(const std::vector<ApeTagItem>& tags)
 
     const std::vector<uint8_t> tag = ApeTag::render(tags);
     const uint64_t end = base + m_regionLength;
-    if (!m_sink->writeAt(0, head.data(), head.size())
-        || (!tag.empty() && !m_sink->writeAt(end, tag.data(), tag.size()))
-        || !m_sink->truncate(end + tag.size()))
+    if (!m_sink->writeAt(0, head.data(), head.size()) ||
+        (!tag.empty() && !m_sink->writeAt(end, tag.data(), tag.size())) ||
+        !m_sink->truncate(end + tag.size()))
         return fail("Cannot write the output file");
 
     if (m_spool) {

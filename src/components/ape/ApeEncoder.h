@@ -33,7 +33,7 @@ public:
     static int levelForPosition(int position);
 
     struct Result {
-        uint64_t blocks = 0;   // samples per channel
+        uint64_t blocks = 0; // samples per channel
         uint32_t frames = 0;
         uint64_t fileSize = 0; // bytes, tag included
         int level = 0;         // level written (Slow may fall back, see below)
@@ -95,8 +95,8 @@ private:
     // Any thread: the frames being coded are not wanted any more.
     bool stopRequested() const
     {
-        return m_cancel.load(std::memory_order_relaxed)
-               || (m_abort && m_abort->load(std::memory_order_relaxed));
+        return m_cancel.load(std::memory_order_relaxed) ||
+               (m_abort && m_abort->load(std::memory_order_relaxed));
     }
     void encodeFrame(Frame& frame, int level, int channels) const;
     bool fail(const std::string& text);

@@ -83,8 +83,8 @@ bool ApeFileSink::writeAt(uint64_t offset, const uint8_t* data, size_t size)
 {
     if (m_fd < 0)
         return false;
-    return transferAll(m_fd, true, const_cast<uint8_t*>(data), size, offset)
-           || fail("Cannot write the output file");
+    return transferAll(m_fd, true, const_cast<uint8_t*>(data), size, offset) ||
+           fail("Cannot write the output file");
 }
 
 bool ApeFileSink::readAt(uint64_t offset, uint8_t* data, size_t size)

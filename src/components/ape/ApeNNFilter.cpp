@@ -61,12 +61,8 @@ int16_t clip16(int32_t v)
 } // namespace
 
 ApeNNFilter::ApeNNFilter(int order, int fractionBits)
-    : m_order(order),
-      m_fractionBits(fractionBits),
-      m_position(order),
-      m_coefficients(order),
-      m_history(order + kWindowSlack),
-      m_adapt(order + kWindowSlack)
+    : m_order(order), m_fractionBits(fractionBits), m_position(order), m_coefficients(order),
+      m_history(order + kWindowSlack), m_adapt(order + kWindowSlack)
 {
 }
 

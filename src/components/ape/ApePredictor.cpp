@@ -1,7 +1,6 @@
 #include "components/ape/ApePredictor.h"
 
-ApePredictor::ApePredictor(Arithmetic arithmetic)
-    : m_arithmetic(arithmetic)
+ApePredictor::ApePredictor(Arithmetic arithmetic) : m_arithmetic(arithmetic)
 {
     resetChannel(m_y);
     resetChannel(m_x);

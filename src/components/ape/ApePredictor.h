@@ -47,8 +47,7 @@ private:
 
     static void resetChannel(Channel& c);
     [[gnu::always_inline]] inline int32_t step(Channel& c, int32_t sample, int32_t cross);
-    [[gnu::always_inline]] inline void adaptOwn(Channel& c, int32_t a0, int32_t sample,
-                                                int32_t s);
+    [[gnu::always_inline]] inline void adaptOwn(Channel& c, int32_t a0, int32_t sample, int32_t s);
 
     Arithmetic m_arithmetic;
     bool m_sensitive = false;
@@ -77,23 +76,22 @@ inline int32_t ApePredictor::step(Channel& c, int32_t sample, int32_t cross)
     const int32_t e1 = e0 - c.e0;
     const int32_t a0 = firstOrder(sample, c.last);
 
-    const uint32_t sumA = u(c.a1) * u(c.coeffA[0]) + u(c.dA[0]) * u(c.coeffA[1])
-                          + u(c.dA[1]) * u(c.coeffA[2]) + u(c.dA[2]) * u(c.coeffA[3]);
-    const uint32_t sumB = u(e0) * u(c.coeffB[0]) + u(e1) * u(c.coeffB[1])
-                          + u(c.dB[0]) * u(c.coeffB[2]) + u(c.dB[1]) * u(c.coeffB[3])
-                          + u(c.dB[2]) * u(c.coeffB[4]);
-    const int32_t narrow =
-        static_cast<int32_t>(sumA + u(static_cast<int32_t>(sumB) >> 1)) >> 10;
+    const uint32_t sumA = u(c.a1) * u(c.coeffA[0]) + u(c.dA[0]) * u(c.coeffA[1]) +
+                          u(c.dA[1]) * u(c.coeffA[2]) + u(c.dA[2]) * u(c.coeffA[3]);
+    const uint32_t sumB = u(e0) * u(c.coeffB[0]) + u(e1) * u(c.coeffB[1]) +
+                          u(c.dB[0]) * u(c.coeffB[2]) + u(c.dB[1]) * u(c.coeffB[3]) +
+                          u(c.dB[2]) * u(c.coeffB[4]);
+    const int32_t narrow = static_cast<int32_t>(sumA + u(static_cast<int32_t>(sumB) >> 1)) >> 10;
 
     int32_t residual;
     if (m_arithmetic == Arithmetic::Wrap32) {
         residual = static_cast<int32_t>(u(a0) - u(narrow));
     } else {
-        const int64_t wideA = int64_t{c.a1} * c.coeffA[0] + int64_t{c.dA[0]} * c.coeffA[1]
-                              + int64_t{c.dA[1]} * c.coeffA[2] + int64_t{c.dA[2]} * c.coeffA[3];
-        const int64_t wideB = int64_t{e0} * c.coeffB[0] + int64_t{e1} * c.coeffB[1]
-                              + int64_t{c.dB[0]} * c.coeffB[2] + int64_t{c.dB[1]} * c.coeffB[3]
-                              + int64_t{c.dB[2]} * c.coeffB[4];
+        const int64_t wideA = int64_t{c.a1} * c.coeffA[0] + int64_t{c.dA[0]} * c.coeffA[1] +
+                              int64_t{c.dA[1]} * c.coeffA[2] + int64_t{c.dA[2]} * c.coeffA[3];
+        const int64_t wideB = int64_t{e0} * c.coeffB[0] + int64_t{e1} * c.coeffB[1] +
+                              int64_t{c.dB[0]} * c.coeffB[2] + int64_t{c.dB[1]} * c.coeffB[3] +
+                              int64_t{c.dB[2]} * c.coeffB[4];
         const int64_t wide = (wideA + (wideB >> 1)) >> 10;
         const int64_t r = int64_t{a0} - wide;
         // Wrapping decoders would predict otherwise, or the residual cannot be stored.
@@ -120,8 +118,8 @@ inline int32_t ApePredictor::step(Channel& c, int32_t sample, int32_t cross)
 inline int32_t ApePredictor::encodeMono(int32_t sample)
 {
     Channel& c = m_y;
-    const uint32_t sumA = u(c.a1) * u(c.coeffA[0]) + u(c.dA[0]) * u(c.coeffA[1])
-                          + u(c.dA[1]) * u(c.coeffA[2]) + u(c.dA[2]) * u(c.coeffA[3]);
+    const uint32_t sumA = u(c.a1) * u(c.coeffA[0]) + u(c.dA[0]) * u(c.coeffA[1]) +
+                          u(c.dA[1]) * u(c.coeffA[2]) + u(c.dA[2]) * u(c.coeffA[3]);
     // Every decoder sums the mono prediction in 32 bits.
     const int32_t a0 = firstOrder(sample, c.last);
     const int32_t residual = static_cast<int32_t>(u(a0) - u(static_cast<int32_t>(sumA) >> 10));

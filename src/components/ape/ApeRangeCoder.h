@@ -80,8 +80,8 @@ inline void ApeRangeCoder::codeDiv(uint32_t total, uint32_t value)
 inline void ApeRangeCoder::encodeValue(ApeRice& rice, int32_t value)
 {
     // Fold to unsigned: 1, -1, 2, -2 ... become 1, 2, 3, 4 ...
-    const uint32_t x = value > 0 ? 2u * static_cast<uint32_t>(value) - 1u
-                                 : 0u - 2u * static_cast<uint32_t>(value);
+    const uint32_t x =
+        value > 0 ? 2u * static_cast<uint32_t>(value) - 1u : 0u - 2u * static_cast<uint32_t>(value);
     uint32_t pivot = rice.ksum >> 5;
     if (pivot == 0)
         pivot = 1;

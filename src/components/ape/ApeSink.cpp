@@ -20,8 +20,8 @@ std::FILE* openScratchFile(const std::string& folder, std::string& error)
     pattern += ".korvane-scratch.XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
-        error = "Cannot create a scratch file in " + (folder.empty() ? "." : folder) + ": "
-                + std::strerror(errno);
+        error = "Cannot create a scratch file in " + (folder.empty() ? "." : folder) + ": " +
+                std::strerror(errno);
         return nullptr;
     }
     // Unnamed from the start: closing it, or a crash, frees its space.

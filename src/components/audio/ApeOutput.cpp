@@ -44,8 +44,8 @@ public:
             error = QString::fromStdString(m_sink.errorText());
             return false;
         }
-        if (!m_encoder.open(m_sink, uint32_t(m_spec.sampleRate), m_bits, m_spec.channels,
-                            m_level, m_expectedBlocks))
+        if (!m_encoder.open(m_sink, uint32_t(m_spec.sampleRate), m_bits, m_spec.channels, m_level,
+                            m_expectedBlocks))
             return failed(error);
         return true;
     }

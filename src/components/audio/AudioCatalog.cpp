@@ -111,10 +111,10 @@ std::vector<WmaCodec> buildWmaCodecs()
         int rate;
         int channels;
     } rows[] = {
-        {192, 48000, 2}, {192, 44100, 2}, {160, 44100, 2}, {128, 48000, 2}, {128, 44100, 2},
-        {96, 44100, 2},  {80, 44100, 2},  {64, 44100, 2},  {48, 44100, 2},  {48, 32000, 2},
-        {40, 32000, 2},  {32, 22050, 2},  {32, 32000, 1},  {32, 22050, 1},  {24, 22050, 1},
-        {24, 16000, 1},
+        {192, 48000, 2}, {192, 44100, 2}, {160, 44100, 2}, {128, 48000, 2},
+        {128, 44100, 2}, {96, 44100, 2},  {80, 44100, 2},  {64, 44100, 2},
+        {48, 44100, 2},  {48, 32000, 2},  {40, 32000, 2},  {32, 22050, 2},
+        {32, 32000, 1},  {32, 22050, 1},  {24, 22050, 1},  {24, 16000, 1},
     };
     std::vector<WmaFormat> formats;
     for (const auto& r : rows) {
@@ -179,9 +179,12 @@ const char* acmEncoderFor(const AcmFormatTag& tag, const AcmFormat& format)
 {
     if (tag.waveFormatTag == 0x0001) {
         switch (format.bitsPerSample) {
-        case 8: return "pcm_u8";
-        case 24: return "pcm_s24le";
-        default: return "pcm_s16le";
+        case 8:
+            return "pcm_u8";
+        case 24:
+            return "pcm_s24le";
+        default:
+            return "pcm_s16le";
         }
     }
     return tag.encoder;

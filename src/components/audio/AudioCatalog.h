@@ -10,7 +10,7 @@
 // positions (WMA) and hand them back.
 
 struct AcmFormat {
-    QString sName;     // e.g. "44100 Hz, 16 Bit, Stereo"
+    QString sName; // e.g. "44100 Hz, 16 Bit, Stereo"
     int sampleRate = 0;
     int channels = 0;
     int bitsPerSample = 0; // PCM and float sample size; 0 for the compressed tags
@@ -18,8 +18,8 @@ struct AcmFormat {
 };
 
 struct AcmFormatTag {
-    QString sName;        // e.g. "PCM"
-    int waveFormatTag = 0; // the WAV header's format tag
+    QString sName;                 // e.g. "PCM"
+    int waveFormatTag = 0;         // the WAV header's format tag
     const char* encoder = nullptr; // FFmpeg encoder (PCM: chosen by bitsPerSample)
     std::vector<AcmFormat> formats;
 };

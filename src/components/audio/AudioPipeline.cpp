@@ -28,8 +28,7 @@ bool reserveSamples(uint8_t**& buffer, int& capacity, int samples, const PcmSpec
     freeSamples(buffer);
     capacity = 0;
     if (av_samples_alloc_array_and_samples(&buffer, nullptr, spec.channels, samples, spec.format,
-                                           0)
-        < 0)
+                                           0) < 0)
         return false;
     capacity = samples;
     return true;
@@ -42,15 +41,13 @@ bool reducesDepth(AVSampleFormat in, AVSampleFormat out)
     const AVSampleFormat to = av_get_packed_sample_fmt(out);
     if (to != AV_SAMPLE_FMT_S16 && to != AV_SAMPLE_FMT_U8)
         return false;
-    return from == AV_SAMPLE_FMT_FLT || from == AV_SAMPLE_FMT_DBL
-           || av_get_bytes_per_sample(from) > av_get_bytes_per_sample(to);
+    return from == AV_SAMPLE_FMT_FLT || from == AV_SAMPLE_FMT_DBL ||
+           av_get_bytes_per_sample(from) > av_get_bytes_per_sample(to);
 }
 
 } // namespace
 
-AudioPipeline::AudioPipeline(AudioEncoder& encoder) : m_encoder(encoder), m_spec(encoder.spec())
-{
-}
+AudioPipeline::AudioPipeline(AudioEncoder& encoder) : m_encoder(encoder), m_spec(encoder.spec()) {}
 
 AudioPipeline::~AudioPipeline()
 {
@@ -94,11 +91,11 @@ bool AudioPipeline::finish(QString& error)
     return drain(true, error);
 }
 
-bool AudioPipeline::configure(AVSampleFormat format, int sampleRate,
-                              const AVChannelLayout& layout, QString& error)
+bool AudioPipeline::configure(AVSampleFormat format, int sampleRate, const AVChannelLayout& layout,
+                              QString& error)
 {
-    if (m_swr && format == m_inFormat && sampleRate == m_inRate
-        && av_channel_layout_compare(&layout, &m_inLayout) == 0)
+    if (m_swr && format == m_inFormat && sampleRate == m_inRate &&
+        av_channel_layout_compare(&layout, &m_inLayout) == 0)
         return true;
     if (m_swr && !convert(nullptr, 0, error)) // what the old settings still hold
         return false;

@@ -29,7 +29,7 @@ public:
     [[nodiscard]] bool feed(const AVFrame* frame, int offset, int count, QString& error);
     // Feeds `count` samples of PCM: one plane per channel for planar formats, else one.
     [[nodiscard]] bool feed(const uint8_t* const* planes, AVSampleFormat format, int sampleRate,
-              const AVChannelLayout& layout, int count, QString& error);
+                            const AVChannelLayout& layout, int count, QString& error);
     // Flushes the resampler and hands the encoder the rest (a short last frame).
     bool finish(QString& error);
 

@@ -56,18 +56,24 @@ int32_t bitsOf(const AVCodecParameters* p)
         return p->bits_per_raw_sample;
     switch (p->codec_id) {
     case AV_CODEC_ID_PCM_U8:
-    case AV_CODEC_ID_PCM_S8: return 8;
+    case AV_CODEC_ID_PCM_S8:
+        return 8;
     case AV_CODEC_ID_PCM_S16LE:
-    case AV_CODEC_ID_PCM_S16BE: return 16;
+    case AV_CODEC_ID_PCM_S16BE:
+        return 16;
     case AV_CODEC_ID_PCM_S24LE:
-    case AV_CODEC_ID_PCM_S24BE: return 24;
+    case AV_CODEC_ID_PCM_S24BE:
+        return 24;
     case AV_CODEC_ID_PCM_S32LE:
     case AV_CODEC_ID_PCM_S32BE:
     case AV_CODEC_ID_PCM_F32LE:
-    case AV_CODEC_ID_PCM_F32BE: return 32;
+    case AV_CODEC_ID_PCM_F32BE:
+        return 32;
     case AV_CODEC_ID_PCM_F64LE:
-    case AV_CODEC_ID_PCM_F64BE: return 64;
-    default: break;
+    case AV_CODEC_ID_PCM_F64BE:
+        return 64;
+    default:
+        break;
     }
     // Compressed sources decode to 16-bit sound as far as the lists are concerned.
     return 16;

@@ -24,8 +24,8 @@ struct AudioTags {
 
     bool isEmpty() const
     {
-        return sTitle.isEmpty() && sArtist.isEmpty() && sAlbum.isEmpty() && sYear.isEmpty()
-               && sComment.isEmpty() && sGenre.isEmpty() && sTrack.isEmpty();
+        return sTitle.isEmpty() && sArtist.isEmpty() && sAlbum.isEmpty() && sYear.isEmpty() &&
+               sComment.isEmpty() && sGenre.isEmpty() && sTrack.isEmpty();
     }
 };
 

@@ -37,9 +37,10 @@ ConversionResult failure(int32_t code, const QString& text)
 
 bool sameFile(const QString& a, const QString& b)
 {
-    struct stat sa {}, sb {};
-    if (stat(QFile::encodeName(a).constData(), &sa) != 0
-        || stat(QFile::encodeName(b).constData(), &sb) != 0)
+    struct stat sa {
+    }, sb{};
+    if (stat(QFile::encodeName(a).constData(), &sa) != 0 ||
+        stat(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -80,8 +81,9 @@ std::optional<ConversionResult> checkFiles(const ConversionRequest& rq)
         return failure(ceOutputFile,
                        QStringLiteral("The output is a folder: %1").arg(rq.outputFile));
     if (!out.absoluteDir().exists())
-        return failure(ceOutputFile, QStringLiteral("The output folder does not exist: %1")
-                                         .arg(out.absolutePath()));
+        return failure(
+            ceOutputFile,
+            QStringLiteral("The output folder does not exist: %1").arg(out.absolutePath()));
     if (sameFile(rq.inputFile, rq.outputFile))
         return failure(ceSameFile, QStringLiteral("The output file is the source file."));
     return std::nullopt;
@@ -185,8 +187,8 @@ std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& rq, QString
     switch (rq.outputFormat) {
     case 1: {
         const char* enc = rq.wav.iBitsPerSample == 8 ? "pcm_u8" : "pcm_s16le";
-        if (rq.wav.iBitsPerSample != 0 && rq.wav.iBitsPerSample != 8
-            && rq.wav.iBitsPerSample != 16) {
+        if (rq.wav.iBitsPerSample != 0 && rq.wav.iBitsPerSample != 8 &&
+            rq.wav.iBitsPerSample != 16) {
             error = QStringLiteral("WAV output supports 8 or 16 bits per sample, not %1.")
                         .arg(rq.wav.iBitsPerSample);
             return nullptr;
@@ -197,13 +199,12 @@ std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& rq, QString
                         .arg(rq.wav.iChannels);
             return nullptr;
         }
-        return std::make_unique<FfmpegEncoder>(enc, "wav", rq.wav.lSampleRate, rq.wav.iChannels,
-                                               0);
+        return std::make_unique<FfmpegEncoder>(enc, "wav", rq.wav.lSampleRate, rq.wav.iChannels, 0);
     }
     case 2: {
         const AcmFormatTag* tag = AudioCatalog::findAcmFormatTag(rq.acm.sFormatTag);
-        const AcmFormat* format = tag ? AudioCatalog::findAcmFormat(*tag, rq.acm.sFormatName)
-                                      : nullptr;
+        const AcmFormat* format =
+            tag ? AudioCatalog::findAcmFormat(*tag, rq.acm.sFormatName) : nullptr;
         if (!format) {
             error = QStringLiteral("Unknown ACM format: %1, %2")
                         .arg(rq.acm.sFormatTag, rq.acm.sFormatName);
@@ -213,7 +214,8 @@ std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& rq, QString
                                                format->sampleRate, format->channels,
                                                format->bitRate);
     }
-    case 3: return std::make_unique<LameEncoder>(rq.mp3);
+    case 3:
+        return std::make_unique<LameEncoder>(rq.mp3);
     case 4: {
         const int32_t c = rq.wma.lCodecIndex;
         const int32_t f = rq.wma.lFormatIndex;
@@ -226,8 +228,10 @@ std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& rq, QString
                                                format->sampleRate, format->channels,
                                                format->bitRate);
     }
-    case 5: return std::make_unique<VorbisEncoder>(rq.ogg);
-    case 6: return createApeEncoder(rq.apeLevel, error);
+    case 5:
+        return std::make_unique<VorbisEncoder>(rq.ogg);
+    case 6:
+        return createApeEncoder(rq.apeLevel, error);
     default:
         error = QStringLiteral("Unknown output format %1.").arg(rq.outputFormat);
         return nullptr;
@@ -281,8 +285,8 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
     AudioPipeline pipeline(*encoder);
     ConversionResult r = copyRange(source, pipeline, range, abort, events.progress);
     // An encoder that watches the flag fails when it is set: that is the abort, not an error.
-    if (r.outcome == ConversionResult::Completed
-        && (!pipeline.finish(error) || !encoder->finish(error)))
+    if (r.outcome == ConversionResult::Completed &&
+        (!pipeline.finish(error) || !encoder->finish(error)))
         r = failure(ceEncoding, error);
     if (abort.load())
         return aborted();

@@ -34,14 +34,14 @@ struct ConversionRequest {
 
 // Error codes of the Error event.
 enum ConversionError : int32_t {
-    ceInputFile = 1,      // missing, a folder, unreadable
-    ceOutputFile = 2,     // cannot be created or written
-    ceNoAudio = 3,        // nothing decodable in the source
-    ceFormat = 4,         // the target format or its settings cannot be encoded
-    ceEncoding = 5,       // the encoder failed mid-way
-    ceBusy = 7,           // Convert while a conversion runs
-    ceSameFile = 8,       // the output would overwrite the source
-    ceRange = 9,          // the range starts well after the end of the source
+    ceInputFile = 1,  // missing, a folder, unreadable
+    ceOutputFile = 2, // cannot be created or written
+    ceNoAudio = 3,    // nothing decodable in the source
+    ceFormat = 4,     // the target format or its settings cannot be encoded
+    ceEncoding = 5,   // the encoder failed mid-way
+    ceBusy = 7,       // Convert while a conversion runs
+    ceSameFile = 8,   // the output would overwrite the source
+    ceRange = 9,      // the range starts well after the end of the source
 };
 
 struct ConversionResult {

@@ -75,8 +75,8 @@ bool FfmpegEncoder::prepare(const SourceFormat& source, QString& error)
                     .arg(avErrorText(rc));
         return false;
     }
-    const bool variable = (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE)
-                          || m_enc->frame_size <= 0;
+    const bool variable =
+        (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || m_enc->frame_size <= 0;
     m_padLastFrame = !variable && !(codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
     m_spec.sampleRate = rate;
     m_spec.channels = channels;
@@ -150,8 +150,8 @@ bool FfmpegEncoder::write(const uint8_t* const* data, int samples, QString& erro
     m_frame->nb_samples = frameSamples;
     m_frame->format = m_enc->sample_fmt;
     m_frame->sample_rate = m_enc->sample_rate;
-    if (av_channel_layout_copy(&m_frame->ch_layout, &m_enc->ch_layout) < 0
-        || av_frame_get_buffer(m_frame, 0) < 0) {
+    if (av_channel_layout_copy(&m_frame->ch_layout, &m_enc->ch_layout) < 0 ||
+        av_frame_get_buffer(m_frame, 0) < 0) {
         error = QStringLiteral("Out of memory.");
         return false;
     }

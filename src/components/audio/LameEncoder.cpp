@@ -79,15 +79,24 @@ bool LameEncoder::prepare(const SourceFormat& source, QString& error)
     lame_set_in_samplerate(g, rate);
     lame_set_out_samplerate(g, rate);
     switch (s.lChannelMode) {
-    case STEREO_MODE: lame_set_mode(g, STEREO); break;
-    case JOINT_STEREO_MODE: lame_set_mode(g, JOINT_STEREO); break;
-    case DUAL_CHANNEL_MODE: lame_set_mode(g, DUAL_CHANNEL); break;
-    case MONO_MODE: lame_set_mode(g, MONO); break;
+    case STEREO_MODE:
+        lame_set_mode(g, STEREO);
+        break;
+    case JOINT_STEREO_MODE:
+        lame_set_mode(g, JOINT_STEREO);
+        break;
+    case DUAL_CHANNEL_MODE:
+        lame_set_mode(g, DUAL_CHANNEL);
+        break;
+    case MONO_MODE:
+        lame_set_mode(g, MONO);
+        break;
     case FORCE_JOINT_STEREO_MODE:
         lame_set_mode(g, JOINT_STEREO);
         lame_set_force_ms(g, 1);
         break;
-    default: break; // NOT_SET: LAME chooses
+    default:
+        break; // NOT_SET: LAME chooses
     }
     lame_set_quality(g, std::clamp<int32_t>(s.lEncodeQuality, 0, 9));
     lame_set_copyright(g, s.bCopyright != 0);

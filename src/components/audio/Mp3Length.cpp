@@ -25,8 +25,8 @@ bool parseHeader(const uint8_t* p, FrameHeader& h)
     const int layerBits = (p[1] >> 1) & 3;
     const int bitrateIndex = p[2] >> 4;
     const int rateIndex = (p[2] >> 2) & 3;
-    if (versionBits == 1 || layerBits == 0 || bitrateIndex == 0 || bitrateIndex == 15
-        || rateIndex == 3)
+    if (versionBits == 1 || layerBits == 0 || bitrateIndex == 0 || bitrateIndex == 15 ||
+        rateIndex == 3)
         return false;
     static const int rates[3] = {44100, 48000, 32000};
     static const int bitrates[2][3][15] = {
@@ -70,8 +70,8 @@ public:
                 return nullptr;
             m_base = pos;
             m_buf.resize(std::max<int64_t>(n, 1 << 16));
-            const qint64 got = m_file.read(reinterpret_cast<char*>(m_buf.data()),
-                                           qint64(m_buf.size()));
+            const qint64 got =
+                m_file.read(reinterpret_cast<char*>(m_buf.data()), qint64(m_buf.size()));
             m_buf.resize(size_t(std::max<qint64>(got, 0)));
             if (int64_t(m_buf.size()) < n)
                 return nullptr;
@@ -101,8 +101,8 @@ bool measureMp3(const QString& path, Mp3Length& result)
         const uint8_t* p = r.at(pos, 10);
         if (!p || p[0] != 'I' || p[1] != 'D' || p[2] != '3')
             break;
-        const int64_t tagSize = (p[6] & 0x7F) << 21 | (p[7] & 0x7F) << 14 | (p[8] & 0x7F) << 7
-                                | (p[9] & 0x7F);
+        const int64_t tagSize =
+            (p[6] & 0x7F) << 21 | (p[7] & 0x7F) << 14 | (p[8] & 0x7F) << 7 | (p[9] & 0x7F);
         pos += 10 + tagSize + ((p[5] & 0x10) ? 10 : 0);
     }
     // Audio ends before an ID3v1 tag.
@@ -126,9 +126,9 @@ bool measureMp3(const QString& path, Mp3Length& result)
             continue;
         FrameHeader second;
         const uint8_t* q = r.at(pos + first.length, 4);
-        if (pos + first.length == end || (q && parseHeader(q, second)
-                                           && second.sampleRate == first.sampleRate
-                                           && second.layer == first.layer))
+        if (pos + first.length == end ||
+            (q && parseHeader(q, second) && second.sampleRate == first.sampleRate &&
+             second.layer == first.layer))
             break;
     }
     result.sampleRate = first.sampleRate;
@@ -138,12 +138,12 @@ bool measureMp3(const QString& path, Mp3Length& result)
     int64_t skipped = 0;
     // A Xing/Info frame sits after the side information; a VBRI frame at offset 36.
     if (first.layer == 3) {
-        const int side = first.version == 1 ? (first.channels == 1 ? 17 : 32)
-                                            : (first.channels == 1 ? 9 : 17);
+        const int side =
+            first.version == 1 ? (first.channels == 1 ? 17 : 32) : (first.channels == 1 ? 9 : 17);
         for (int off : {4 + side, 4 + side + 2}) {
             const uint8_t* x = r.at(pos + off, 120 + 36);
-            if (!x || !((x[0] == 'X' && x[1] == 'i' && x[2] == 'n' && x[3] == 'g')
-                        || (x[0] == 'I' && x[1] == 'n' && x[2] == 'f' && x[3] == 'o')))
+            if (!x || !((x[0] == 'X' && x[1] == 'i' && x[2] == 'n' && x[3] == 'g') ||
+                        (x[0] == 'I' && x[1] == 'n' && x[2] == 'f' && x[3] == 'o')))
                 continue;
             const uint32_t flags = be32(x + 4);
             if (!(flags & 1))

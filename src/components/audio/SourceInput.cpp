@@ -74,8 +74,8 @@ bool isMpegAudioSync(const QByteArray& b)
 {
     // Frame sync, a known MPEG version and a layer (ADTS, whose layer bits are 0, is no MPEG
     // audio file).
-    return b.size() >= 2 && uint8_t(b[0]) == 0xFF && (uint8_t(b[1]) & 0xE0) == 0xE0
-           && (uint8_t(b[1]) & 0x18) != 0x08 && (uint8_t(b[1]) & 0x06) != 0;
+    return b.size() >= 2 && uint8_t(b[0]) == 0xFF && (uint8_t(b[1]) & 0xE0) == 0xE0 &&
+           (uint8_t(b[1]) & 0x18) != 0x08 && (uint8_t(b[1]) & 0x06) != 0;
 }
 
 // The demuxer that the file's first bytes name beyond doubt, or none. Letting FFmpeg probe means
@@ -98,8 +98,8 @@ const AVInputFormat* formatByMagic(QIODevice& device)
         name = "mp3";
     else if (at(0, "ID3", 3) && head.size() >= 10) {
         // An ID3v2 tag can stand before any kind of audio: look behind it.
-        const qint64 size = (qint64(head[6] & 0x7F) << 21) | (qint64(head[7] & 0x7F) << 14)
-                            | (qint64(head[8] & 0x7F) << 7) | qint64(head[9] & 0x7F);
+        const qint64 size = (qint64(head[6] & 0x7F) << 21) | (qint64(head[7] & 0x7F) << 14) |
+                            (qint64(head[8] & 0x7F) << 7) | qint64(head[9] & 0x7F);
         const qint64 footer = (head[5] & 0x10) ? 10 : 0;
         if (device.seek(10 + size + footer) && isMpegAudioSync(device.read(2)))
             name = "mp3";
@@ -107,7 +107,7 @@ const AVInputFormat* formatByMagic(QIODevice& device)
     return name ? av_find_input_format(name) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 bool SourceInput::open(const QString& path, QString& error)
 {

@@ -92,9 +92,9 @@ bool VorbisEncoder::prepare(const SourceFormat& source, QString& error)
             vorbis_info_init(&m_state->info);
             m_state->infoReady = true;
             // Nominal bitrate without hard management, as a free-running encoder uses it.
-            if (vorbis_encode_setup_managed(&m_state->info, ch, r, -1, bitrate, -1) == 0
-                && vorbis_encode_ctl(&m_state->info, OV_ECTL_RATEMANAGE2_SET, nullptr) == 0
-                && vorbis_encode_setup_init(&m_state->info) == 0) {
+            if (vorbis_encode_setup_managed(&m_state->info, ch, r, -1, bitrate, -1) == 0 &&
+                vorbis_encode_ctl(&m_state->info, OV_ECTL_RATEMANAGE2_SET, nullptr) == 0 &&
+                vorbis_encode_setup_init(&m_state->info) == 0) {
                 m_spec.sampleRate = r;
                 m_spec.channels = ch;
                 ready = true;
@@ -128,8 +128,8 @@ bool VorbisEncoder::flushPages(bool all, QString& error)
                             : ogg_stream_pageout(&m_state->stream, &page);
         if (!got)
             return true;
-        if (fwrite(page.header, 1, size_t(page.header_len), m_file) != size_t(page.header_len)
-            || fwrite(page.body, 1, size_t(page.body_len), m_file) != size_t(page.body_len)) {
+        if (fwrite(page.header, 1, size_t(page.header_len), m_file) != size_t(page.header_len) ||
+            fwrite(page.body, 1, size_t(page.body_len), m_file) != size_t(page.body_len)) {
             error = outputWriteError();
             return false;
         }

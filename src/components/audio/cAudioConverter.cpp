@@ -27,9 +27,7 @@ void cAudioConverter::Convert()
         // This call still gets its one end event; the running conversion goes on.
         QMetaObject::invokeMethod(
             this,
-            [this] {
-                emit Error(ceBusy, QStringLiteral("A conversion is already running."));
-            },
+            [this] { emit Error(ceBusy, QStringLiteral("A conversion is already running.")); },
             Qt::QueuedConnection);
         return;
     }
@@ -48,15 +46,15 @@ void cAudioConverter::Convert()
         ConversionEvents events;
         events.progress = [this, job](int percent) {
             QMetaObject::invokeMethod(
-                this, [this, job, percent] { reportProgress(job, percent); },
-                Qt::QueuedConnection);
+                this, [this, job, percent] { reportProgress(job, percent); }, Qt::QueuedConnection);
         };
         events.notice = [this, job](const QString& text) {
             QMetaObject::invokeMethod(
                 this, [this, job, text] { reportNotice(job, text); }, Qt::QueuedConnection);
         };
         m_result = runConversion(request, m_abortFlag, events);
-        QMetaObject::invokeMethod(this, [this, job] { finishJob(job); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, job] { finishJob(job); }, Qt::QueuedConnection);
     });
 }
 

@@ -69,8 +69,8 @@ public:
     // Reads a file's properties from its headers: 0 when it can be measured, else an error code.
     int32_t OpenFile(const QString& path);
     void CloseFile();
-    int32_t SourceLength() const;        // milliseconds
-    int32_t SourceSampleRate() const;    // Hz
+    int32_t SourceLength() const;     // milliseconds
+    int32_t SourceSampleRate() const; // Hz
     int16_t SourceChannels() const;
     int32_t SourceBits() const;
     // Loads the file's tags into the Tag properties (empty where the file has none); 0 on success.
