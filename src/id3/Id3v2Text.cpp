@@ -125,7 +125,7 @@ bool isTextFrame(const QString& id)
 {
     return id.size() == 4 && id[0] == QLatin1Char('T');
 }
-}  // namespace
+} // namespace
 
 QStringList textFrameValues(const QByteArray& body)
 {
@@ -309,7 +309,7 @@ QByteArray reencode(const QByteArray& body, const char* layout)
         out += body.mid(pos);
     return out;
 }
-}  // namespace
+} // namespace
 
 QByteArray toV23Body(const QString& id, const QByteArray& body)
 {
@@ -330,20 +330,21 @@ QByteArray toV23Body(const QString& id, const QByteArray& body)
         return QByteArray(1, '\1') + encodeParts(parts, false);
     }
     if (id == QLatin1String("COMM") || id == QLatin1String("USLT")) {
+        // A body cut inside its language code keeps what it has, in an encoding v2.3 knows.
         if (body.size() < 4)
-            return body;
+            return QByteArray(1, '\1') + body.mid(1);
         QStringList parts = decodeStrings(enc, body, 4, 2);
         while (parts.size() < 2)
             parts << QString();
         return QByteArray(1, '\1') + body.mid(1, 3) + encodeParts(parts, false);
     }
     if (id == QLatin1String("WXXX")) {
-        qsizetype end = findTerminator(enc, body, 1);
-        if (end < 0)
-            return body;
-        QString desc = decodeOne(enc, body.constData() + 1, end - 1);
+        // An unterminated description runs to the end of the body: the URL is empty.
+        const qsizetype end = findTerminator(enc, body, 1);
+        const qsizetype stop = end < 0 ? body.size() : end;
+        QString desc = decodeOne(enc, body.constData() + 1, stop - 1);
         return QByteArray(1, '\1') + utf16WithBom(desc) + QByteArray(2, '\0') +
-               body.mid(end + (wide(enc) ? 2 : 1));
+               (end < 0 ? QByteArray() : body.mid(end + (wide(enc) ? 2 : 1)));
     }
     static const char* const kLayouts[][2] = {
         {"APIC", "l1eR"},     {"GEOB", "leeR"},    {"USER", "3E"}, {"OWNE", "l8E"},
@@ -356,4 +357,4 @@ QByteArray toV23Body(const QString& id, const QByteArray& body)
     return body;
 }
 
-}  // namespace id3
+} // namespace id3
