@@ -105,6 +105,7 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
     g_frmMain->setAttribute(Qt::WA_DeleteOnClose);
     // The process ends when the main window has unloaded itself.
     QObject::connect(g_frmMain, &QObject::destroyed, qApp, &QCoreApplication::quit);
+    g_frmMain->SetCommandLine(CommandLineText(arguments));
     g_frmMain->Form_Load();
 
     if (g_frmSplash) {

@@ -11,19 +11,18 @@
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
 #include "platform/SystemTray.h"
-#include "platform/VbColor.h"
 #include "settings/SettingsValues.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QVBoxLayout>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdint>
 
 frmMain* g_frmMain = nullptr;
 
@@ -45,41 +44,10 @@ void frmMain::Form_Load()
 {
     setWindowTitle(AppTitle());
     SetFormIcon(this, QStringLiteral("AAA"), true);
-    resize(TwipsToPixels(9600), TwipsToPixels(7000));
-
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    picTitle = new QFrame(central);
-    picTitle->setObjectName(QStringLiteral("picTitle"));
-    picTitle->setAutoFillBackground(true);
-    picTitle->setFixedHeight(TwipsToPixels(585));
-    auto* titleLayout = new QHBoxLayout(picTitle);
-    lblTitle = new QLabel(AppTitle(), picTitle);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont f = lblTitle->font();
-    f.setPointSize(14);
-    f.setBold(true);
-    lblTitle->setFont(f);
-    titleLayout->addWidget(lblTitle);
-    layout->addWidget(picTitle);
     BuildMenus();
     BuildToolbars();
-    layout->addWidget(cToolbarHost1);
-    auto* bars = new QHBoxLayout;
-    bars->addWidget(tlbrProjectsHost);
-    bars->addWidget(rbrList, 1);
-    bars->addWidget(cToolbarHostRecorder);
-    layout->addLayout(bars);
-    layout->addStretch(1);
-    layout->addWidget(cToolbarHostPlayer, 0, Qt::AlignLeft);
-    setCentralWidget(central);
-    if (!g_sBackColor.isEmpty()) {
-        QPalette p = palette();
-        p.setColor(QPalette::Window, VbColorToQColor(g_sBackColor.toLongLong()));
-        setPalette(p);
-    }
-
+    BuildLayoutSurface();
+    SetAppView();
     BuildStatusBar();
     BuildTray();
     SetTitleColor(g_lAppColor);
@@ -90,6 +58,89 @@ void frmMain::Form_Load()
         if (g_frmMain)
             g_frmMain->close();
     });
+    // The settings dialogs loaded before this window; from now on they are its own.
+    OwnDialog(g_frmOptions);
+    OwnDialog(g_frmAudioProp);
+
+    // It fires from the event loop, which first runs once the window is shown.
+    tmrCommandLine = new QTimer(this);
+    tmrCommandLine->setObjectName(QStringLiteral("tmrCommandLine"));
+    tmrCommandLine->setSingleShot(true);
+    tmrCommandLine->setInterval(200);
+    connect(tmrCommandLine, &QTimer::timeout, this, &frmMain::tmrCommandLine_Timer);
+    tmrCommandLine->start();
+
+    RestoreWindowSize();
+    applyLayout();
+}
+
+QSize frmMain::StoredWindowSize(const QVariant& width, const QVariant& height)
+{
+    // A text that is no whole number in range reads as 0.
+    const auto length = [](const QVariant& value) {
+        bool ok = false;
+        const double v = value.toString().trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(v) || v < INT32_MIN || v > INT32_MAX)
+            return 0;
+        return int(std::nearbyint(v));
+    };
+    const int w = length(width.isValid() ? width : QVariant(13140));
+    const int h = length(height.isValid() ? height : QVariant(7440));
+    return QSize(w < 3000 ? 13740 : w, h < 1000 ? 7440 : h);
+}
+
+void frmMain::RestoreWindowSize()
+{
+    RegistryRoutines reg;
+    reg.hkey = HKEY_LOCAL_MACHINE;
+    reg.KeyRoot = ProductKeyRoot();
+    reg.Subkey = QStringLiteral("General");
+    const QSize twips = StoredWindowSize(reg.GetRegistryValue(QStringLiteral("lWidth")),
+                                         reg.GetRegistryValue(QStringLiteral("lHeight")));
+    resize(TwipsToPixels(twips.width()), TwipsToPixels(twips.height()));
+}
+
+frmMain::CommandLineAction frmMain::CommandLineActionFor(const QString& text)
+{
+    const QString whole = text.toLower();
+    if (whole == QLatin1String("-addfiles"))
+        return CommandLineAction::AddFiles;
+    if (whole == QLatin1String("-addaudiocd"))
+        return CommandLineAction::AddAudioCD;
+    return CommandLineAction::None;
+}
+
+void frmMain::tmrCommandLine_Timer()
+{
+    tmrCommandLine->stop();
+    switch (CommandLineActionFor(m_sCommandLine)) {
+    case CommandLineAction::AddFiles:
+        AddFilesFromCommandLine();
+        break;
+    case CommandLineAction::AddAudioCD:
+        AddAudioCDFromCommandLine();
+        break;
+    case CommandLineAction::None:
+        break;
+    }
+}
+
+void frmMain::AddFilesFromCommandLine()
+{
+    RunCommand(QStringLiteral("Add Files"));
+}
+
+void frmMain::AddAudioCDFromCommandLine()
+{
+    // No CD drive nodes: this build does not offer the CD ripper, so there is no disc to select.
+}
+
+void frmMain::OwnDialog(QWidget* dialog)
+{
+    if (!dialog || dialog->parentWidget() == this)
+        return;
+    // A dialog with an owner has no task-bar entry and opens centred on it.
+    dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
 }
 
 void frmMain::BuildTray()
@@ -166,9 +217,9 @@ bool frmMain::Form_Unload()
     reg.hkey = HKEY_LOCAL_MACHINE;
     reg.KeyRoot = ProductKeyRoot();
     reg.Subkey = QStringLiteral("General");
-    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-    reg.SetRegistryValue(QStringLiteral("lHeight"), PixelsToTwips(normal.height()), REG_SZ);
-    reg.SetRegistryValue(QStringLiteral("lWidth"), PixelsToTwips(normal.width()), REG_SZ);
+    // The size as it is now, maximised included.
+    reg.SetRegistryValue(QStringLiteral("lHeight"), PixelsToTwips(height()), REG_SZ);
+    reg.SetRegistryValue(QStringLiteral("lWidth"), PixelsToTwips(width()), REG_SZ);
     if (cSysTray)
         cSysTray->hide();
     m_bUnloaded = true;

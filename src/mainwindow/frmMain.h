@@ -2,13 +2,17 @@
 // The main window. So far it carries the menu object with every popup, the toolbars, the status
 // panels, the tray icon, the title strip, the one command dispatcher and the unload sequence.
 
+#include "mainwindow/MainLayout.h"
 #include "mainwindow/MainWindowServices.h"
 
 #include <QMainWindow>
+#include <QSize>
 
 class QFrame;
 class QLabel;
 class QSystemTrayIcon;
+class QTimer;
+class QVariant;
 class cPopupMenu;
 class cStatusBar;
 class cToolbar;
@@ -131,8 +135,45 @@ public:
     void SetTitleColor(int32_t vbColor) override;
     void SetTitleTextColor(int32_t vbColor) override;
 
+    // Layout (frmMain_layout.cpp). One pass places every region from the window's size and the
+    // display settings; it runs at load, on every resize and when the Options dialog is confirmed.
+    // The regions are the surface's children of the same names: the lists tree, the items grid,
+    // the info grid, the caption strips and the empty-list notice take their places as soon as
+    // the window carries them.
+    void applyLayout();
+    void SetAppView();
+    QWidget* m_surface = nullptr;
+    QFrame* froTreeControl = nullptr;
+    QFrame* picList = nullptr;
+    QFrame* froControl = nullptr;
+    QFrame* picPlayer = nullptr;
+    QFrame* picResizer = nullptr;
+    // What the last pass placed, in twips.
+    const mainlayout::Regions& LayoutRegions() const { return m_layout; }
+
+    // Start-up and shut-down (frmMain.cpp).
+    // The window size in twips from the two stored texts: a missing value gives the default, a
+    // text that is no whole number 0, and a width below 3000 or a height below 1000 the fallback.
+    static QSize StoredWindowSize(const QVariant& width, const QVariant& height);
+    void RestoreWindowSize();
+    // The command line after the program name, handled once about 200 ms after the load.
+    void SetCommandLine(const QString& text) { m_sCommandLine = text; }
+    enum class CommandLineAction { None, AddFiles, AddAudioCD };
+    static CommandLineAction CommandLineActionFor(const QString& text);
+    void tmrCommandLine_Timer();
+    QTimer* tmrCommandLine = nullptr;
+    // "-addfiles": the "Add Files" command on the list shown at start-up.
+    void AddFilesFromCommandLine();
+    // "-addaudiocd": the first CD drive that holds a disc; drive nodes exist only when the CD
+    // ripper is offered.
+    void AddAudioCDFromCommandLine();
+    // The dialogs the main window opens are its own: centred on it, no task-bar entry.
+    void OwnDialog(QWidget* dialog);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildMenus();
@@ -147,7 +188,10 @@ private:
     // selected row is refreshed after one that ran to its end.
     void StopPreview();
     void GetFileInfoToGridInfo();
+    void BuildLayoutSurface();
     bool m_bUnloaded = false;
+    mainlayout::Regions m_layout = mainlayout::DesignRegions();
+    QString m_sCommandLine;
 };
 
 extern frmMain* g_frmMain;

@@ -345,6 +345,7 @@ frmMain::CommandEnd frmMain::ShowOptionsPage(const QString& pageKey)
 {
     leaveOnTop(this);
     frmOptions* options = LoadOptionsDialog();
+    OwnDialog(options);
     QTreeWidgetItem* node = options->NodeByKey(pageKey);
     if (node) {
         options->cTreeView1->setCurrentItem(node);

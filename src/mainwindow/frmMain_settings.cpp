@@ -20,15 +20,6 @@ void frmMain::ShowFirstList()
     // No items grid yet: no rows of another list can be kept or saved.
 }
 
-void frmMain::Form_Resize()
-{
-    if (picTitle)
-        picTitle->setVisible(g_bDisplayTitle);
-    // A change of the menu style in the Options dialog shows without a restart.
-    if (m_cMenu)
-        m_cMenu->XPStyle(g_bMenuXPStyle);
-}
-
 void frmMain::ApplyGridDisplay(bool hotTrack, bool gridLines)
 {
     Q_UNUSED(hotTrack);

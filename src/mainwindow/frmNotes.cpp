@@ -112,8 +112,11 @@ void frmNotes::closeEvent(QCloseEvent* event)
 void ShowNotes()
 {
     if (!g_frmNotes) {
-        g_frmNotes = new frmNotes();
+        // Owned by the main window: no task-bar entry of its own, opened over it.
+        g_frmNotes = new frmNotes(g_frmMain);
         g_frmNotes->Form_Load();
+        if (g_frmMain)
+            g_frmNotes->move(g_frmMain->geometry().center() - g_frmNotes->rect().center());
     }
     g_frmNotes->show();
     g_frmNotes->raise();

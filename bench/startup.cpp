@@ -1,0 +1,213 @@
+// Start-up to the main window shown, offscreen: the program started on a lists folder of 200
+// lists whose first list holds 1000 real MP3 files, beside a bare Qt program that shows one main
+// window, in the same run. Each start is a fresh process timed from its launch to the first paint
+// of its window. The MP3 files are made once with ffmpeg and kept in the temporary folder.
+
+#include "app/Startup.h"
+#include "itemlists/ItemsListFile.h"
+#include "mainwindow/frmMain.h"
+#include "platform/Folders.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kLists = 200;
+constexpr int kItems = 1000;
+constexpr int kRounds = 5;
+
+QString benchFolder()
+{
+    return QDir::tempPath() + QStringLiteral("/korvane-bench-startup/");
+}
+
+// The program's own folders for every start: settings, data and home under the bench folder.
+void useBenchHome()
+{
+    const QString home = benchFolder() + QStringLiteral("home/");
+    QDir().mkpath(home);
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral(".config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral(".local/share")));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QString mp3Name(int i)
+{
+    return QStringLiteral("t%1.mp3").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+bool makeMp3(const QString& folder, int i)
+{
+    const QString path = folder + mp3Name(i);
+    if (QFileInfo(path).size() > 0)
+        return true;
+    const QString temp = path + QStringLiteral(".part.mp3");
+    const QStringList args{
+        QStringLiteral("-v"),
+        QStringLiteral("error"),
+        QStringLiteral("-y"),
+        QStringLiteral("-f"),
+        QStringLiteral("lavfi"),
+        QStringLiteral("-i"),
+        QStringLiteral("sine=frequency=%1:duration=%2").arg(200 + i).arg(1 + i % 4),
+        QStringLiteral("-c:a"),
+        QStringLiteral("libmp3lame"),
+        QStringLiteral("-b:a"),
+        QStringLiteral("96k"),
+        QStringLiteral("-metadata"),
+        QStringLiteral("title=Tone %1").arg(i),
+        temp};
+    return QProcess::execute(QStringLiteral("ffmpeg"), args) == 0 && QFile::rename(temp, path);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The lists folder: "List 000" holds the 1000 files, the other 199 one file each.
+bool prepareLists()
+{
+    const QString mp3s = benchFolder() + QStringLiteral("mp3/");
+    QDir().mkpath(mp3s);
+    std::vector<int> numbers(kItems);
+    for (int i = 0; i < kItems; ++i)
+        numbers[size_t(i)] = i;
+    std::printf("making the MP3 files once in %s ...\n", qPrintable(mp3s));
+    std::fflush(stdout);
+    QtConcurrent::blockingMap(numbers, [&](int i) { makeMp3(mp3s, i); });
+
+    QVector<ListItem> rows;
+    for (int i = 0; i < kItems; ++i) {
+        const QString path = mp3s + mp3Name(i);
+        if (QFileInfo(path).size() <= 0)
+            return false;
+        ListItem row;
+        row.inc = 1;
+        row.setText(ciItemName, mp3Name(i));
+        row.setText(ciFile, path);
+        row.setText(ciRangeAll, QStringLiteral("1"));
+        rows += row;
+    }
+    // The default lists folder, which start-up falls back on.
+    const QString lists = platform::DataFolder() + QStringLiteral("/Main/");
+    QDir().mkpath(lists);
+    QDir dir(lists);
+    for (const QString& old : dir.entryList({QStringLiteral("*.flst")}, QDir::Files))
+        dir.remove(old);
+    if (!writeFile(lists + QStringLiteral("List 000.flst"), RenderItemsList(rows)))
+        return false;
+    for (int l = 1; l < kLists; ++l) {
+        const QString name = QStringLiteral("List %1.flst").arg(l, 3, 10, QLatin1Char('0'));
+        if (!writeFile(lists + name, RenderItemsList({rows.at(l % kItems)})))
+            return false;
+    }
+    return true;
+}
+
+// Milliseconds from the launch of the program to its "shown" line; negative when it failed.
+double timeStart(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        return -1;
+    QByteArray out;
+    while (!out.contains("shown\n")) {
+        if (!p.waitForReadyRead(60000))
+            break;
+        out += p.readAllStandardOutput();
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    p.waitForFinished(10000);
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return out.contains("shown\n") ? ms : -1;
+}
+
+// The program itself, started by the benchmark: up to its main window's first paint.
+struct FirstPaint : QObject {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched == g_frmMain) {
+            std::printf("shown\n");
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+int runProgram(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    FirstPaint watch;
+    app.installEventFilter(&watch);
+    if (!Main({}))
+        return 1;
+    return app.exec();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    useBenchHome();
+    if (argc > 1 && qstrcmp(argv[1], "--program") == 0)
+        return runProgram(argc, argv);
+
+    QApplication app(argc, argv);
+    if (!prepareLists()) {
+        std::fprintf(stderr, "could not make the lists folder\n");
+        return 1;
+    }
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString bare = QStringLiteral(BARE_WINDOW_PROGRAM);
+    // One untimed start each, so both read from the page cache.
+    if (timeStart(self, {QStringLiteral("--program")}) < 0 || timeStart(bare, {}) < 0) {
+        std::fprintf(stderr, "a program did not show its window\n");
+        return 1;
+    }
+    std::vector<double> ours, theirs;
+    for (int r = 0; r < kRounds; ++r) {
+        ours.push_back(timeStart(self, {QStringLiteral("--program")}));
+        theirs.push_back(timeStart(bare, {}));
+        if (ours.back() < 0 || theirs.back() < 0)
+            return 1;
+    }
+    const double o = median(ours);
+    const double b = median(theirs);
+    std::printf("lists: %d, the first with %d MP3 files (1-4 s, 96 kbit/s)\n", kLists, kItems);
+    std::printf("ours (process start to the main window's first paint, offscreen, median of %d): "
+                "%.1f ms\n",
+                kRounds, o);
+    std::printf("bare Qt main window (same measure): %.1f ms\n", b);
+    std::printf("ratio startup %.3f\n", o / b);
+    return 0;
+}

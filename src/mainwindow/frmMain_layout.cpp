@@ -1,0 +1,151 @@
+// The main window's regions, placed by hand: no layout manager, one pass (mainlayout::LayOut) from
+// the window's size and the display settings, applied here to the widgets of those names.
+
+#include "mainwindow/frmMain.h"
+
+#include "components/cPopupMenu.h"
+#include "components/cStatusBar.h"
+#include "components/cToolbar.h"
+#include "core/AppModes.h"
+#include "core/WindowModes.h"
+#include "settings/DialogLook.h"
+#include "settings/SettingsValues.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+
+#include <cmath>
+
+namespace ml = mainlayout;
+
+namespace {
+
+int px(double twips)
+{
+    return int(std::lround(twips / kTwipsPerPixel));
+}
+
+QFrame* makeFrame(QWidget* parent, const char* name)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setAutoFillBackground(true);
+    return f;
+}
+
+// The regions whose shown state the pass decides; the others show or hide on their own.
+bool passDecidesShown(ml::Area a)
+{
+    return a == ml::picTitle || a == ml::cTreeView1 || a == ml::picResizer || a == ml::cGridInfo ||
+           a == ml::picPlayer;
+}
+
+} // namespace
+
+void frmMain::BuildLayoutSurface()
+{
+    m_surface = new QWidget(this);
+    m_surface->setObjectName(QStringLiteral("frmMainClient"));
+
+    picTitle = makeFrame(m_surface, "picTitle");
+    picTitle->setBackgroundRole(QPalette::Highlight);
+    lblTitle = new QLabel(AppTitle(), picTitle);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont f = lblTitle->font();
+    f.setPointSize(14);
+    f.setBold(true);
+    lblTitle->setFont(f);
+    lblTitle->move(TwipsToPixels(120), TwipsToPixels(60));
+    lblTitle->adjustSize();
+
+    cToolbarHost1->setParent(m_surface);
+    froTreeControl = makeFrame(m_surface, "froTreeControl");
+    tlbrProjectsHost->setParent(froTreeControl);
+    picList = makeFrame(m_surface, "picList");
+    rbrList->setParent(picList);
+    froControl = makeFrame(m_surface, "froControl");
+    cToolbarHostRecorder->setParent(froControl);
+    picPlayer = makeFrame(m_surface, "picPlayer");
+    QPalette white = picPlayer->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    picPlayer->setPalette(white);
+    cToolbarHostPlayer->setParent(picPlayer);
+    cToolbarHostPlayer->setGeometry(TwipsToPixels(60), TwipsToPixels(645), TwipsToPixels(2055),
+                                    TwipsToPixels(500));
+    // The splitter bar between the lists tree and the items grid.
+    picResizer = makeFrame(m_surface, "picResizer");
+    picResizer->setCursor(Qt::SizeHorCursor);
+    setCentralWidget(m_surface);
+}
+
+void frmMain::SetAppView()
+{
+    settingsui::applyBackColor(this, {froControl, froTreeControl, picResizer});
+    settingsui::applySkinPictures({}, picTitle);
+}
+
+void frmMain::applyLayout()
+{
+    if (!m_surface)
+        return;
+    // The heights the pass reads are the controls' own.
+    m_layout[ml::cToolbarHost1].height = PixelsToTwips(cToolbarHost1->height());
+    m_layout[ml::tlbrList].height = PixelsToTwips(tlbrList->sizeHint().height());
+    ml::LayoutInput in;
+    in.outerWidth = PixelsToTwips(width()) + ml::kFrameWidth;
+    in.outerHeight = PixelsToTwips(height()) + ml::kFrameHeight;
+    in.minimised = isMinimized();
+    in.showListsTree = g_lShowListsTree;
+    in.displayTitle = g_bDisplayTitle;
+    in.displayPlayer = g_bDisplayPlayer;
+    in.displayAudioGraph = g_bDisplayAudioGraph;
+    in.statusBarHeight = PixelsToTwips(cStatusBar1 ? cStatusBar1->sizeHint().height() : 0);
+    m_layout = ml::LayOut(m_layout, in);
+
+    for (int i = 0; i < ml::AreaCount; ++i) {
+        const auto area = ml::Area(i);
+        QWidget* parent = area == ml::cSlider1 ? static_cast<QWidget*>(picPlayer) : m_surface;
+        if (area == ml::tlbrList)
+            continue; // it sits in its strip's rebar
+        QWidget* w = parent->findChild<QWidget*>(QString::fromLatin1(ml::AreaName(area)),
+                                                 Qt::FindDirectChildrenOnly);
+        if (!w)
+            continue;
+        const ml::Rect& r = m_layout[area];
+        w->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height));
+        if (passDecidesShown(area))
+            w->setVisible(m_layout.shown[area]);
+    }
+    // The strips' own bars fill them.
+    rbrList->setGeometry(0, 0, picList->width(), rbrList->sizeHint().height());
+    cToolbarHostRecorder->setGeometry(0, 0, cToolbarHostRecorder->maximumWidth(),
+                                      cToolbarHostRecorder->height());
+    tlbrProjectsHost->setGeometry(0, 0, froTreeControl->width(), froTreeControl->height());
+    for (const char* graph : {"cAudioGraphAmp", "cAudioGraphFreq"}) {
+        if (QWidget* g = picPlayer->findChild<QWidget*>(QString::fromLatin1(graph)))
+            g->setVisible(m_layout.graphsShown);
+    }
+    // A change of the menu style in the Options dialog shows without a restart.
+    if (m_cMenu)
+        m_cMenu->XPStyle(g_bMenuXPStyle);
+}
+
+void frmMain::Form_Resize()
+{
+    applyLayout();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    applyLayout();
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Restored from the task bar, the window is laid out again.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        applyLayout();
+}
