@@ -4,6 +4,7 @@
 // of its window. The MP3 files are made once with ffmpeg and kept in the temporary folder.
 
 #include "app/Startup.h"
+#include "core/frmSplash.h"
 #include "itemlists/ItemsListFile.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Folders.h"
@@ -120,7 +121,8 @@ bool prepareLists()
 }
 
 // Milliseconds from the launch of the program to its "shown" line; negative when it failed.
-double timeStart(const QString& program, const QStringList& args)
+// The splash fade the program reported, if any, goes to fadeMs.
+double timeStart(const QString& program, const QStringList& args, double* fadeMs = nullptr)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -136,6 +138,10 @@ double timeStart(const QString& program, const QStringList& args)
         out += p.readAllStandardOutput();
     }
     const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (fadeMs) {
+        const int at = out.indexOf("fade ");
+        *fadeMs = at < 0 ? 0 : out.mid(at + 5, out.indexOf('\n', at) - at - 5).toDouble();
+    }
     p.waitForFinished(10000);
     if (p.state() != QProcess::NotRunning) {
         p.kill();
@@ -144,12 +150,24 @@ double timeStart(const QString& program, const QStringList& args)
     return out.contains("shown\n") ? ms : -1;
 }
 
-// The program itself, started by the benchmark: up to its main window's first paint.
-struct FirstPaint : QObject {
+// The program itself, started by the benchmark: up to its main window's first paint. It also
+// says how long the splash window's fade-in took, which start-up waits for.
+struct FirstPaint : QObject, StartupObserver {
+    QElapsedTimer fade;
+    double fadeMs = 0;
+    void splashLoaded(frmSplash* splash) override
+    {
+        QObject::connect(splash, &frmSplash::alphaSet, splash, [this](int alpha) {
+            if (alpha == 0)
+                fade.start();
+            else if (alpha == 255)
+                fadeMs = double(fade.nsecsElapsed()) / 1e6;
+        });
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && watched == g_frmMain) {
-            std::printf("shown\n");
+            std::printf("fade %.3f\nshown\n", fadeMs);
             std::fflush(stdout);
             std::_Exit(0);
         }
@@ -163,7 +181,7 @@ int runProgram(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     FirstPaint watch;
     app.installEventFilter(&watch);
-    if (!Main({}))
+    if (!Main({}, &watch))
         return 1;
     return app.exec();
 }
@@ -194,9 +212,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "a program did not show its window\n");
         return 1;
     }
-    std::vector<double> ours, theirs;
+    std::vector<double> ours, theirs, fades;
     for (int r = 0; r < kRounds; ++r) {
-        ours.push_back(timeStart(self, {QStringLiteral("--program")}));
+        double fade = 0;
+        ours.push_back(timeStart(self, {QStringLiteral("--program")}, &fade));
+        fades.push_back(fade);
         theirs.push_back(timeStart(bare, {}));
         if (ours.back() < 0 || theirs.back() < 0)
             return 1;
@@ -207,6 +227,8 @@ int main(int argc, char** argv)
     std::printf("ours (process start to the main window's first paint, offscreen, median of %d): "
                 "%.1f ms\n",
                 kRounds, o);
+    std::printf("  of which the splash window's fade-in (26 steps of more than 5 ms): %.1f ms\n",
+                median(fades));
     std::printf("bare Qt main window (same measure): %.1f ms\n", b);
     std::printf("ratio startup %.3f\n", o / b);
     return 0;

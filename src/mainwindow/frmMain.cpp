@@ -197,6 +197,10 @@ bool frmMain::Form_Unload()
     // Changing the flag shows the window again: only when it is on top.
     if (windowFlags() & Qt::WindowStaysOnTopHint)
         SetWindowOnTop(this, false);
+    // "Stop" pressed on the tools toolbar, as the user would; a bar without it stops nothing.
+    if (const int stop = tlbrRecorder ? tlbrRecorder->ButtonIndex(QStringLiteral("Stop")) : -1;
+        stop >= 0)
+        tlbrRecorder_ButtonClick(stop);
     // Every other open window goes now through its own unload (the notes are saved); one that
     // refuses is left. The two settings dialogs close for real while exiting.
     for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -148,6 +148,10 @@ public:
     QFrame* froControl = nullptr;
     QFrame* picPlayer = nullptr;
     QFrame* picResizer = nullptr;
+    // The splitter's drop rules, x in twips in the receiving control's own coordinates; each
+    // sets the tree's width and lays the window out again.
+    void cTreeView1_DragDrop(double x);
+    void cGrid1_DragDrop(double x);
     // What the last pass placed, in twips.
     const mainlayout::Regions& LayoutRegions() const { return m_layout; }
 

@@ -11,11 +11,15 @@
 #include "settings/DialogLook.h"
 #include "settings/SettingsValues.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace ml = mainlayout;
 
@@ -41,7 +45,66 @@ bool passDecidesShown(ml::Area a)
            a == ml::picPlayer;
 }
 
+// The controls that take the splitter's drop, and those that hand it on, by side.
+const char* const kTreeSide[] = {"cTreeView1", "lblProjects", "picTitleProject",
+                                 "tlbrProjectsHost"};
+const char* const kGridSide[] = {"cGrid1",      "cSlider1", "cToolbarHostRecorder", "froControl",
+                                 "lblListName", "picList",  "picTitleList"};
+
+bool named(const QWidget* w, const char* const* first, const char* const* last)
+{
+    return std::any_of(first, last, [w](const char* n) { return w->objectName() == n; });
+}
+
+// The splitter bar drags itself while the left button is held; where it is let go, the control
+// under the pointer takes the drop. The window's own controls that take none stop the search.
+class SplitterDrag : public QObject {
+public:
+    SplitterDrag(frmMain* main, QWidget* bar) : QObject(bar), m_main(main) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            drop(mouse->globalPosition().toPoint());
+        return false;
+    }
+
+private:
+    void drop(const QPoint& global)
+    {
+        for (QWidget* w = QApplication::widgetAt(global); w && w != m_main; w = w->parentWidget()) {
+            const double x = w->mapFromGlobal(global).x() * double(kTwipsPerPixel);
+            if (named(w, std::begin(kTreeSide), std::end(kTreeSide))) {
+                m_main->cTreeView1_DragDrop(x);
+                return;
+            }
+            if (named(w, std::begin(kGridSide), std::end(kGridSide))) {
+                m_main->cGrid1_DragDrop(x);
+                return;
+            }
+            if (w == m_main->picResizer || w->isWindow())
+                return;
+        }
+    }
+    frmMain* m_main;
+};
+
 } // namespace
+
+void frmMain::cTreeView1_DragDrop(double x)
+{
+    m_layout[ml::cTreeView1].width = ml::TreeSideDropWidth(m_layout, x);
+    applyLayout();
+}
+
+void frmMain::cGrid1_DragDrop(double x)
+{
+    m_layout[ml::cTreeView1].width = ml::GridSideDropWidth(m_layout, x);
+    applyLayout();
+}
 
 void frmMain::BuildLayoutSurface()
 {
@@ -76,6 +139,7 @@ void frmMain::BuildLayoutSurface()
     // The splitter bar between the lists tree and the items grid.
     picResizer = makeFrame(m_surface, "picResizer");
     picResizer->setCursor(Qt::SizeHorCursor);
+    picResizer->installEventFilter(new SplitterDrag(this, picResizer));
     setCentralWidget(m_surface);
 }
 

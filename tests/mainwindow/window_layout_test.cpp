@@ -123,6 +123,8 @@ TEST_F(WindowLayoutTest, EveryResizeLaysTheWindowOutAgainWithTheListsPlaces)
     notice->resize(px(3615), px(735));
     auto* info = new QWidget(surface());
     info->setObjectName(QStringLiteral("cGridInfo"));
+    for (QWidget* w : {grid, notice, info})
+        w->show();
     main->resize(700, 500);
     QCoreApplication::processEvents();
     const Regions& r = main->LayoutRegions();
@@ -166,6 +168,8 @@ TEST_F(WindowLayoutTest, ViewOptionsTakeEffectOnOk)
     slider->setObjectName(QStringLiteral("cSlider1"));
     auto* info = new QWidget(surface());
     info->setObjectName(QStringLiteral("cGridInfo"));
+    for (QWidget* w : {graphAmp, slider, info})
+        w->show();
     const int toolbarTop = main->cToolbarHost1->y();
 
     confirmView(true, true, true, true);
@@ -191,6 +195,48 @@ TEST_F(WindowLayoutTest, ViewOptionsTakeEffectOnOk)
     confirmView(false, true, false, false);
     EXPECT_TRUE(main->picPlayer->isVisible());
     EXPECT_FALSE(graphAmp->isVisible());
+}
+
+TEST_F(WindowLayoutTest, TheSplitterDropsOnTheControlUnderThePointer)
+{
+    mwtest::SwitchScope switches;
+    g_lShowListsTree = 1;
+    auto* tree = new QWidget(surface());
+    tree->setObjectName(QStringLiteral("cTreeView1"));
+    auto* grid = new QWidget(surface());
+    grid->setObjectName(QStringLiteral("cGrid1"));
+    auto* blank = new QWidget(grid); // inside the grid, as its own view would be
+    blank->setGeometry(10, 10, 20, 20);
+    for (QWidget* w : {tree, grid, blank})
+        w->show();
+    main->resize(900, 520);
+    main->Form_Resize();
+    QCoreApplication::processEvents();
+    QWidget* bar = main->picResizer;
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(main->LayoutRegions()[cTreeView1].width, 2535);
+    EXPECT_EQ(tree->geometry(), pixels(main->LayoutRegions()[cTreeView1]));
+
+    // Pressed on the bar, let go at a point of a control: x is taken in that control.
+    const auto dragTo = [&](QWidget* target, QPoint at) {
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(1, 5));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFromGlobal(target->mapToGlobal(at)));
+        QCoreApplication::processEvents();
+        return main->LayoutRegions()[cTreeView1].width;
+    };
+    // Grid side: the tree widens by x + 60.
+    EXPECT_EQ(dragTo(grid, QPoint(30, 40)), 2535 + 30 * 15 + 60);
+    EXPECT_EQ(tree->width(), px(2535 + 30 * 15 + 60));
+    EXPECT_EQ(grid->x(), px(120 + 2535 + 30 * 15 + 60 + 100 - 40));
+    // A control inside the grid hands the drop to the grid with the grid's own x.
+    const double before = main->LayoutRegions()[cTreeView1].width;
+    EXPECT_EQ(dragTo(blank, QPoint(2, 2)), before + (blank->x() + 2) * 15 + 60);
+    // Tree side: the tree ends at x, and is at least 1000 wide.
+    EXPECT_EQ(dragTo(tree, QPoint(100, 10)), 1500);
+    EXPECT_EQ(dragTo(tree, QPoint(40, 10)), 1000);
+    // Dropped on the bar itself or on a control that takes no drop: nothing changes.
+    EXPECT_EQ(dragTo(bar, QPoint(1, 30)), 1000);
+    EXPECT_EQ(dragTo(main->cToolbarHost1, QPoint(5, 5)), 1000);
 }
 
 TEST(CommandLine, TheWholeTextIsComparedWhateverItsCase)
