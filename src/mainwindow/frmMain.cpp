@@ -76,7 +76,8 @@ void frmMain::Form_Load()
 
 QSize frmMain::StoredWindowSize(const QVariant& width, const QVariant& height)
 {
-    // A text that is no whole number in range reads as 0.
+    // A text that is no number in the 32-bit range reads as 0; a fraction goes to the nearest
+    // whole number, halves to the even one.
     const auto length = [](const QVariant& value) {
         bool ok = false;
         const double v = value.toString().trimmed().toDouble(&ok);

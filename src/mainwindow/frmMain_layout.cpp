@@ -183,8 +183,10 @@ void frmMain::applyLayout()
     }
     // The strips' own bars fill them.
     rbrList->setGeometry(0, 0, picList->width(), rbrList->sizeHint().height());
-    cToolbarHostRecorder->setGeometry(0, 0, cToolbarHostRecorder->maximumWidth(),
-                                      cToolbarHostRecorder->height());
+    // The tools bar keeps its own width, or folds behind its arrow in a narrower frame.
+    cToolbarHostRecorder->setGeometry(
+        0, 0, std::min(cToolbarHostRecorder->maximumWidth(), froControl->width()),
+        cToolbarHostRecorder->height());
     tlbrProjectsHost->setGeometry(0, 0, froTreeControl->width(), froTreeControl->height());
     for (const char* graph : {"cAudioGraphAmp", "cAudioGraphFreq"}) {
         if (QWidget* g = picPlayer->findChild<QWidget*>(QString::fromLatin1(graph)))
