@@ -250,6 +250,8 @@ void frmItem::buildControls()
     cmdNext->setToolTip(QStringLiteral("Next item"));
     cmdNext->setAccessibleName(QStringLiteral("Next item"));
     cmdOk = named(new QPushButton(QStringLiteral("OK"), this), "cmdOk");
+    // Enter is OK; otherwise the first button made (a range button) would take it.
+    cmdOk->setDefault(true);
     cmdApply = named(new QPushButton(QStringLiteral("Apply"), this), "cmdApply");
     cmdExit = named(new QPushButton(QStringLiteral("Exit"), this), "cmdExit");
     buttons->addWidget(cmdBack);

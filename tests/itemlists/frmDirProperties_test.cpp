@@ -79,6 +79,8 @@ protected:
 
 TEST_F(ListProperties, ShowsTheListModelessOverItsOwner)
 {
+    owner.setGeometry(100, 100, 600, 500);
+    owner.show();
     open(rock, "Rock");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), "Items List Properties");
@@ -97,6 +99,7 @@ TEST_F(ListProperties, ShowsTheListModelessOverItsOwner)
     EXPECT_TRUE(w->txtPath->isReadOnly());
     EXPECT_TRUE(w->cmdOk->isDefault());
     EXPECT_TRUE(w->bEditFolderName);
+    EXPECT_LE((w->frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 4);
 
     // Opening it again refills the same dialog.
     QPointer<frmDirProperties> first = w;
@@ -170,6 +173,17 @@ TEST_F(ListProperties, RefusedNamesShowTheirMessageAndChangeNothing)
     w->txtFolderName->clear();
     QTest::keyClicks(w->txtFolderName, "R<o>ck*");
     EXPECT_EQ(w->txtFolderName->text(), "Rock");
+}
+
+TEST_F(ListProperties, EnterInTheNameBoxIsOk)
+{
+    open(rock, "Rock");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.data()));
+    w->txtFolderName->setText("Pop");
+    QTest::keyClick(w->txtFolderName, Qt::Key_Return);
+    EXPECT_EQ(files(), (QStringList{"Jazz.flst", "Pop.flst"}));
+    EXPECT_FALSE(w && w->isVisible());
 }
 
 TEST_F(ListProperties, AnUnchangedNameOrCancelClosesWithoutChange)

@@ -5,15 +5,20 @@
 #include "AccessibleWindow.h"
 #include "DiskLimit.h"
 #include "ScriptedPresenter.h"
+#include "TestEnvironment.h"
 #include "ToolTips.h"
 #include "Widgets.h"
 #include "audio_support.h"
 #include "lists_support.h"
 
+#include "core/AppModes.h"
 #include "itemlists/ItemsListFile.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/frmItem.h"
 #include "platform/DesktopOpener.h"
+#include "settings/ProgParameters.h"
+#include "settings/SettingsValues.h"
+#include "settings/frmOptions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,6 +121,12 @@ TEST_F(ItemDialog, ShowsTheRowItOpensOn)
     EXPECT_FALSE(w.cmdBack->isEnabled());
     EXPECT_TRUE(w.cmdNext->isEnabled());
 
+    // Shown, it stands centred over its owner.
+    owner.setGeometry(100, 100, 600, 500);
+    owner.show();
+    w.show();
+    EXPECT_LE((w.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 4);
+
     // Tabs, and a click on one shows its page alone.
     QStringList tabs;
     for (int i = 0; i < w.cTabControl1->count(); ++i)
@@ -201,8 +212,51 @@ TEST_F(ItemDialog, TheLinksOpenTheFileAndItsFolder)
     EXPECT_EQ(w.lblPath->toolTip(), "Open directory");
 }
 
+// The tags page's links: the Options dialog modally on its "ID3 Tags" page, and the tag
+// parameters' help sheet on its tag section. The boxes keep what they show.
+TEST_F(ItemDialog, TheTagLinksOpenTheDefaultTagsAndTheParameters)
+{
+    testenv::freshUserFolders();
+    testenv::installEmptySectionsHive();
+    InitAppModes();
+    QList<int> sections;
+    setProgParametersSheet([&](int section) { sections << section; });
+    QStringList shown;
+    presenter.onModal = [&](QDialog* d) {
+        auto* options = qobject_cast<frmOptions*>(d);
+        shown << (options ? options->froTags->isVisibleTo(options) ? "ID3 Tags" : "other page"
+                          : d->objectName());
+        return 0;
+    };
+    frmItem w(&owner, model, listFile, 2);
+    QTest::mouseClick(w.lblDefaultID3Tags, Qt::LeftButton);
+    QTest::mouseClick(w.lblID3TagParameters, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringList{"ID3 Tags"});
+    EXPECT_EQ(sections, QList<int>{1});
+    EXPECT_EQ(w.txtTagYear->text(), "[YEAR]");
+    setProgParametersSheet({});
+    g_bExiting = true; // the Options dialog goes for real, not only hidden
+    delete g_frmOptions;
+    g_bExiting = false;
+}
+
 TEST_F(ItemDialog, PickersStayWithinTheTotalTime)
 {
+    // A time of a day or more does not fit a picker: it keeps what it showed.
+    ListItem day = model.item(2);
+    day.setText(ciTime, "25:00:00");
+    day.setText(ciRangeStartTime, "3600");
+    day.setText(ciRangeLengthTime, "86400");
+    model.setItem(2, day);
+    frmItem longer(&owner, model, listFile, 1);
+    longer.ptnConvertByTime->setChecked(true);
+    longer.dtUntil->setTime(QTime(0, 2, 0));
+    QTest::mouseClick(longer.cmdNext, Qt::LeftButton);
+    EXPECT_EQ(time(longer.dtStartAfter), "01:00:00");
+    EXPECT_EQ(time(longer.dtUntil), "00:02:00");
+    longer.dtUntil->setTime(QTime(23, 0, 0)); // within the total: no limit
+    EXPECT_EQ(time(longer.dtUntil), "23:00:00");
+
     frmItem w(&owner, model, listFile, 1);
     w.ptnConvertByTime->setChecked(true);
     EXPECT_TRUE(w.dtUntil->isEnabled());
@@ -405,6 +459,22 @@ TEST_F(ItemDialog, ADataTrackOrAMissingRowOpensNothing)
     EXPECT_EQ(frmItem::ShowFor(&owner, model, 0, listFile).row, 0);
     EXPECT_EQ(frmItem::ShowFor(&owner, model, 4, listFile).row, 0);
     EXPECT_EQ(presenter.modalCount, 0);
+}
+
+// Enter is OK, whichever box has the focus: never a range button that happens to come first.
+TEST_F(ItemDialog, EnterSavesLikeOk)
+{
+    frmItem w(&owner, model, listFile, 2);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.txtItemName->setFocus();
+    w.txtItemName->setText("Entered");
+    QTest::keyClick(w.txtItemName, Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(model.item(2).text(ciItemName), "Entered");
+    EXPECT_EQ(model.item(2).text(ciRangeStartTime), "65");
+    EXPECT_EQ(model.item(2).text(ciRangeLengthTime), "115");
 }
 
 TEST_F(ItemDialog, EveryInputIsNamedAndTabFollowsTheLayout)
