@@ -12,6 +12,7 @@
 #include "settings/SettingsValues.h"
 #include "settings/frmOptions.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -96,7 +97,10 @@ frmItem::Result frmItem::ShowFor(QWidget* owner, ItemsListModel& model, int row,
                          platform::vbInformation, QString(), owner);
         return result;
     }
+    // Reading the file's format may take a moment on a slow disk.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     frmItem dialog(owner, model, listFile, row);
+    QApplication::restoreOverrideCursor();
     if (rowShown)
         connect(&dialog, &frmItem::rowShown, &dialog, rowShown);
     platform::presenter().execModal(&dialog);
@@ -158,9 +162,8 @@ void frmItem::buildControls()
     };
     int r = 0;
     for (const auto& [caption, input] : infoRows) {
-        if (auto* label = qobject_cast<QLabel*>(input);
-            label && input != lblFileName && input != lblPath)
-            label->setTextFormat(Qt::PlainText);
+        if (auto* label = qobject_cast<QLabel*>(input))
+            label->setTextFormat(Qt::PlainText); // names and paths are shown as they are
         addRow(info, r++, QString::fromLatin1(caption), input);
     }
     info->setColumnStretch(1, 1);

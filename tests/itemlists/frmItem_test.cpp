@@ -348,6 +348,7 @@ TEST_F(ItemDialog, OkWritesTheEditIntoTheRowAndTheListFile)
     const ListItem untouched3 = model.item(3);
     QStringList rowsFollowed;
     presenter.onModal = [&](QDialog* d) {
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the wait pointer is gone
         auto* name = child<QLineEdit>(d, "txtItemName");
         click(child<QPushButton>(d, "cmdNext"));
         name->setText("  Song 1  ");
