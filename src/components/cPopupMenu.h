@@ -18,7 +18,7 @@ class QWidget;
 class cPopupMenu : public QObject {
     Q_OBJECT
 public:
-    // The owner window (the platform's owner handle) parents the popups.
+    // The owner window parents the popups.
     explicit cPopupMenu(QWidget* owner);
     ~cPopupMenu() override;
 

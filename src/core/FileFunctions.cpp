@@ -33,7 +33,7 @@ void letEventsRun()
 }
 
 // Windows-1252 in the range 0x80..0x9F; the rest of the code page equals Latin-1. Bytes the code
-// page leaves undefined keep their own value, as the platform's conversion did.
+// page leaves undefined keep their own value, so such text converts back unchanged.
 constexpr char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,

@@ -36,7 +36,7 @@ bool isLocalComputer(const QString& name)
 
 QString expandEnvironment(const QString& text)
 {
-    // %NAME% references; unknown names stay as written, as the platform leaves them.
+    // %NAME% references; unknown names stay as written, so nothing of the text is lost.
     static const QRegularExpression ref(QStringLiteral("%([^%]+)%"));
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QString out;
@@ -93,7 +93,7 @@ bool encode(const QVariant& value, int32_t type, QByteArray* data)
     switch (type) {
     case REG_SZ:
     case REG_EXPAND_SZ:
-        // The platform stores a text terminated.
+        // A text value is stored with its terminating NUL, as stored hives hold it.
         *data = value.toString().toUtf8();
         data->append('\0');
         return true;

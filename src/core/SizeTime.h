@@ -19,8 +19,8 @@ QString FormatSeconds(int32_t seconds);
 // Reads a time text back into seconds; 0 for a text that is not a time.
 int32_t TimeToSeconds(const QString& sTime);
 
-// The platform's date value: days since 30 December 1899 00:00, the time of day as the fraction.
-// 0 stands for a file time that could not be read.
+// The date value that list files and settings hold: days since 30 December 1899 00:00, the time of
+// day as the fraction. 0 stands for a file time that could not be read.
 using DateValue = double;
 DateValue DateTimeToDate(const QDateTime& dateTime); // reads the clock fields, ignores the zone
 QDateTime DateToDateTime(DateValue date);            // a local date and time, to the second

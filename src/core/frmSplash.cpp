@@ -95,7 +95,7 @@ void frmSplash::FadeIn()
             QCoreApplication::processEvents();
             if (!self)
                 return;
-            // The difference of two readings as the platform computes it: when it does not fit
+            // The difference of two 32-bit readings, computed wide: when it does not fit
             // in 32 bits the wait is over.
             const int64_t elapsed = int64_t(tickCount()) - int64_t(start);
             if (elapsed > std::numeric_limits<int32_t>::max() ||

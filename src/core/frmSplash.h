@@ -46,5 +46,5 @@ extern QPointer<frmSplash> g_frmSplash;
 
 void ShowLoadingStatus(const QString& text);
 
-// The platform's millisecond tick counter, as a signed 32-bit value that wraps.
+// A millisecond tick counter since boot, as a signed 32-bit value that wraps.
 int32_t GetTickCount();

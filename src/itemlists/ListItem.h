@@ -76,6 +76,6 @@ QString GridTimeText(int64_t seconds);
 QString RangeText(int64_t startSeconds, int64_t lengthSeconds);
 // Reads a cell's number ("10", " 10.5 "), false for anything else. Locale-independent.
 bool ReadCellNumber(const QString& text, double& value);
-// The date value in the platform's general date form: date and long time, the date alone at
+// The date value in the general date form of list files: date and long time, the date alone at
 // midnight, the time alone for the zero day.
 QString CreatedText(DateValue date);

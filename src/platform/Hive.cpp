@@ -381,7 +381,7 @@ int Hive::createKey(const QString& path)
     QString prefix;
     for (const QString& part : parts) {
         if (part.isEmpty())
-            return kNotFound; // "a\\b": the platform refuses empty key names
+            return kNotFound; // "a\\b": an empty key name is never valid
         prefix = prefix.isEmpty() ? part : prefix + QLatin1Char('\\') + part;
         if (indexOf(prefix) < 0 && std::none_of(keys.begin(), keys.end(), [&](const Key& k) {
                 return k.path.compare(prefix, Qt::CaseInsensitive) == 0;

@@ -68,7 +68,8 @@ public:
     int deleteValue(const QString& path, const QString& name);
     int createKey(const QString& path); // creates missing parents too
     int deleteKey(const QString& path); // only a key without subkeys
-    // Names of the direct subkeys (top-level keys for an empty path), sorted like the platform.
+    // Names of the direct subkeys (top-level keys for an empty path), sorted without regard to
+    // case.
     QStringList subkeys(const QString& path);
     QStringList valueNames(const QString& path);
 

@@ -323,42 +323,41 @@ void frmAudioProp::Form_Load()
 {
     // The window's own icon in the task list and on its title bar.
     SetFormIcon(this, QStringLiteral("document_music"), false);
-    // 1. Colours.
+    // Colours.
     paint(picTitle, QPalette::Window, g_lAppColor);
     paint(lblTitle, QPalette::WindowText, g_lTextColor);
     paint(lblFormatDesc, QPalette::WindowText, g_lTextColor);
     applyBackColor(this,
                    {froToWAV, froToACM, froToMP3, froToWMA, froToOGG, froToAPE, picMP3Advanced});
-    // 2. Skin pictures.
+    // Skin pictures.
     applySkinPictures({froToOGG, froToWAV, froToACM, froToAPE, froToWMA, froToMP3, picMP3Advanced},
                       picTitle);
-    // 3. One tab per offered format.
+    // One tab per offered format.
     for (const FormatTab& t : kTabs) {
         if (*t.offered != 1)
             continue;
         const int i = cTabControl1->addTab(QString::fromLatin1(t.key));
         cTabControl1->setTabData(i, QString::fromLatin1(t.key));
     }
-    // 4. The panels fill the strip's client area.
+    // The panels fill the strip's client area.
     const QRect strip = cTabControl1->geometry();
     const QRect client(strip.x(), strip.bottom() + 1, strip.width(), tw(4800) - strip.bottom() - 1);
     for (QFrame* fr : {froToWAV, froToACM, froToMP3, froToWMA, froToOGG, froToAPE})
         fr->setGeometry(client.x() - tw(50), client.y(), client.width() + tw(50), client.height());
-    // 5.
+    // WAV is the panel shown first.
     HideFormatPanels();
     froToWAV->show();
-    // 6. WAV.
+    // WAV defaults.
     cboBitrateWAV->addItems({QStringLiteral("8"), QStringLiteral("16")});
     cboBitrateWAV->setCurrentIndex(1);
     settingtext::chooseCaption(cboSamplesWAV, QStringLiteral("44100"));
     cboChannelsWAV->setCurrentIndex(1);
-    // 7.
     FillWmaCodecs();
-    // 8.
+    // APE and Ogg defaults.
     cboAPELevel->setCurrentIndex(0);
     cboOggBitNom->setCurrentIndex(0);
     sldOGG->setValue(50);
-    // 9. MP3.
+    // MP3 defaults.
     settingtext::chooseCaption(cboMP3Bitrate, QStringLiteral("128"));
     cboMP3Mode->setCurrentIndex(0);
     settingtext::chooseCaption(cboMP3Samplerate, QStringLiteral("44100"));
@@ -371,16 +370,15 @@ void frmAudioProp::Form_Load()
     settingtext::chooseCaption(cboMP3MinBitrate, QStringLiteral("96"));
     chkMP3VBRTag->setChecked(true);
     settingtext::chooseCaption(cboMP3ABRBitrate, QStringLiteral("96"));
-    // 10. ACM: every tag, "PCM" chosen with its first format.
+    // ACM: every tag, "PCM" chosen with its first format.
     cAudioConverter1->EnumAcmFormatTags(1, 44100, 2, 16, 0);
     if (cboTags->count() > 0) {
         settingtext::chooseCaption(cboTags, QStringLiteral("PCM"));
         cboTags_Click();
     }
-    // 11.
+    // The settings key, then the stored values over the defaults.
     m_reg.hkey = HKEY_LOCAL_MACHINE;
     m_reg.KeyRoot = ProductKeyRoot();
-    // 12-13.
     GetOptions();
     lblSensitivityVal->setText(QString::number(sldOGG->value()));
 }

@@ -404,39 +404,39 @@ void frmOptions::BuildHiddenControls()
 
 void frmOptions::Form_Load()
 {
-    // 1-3. The application back colour on the window, its pages and its check boxes.
+    // The application back colour on the window, its pages and its check boxes.
     applyBackColor(this, {froGeneral, froEvents, froView, froTags, froAdvanced});
-    // 2. The CD-database switch is offered only with the CD ripper.
+    // The CD-database switch is offered only with the CD ripper.
     if (g_lShowAudioCDRipper == 1)
         chkAutoFreeDB->show();
-    // 4-5. Skin pictures.
+    // Skin pictures.
     applySkinPictures({froGeneral, froEvents, froView, froTags, froAdvanced}, picTitle);
-    // 6. Window icon.
+    // Window icon.
     SetFormIcon(this, QStringLiteral("gears"), true);
-    // 7. The settings key.
+    // The settings key.
     m_reg.hkey = HKEY_LOCAL_MACHINE;
     m_reg.KeyRoot = ProductKeyRoot();
-    // 8. The pages stand right of the tree, as high as the tree.
+    // The pages stand right of the tree, as high as the tree.
     const QRect tree = cTreeView1->geometry();
     froGeneral->move(tree.x() + tree.width() + tw(200), froGeneral->y());
     for (QFrame* fr : {froEvents, froView, froTags, froAdvanced})
         fr->setGeometry(froGeneral->x(), froGeneral->y(), froGeneral->width(), tree.height());
-    // 9. File-name patterns.
+    // File-name patterns.
     LoadFileNameFormats();
-    // 10. The lists folder box: the destination history, or the default folder.
+    // The lists folder box: the destination history, or the default folder.
     LoadPathHistory(txtToPath);
     if (txtToPath->currentText().isEmpty())
         txtToPath->setEditText(DefaultListsFolder(false));
-    // 11. The page tree.
+    // The page tree.
     BuildOptionsTree();
-    // 12. Target formats, none chosen.
+    // Target formats, none chosen.
     FillTargetFormatCombo(cboTargetFormat);
-    // 13. The stored values.
+    // The stored values.
     GetOptions();
-    // 14. The first page.
+    // The first page.
     if (cTreeView1->topLevelItemCount() > 0)
         cTreeView1_NodeClick(cTreeView1->topLevelItem(0));
-    // 15.
+    // Controls that depend on others follow their state.
     UpdatePlaySoundEnabled();
     UpdateNoticeAppEnabled();
     UpdateTagFieldsEnabled();
