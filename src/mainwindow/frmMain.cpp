@@ -71,7 +71,7 @@ void frmMain::Form_Load()
     bars->addWidget(rbrList, 1);
     bars->addWidget(cToolbarHostRecorder);
     layout->addLayout(bars);
-    layout->addStretch(1);
+    layout->addWidget(BuildListsArea(), 1);
     layout->addWidget(cToolbarHostPlayer, 0, Qt::AlignLeft);
     setCentralWidget(central);
     if (!g_sBackColor.isEmpty()) {
@@ -82,6 +82,8 @@ void frmMain::Form_Load()
 
     BuildStatusBar();
     BuildTray();
+    setTree();
+    ShowFirstList();
     SetTitleColor(g_lAppColor);
     SetTitleTextColor(g_lTextColor);
     setMainWindowServices(this);

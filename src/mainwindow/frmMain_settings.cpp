@@ -1,5 +1,5 @@
-// What the settings dialogs ask of the main window. The lists tree, the items grid and the level
-// graphs come with their own windows' code; until then these do what this window can.
+// What the settings dialogs ask of the main window. The lists tree and the items grid answer in
+// frmMain_lists.cpp; the level graphs come with their own code.
 
 #include "mainwindow/frmMain.h"
 
@@ -10,16 +10,6 @@
 #include <QFrame>
 #include <QLabel>
 
-void frmMain::setTree()
-{
-    // No lists tree on this window yet: nothing shows the old folder's lists.
-}
-
-void frmMain::ShowFirstList()
-{
-    // No items grid yet: no rows of another list can be kept or saved.
-}
-
 void frmMain::Form_Resize()
 {
     if (picTitle)
@@ -27,12 +17,6 @@ void frmMain::Form_Resize()
     // A change of the menu style in the Options dialog shows without a restart.
     if (m_cMenu)
         m_cMenu->XPStyle(g_bMenuXPStyle);
-}
-
-void frmMain::ApplyGridDisplay(bool hotTrack, bool gridLines)
-{
-    Q_UNUSED(hotTrack);
-    Q_UNUSED(gridLines);
 }
 
 void frmMain::SetTitleColor(int32_t vbColor)
