@@ -20,9 +20,12 @@ public:
         QTreeWidgetItem* node = m_tree->itemFromIndex(index);
         if (!line || !node)
             return;
+        const QString before = node->text(0);
         bool cancel = false;
         emit m_tree->AfterLabelEdit(node, line->text(), cancel);
-        if (!cancel && m_tree->itemFromIndex(index) == node)
+        // A handler that gave the node its caption itself (a list named after its new file) has
+        // the last word.
+        if (!cancel && m_tree->itemFromIndex(index) == node && node->text(0) == before)
             model->setData(index, line->text(), Qt::EditRole);
     }
 

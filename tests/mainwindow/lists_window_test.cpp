@@ -22,6 +22,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
@@ -480,6 +481,24 @@ TEST_F(ListsWindowTest, NewRenameAndRemoveLists)
     // The only list left is not removed.
     run("Remove Items List");
     EXPECT_TRUE(QFileInfo::exists(listFile("Songs.flst")));
+
+    // Typed into the tree's own editor: the file and the node take the name.
+    QTreeWidgetItem* songs = tree()->SelectedItem();
+    tree()->editItem(songs, 0);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : tree()->viewport()->findChildren<QLineEdit*>()) {
+        if (e->isVisible())
+            editor = e;
+    }
+    ASSERT_NE(editor, nullptr);
+    editor->setText("My.Songs");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor hands its text over once the key's event has been handled.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(listFile("My.Songs.flst")); }));
+    waitLoaded();
+    EXPECT_EQ(songs->text(0), "My.Songs");
+    EXPECT_EQ(cTreeView::Key(tree()->SelectedItem()), listFile("My.Songs.flst"));
+    EXPECT_EQ(column(ciItemName), QStringList({"A"}));
 }
 
 // Every control of the lists area has a name for assistive technology.
@@ -487,6 +506,14 @@ TEST_F(ListsWindowTest, ListControlsAreNamed)
 {
     for (const char* name : {"cTreeView1", "cGrid1", "cGridInfo", "picEmptyMsg", "prgStatus"})
         EXPECT_FALSE(testwidgets::child<QWidget>(main, name)->accessibleName().isEmpty()) << name;
+    // The picture cells are read out by what they show.
+    const QString a = tone("a.wav", 1.0);
+    liststest::writeAll(listFile(), fileOf({record("1", "A", a), record("0", "B", a)}));
+    openList();
+    EXPECT_EQ(rows().index(0, ciInc).data(Qt::AccessibleTextRole).toString(), "Marked");
+    EXPECT_EQ(rows().index(1, ciInc).data(Qt::AccessibleTextRole).toString(), "Not marked");
+    EXPECT_EQ(rows().index(1, ciType).data(Qt::AccessibleTextRole).toString(), "Audio");
+    EXPECT_EQ(rows().index(1, ciItemName).data(Qt::AccessibleTextRole).toString(), "B");
 }
 
 } // namespace
