@@ -89,7 +89,8 @@ void frmStat::takeReadyResults()
         return;
     m_taking = true;
     const QFuture<AddFileResult> future = m_watcher.future();
-    while (m_next < future.resultCount() && future.isResultReadyAt(m_next)) {
+    // Cancel is read before each file: no row enters after it.
+    while (!m_cancelled && m_next < future.resultCount() && future.isResultReadyAt(m_next)) {
         // After a cancel the files already measured still enter, in order and without a gap.
         const AddFileResult result = future.resultAt(m_next);
         ++m_next;

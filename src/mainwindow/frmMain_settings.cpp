@@ -3,7 +3,10 @@
 
 #include "mainwindow/frmMain.h"
 
+#include "components/cGrid.h"
 #include "components/cPopupMenu.h"
+#include "components/cTreeView.h"
+#include "core/AppModes.h"
 #include "platform/VbColor.h"
 #include "settings/SettingsValues.h"
 
@@ -14,6 +17,11 @@ void frmMain::Form_Resize()
 {
     if (picTitle)
         picTitle->setVisible(g_bDisplayTitle);
+    // The information grid stands beside the player; the tree has its own switch.
+    if (cGridInfo)
+        cGridInfo->setVisible(g_bDisplayPlayer);
+    if (cTreeView1)
+        cTreeView1->setVisible(g_lShowListsTree == 1);
     // A change of the menu style in the Options dialog shows without a restart.
     if (m_cMenu)
         m_cMenu->XPStyle(g_bMenuXPStyle);
