@@ -118,11 +118,18 @@ QWidget* frmMain::BuildListsArea()
     lblEmptylist->setObjectName(QStringLiteral("lblEmptylist"));
     lblAddorDrag = new QLabel(QString::fromLatin1(kAddPrompt), picEmptyMsg);
     lblAddorDrag->setObjectName(QStringLiteral("lblAddorDrag"));
+    emptyLayout->addStretch(1);
     for (QLabel* l : {lblEmptylist, lblAddorDrag}) {
         l->setAlignment(Qt::AlignCenter);
+        l->setWordWrap(true);
         emptyLayout->addWidget(l);
     }
+    emptyLayout->addStretch(1);
     picEmptyMsg->hide();
+    // Laid out over the whole cell area, whatever size the grid takes.
+    auto* overlay = new QVBoxLayout(cGrid1->viewport());
+    overlay->setContentsMargins(0, 0, 0, 0);
+    overlay->addWidget(picEmptyMsg);
     connect(picEmptyMsg, &cDropFrame::FilesDropped, this, &frmMain::cGrid1_OLEDragDrop);
 
     prgStatus = new QProgressBar(listPane);
@@ -139,7 +146,7 @@ QWidget* frmMain::BuildListsArea()
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setStretchFactor(2, 0);
-    splitter->setSizes({TwipsToPixels(2600), TwipsToPixels(4500), TwipsToPixels(3495)});
+    splitter->setSizes({TwipsToPixels(2250), TwipsToPixels(5000), TwipsToPixels(3000)});
 
     m_load = new ItemsListLoad(this);
     connect(m_load, &ItemsListLoad::progress, this, [this](int value, int maximum) {
@@ -310,7 +317,6 @@ void frmMain::OnListLoaded()
 void frmMain::ShowEmptyState()
 {
     lblAddorDrag->setText(QString::fromLatin1(kAddPrompt));
-    picEmptyMsg->setGeometry(cGrid1->viewport()->rect());
     picEmptyMsg->show();
     picEmptyMsg->raise();
 }
