@@ -215,17 +215,12 @@ void frmMain::setTree()
 {
     if (!cTreeView1)
         return;
-    if (m_load)
-        m_load->blockSignals(true);
     cTreeView1->Select(nullptr);
     cTreeView1->clear();
     g_oItemsListsNode = nullptr;
     // Before the settings are read there is no lists folder: nothing is made anywhere.
-    if (g_sListsFolder.isEmpty()) {
-        if (m_load)
-            m_load->blockSignals(false);
+    if (g_sListsFolder.isEmpty())
         return;
-    }
     EnsureListsFolder(g_sListsFolder);
     if (g_lShowItemsLists == 1) {
         g_oItemsListsNode = cTreeView1->AddNode(nullptr, ItemsListsRootKey(g_sListsFolder),
@@ -234,13 +229,10 @@ void frmMain::setTree()
             cTreeView1->AddNode(g_oItemsListsNode, ListNodeKey(g_sListsFolder, name),
                                 ListNodeCaption(name), 42, 43);
         }
-        if (g_oItemsListsNode->childCount() == 0)
-            cTreeView1->LabelEdit(true);
         g_oItemsListsNode->setExpanded(true);
     }
+    // Lists are named in place (F2, "Rename Items List", a new list).
     cTreeView1->LabelEdit(true);
-    if (m_load)
-        m_load->blockSignals(false);
 }
 
 void frmMain::ShowFirstList()
@@ -270,14 +262,13 @@ void frmMain::cTreeView1_NodeClick(QTreeWidgetItem* node)
     cTreeView1->Select(node);
     const QString key = cTreeView::Key(node);
     if (IsMainNode(key)) {
-        // A root holds no rows; the list read before is not kept where a save could reach it.
-        m_load->blockSignals(true);
-        m_load->start(QString(), false);
-        m_load->blockSignals(false);
+        // A root holds no rows; the list read before is not kept where a save could reach it. A
+        // read still running is dropped when it ends, as it names another node.
         m_items->Clear();
         m_items->setListPath(QString());
         m_items->clearPendingBackup();
         prgStatus->hide();
+        cGrid1->unsetCursor();
         GetFileInfoToGridInfo();
         DisplayGridInfoStatusBar();
         return;
@@ -479,7 +470,9 @@ void frmMain::cGrid1_OLEDragDrop(const QStringList& paths)
 
 void frmMain::AddFiles()
 {
-    SetWindowOnTop(this, false);
+    // Off the top for the dialog; changing the flag shows the window again, so only when set.
+    if (windowFlags() & Qt::WindowStaysOnTopHint)
+        SetWindowOnTop(this, false);
     g_OFN.Flags = 512;
     g_OFN.lpstrFilter = GetAudioFileFilter();
     g_OFN.lpstrTitle = QStringLiteral("Add audio files");
