@@ -29,6 +29,14 @@ QVariant ItemsListModel::data(const QModelIndex& index, int role) const
         return image(row, index.column());
     case BoldRole:
         return isBold(row);
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole:
+        // The image cells carry no text; what their picture says is read out instead.
+        if (index.column() == ciInc)
+            return item(row).isMarked() ? QStringLiteral("Marked") : QStringLiteral("Not marked");
+        if (index.column() == ciType)
+            return item(row).isDataTrack() ? QStringLiteral("Data track") : QStringLiteral("Audio");
+        return role == Qt::AccessibleTextRole ? QVariant(text(row, index.column())) : QVariant();
     default:
         return QVariant();
     }

@@ -48,8 +48,11 @@ void frmMain::Form_Load()
     BuildToolbars();
     BuildLayoutSurface();
     SetAppView();
+    BuildListsArea();
     BuildStatusBar();
     BuildTray();
+    setTree();
+    ShowFirstList();
     SetTitleColor(g_lAppColor);
     SetTitleTextColor(g_lTextColor);
     setMainWindowServices(this);

@@ -8,11 +8,19 @@
 #include <QMainWindow>
 #include <QSize>
 
+class ItemsListLoad;
+class ItemsListModel;
 class QFrame;
 class QLabel;
+class QProgressBar;
+class QStandardItemModel;
 class QSystemTrayIcon;
 class QTimer;
 class QVariant;
+class QTreeWidgetItem;
+class cDropFrame;
+class cGrid;
+class cTreeView;
 class cPopupMenu;
 class cStatusBar;
 class cToolbar;
@@ -173,6 +181,36 @@ public:
     void AddAudioCDFromCommandLine();
     // The dialogs the main window opens are its own: centred on it, no task-bar entry.
     void OwnDialog(QWidget* dialog);
+    // --- the lists tree, the items grid and the information grid (frmMain_lists.cpp) ---
+    cTreeView* cTreeView1 = nullptr;
+    cGrid* cGrid1 = nullptr;
+    cGrid* cGridInfo = nullptr;
+    QLabel* lblListName = nullptr;
+    cDropFrame* picEmptyMsg = nullptr;
+    QLabel* lblEmptylist = nullptr;
+    QLabel* lblAddorDrag = nullptr;
+    QProgressBar* prgStatus = nullptr;
+    QTreeWidgetItem* g_oItemsListsNode = nullptr;
+    // The rows of the list shown: the one copy that the grid views and every operation changes.
+    ItemsListModel* m_items = nullptr;
+
+    void cTreeView1_NodeClick(QTreeWidgetItem* node);
+    void cTreeView1_AfterLabelEdit(QTreeWidgetItem* node, const QString& NewString, bool& Cancel);
+    void cGrid1_MouseUp(Qt::MouseButton button, int x, int y);
+    void cGrid1_DblClick();
+    void cGrid1_OLEDragDrop(const QStringList& paths);
+    void cGrid1_SelectionChange();
+    void cGridInfo_DblClick();
+    // The item properties of a row; for now it only makes that row the current one.
+    void ShowItemProperties(int row);
+    // Writes the grid into the selected list's file; false (and said) when it could not be.
+    bool SaveGridToFile();
+    void DisplayGridInfoStatusBar();
+    void DoClearTheList();
+    void AddFiles();
+    // True while a list is being read in the background.
+    bool IsLoadingList() const;
+    QString SelectedNodeKey() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -196,6 +234,24 @@ private:
     bool m_bUnloaded = false;
     mainlayout::Regions m_layout = mainlayout::DesignRegions();
     QString m_sCommandLine;
+
+    // The lists area (frmMain_lists.cpp).
+    void BuildListsArea();
+    void SetupItemsGrid();
+    void SetupInfoGrid();
+    void OnListLoaded();
+    void ShowEmptyState();
+    void AddPathsToList(const QStringList& paths);
+    void ClearItemsList();
+    void RemoveSelectedItems();
+    void RemoveItemsList();
+    void SetAllMarks(bool mark);
+    CommandEnd MoveCurrentRow(int move);
+    bool ListRowsShown() const;
+    QStandardItemModel* m_info = nullptr;
+    ItemsListLoad* m_load = nullptr;
+    QTimer* tmrRemove = nullptr;
+    QString m_sRemoveAction;
 };
 
 extern frmMain* g_frmMain;

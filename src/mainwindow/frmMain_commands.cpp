@@ -140,11 +140,6 @@ void frmMain::StopPreview()
     // The preview player comes with its own code; until then nothing plays that could be stopped.
 }
 
-void frmMain::GetFileInfoToGridInfo()
-{
-    // The info grid comes with the items grid; until then there is no row to describe.
-}
-
 // --- tool launches: each needs a selected Items List, and the lists tree and grid are not part
 // of this window yet, so no list is selected and the launch ends as it does without one ---
 
@@ -195,73 +190,7 @@ frmMain::CommandEnd frmMain::TextToSpeechCommand()
     return CommandEnd::Finished;
 }
 
-// --- list and item commands: without a selected list (or with no rows) each ends at its first
-// check ---
-
-frmMain::CommandEnd frmMain::AddFilesCommand()
-{
-    return CommandEnd::Ended;
-}
-frmMain::CommandEnd frmMain::AddDirectoriesCommand()
-{
-    return CommandEnd::Finished;
-}
-frmMain::CommandEnd frmMain::NewItemsListCommand()
-{
-    return CommandEnd::Ended;
-}
-frmMain::CommandEnd frmMain::RenameItemsListCommand()
-{
-    return CommandEnd::Ended;
-}
-frmMain::CommandEnd frmMain::RemoveItemsListCommand()
-{
-    return CommandEnd::Ended;
-}
-frmMain::CommandEnd frmMain::ItemsListPropertiesCommand()
-{
-    return CommandEnd::Ended;
-}
-frmMain::CommandEnd frmMain::OpenDestinationFolderCommand()
-{
-    return CommandEnd::Ended;
-}
-frmMain::CommandEnd frmMain::SaveAsCommand()
-{
-    return CommandEnd::Ended;
-}
-frmMain::CommandEnd frmMain::RenameItemCommand()
-{
-    return CommandEnd::Ended;
-}
-frmMain::CommandEnd frmMain::MarkUnmarkAllCommand()
-{
-    return CommandEnd::Ended;
-}
-frmMain::CommandEnd frmMain::RemoveItemCommand()
-{
-    return CommandEnd::Ended;
-}
-frmMain::CommandEnd frmMain::ClearTheListCommand()
-{
-    return CommandEnd::Ended;
-}
-frmMain::CommandEnd frmMain::MoveUpCommand()
-{
-    return CommandEnd::Ended;
-}
-frmMain::CommandEnd frmMain::MoveDownCommand()
-{
-    return CommandEnd::Ended;
-}
-frmMain::CommandEnd frmMain::MoveToFirstCommand()
-{
-    return CommandEnd::Ended;
-}
-frmMain::CommandEnd frmMain::MoveToLastCommand()
-{
-    return CommandEnd::Ended;
-}
+// The list and item commands are in frmMain_lists.cpp.
 
 // --- window, options and help commands ---
 

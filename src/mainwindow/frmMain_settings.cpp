@@ -1,30 +1,17 @@
-// What the settings dialogs ask of the main window. The lists tree, the items grid and the level
-// graphs come with their own windows' code; until then these do what this window can.
+// What the settings dialogs ask of the main window. The lists tree and the items grid answer in
+// frmMain_lists.cpp; the level graphs come with their own code.
 
 #include "mainwindow/frmMain.h"
 
+#include "components/cGrid.h"
 #include "components/cPopupMenu.h"
+#include "components/cTreeView.h"
+#include "core/AppModes.h"
 #include "platform/VbColor.h"
 #include "settings/SettingsValues.h"
 
 #include <QFrame>
 #include <QLabel>
-
-void frmMain::setTree()
-{
-    // No lists tree on this window yet: nothing shows the old folder's lists.
-}
-
-void frmMain::ShowFirstList()
-{
-    // No items grid yet: no rows of another list can be kept or saved.
-}
-
-void frmMain::ApplyGridDisplay(bool hotTrack, bool gridLines)
-{
-    Q_UNUSED(hotTrack);
-    Q_UNUSED(gridLines);
-}
 
 void frmMain::SetTitleColor(int32_t vbColor)
 {

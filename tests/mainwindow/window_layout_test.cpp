@@ -115,16 +115,9 @@ TEST_F(WindowLayoutTest, RegionsStandWhereThePassPutsThem)
 
 TEST_F(WindowLayoutTest, EveryResizeLaysTheWindowOutAgainWithTheListsPlaces)
 {
-    // The lists' controls take their places by name as soon as the window carries them.
-    auto* grid = new QWidget(surface());
-    grid->setObjectName(QStringLiteral("cGrid1"));
-    auto* notice = new QWidget(surface());
-    notice->setObjectName(QStringLiteral("picEmptyMsg"));
-    notice->resize(px(3615), px(735));
-    auto* info = new QWidget(surface());
-    info->setObjectName(QStringLiteral("cGridInfo"));
-    for (QWidget* w : {grid, notice, info})
-        w->show();
+    // The lists' controls take their places by name.
+    QWidget* grid = testwidgets::child<QWidget>(surface(), "cGrid1");
+    QWidget* info = testwidgets::child<QWidget>(surface(), "cGridInfo");
     main->resize(700, 500);
     QCoreApplication::processEvents();
     const Regions& r = main->LayoutRegions();
@@ -132,7 +125,6 @@ TEST_F(WindowLayoutTest, EveryResizeLaysTheWindowOutAgainWithTheListsPlaces)
     EXPECT_EQ(r[cGrid1].height, 500 * 15 + kFrameHeight - 1155 - r[tlbrList].height -
                                     r[cToolbarHost1].height - 0 - main->cStatusBar1->height() * 15 -
                                     255 - 600);
-    EXPECT_EQ(notice->x(), px(r[cGrid1].left + r[cGrid1].width / 2 - 3615.0 / 2));
     EXPECT_FALSE(info->isVisible()); // the info column goes with the player
 
     const int before = grid->width();
@@ -166,9 +158,8 @@ TEST_F(WindowLayoutTest, ViewOptionsTakeEffectOnOk)
     graphAmp->setObjectName(QStringLiteral("cAudioGraphAmp"));
     auto* slider = new QWidget(main->picPlayer);
     slider->setObjectName(QStringLiteral("cSlider1"));
-    auto* info = new QWidget(surface());
-    info->setObjectName(QStringLiteral("cGridInfo"));
-    for (QWidget* w : {graphAmp, slider, info})
+    QWidget* info = testwidgets::child<QWidget>(surface(), "cGridInfo");
+    for (QWidget* w : {graphAmp, slider})
         w->show();
     const int toolbarTop = main->cToolbarHost1->y();
 
@@ -201,14 +192,11 @@ TEST_F(WindowLayoutTest, TheSplitterDropsOnTheControlUnderThePointer)
 {
     mwtest::SwitchScope switches;
     g_lShowListsTree = 1;
-    auto* tree = new QWidget(surface());
-    tree->setObjectName(QStringLiteral("cTreeView1"));
-    auto* grid = new QWidget(surface());
-    grid->setObjectName(QStringLiteral("cGrid1"));
-    auto* blank = new QWidget(grid); // inside the grid, as its own view would be
+    QWidget* tree = testwidgets::child<QWidget>(surface(), "cTreeView1");
+    QWidget* grid = testwidgets::child<QWidget>(surface(), "cGrid1");
+    auto* blank = new QWidget(grid); // a control inside the grid
     blank->setGeometry(10, 10, 20, 20);
-    for (QWidget* w : {tree, grid, blank})
-        w->show();
+    blank->show();
     main->resize(900, 520);
     main->Form_Resize();
     QCoreApplication::processEvents();

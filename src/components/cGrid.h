@@ -1,0 +1,85 @@
+#pragma once
+// A grid of keyed columns over a table model, rows and columns counted from 1 as the windows count
+// them (0: none). Image cells draw the picture of the index the model gives for `imageRole`.
+// Mouse releases, double-clicks, selection moves and files dropped on it are raised as signals.
+
+#include <QFrame>
+#include <QIcon>
+#include <QStringList>
+#include <QTableView>
+
+class QMimeData;
+
+#include <functional>
+
+class cGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit cGrid(QWidget* parent = nullptr);
+
+    using ImageSource = std::function<QIcon(int)>;
+    void ImageList(ImageSource images, int imageRole);
+    // Columns are declared before or after the model is set; a column of width -1 or not visible
+    // is hidden but keeps its data.
+    void AddColumn(const QString& key, int width, bool visible = true);
+    int ColumnIndex(const QString& key) const;
+    int Columns() const { return int(m_keys.size()); }
+    int Rows() const;
+    int SelectedRow() const;
+    void SelectedRow(int row);
+    int SelectedCol() const;
+    void SelectedCol(int column);
+    // Rows (from 1) whose cells are selected, in ascending order.
+    QVector<int> SelectedRows() const;
+    void DefaultRowHeight(int height);
+    void GridLines(bool on) { setShowGrid(on); }
+    void HotTrack(bool on);
+    // Painting off while rows are written in bulk.
+    void Redraw(bool on) { viewport()->setUpdatesEnabled(on); }
+    // The cells' images come from the model's role; returns the image drawn for it, if any.
+    QIcon imageFor(const QModelIndex& index) const;
+    void setModel(QAbstractItemModel* model) override;
+
+signals:
+    // x and y in pixels of the grid's viewport.
+    void MouseUp(Qt::MouseButton button, int x, int y);
+    void DblClick();
+    void SelectionChange();
+    void FilesDropped(const QStringList& paths);
+    void DeletePressed();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void applyColumns();
+
+    QStringList m_keys;
+    QVector<int> m_widths;
+    QVector<bool> m_visible;
+    ImageSource m_images;
+    int m_imageRole = -1;
+};
+
+// A frame that takes files dropped on it or on its labels (the empty-list notice over a grid).
+class cDropFrame : public QFrame {
+    Q_OBJECT
+public:
+    explicit cDropFrame(QWidget* parent = nullptr);
+
+signals:
+    void FilesDropped(const QStringList& paths);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+// The local paths of a drop, in the order dragged; nothing that is no local file.
+QStringList DroppedLocalPaths(const QMimeData* data);

@@ -1,0 +1,109 @@
+#include "itemlists/frmStat.h"
+
+#include "core/AppModes.h"
+#include "core/WindowModes.h"
+#include "itemlists/ItemsListModel.h"
+#include "platform/Presenter.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmStat::frmStat(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmStat"));
+    setWindowTitle(QStringLiteral("Add Files"));
+    auto* layout = new QVBoxLayout(this);
+    lblStat = new QLabel(QStringLiteral("Adding"), this);
+    lblStat->setObjectName(QStringLiteral("lblStat"));
+    lblStat->setTextFormat(Qt::PlainText);
+    lblStat->setMinimumWidth(360);
+    cProgressBar1 = new QProgressBar(this);
+    cProgressBar1->setObjectName(QStringLiteral("cProgressBar1"));
+    cProgressBar1->setAccessibleName(QStringLiteral("Adding progress"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    layout->addWidget(lblStat);
+    layout->addWidget(cProgressBar1);
+    layout->addWidget(cmdCancel, 0, Qt::AlignRight);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmStat::cmdCancel_Click);
+    connect(&m_watcher, &QFutureWatcherBase::resultsReadyAt, this, &frmStat::takeReadyResults);
+}
+
+frmStat::~frmStat()
+{
+    m_watcher.cancel();
+    m_watcher.waitForFinished();
+}
+
+void frmStat::Form_Load()
+{
+    SetFormIcon(this, QStringLiteral("replace2"), true);
+    m_cancelled = false;
+}
+
+void frmStat::cmdCancel_Click()
+{
+    m_cancelled = true;
+    m_watcher.cancel();
+}
+
+void frmStat::closeEvent(QCloseEvent* event)
+{
+    cmdCancel_Click();
+    event->accept();
+}
+
+int frmStat::AddFilesToList(const QStringList& paths, ItemsListModel& grid, bool tagsFromFile,
+                            const AudioTags& defaultTags)
+{
+    m_grid = &grid;
+    m_next = 0;
+    m_added = 0;
+    cProgressBar1->setRange(1, int(paths.size()) + 1);
+    cProgressBar1->setValue(1);
+    setWindowModality(Qt::NonModal);
+    show();
+    if (!m_cancelled && !paths.isEmpty()) {
+        QEventLoop loop;
+        connect(&m_watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        m_watcher.setFuture(AddFilesToListAsync(paths, tagsFromFile, defaultTags));
+        if (!m_watcher.isFinished())
+            loop.exec();
+        m_watcher.waitForFinished();
+        takeReadyResults();
+    }
+    m_cancelled = true;
+    hide();
+    m_grid = nullptr;
+    return m_added;
+}
+
+void frmStat::takeReadyResults()
+{
+    // A "Cannot add " box lets events through; results arriving meanwhile wait for this loop.
+    if (m_taking || !m_grid)
+        return;
+    m_taking = true;
+    const QFuture<AddFileResult> future = m_watcher.future();
+    // Cancel is read before each file: no row enters after it.
+    while (!m_cancelled && m_next < future.resultCount() && future.isResultReadyAt(m_next)) {
+        // After a cancel the files already measured still enter, in order and without a gap.
+        const AddFileResult result = future.resultAt(m_next);
+        ++m_next;
+        if (result.outcome == AddFileResult::Refused) {
+            platform::MsgBox(result.message, platform::vbInformation, AppTitle(), this);
+        } else if (result.outcome == AddFileResult::Added) {
+            const QString path = result.row.text(ciFile);
+            lblStat->setText(QStringLiteral("Adding ") + path);
+            setWindowTitle(QStringLiteral("Adding ") + path);
+            m_grid->appendRows({result.row});
+            ++m_added;
+        }
+        cProgressBar1->setValue(m_next);
+    }
+    m_taking = false;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The add-files window: the one way files enter an Items List. It measures the paths on every
+// core, appends a row per audio file to the list's rows in the paths' order, says "Cannot add "
+// for a file that is no audio, and shows its progress with a Cancel button. Saving the list is
+// the caller's step.
+
+#include "components/audio/AudioTags.h"
+
+#include <QDialog>
+#include <QFutureWatcher>
+#include <QStringList>
+
+#include "itemlists/AddFiles.h"
+
+class ItemsListModel;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class frmStat : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmStat(QWidget* owner = nullptr);
+    ~frmStat() override;
+
+    void Form_Load();
+    // Shows the window in front of its owner until every path is handled or the user cancels;
+    // returns the number of rows appended. Rows added before a cancel stay.
+    int AddFilesToList(const QStringList& paths, ItemsListModel& grid, bool tagsFromFile,
+                       const AudioTags& defaultTags);
+    void cmdCancel_Click();
+
+    QLabel* lblStat = nullptr;
+    QProgressBar* cProgressBar1 = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void takeReadyResults();
+
+    QFutureWatcher<AddFileResult> m_watcher;
+    ItemsListModel* m_grid = nullptr;
+    int m_next = 0;
+    int m_added = 0;
+    bool m_taking = false;
+    bool m_cancelled = false;
+};

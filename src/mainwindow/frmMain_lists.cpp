@@ -1,0 +1,737 @@
+// The lists tree, the items grid and the information grid of the main window, and the list and
+// item commands of the dispatcher. The rows live in one ItemsListModel; every change to them is
+// written to the selected list's file at once.
+
+#include "mainwindow/frmMain.h"
+
+#include "components/cGrid.h"
+#include "components/cPopupMenu.h"
+#include "components/cStatusBar.h"
+#include "components/cTreeView.h"
+#include "core/AppModes.h"
+#include "core/CommonDialogs.h"
+#include "core/FileFunctions.h"
+#include "core/Formats.h"
+#include "core/WindowModes.h"
+#include "itemlists/AddFiles.h"
+#include "itemlists/ItemEdit.h"
+#include "itemlists/ItemsListFile.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/ListNodes.h"
+#include "itemlists/frmDirProperties.h"
+#include "itemlists/frmItem.h"
+#include "itemlists/frmStat.h"
+#include "mainwindow/ImageLists.h"
+#include "platform/Presenter.h"
+#include "settings/SettingsValues.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+const char kAddPrompt[] = "Add or Drag and Drop audio items to here.";
+
+// The image list of the items grid: unmarked, marked, audio and data track.
+QIcon imgGrid(int index)
+{
+    switch (index) {
+    case kImageUnmarked:
+        return QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton);
+    case kImageMarked:
+        return QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);
+    case kImageAudio:
+        return QApplication::style()->standardIcon(QStyle::SP_MediaVolume);
+    case kImageData:
+        return QApplication::style()->standardIcon(QStyle::SP_DriveCDIcon);
+    default:
+        return QIcon();
+    }
+}
+
+// A list file that could not be written keeps its old content; the user hears of it.
+void reportUnsaved(const QString& key, const QString& error, QWidget* owner)
+{
+    platform::MsgBox(QStringLiteral("The Items List '") + GetFileName(key) +
+                         QStringLiteral("' could not be saved: ") + error,
+                     platform::vbExclamation, QString(), owner);
+}
+
+AudioTags defaultTags()
+{
+    AudioTags tags;
+    tags.sAlbum = g_sTagAlbum;
+    tags.sArtist = g_sTagArtist;
+    tags.sComment = g_sTagComment;
+    tags.sGenre = g_sTagGenre;
+    tags.sYear = g_sTagYear;
+    tags.sTitle = g_sTagSong;
+    tags.sTrack = g_sTagTrack;
+    return tags;
+}
+} // namespace
+
+// --- building ---
+
+void frmMain::BuildListsArea()
+{
+    // The tree, the grids and the caption strip are children of the layout surface: the layout
+    // pass places each by its name.
+    cTreeView1 = new cTreeView(m_surface);
+    cTreeView1->setObjectName(QStringLiteral("cTreeView1"));
+    cTreeView1->setAccessibleName(QStringLiteral("Items Lists"));
+    cTreeView1->ImageList(imgMenu);
+    connect(cTreeView1, &cTreeView::NodeClick, this, &frmMain::cTreeView1_NodeClick);
+    connect(cTreeView1, &cTreeView::AfterLabelEdit, this, &frmMain::cTreeView1_AfterLabelEdit);
+
+    // The list's name stands in the caption strip over the grid.
+    auto* picTitleList = new QFrame(m_surface);
+    picTitleList->setObjectName(QStringLiteral("picTitleList"));
+    auto* captionLayout = new QHBoxLayout(picTitleList);
+    captionLayout->setContentsMargins(TwipsToPixels(60), 0, 0, 0);
+    lblListName = new QLabel(picTitleList);
+    lblListName->setObjectName(QStringLiteral("lblListName"));
+    lblListName->setTextFormat(Qt::PlainText);
+    QFont bold = lblListName->font();
+    bold.setBold(true);
+    lblListName->setFont(bold);
+    captionLayout->addWidget(lblListName);
+
+    m_items = new ItemsListModel(this);
+    cGrid1 = new cGrid(m_surface);
+    cGrid1->setObjectName(QStringLiteral("cGrid1"));
+    cGrid1->setAccessibleName(QStringLiteral("Items"));
+    SetupItemsGrid();
+
+    // The empty-list notice lies over the grid's cells and takes drops like the grid; the
+    // reading progress runs along the foot of the cells.
+    picEmptyMsg = new cDropFrame(cGrid1->viewport());
+    picEmptyMsg->setObjectName(QStringLiteral("picEmptyMsg"));
+    picEmptyMsg->setAccessibleName(QStringLiteral("Empty list"));
+    auto* emptyLayout = new QVBoxLayout(picEmptyMsg);
+    lblEmptylist = new QLabel(QStringLiteral("This list is empty."), picEmptyMsg);
+    lblEmptylist->setObjectName(QStringLiteral("lblEmptylist"));
+    lblAddorDrag = new QLabel(QString::fromLatin1(kAddPrompt), picEmptyMsg);
+    lblAddorDrag->setObjectName(QStringLiteral("lblAddorDrag"));
+    emptyLayout->addStretch(1);
+    for (QLabel* l : {lblEmptylist, lblAddorDrag}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setWordWrap(true);
+        emptyLayout->addWidget(l);
+    }
+    emptyLayout->addStretch(1);
+    picEmptyMsg->hide();
+    prgStatus = new QProgressBar(cGrid1->viewport());
+    prgStatus->setObjectName(QStringLiteral("prgStatus"));
+    prgStatus->setAccessibleName(QStringLiteral("Loading the Items List"));
+    prgStatus->hide();
+    // Laid out over the whole cell area, whatever size the grid takes.
+    auto* overlay = new QVBoxLayout(cGrid1->viewport());
+    overlay->setContentsMargins(0, 0, 0, 0);
+    overlay->addWidget(picEmptyMsg, 1);
+    overlay->addStretch(0);
+    overlay->addWidget(prgStatus, 0, Qt::AlignBottom);
+    connect(picEmptyMsg, &cDropFrame::FilesDropped, this, &frmMain::cGrid1_OLEDragDrop);
+
+    cGridInfo = new cGrid(m_surface);
+    cGridInfo->setObjectName(QStringLiteral("cGridInfo"));
+    cGridInfo->setAccessibleName(QStringLiteral("Item information"));
+    SetupInfoGrid();
+
+    m_load = new ItemsListLoad(this);
+    connect(m_load, &ItemsListLoad::progress, this, [this](int value, int maximum) {
+        prgStatus->setMaximum(maximum);
+        prgStatus->setValue(value);
+    });
+    connect(m_load, &ItemsListLoad::finished, this, &frmMain::OnListLoaded);
+
+    tmrRemove = new QTimer(this);
+    tmrRemove->setObjectName(QStringLiteral("tmrRemove"));
+    tmrRemove->setSingleShot(true);
+    tmrRemove->setInterval(50);
+    connect(tmrRemove, &QTimer::timeout, this, [this] {
+        const QString action = m_sRemoveAction;
+        m_sRemoveAction.clear();
+        if (action == QLatin1String("All"))
+            ClearItemsList();
+        else if (action == QLatin1String("Item"))
+            RemoveSelectedItems();
+    });
+}
+
+void frmMain::SetupItemsGrid()
+{
+    cGrid1->DefaultRowHeight(24);
+    cGrid1->ImageList(imgGrid, ItemsListModel::ImageIndexRole);
+    cGrid1->setModel(m_items);
+    for (int c = 0; c < kListItemColumnCount; ++c)
+        cGrid1->AddColumn(ListItemColumnKeyText(c), ListItemColumnWidth(c),
+                          ListItemColumnShownInMain(c));
+    cGrid1->GridLines(true);
+    cGrid1->HotTrack(true);
+    connect(cGrid1, &cGrid::MouseUp, this, &frmMain::cGrid1_MouseUp);
+    connect(cGrid1, &cGrid::DblClick, this, &frmMain::cGrid1_DblClick);
+    connect(cGrid1, &cGrid::FilesDropped, this, &frmMain::cGrid1_OLEDragDrop);
+    connect(cGrid1, &cGrid::SelectionChange, this, &frmMain::cGrid1_SelectionChange);
+    connect(cGrid1, &cGrid::DeletePressed, this,
+            [this] { RunCommand(QStringLiteral("Remove Item")); });
+}
+
+void frmMain::SetupInfoGrid()
+{
+    m_info = new QStandardItemModel(0, 2, this);
+    m_info->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
+    cGridInfo->DefaultRowHeight(20);
+    cGridInfo->setModel(m_info);
+    cGridInfo->AddColumn(QStringLiteral("Name"), 70);
+    cGridInfo->AddColumn(QStringLiteral("Value"), 130);
+    cGridInfo->GridLines(true);
+    cGridInfo->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(cGridInfo, &cGrid::DblClick, this, &frmMain::cGridInfo_DblClick);
+}
+
+void frmMain::ApplyGridDisplay(bool hotTrack, bool gridLines)
+{
+    if (!cGrid1)
+        return;
+    cGrid1->HotTrack(hotTrack);
+    cGrid1->GridLines(gridLines);
+}
+
+// --- the tree ---
+
+void frmMain::setTree()
+{
+    if (!cTreeView1)
+        return;
+    cTreeView1->Select(nullptr);
+    cTreeView1->clear();
+    g_oItemsListsNode = nullptr;
+    // Before the settings are read there is no lists folder: nothing is made anywhere.
+    if (g_sListsFolder.isEmpty())
+        return;
+    EnsureListsFolder(g_sListsFolder);
+    if (g_lShowItemsLists == 1) {
+        g_oItemsListsNode = cTreeView1->AddNode(nullptr, ItemsListsRootKey(g_sListsFolder),
+                                                QStringLiteral("Items Lists"), 17, 17);
+        for (const QString& name : ItemsListFileNames(g_sListsFolder)) {
+            cTreeView1->AddNode(g_oItemsListsNode, ListNodeKey(g_sListsFolder, name),
+                                ListNodeCaption(name), 42, 43);
+        }
+        g_oItemsListsNode->setExpanded(true);
+    }
+    // Lists are named in place (F2, "Rename Items List", a new list).
+    cTreeView1->LabelEdit(true);
+}
+
+void frmMain::ShowFirstList()
+{
+    // Rows of a list other than the selected one must never stay in the grid.
+    QTreeWidgetItem* first = g_oItemsListsNode && g_oItemsListsNode->childCount() > 0
+                                 ? g_oItemsListsNode->child(0)
+                                 : g_oItemsListsNode;
+    if (first)
+        cTreeView1_NodeClick(first);
+}
+
+QString frmMain::SelectedNodeKey() const
+{
+    return cTreeView1 ? cTreeView::Key(cTreeView1->SelectedItem()) : QString();
+}
+
+bool frmMain::IsLoadingList() const
+{
+    return m_load && m_load->isRunning();
+}
+
+void frmMain::cTreeView1_NodeClick(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    cTreeView1->Select(node);
+    const QString key = cTreeView::Key(node);
+    if (IsMainNode(key)) {
+        // A root holds no rows; the list read before is not kept where a save could reach it. A
+        // read still running is dropped when it ends, as it names another node.
+        m_items->Clear();
+        m_items->setListPath(QString());
+        m_items->clearPendingBackup();
+        prgStatus->hide();
+        cGrid1->unsetCursor();
+        GetFileInfoToGridInfo();
+        DisplayGridInfoStatusBar();
+        return;
+    }
+    StopPreview();
+    lblListName->setText(node->text(0));
+    // A click during a load wins: the list clicked last is the one read and shown.
+    m_items->Clear();
+    m_items->setListPath(key);
+    m_items->clearPendingBackup();
+    picEmptyMsg->hide();
+    prgStatus->setValue(0);
+    prgStatus->show();
+    // Busy over the lists only: the rest of the window stays usable while the list is read.
+    cGrid1->setCursor(Qt::BusyCursor);
+    m_load->start(key, g_bCopyID3FromSource);
+}
+
+void frmMain::OnListLoaded()
+{
+    cGrid1->unsetCursor();
+    if (m_load->path() != SelectedNodeKey())
+        return;
+    ShowLoadedList(*m_items, m_load->path(), m_load->result());
+    prgStatus->hide();
+    if (m_items->Rows() > 0) {
+        picEmptyMsg->hide();
+        cGrid1->SelectedRow(g_bSelectTheLastItem ? m_items->Rows() : 1);
+        cStatusBar1->PanelText(QStringLiteral("Main"), QStringLiteral("Ready."));
+    } else {
+        ShowEmptyState();
+    }
+    GetFileInfoToGridInfo();
+    DisplayGridInfoStatusBar();
+}
+
+void frmMain::ShowEmptyState()
+{
+    lblAddorDrag->setText(QString::fromLatin1(kAddPrompt));
+    picEmptyMsg->show();
+    picEmptyMsg->raise();
+}
+
+void frmMain::cTreeView1_AfterLabelEdit(QTreeWidgetItem* node, const QString& NewString,
+                                        bool& Cancel)
+{
+    const QString oldKey = cTreeView::Key(node);
+    const ListRename r = RenameListInPlace(oldKey, node->text(0), NewString);
+    switch (r.outcome) {
+    case ListRename::Unchanged:
+    case ListRename::CaptionOnly:
+        return;
+    case ListRename::Refused:
+        if (!r.message.isEmpty())
+            platform::MsgBox(r.message, platform::vbInformation, QString(), this);
+        Cancel = true;
+        // The node stays selected, so the next change of the list is not saved elsewhere.
+        cTreeView1->Select(node);
+        cTreeView1->StartLabelEdit(node);
+        return;
+    case ListRename::Failed:
+        platform::MsgBox(r.message, platform::vbInformation, QString(), this);
+        Cancel = true;
+        cTreeView1->Select(node);
+        return;
+    case ListRename::Renamed:
+        break;
+    }
+    cTreeView::Key(node, r.newKey);
+    node->setText(0, r.newCaption);
+    m_items->listRenamed(oldKey, r.newKey);
+    lblListName->setText(r.newCaption);
+    cTreeView1_NodeClick(node);
+}
+
+void frmMain::RemoveItemsList()
+{
+    if (!g_oItemsListsNode || g_oItemsListsNode->childCount() < 2)
+        return;
+    QTreeWidgetItem* node = cTreeView1->SelectedItem();
+    const QString key = cTreeView::Key(node);
+    const QString question = RemoveItemsListQuestion(key);
+    if (!question.isEmpty() &&
+        platform::MsgBox(question, platform::vbInformation | platform::vbYesNo, QString(), this) !=
+            platform::vbYes)
+        return;
+    QFile::remove(key);
+    cTreeView1->Select(nullptr);
+    delete node;
+    m_items->setListPath(QString());
+    cTreeView1_NodeClick(g_oItemsListsNode->child(g_oItemsListsNode->childCount() - 1));
+}
+
+// --- saving and the panels ---
+
+bool frmMain::SaveGridToFile()
+{
+    const QString key = SelectedNodeKey();
+    // Nothing is written while a list is read: its rows are not all in the grid yet.
+    if (!IsListNode(key) || IsLoadingList())
+        return false;
+    QString error;
+    if (SaveItemsList(*m_items, key, &error))
+        return true;
+    reportUnsaved(key, error, this);
+    return false;
+}
+
+void frmMain::DisplayGridInfoStatusBar()
+{
+    if (cStatusBar1)
+        cStatusBar1->PanelText(QStringLiteral("Items List Properties"), m_items->summaryText());
+}
+
+void frmMain::GetFileInfoToGridInfo()
+{
+    if (!m_info)
+        return;
+    m_info->removeRows(0, m_info->rowCount());
+    const int row = cGrid1->SelectedRow();
+    if (m_items->Rows() == 0)
+        return;
+    const ListItem& item = m_items->item(row);
+    AudioFileInfo info;
+    const bool opened =
+        !item.text(ciFile).isEmpty() && probeAudioFile(item.text(ciFile), info, nullptr);
+    for (const ItemInfoRow& r : ItemInfoRows(item, row, opened ? &info : nullptr)) {
+        auto* name = new QStandardItem(r.name);
+        auto* value = new QStandardItem(r.value);
+        name->setEditable(false);
+        value->setEditable(false);
+        m_info->appendRow({name, value});
+    }
+}
+
+// --- the grid's mouse and drops ---
+
+bool frmMain::ListRowsShown() const
+{
+    return IsListNode(SelectedNodeKey()) && !IsLoadingList();
+}
+
+void frmMain::cGrid1_SelectionChange()
+{
+    GetFileInfoToGridInfo();
+}
+
+void frmMain::cGrid1_MouseUp(Qt::MouseButton button, int x, int y)
+{
+    if (button == Qt::RightButton && m_items->Rows() > 0) {
+        const QPoint p = cGrid1->viewport()->mapToGlobal(QPoint(x, y));
+        m_cMenu->ShowPopupMenuAtPoint(p.x(), p.y(),
+                                      m_cMenu->IndexForKey(QStringLiteral("MarkUnmark All")), true);
+        return;
+    }
+    // The mark strip at the grid's left edge.
+    if (PixelsToTwips(x) > 300 || !ListRowsShown())
+        return;
+    const int row = cGrid1->SelectedRow();
+    if (!m_items->isRow(row) || m_items->item(row).isDataTrack())
+        return;
+    if (cGrid1->SelectedCol() != ciInc + 1)
+        return;
+    const bool marked = m_items->image(row, ciInc) == kImageMarked;
+    m_items->setImage(row, ciInc, marked ? kImageUnmarked : kImageMarked);
+    SaveGridToFile();
+}
+
+void frmMain::cGrid1_DblClick()
+{
+    const int row = cGrid1->SelectedRow();
+    if (!m_items->isRow(row))
+        return;
+    if (m_items->item(row).isDataTrack()) {
+        platform::MsgBox(QStringLiteral("Cannot edit a data track.") +
+                             QString(36, QLatin1Char(' ')),
+                         platform::vbInformation, QString(), this);
+        return;
+    }
+    ShowItemProperties(row);
+}
+
+void frmMain::cGridInfo_DblClick()
+{
+    cGrid1_DblClick();
+}
+
+void frmMain::ShowItemProperties(int row)
+{
+    if (!ListRowsShown())
+        return;
+    cGrid1->SelectedRow(row);
+    // The grid's selection follows the rows the dialog moves to.
+    const frmItem::Result shown = frmItem::ShowFor(this, *m_items, row, SelectedNodeKey(),
+                                                   [this](int r) { cGrid1->SelectedRow(r); });
+    if (shown.row > 0)
+        cGrid1->SelectedRow(shown.row);
+    if (shown.saved)
+        DisplayGridInfoStatusBar();
+}
+
+void frmMain::cGrid1_OLEDragDrop(const QStringList& paths)
+{
+    if (!ListRowsShown())
+        return;
+    AddPathsToList(DroppedPathsToAdd(paths));
+}
+
+void frmMain::AddFiles()
+{
+    // Off the top for the dialog; changing the flag shows the window again, so only when set.
+    if (windowFlags() & Qt::WindowStaysOnTopHint)
+        SetWindowOnTop(this, false);
+    g_OFN.Flags = 512;
+    g_OFN.lpstrFilter = GetAudioFileFilter();
+    g_OFN.lpstrTitle = QStringLiteral("Add audio files");
+    const FileDialogResult chosen = ShowOpenDialog(this, true);
+    if (chosen.bCancelled || chosen.nCount == 0)
+        return;
+    // One chosen file comes as its full path; several as names in the folder.
+    const QStringList names = chosen.nCount == 1
+                                  ? QStringList{QFileInfo(chosen.sNames.value(1)).fileName()}
+                                  : chosen.sNames.mid(1);
+    AddPathsToList(ChosenPathsToAdd(chosen.sFolder, names));
+}
+
+void frmMain::AddPathsToList(const QStringList& paths)
+{
+    {
+        frmStat stat(this);
+        stat.Form_Load();
+        stat.AddFilesToList(paths, *m_items, g_bCopyID3FromSource, defaultTags());
+    }
+    if (m_items->Rows() > 0) {
+        cGrid1->SelectedRow(g_bSelectTheLastItem ? m_items->Rows() : 1);
+        GetFileInfoToGridInfo();
+        cGrid1->SelectedCol(2);
+        picEmptyMsg->hide();
+        cStatusBar1->PanelText(QStringLiteral("Main"), QStringLiteral("Ready."));
+    } else {
+        ShowEmptyState();
+    }
+    SaveGridToFile();
+    DisplayGridInfoStatusBar();
+}
+
+// --- clearing and removing ---
+
+void frmMain::ClearItemsList()
+{
+    if (m_items->Rows() == 0 || !ListRowsShown())
+        return;
+    StopPreview();
+    m_items->SetRowUnBold();
+    if (platform::MsgBox(ClearListQuestion(cTreeView1->SelectedItem()->text(0)),
+                         platform::vbExclamation | platform::vbYesNo, QString(),
+                         this) != platform::vbYes)
+        return;
+    DoClearTheList();
+}
+
+void frmMain::DoClearTheList()
+{
+    const QString key = SelectedNodeKey();
+    if (!IsListNode(key) || IsLoadingList())
+        return;
+    QString error;
+    // The file is replaced in one step: a failed write keeps the old file, and the rows are shown
+    // again from it below.
+    if (!WriteEmptyItemsList(*m_items, key, &error)) {
+        reportUnsaved(key, error, this);
+        return;
+    }
+    m_items->Clear();
+    cTreeView1_NodeClick(cTreeView1->SelectedItem());
+}
+
+void frmMain::RemoveSelectedItems()
+{
+    if (m_items->Rows() == 0 || !ListRowsShown())
+        return;
+    StopPreview();
+    m_items->SetRowUnBold();
+    const int current = cGrid1->SelectedRow();
+    if (g_bDisplayMSGWhenErase &&
+        platform::MsgBox(RemoveItemQuestion(m_items->text(current, ciItemName),
+                                            cTreeView1->SelectedItem()->text(0)),
+                         platform::vbInformation | platform::vbYesNo, QString(),
+                         this) != platform::vbYes)
+        return;
+    QVector<int> selected = cGrid1->SelectedRows();
+    if (selected.isEmpty() && current > 0)
+        selected << current;
+    const QVector<ListItem> before = m_items->items();
+    const int next = m_items->RemoveSelectedRows(selected, current);
+    if (!SaveGridToFile()) {
+        // The file still holds the rows: the grid shows them again rather than a list that
+        // exists nowhere.
+        m_items->setRows(before);
+        cGrid1->SelectedRow(current);
+        return;
+    }
+    if (next > 0)
+        cGrid1->SelectedRow(next);
+    DisplayGridInfoStatusBar();
+    if (m_items->Rows() == 0)
+        ShowEmptyState();
+    else
+        picEmptyMsg->hide();
+}
+
+// --- marks and order ---
+
+void frmMain::SetAllMarks(bool mark)
+{
+    m_items->SetAllMarks(mark);
+    SaveGridToFile();
+}
+
+frmMain::CommandEnd frmMain::MoveCurrentRow(int move)
+{
+    if (!ListRowsShown() || m_items->Rows() == 0)
+        return CommandEnd::Ended;
+    const ItemsListModel::MoveResult r =
+        m_items->moveCurrentRow(ItemsListModel::Move(move), cGrid1->SelectedRow());
+    if (r.current > 0)
+        cGrid1->SelectedRow(r.current);
+    if (r.save)
+        SaveGridToFile();
+    return CommandEnd::Finished;
+}
+
+// --- the dispatcher's list and item commands ---
+
+frmMain::CommandEnd frmMain::AddFilesCommand()
+{
+    const QString key = SelectedNodeKey();
+    if (IsCDNode(key) || !ListRowsShown())
+        return CommandEnd::Ended;
+    AddFiles();
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::AddDirectoriesCommand()
+{
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::NewItemsListCommand()
+{
+    if (!g_oItemsListsNode || IsLoadingList())
+        return CommandEnd::Ended;
+    const QString name = NewItemsListFileName(g_sListsFolder);
+    QFile file(g_sListsFolder + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        platform::MsgBox(QStringLiteral("Cannot create the Items List '") + name +
+                             QStringLiteral("': ") + file.errorString(),
+                         platform::vbExclamation, QString(), this);
+        return CommandEnd::Ended;
+    }
+    file.close();
+    QTreeWidgetItem* node = cTreeView1->AddNode(
+        g_oItemsListsNode, ListNodeKey(g_sListsFolder, name), ListNodeCaption(name), 42, 43);
+    cTreeView1_NodeClick(node);
+    cTreeView1->LabelEdit(true);
+    cTreeView1->StartLabelEdit(node);
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::RenameItemsListCommand()
+{
+    QTreeWidgetItem* node = cTreeView1->SelectedItem();
+    if (!node || !IsListNode(cTreeView::Key(node)))
+        return CommandEnd::Ended;
+    cTreeView1->StartLabelEdit(node);
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::RemoveItemsListCommand()
+{
+    if (!IsListNode(SelectedNodeKey()) || IsLoadingList())
+        return CommandEnd::Ended;
+    RemoveItemsList();
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::ItemsListPropertiesCommand()
+{
+    QTreeWidgetItem* node = cTreeView1->SelectedItem();
+    if (!node || IsLoadingList())
+        return CommandEnd::Ended;
+    frmDirProperties::ShowFor(this, cTreeView::Key(node), node->text(0), m_items->summaryText(),
+                              [this](const QString& oldKey, const ListRename& change) {
+                                  // The dialog renames the node it was opened for, wherever the
+                                  // selection is now.
+                                  QTreeWidgetItem* renamed = cTreeView1->NodeByKey(oldKey);
+                                  if (!renamed)
+                                      return;
+                                  const bool shown = renamed == cTreeView1->SelectedItem();
+                                  if (change.outcome == ListRename::Renamed) {
+                                      cTreeView::Key(renamed, change.newKey);
+                                      m_items->listRenamed(oldKey, change.newKey);
+                                  }
+                                  renamed->setText(0, change.newCaption);
+                                  if (shown)
+                                      lblListName->setText(change.newCaption);
+                              });
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::OpenDestinationFolderCommand()
+{
+    return CommandEnd::Ended;
+}
+
+frmMain::CommandEnd frmMain::SaveAsCommand()
+{
+    return CommandEnd::Ended;
+}
+
+frmMain::CommandEnd frmMain::RenameItemCommand()
+{
+    if (m_items->Rows() == 0)
+        return CommandEnd::Ended;
+    cGrid1_DblClick();
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::MarkUnmarkAllCommand()
+{
+    if (!ListRowsShown())
+        return CommandEnd::Ended;
+    SetAllMarks(!m_items->AnyRowMarked());
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::RemoveItemCommand()
+{
+    if (m_items->Rows() == 0 || IsCDNode(SelectedNodeKey()))
+        return CommandEnd::Ended;
+    m_sRemoveAction = QStringLiteral("Item");
+    tmrRemove->start();
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::ClearTheListCommand()
+{
+    if (m_items->Rows() == 0)
+        return CommandEnd::Ended;
+    m_sRemoveAction = QStringLiteral("All");
+    tmrRemove->start();
+    return CommandEnd::Finished;
+}
+
+frmMain::CommandEnd frmMain::MoveUpCommand()
+{
+    return MoveCurrentRow(int(ItemsListModel::Move::Up));
+}
+frmMain::CommandEnd frmMain::MoveDownCommand()
+{
+    return MoveCurrentRow(int(ItemsListModel::Move::Down));
+}
+frmMain::CommandEnd frmMain::MoveToFirstCommand()
+{
+    return MoveCurrentRow(int(ItemsListModel::Move::ToFirst));
+}
+frmMain::CommandEnd frmMain::MoveToLastCommand()
+{
+    return MoveCurrentRow(int(ItemsListModel::Move::ToLast));
+}

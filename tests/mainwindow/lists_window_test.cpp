@@ -1,0 +1,560 @@
+// The main window's lists: the tree of list files, a list read into the items grid, files added
+// from the open dialog and by drops, and the row commands, each checked against the list file.
+
+#include "MainWindowFixture.h"
+#include "ScriptedPresenter.h"
+#include "Widgets.h"
+#include "audio_support.h"
+#include "lists_support.h"
+
+#include "DiskLimit.h"
+
+#include "components/cGrid.h"
+#include "components/cPopupMenu.h"
+#include "components/cStatusBar.h"
+#include "components/cTreeView.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/frmDirProperties.h"
+#include "mainwindow/frmMain.h"
+#include "platform/Presenter.h"
+#include "settings/SettingsValues.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+using liststest::fileOf;
+using liststest::record;
+using mwtest::MainWindowTest;
+
+namespace {
+
+class ListsWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        m_saved = {g_bCopyID3FromSource, g_bSelectTheLastItem, g_bDisplayMSGWhenErase};
+        m_savedTags = {g_sTagAlbum, g_sTagArtist, g_sTagComment, g_sTagGenre,
+                       g_sTagYear,  g_sTagSong,   g_sTagTrack};
+        g_bCopyID3FromSource = false;
+        g_bSelectTheLastItem = false;
+        g_bDisplayMSGWhenErase = false;
+        g_sTagAlbum = "Alb";
+        g_sTagArtist = "[PROG_NAME]";
+        g_sTagComment = "Com";
+        g_sTagGenre = "Gen";
+        g_sTagYear = "[DATE]";
+        g_sTagSong = "Tit";
+        g_sTagTrack = "[TRACK_NUM]";
+        lists = m_dir.path() + "/lists/";
+        media = m_dir.path() + "/media/";
+        QDir().mkpath(lists);
+        QDir().mkpath(media);
+        g_sListsFolder = lists;
+        // The lists tree is driven by the mouse here: the switch variant that shows it.
+        g_lShowListsTree = 1;
+        main->Form_Resize();
+    }
+    void TearDown() override
+    {
+        g_lShowListsTree = m_showListsTree;
+        g_bCopyID3FromSource = m_saved[0];
+        g_bSelectTheLastItem = m_saved[1];
+        g_bDisplayMSGWhenErase = m_saved[2];
+        QString* tags[] = {&g_sTagAlbum, &g_sTagArtist, &g_sTagComment, &g_sTagGenre,
+                           &g_sTagYear,  &g_sTagSong,   &g_sTagTrack};
+        for (int i = 0; i < 7; ++i)
+            *tags[i] = m_savedTags[i];
+        g_sListsFolder.clear();
+        MainWindowTest::TearDown();
+    }
+
+    cGrid* grid() { return testwidgets::child<cGrid>(main, "cGrid1"); }
+    cTreeView* tree() { return testwidgets::child<cTreeView>(main, "cTreeView1"); }
+    ItemsListModel& rows() { return *static_cast<ItemsListModel*>(grid()->model()); }
+    QString listFile(const QString& name = "Songs.flst") { return lists + name; }
+
+    // A tone of that length in the media folder; its path.
+    QString tone(const QString& name, double seconds)
+    {
+        const QString path = media + name;
+        audiotest::makeTone(path, seconds, 8000, 1);
+        return path;
+    }
+    // The record of an added file: marked, whole file, the default tags as they stand.
+    QString added(const QString& path, const QString& name)
+    {
+        return record("1", name, path, "1", "", "",
+                      {"Alb", "[PROG_NAME]", "Com", "Gen", "[DATE]", "Tit", "[TRACK_NUM]"});
+    }
+
+    // Builds the tree again and clicks the list's node, as the user would, then waits for it.
+    void openList(const QString& name = "Songs.flst")
+    {
+        main->setTree();
+        QTreeWidgetItem* node = tree()->NodeByKey(listFile(name));
+        ASSERT_NE(node, nullptr) << name.toStdString();
+        tree()->scrollToItem(node);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
+                          tree()->visualItemRect(node).center());
+        waitLoaded();
+    }
+    void waitLoaded()
+    {
+        auto* bar = testwidgets::child<QProgressBar>(main, "prgStatus");
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !main->IsLoadingList() && !bar->isVisible(); }, 30000));
+    }
+    QStringList column(int c)
+    {
+        QStringList out;
+        for (int r = 1; r <= rows().Rows(); ++r)
+            out << rows().text(r, c);
+        return out;
+    }
+    QStringList messageTexts()
+    {
+        QStringList out;
+        for (const auto& m : presenter().messages)
+            out << m.text;
+        return out;
+    }
+    void drop(QWidget* target, const QStringList& paths)
+    {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls << QUrl::fromLocalFile(p);
+        mime.setUrls(urls);
+        // As the desktop delivers a drop: entering, moving over the target, then the drop.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &move);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &event);
+    }
+    // Runs a command that goes through the remove timer and waits for that timer.
+    void runDeferred(const char* key)
+    {
+        auto* timer = main->findChild<QTimer*>("tmrRemove");
+        ASSERT_NE(timer, nullptr);
+        QSignalSpy fired(timer, &QTimer::timeout);
+        run(key);
+        ASSERT_TRUE(fired.wait(5000));
+    }
+    void clickMark(int row)
+    {
+        const QRect cell = grid()->visualRect(rows().index(row - 1, ciInc));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, QPoint(5, cell.center().y()));
+    }
+    void selectRow(int row)
+    {
+        const QRect cell = grid()->visualRect(rows().index(row - 1, ciItemName));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    QTemporaryDir m_dir;
+    QString lists;
+    QString media;
+    std::vector<bool> m_saved;
+    QStringList m_savedTags;
+    int32_t m_showListsTree = g_lShowListsTree;
+};
+
+// A list of three files and one whose file is gone reads into the grid in the list's order, each
+// row measured again; the info grid and the summary describe it.
+TEST_F(ListsWindowTest, ListReadsIntoTheGridInItsOrderWithMeasuredLengths)
+{
+    const QString a = tone("b first.wav", 3.2);
+    const QString b = tone("a second.wav", 61.4);
+    const QString c = tone("c third.wav", 1.0);
+    liststest::writeAll(
+        listFile(), fileOf({record("1", "First", a), record("0", "Gone", media + "gone.wav"),
+                            record("0", "Second", b, "0", "5", "20"), record("1", "Third", c)}));
+    openList();
+
+    EXPECT_EQ(column(ciItemName), QStringList({"First", "Second", "Third"}));
+    EXPECT_EQ(column(ciTime), QStringList({"00:00:03", "00:01:01", "00:00:01"}));
+    EXPECT_EQ(column(ciRange), QStringList({"All", "00:00:05 - 00:00:25", "All"}));
+    EXPECT_EQ(rows().image(1, ciInc), kImageMarked);
+    EXPECT_EQ(rows().image(2, ciInc), kImageUnmarked);
+    for (int r = 1; r <= 3; ++r) {
+        const QString path = rows().text(r, ciFile);
+        EXPECT_EQ(rows().text(r, ciBytesSize), QString::number(QFileInfo(path).size()));
+        EXPECT_EQ(rows().text(r, ciTime).right(2).toInt() +
+                      rows().text(r, ciTime).mid(3, 2).toInt() * 60,
+                  liststest::ffprobeSeconds(path));
+    }
+    EXPECT_EQ(testwidgets::child<QLabel>(main, "lblListName")->text(), "Songs");
+    EXPECT_EQ(grid()->SelectedRow(), 1);
+    auto* info = testwidgets::child<cGrid>(main, "cGridInfo");
+    ASSERT_EQ(info->model()->rowCount(), 9);
+    EXPECT_EQ(info->model()->index(0, 1).data().toString(), "First");
+    EXPECT_EQ(info->model()->index(4, 1).data().toString(), "WAV");
+    EXPECT_EQ(info->model()->index(7, 1).data().toString(), "MONO");
+    EXPECT_EQ(info->model()->index(8, 1).data().toString(), "1");
+    EXPECT_TRUE(main->cStatusBar1->PanelText("Items List Properties").startsWith("3 Items, "));
+    EXPECT_TRUE(main->cStatusBar1->PanelText("Items List Properties").endsWith(", 00:00:24"))
+        << main->cStatusBar1->PanelText("Items List Properties").toStdString();
+    // Reading changes nothing in the file.
+    EXPECT_EQ(liststest::readAll(listFile()),
+              fileOf({record("1", "First", a), record("0", "Gone", media + "gone.wav"),
+                      record("0", "Second", b, "0", "5", "20"), record("1", "Third", c)}));
+}
+
+// A click on another list while one is read: the list clicked last is shown, and the first one's
+// rows never reach the second one's file.
+TEST_F(ListsWindowTest, ClickOnAnotherListDuringALoadShowsTheLastOne)
+{
+    QStringList records;
+    for (int i = 0; i < 40; ++i)
+        records << record("1", QString("Song %1").arg(i), tone(QString("s%1.wav").arg(i), 0.5));
+    liststest::writeAll(listFile("Big.flst"), fileOf(records));
+    const QString one = tone("one.wav", 1.0);
+    liststest::writeAll(listFile("Small.flst"), fileOf({record("1", "One", one)}));
+    main->setTree();
+    tree()->setCurrentItem(tree()->NodeByKey(listFile("Big.flst")));
+    tree()->setCurrentItem(tree()->NodeByKey(listFile("Small.flst")));
+    waitLoaded();
+    EXPECT_EQ(column(ciItemName), QStringList({"One"}));
+    run("MarkUnmark All");
+    EXPECT_EQ(liststest::readAll(listFile("Small.flst")), fileOf({record("0", "One", one)}));
+    EXPECT_EQ(liststest::readAll(listFile("Big.flst")), fileOf(records));
+}
+
+// "Add Files": the open dialog's files enter in its order; a text file named .mp3 is refused
+// with its message, an empty file is left out; the list file holds exactly the new rows.
+TEST_F(ListsWindowTest, AddFilesFromTheDialogWritesTheRowsAndReportsWhatCannotBeAdded)
+{
+    liststest::writeAll(listFile(), "\r\n");
+    openList();
+    const QString odd = tone("-a #1 %$ 'q' \\.WAV", 2.0);
+    const QString cjk = tone(QString::fromUtf8("日本 語.wav"), 1.0);
+    const QString text = media + "notes.mp3";
+    liststest::writeAll(text, "just some text, no audio\n");
+    const QString empty = media + "empty.wav";
+    liststest::writeAll(empty, "");
+    platform::FileDialogAnswer answer;
+    answer.cancelled = false;
+    answer.files = {odd, text, empty, cjk};
+    presenter().fileAnswers.push_back(answer);
+
+    run("Add Files");
+
+    ASSERT_EQ(presenter().fileRequests.size(), 1);
+    EXPECT_EQ(presenter().fileRequests[0].title, "Add audio files");
+    EXPECT_EQ(messageTexts(), QStringList({"Cannot add " + text}));
+    EXPECT_EQ(column(ciItemName),
+              QStringList({"-a #1 %$ 'q' .WAV", QString::fromUtf8("日本 語.wav")}));
+    EXPECT_EQ(column(ciTime), QStringList({"00:00:02", "00:00:01"}));
+    EXPECT_EQ(
+        liststest::readAll(listFile()),
+        fileOf({added(odd, "-a #1 %$ 'q' .WAV"), added(cjk, QString::fromUtf8("日本 語.wav"))}));
+    EXPECT_TRUE(main->cStatusBar1->PanelText("Items List Properties").startsWith("2 Items, "));
+    EXPECT_FALSE(testwidgets::child<QWidget>(main, "picEmptyMsg")->isVisible());
+
+    // Cancelling the dialog adds and saves nothing.
+    const QByteArray before = liststest::readAll(listFile());
+    presenter().fileAnswers.push_back(platform::FileDialogAnswer());
+    run("Add Files");
+    EXPECT_EQ(rows().Rows(), 2);
+    EXPECT_EQ(liststest::readAll(listFile()), before);
+}
+
+// Drops on the empty-list notice and on the grid: a folder and an empty file are left out
+// silently, a text file named .mp3 gets its message, audio files are appended after the rows.
+TEST_F(ListsWindowTest, DroppedFilesAndFoldersEnterTheListAsTheRulesSay)
+{
+    liststest::writeAll(listFile(), "\r\n");
+    openList();
+    auto* notice = testwidgets::child<QWidget>(main, "picEmptyMsg");
+    ASSERT_TRUE(notice->isVisible());
+    const QString first = tone("first.wav", 1.0);
+    QDir().mkpath(media + "folder.mp3");
+    const QString empty = media + "empty.mp3";
+    liststest::writeAll(empty, "");
+    const QString text = media + "text.mp3";
+    liststest::writeAll(text, "not audio");
+
+    drop(notice, {media + "folder.mp3", empty, first});
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(column(ciItemName), QStringList({"first.wav"}));
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(liststest::readAll(listFile()), fileOf({added(first, "first.wav")}));
+
+    const QString second = tone("second.wav", 2.0);
+    drop(grid()->viewport(), {text, second});
+    EXPECT_EQ(messageTexts(), QStringList({"Cannot add " + text}));
+    EXPECT_EQ(column(ciItemName), QStringList({"first.wav", "second.wav"}));
+    EXPECT_EQ(liststest::readAll(listFile()),
+              fileOf({added(first, "first.wav"), added(second, "second.wav")}));
+
+    // Only folders and empty files: no row, and the file is written again all the same.
+    QFile::remove(listFile());
+    drop(grid()->viewport(), {media + "folder.mp3", empty});
+    EXPECT_EQ(rows().Rows(), 2);
+    EXPECT_EQ(liststest::readAll(listFile()),
+              fileOf({added(first, "first.wav"), added(second, "second.wav")}));
+
+    // On the lists root nothing is added.
+    tree()->setCurrentItem(main->g_oItemsListsNode);
+    drop(grid()->viewport(), {second});
+    EXPECT_EQ(rows().Rows(), 0);
+}
+
+// Marks, moves, removal and clearing, each followed by the file's bytes.
+TEST_F(ListsWindowTest, RowCommandsRewriteTheListFile)
+{
+    const QString a = tone("a.wav", 1.0);
+    const QString b = tone("b.wav", 1.0);
+    const QString c = tone("c.wav", 1.0);
+    const QString d = tone("d.wav", 1.0);
+    liststest::writeAll(listFile(), fileOf({record("1", "A", a), record("1", "B", b),
+                                            record("0", "C", c), record("1", "D", d)}));
+    openList();
+
+    // The mark strip toggles the mark of the row clicked and saves.
+    clickMark(2);
+    EXPECT_EQ(grid()->SelectedRow(), 2);
+    EXPECT_EQ(liststest::readAll(listFile()), fileOf({record("1", "A", a), record("0", "B", b),
+                                                      record("0", "C", c), record("1", "D", d)}));
+    clickMark(2);
+    EXPECT_EQ(liststest::readAll(listFile()), fileOf({record("1", "A", a), record("1", "B", b),
+                                                      record("0", "C", c), record("1", "D", d)}));
+    // A click beside the strip leaves the mark alone.
+    selectRow(3);
+    EXPECT_EQ(rows().image(3, ciInc), kImageUnmarked);
+
+    // The grid's popup holds "MarkUnmark All": some rows marked, so all are unmarked.
+    const QRect cell = grid()->visualRect(rows().index(0, ciItemName));
+    QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, cell.center());
+    QMenu* popup = shownPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->actions().contains(menu().Action(menu().IndexForKey("MarkUnmark All"))));
+    popup->hide();
+    menu().Action(menu().IndexForKey("MarkUnmark All"))->trigger();
+    EXPECT_EQ(liststest::readAll(listFile()), fileOf({record("0", "A", a), record("0", "B", b),
+                                                      record("0", "C", c), record("0", "D", d)}));
+    run("MarkUnmark All");
+    EXPECT_EQ(liststest::readAll(listFile()), fileOf({record("1", "A", a), record("1", "B", b),
+                                                      record("1", "C", c), record("1", "D", d)}));
+
+    // Moves: row 3 up, then the current row to the last place (an exchange).
+    selectRow(3);
+    run("Move Up");
+    EXPECT_EQ(grid()->SelectedRow(), 2);
+    EXPECT_EQ(column(ciItemName), QStringList({"A", "C", "B", "D"}));
+    run("Move To Last");
+    EXPECT_EQ(grid()->SelectedRow(), 4);
+    EXPECT_EQ(column(ciItemName), QStringList({"A", "D", "B", "C"}));
+    EXPECT_EQ(liststest::readAll(listFile()), fileOf({record("1", "A", a), record("1", "D", d),
+                                                      record("1", "B", b), record("1", "C", c)}));
+
+    // The Delete key removes the current row after the question; the rows left keep their data.
+    g_bDisplayMSGWhenErase = true;
+    selectRow(2);
+    presenter().messageAnswers.push_back(platform::vbNo);
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presenter().messages.size() == 1; }, 5000));
+    EXPECT_EQ(rows().Rows(), 4);
+    presenter().messageAnswers.push_back(platform::vbYes);
+    runDeferred("Remove Item");
+    ASSERT_EQ(presenter().messages.size(), 2);
+    EXPECT_EQ(presenter().messages[1].text,
+              "This operation will erase the D under the 'Songs'.\r\n\r\nContinue?");
+    EXPECT_EQ(column(ciItemName), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(grid()->SelectedRow(), 2);
+    EXPECT_EQ(column(ciFile), QStringList({a, b, c}));
+    EXPECT_TRUE(QFileInfo::exists(d));
+    EXPECT_EQ(liststest::readAll(listFile()),
+              fileOf({record("1", "A", a), record("1", "B", b), record("1", "C", c)}));
+    EXPECT_TRUE(main->cStatusBar1->PanelText("Items List Properties").startsWith("3 Items, "));
+
+    // Removing the last row as the current one keeps the others and a current row among them.
+    g_bDisplayMSGWhenErase = false;
+    selectRow(3);
+    runDeferred("Remove Item");
+    EXPECT_EQ(column(ciItemName), QStringList({"A", "B"}));
+    EXPECT_EQ(grid()->SelectedRow(), 2);
+    EXPECT_EQ(column(ciFile), QStringList({a, b}));
+
+    // Clearing: No keeps everything, Yes leaves CR LF and the empty-list notice.
+    presenter().messageAnswers.push_back(platform::vbNo);
+    runDeferred("Clear the List");
+    EXPECT_EQ(rows().Rows(), 2);
+    presenter().messageAnswers.push_back(platform::vbYes);
+    runDeferred("Clear the List");
+    waitLoaded();
+    EXPECT_EQ(
+        presenter().messages.back().text,
+        "This operation will erase all the items under the 'Songs' list.\r\n\r\nAre you sure?");
+    EXPECT_EQ(rows().Rows(), 0);
+    EXPECT_EQ(liststest::readAll(listFile()), QByteArray("\r\n"));
+    EXPECT_TRUE(testwidgets::child<QWidget>(main, "picEmptyMsg")->isVisible());
+    EXPECT_EQ(main->cStatusBar1->PanelText("Items List Properties"), "0 Items, 0 KB, 00:00:00");
+}
+
+// A list file that cannot be written: the user is told, and neither the file nor the grid loses a
+// row.
+TEST_F(ListsWindowTest, AFailedWriteIsReportedAndLosesNothing)
+{
+    const QString a = tone("a.wav", 1.0);
+    const QString b = tone("b.wav", 1.0);
+    const QByteArray original = fileOf({record("1", "A", a), record("1", "B", b)});
+    liststest::writeAll(listFile(), original);
+    openList();
+    selectRow(1);
+    {
+        testsupport::DiskLimit full(40);
+        runDeferred("Remove Item");
+        ASSERT_EQ(presenter().messages.size(), 1);
+        EXPECT_TRUE(presenter().messages[0].text.startsWith(
+            "The Items List 'Songs.flst' could not be saved"))
+            << presenter().messages[0].text.toStdString();
+        EXPECT_EQ(column(ciItemName), QStringList({"A", "B"}));
+    }
+    {
+        // Even the two bytes of an emptied list do not fit.
+        testsupport::DiskLimit full(1);
+        presenter().messageAnswers.push_back(platform::vbYes);
+        runDeferred("Clear the List");
+        ASSERT_EQ(presenter().messages.size(), 3);
+        EXPECT_TRUE(presenter().messages[2].text.startsWith(
+            "The Items List 'Songs.flst' could not be saved"));
+        EXPECT_EQ(column(ciItemName), QStringList({"A", "B"}));
+    }
+    EXPECT_EQ(liststest::readAll(listFile()), original);
+}
+
+// A double-click on a row opens the item dialog on that row; its save reaches the row and the
+// file. The list properties dialog renames the list it was opened for, file and node alike.
+TEST_F(ListsWindowTest, TheRowAndListDialogsOpenFromTheWindow)
+{
+    const QString a = tone("a.wav", 1.0);
+    liststest::writeAll(listFile(), fileOf({record("1", "A", a), record("0", "B", a)}));
+    openList();
+    QStringList opened;
+    presenter().onModal = [&](QDialog* d) {
+        opened << d->objectName();
+        testwidgets::child<QLineEdit>(d, "txtItemName")->setText("Renamed B");
+        QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdOk"), Qt::LeftButton);
+        return 0;
+    };
+    const QRect cell = grid()->visualRect(rows().index(1, ciItemName));
+    QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(opened, QStringList{"frmItem"});
+    EXPECT_EQ(column(ciItemName), QStringList({"A", "Renamed B"}));
+    EXPECT_TRUE(liststest::readAll(listFile()).contains("Renamed B"));
+
+    run("Items List Properties");
+    frmDirProperties* dialog = frmDirProperties::current();
+    ASSERT_NE(dialog, nullptr);
+    testwidgets::child<QLineEdit>(dialog, "txtFolderName")->setText("Moved");
+    QTest::mouseClick(testwidgets::child<QPushButton>(dialog, "cmdOk"), Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(listFile()));
+    ASSERT_TRUE(QFileInfo::exists(listFile("Moved.flst")));
+    EXPECT_EQ(cTreeView::Key(tree()->SelectedItem()), listFile("Moved.flst"));
+    EXPECT_EQ(testwidgets::child<QLabel>(main, "lblListName")->text(), "Moved");
+    // The rows now belong to the renamed file: the next change is saved there.
+    run("MarkUnmark All");
+    EXPECT_TRUE(liststest::readAll(listFile("Moved.flst")).contains("Renamed B"));
+}
+
+// New list, in-place rename (a refused name keeps the node selected), and removing a list.
+TEST_F(ListsWindowTest, NewRenameAndRemoveLists)
+{
+    const QString a = tone("a.wav", 1.0);
+    liststest::writeAll(listFile(), fileOf({record("1", "A", a)}));
+    openList();
+    run("New Items List");
+    waitLoaded();
+    ASSERT_TRUE(QFileInfo::exists(listFile("New Items List 1.flst")));
+    EXPECT_EQ(cTreeView::Key(tree()->SelectedItem()), listFile("New Items List 1.flst"));
+    EXPECT_EQ(rows().Rows(), 0);
+    QApplication::processEvents();
+
+    QTreeWidgetItem* node = tree()->SelectedItem();
+    bool cancel = false;
+    main->cTreeView1_AfterLabelEdit(node, "Songs", cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(messageTexts(), QStringList({"The Items List 'Songs' already exists. Please select "
+                                           "a different name."}));
+    EXPECT_EQ(tree()->SelectedItem(), node);
+    cancel = false;
+    main->cTreeView1_AfterLabelEdit(node, "a/b", cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(tree()->SelectedItem(), node);
+
+    cancel = false;
+    main->cTreeView1_AfterLabelEdit(node, "Rock", cancel);
+    waitLoaded();
+    EXPECT_FALSE(cancel);
+    EXPECT_TRUE(QFileInfo::exists(listFile("Rock.flst")));
+    EXPECT_FALSE(QFileInfo::exists(listFile("New Items List 1.flst")));
+    EXPECT_EQ(cTreeView::Key(tree()->SelectedItem()), listFile("Rock.flst"));
+    // The renamed list takes the next change.
+    const QString b = tone("b.wav", 1.0);
+    drop(grid()->viewport(), {b});
+    EXPECT_EQ(liststest::readAll(listFile("Rock.flst")), fileOf({added(b, "b.wav")}));
+
+    // Removing a list with items asks; the last list left is shown.
+    presenter().messageAnswers.push_back(platform::vbYes);
+    run("Remove Items List");
+    waitLoaded();
+    EXPECT_EQ(presenter().messages.back().text,
+              "This operation will erase all the items under the 'Rock.flst', are you sure?");
+    EXPECT_FALSE(QFileInfo::exists(listFile("Rock.flst")));
+    EXPECT_EQ(cTreeView::Key(tree()->SelectedItem()), listFile("Songs.flst"));
+    EXPECT_EQ(column(ciItemName), QStringList({"A"}));
+    // The only list left is not removed.
+    run("Remove Items List");
+    EXPECT_TRUE(QFileInfo::exists(listFile("Songs.flst")));
+
+    // Typed into the tree's own editor: the file and the node take the name.
+    QTreeWidgetItem* songs = tree()->SelectedItem();
+    tree()->editItem(songs, 0);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : tree()->viewport()->findChildren<QLineEdit*>()) {
+        if (e->isVisible())
+            editor = e;
+    }
+    ASSERT_NE(editor, nullptr);
+    editor->setText("My.Songs");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor hands its text over once the key's event has been handled.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(listFile("My.Songs.flst")); }));
+    waitLoaded();
+    EXPECT_EQ(songs->text(0), "My.Songs");
+    EXPECT_EQ(cTreeView::Key(tree()->SelectedItem()), listFile("My.Songs.flst"));
+    EXPECT_EQ(column(ciItemName), QStringList({"A"}));
+}
+
+// Every control of the lists area has a name for assistive technology.
+TEST_F(ListsWindowTest, ListControlsAreNamed)
+{
+    for (const char* name : {"cTreeView1", "cGrid1", "cGridInfo", "picEmptyMsg", "prgStatus"})
+        EXPECT_FALSE(testwidgets::child<QWidget>(main, name)->accessibleName().isEmpty()) << name;
+    // The picture cells are read out by what they show.
+    const QString a = tone("a.wav", 1.0);
+    liststest::writeAll(listFile(), fileOf({record("1", "A", a), record("0", "B", a)}));
+    openList();
+    EXPECT_EQ(rows().index(0, ciInc).data(Qt::AccessibleTextRole).toString(), "Marked");
+    EXPECT_EQ(rows().index(1, ciInc).data(Qt::AccessibleTextRole).toString(), "Not marked");
+    EXPECT_EQ(rows().index(1, ciType).data(Qt::AccessibleTextRole).toString(), "Audio");
+    EXPECT_EQ(rows().index(1, ciItemName).data(Qt::AccessibleTextRole).toString(), "B");
+}
+
+} // namespace
