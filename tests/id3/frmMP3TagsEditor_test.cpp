@@ -2,6 +2,7 @@
 
 #include "Id3TestUtil.h"
 #include "ScriptedPresenter.h"
+#include "Widgets.h"
 
 #include "core/AppModes.h"
 #include "id3/cMP3ID3v1.h"
@@ -20,12 +21,14 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 using namespace id3test;
+using testwidgets::child;
 
 namespace {
 
@@ -51,18 +54,18 @@ protected:
     void choose(const QString& path)
     {
         presenter.fileAnswers.push_back({false, {path}, 0});
-        QTest::mouseClick(w->cmdSelectFile, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, "cmdSelectFile"), Qt::LeftButton);
     }
     void apply()
     {
         presenter.messages.clear();
-        QTest::mouseClick(w->cmdApply, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, "cmdApply"), Qt::LeftButton);
     }
     QStringList tabs()
     {
         QStringList out;
-        for (int i = 0; i < w->cTabControl1->count(); ++i)
-            out << w->cTabControl1->tabText(i);
+        for (int i = 0; i < child<QTabBar>(w, "cTabControl1")->count(); ++i)
+            out << child<QTabBar>(w, "cTabControl1")->tabText(i);
         return out;
     }
     QByteArray v2Region(const QByteArray& f) { return f.left(10 + syncsafeAt(f, 6)); }
@@ -71,31 +74,31 @@ protected:
 TEST_F(TagEditor, OpensEmptyWithThreeTabsAndTheGenreList)
 {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("MP3 Tags Editor"));
-    EXPECT_EQ(w->lblTitleMain->text(), QStringLiteral("MP3 Tags Editor"));
-    EXPECT_EQ(w->cboID3->count(), 3);
-    EXPECT_EQ(w->cboID3->currentText(), QStringLiteral("ID3 v1+v2"));
+    EXPECT_EQ(child<QLabel>(w, "lblTitleMain")->text(), QStringLiteral("MP3 Tags Editor"));
+    EXPECT_EQ(child<QComboBox>(w, "cboID3")->count(), 3);
+    EXPECT_EQ(child<QComboBox>(w, "cboID3")->currentText(), QStringLiteral("ID3 v1+v2"));
     EXPECT_EQ(tabs(), (QStringList{"General", "Advanced", "Lyrics"}));
-    EXPECT_TRUE(w->froGeneral->isVisible());
-    EXPECT_FALSE(w->froAdvanced->isVisible());
-    EXPECT_FALSE(w->cmdApply->isEnabled());
-    EXPECT_TRUE(w->sSourceFile->isReadOnly());
+    EXPECT_TRUE(child<QWidget>(w, "froGeneral")->isVisible());
+    EXPECT_FALSE(child<QWidget>(w, "froAdvanced")->isVisible());
+    EXPECT_FALSE(child<QPushButton>(w, "cmdApply")->isEnabled());
+    EXPECT_TRUE(child<QPlainTextEdit>(w, "sSourceFile")->isReadOnly());
     EXPECT_EQ(ShowMP3TagsEditor(), w.data()); // one editor at a time
 
-    ASSERT_EQ(w->cboGenre->count(), 148);
-    EXPECT_EQ(w->cboGenre->itemText(0), QString());
-    EXPECT_EQ(w->cboGenre->itemData(0).toInt(), 255);
+    ASSERT_EQ(child<QComboBox>(w, "cboGenre")->count(), 148);
+    EXPECT_EQ(child<QComboBox>(w, "cboGenre")->itemText(0), QString());
+    EXPECT_EQ(child<QComboBox>(w, "cboGenre")->itemData(0).toInt(), 255);
     for (int p = 1; p < 148; ++p)
-        EXPECT_EQ(w->cboGenre->itemData(p).toInt(), p <= 123 ? p - 1 : p) << p;
-    EXPECT_EQ(w->cboGenre->itemText(1), QStringLiteral("Blues"));
-    EXPECT_EQ(w->cboGenre->itemText(147), QStringLiteral("Synth Pop"));
+        EXPECT_EQ(child<QComboBox>(w, "cboGenre")->itemData(p).toInt(), p <= 123 ? p - 1 : p) << p;
+    EXPECT_EQ(child<QComboBox>(w, "cboGenre")->itemText(1), QStringLiteral("Blues"));
+    EXPECT_EQ(child<QComboBox>(w, "cboGenre")->itemText(147), QStringLiteral("Synth Pop"));
 
-    w->cTabControl1->setCurrentIndex(2);
-    EXPECT_TRUE(w->froLyric->isVisible());
-    EXPECT_FALSE(w->froGeneral->isVisible());
-    w->cboID3->setCurrentIndex(0);
+    child<QTabBar>(w, "cTabControl1")->setCurrentIndex(2);
+    EXPECT_TRUE(child<QWidget>(w, "froLyric")->isVisible());
+    EXPECT_FALSE(child<QWidget>(w, "froGeneral")->isVisible());
+    child<QComboBox>(w, "cboID3")->setCurrentIndex(0);
     EXPECT_EQ(tabs(), QStringList{"General"});
-    EXPECT_TRUE(w->froGeneral->isVisible());
-    w->cboID3->setCurrentIndex(1);
+    EXPECT_TRUE(child<QWidget>(w, "froGeneral")->isVisible());
+    child<QComboBox>(w, "cboID3")->setCurrentIndex(1);
     EXPECT_EQ(tabs(), (QStringList{"General", "Advanced", "Lyrics"}));
 }
 
@@ -119,20 +122,23 @@ TEST_F(TagEditor, LoadShowsID3v2OverID3v1)
     EXPECT_EQ(presenter.fileRequests.last().title, QStringLiteral("Open MP3 audio file"));
     EXPECT_EQ(presenter.fileRequests.last().filters,
               QStringList{QStringLiteral("MP3 Audio Files (*.mp3)")});
-    EXPECT_EQ(w->sSourceFile->toPlainText(), file);
-    EXPECT_TRUE(w->cmdApply->isEnabled());
-    EXPECT_EQ(w->txtTitle->text(), QStringLiteral("V1 Title"));   // ID3v2's is empty
-    EXPECT_EQ(w->txtArtist->text(), QStringLiteral("V2 Artist")); // ID3v2's wins
-    EXPECT_EQ(w->txtYear->text(), QStringLiteral("1980"));
-    EXPECT_EQ(w->txtTrackNum->text(), QStringLiteral("9"));
-    EXPECT_EQ(w->cboGenre->currentText(), QStringLiteral("Synthwave"));
+    EXPECT_EQ(child<QPlainTextEdit>(w, "sSourceFile")->toPlainText(), file);
+    EXPECT_TRUE(child<QPushButton>(w, "cmdApply")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(w, "txtTitle")->text(),
+              QStringLiteral("V1 Title")); // ID3v2's is empty
+    EXPECT_EQ(child<QLineEdit>(w, "txtArtist")->text(),
+              QStringLiteral("V2 Artist")); // ID3v2's wins
+    EXPECT_EQ(child<QLineEdit>(w, "txtYear")->text(), QStringLiteral("1980"));
+    EXPECT_EQ(child<QLineEdit>(w, "txtTrackNum")->text(), QStringLiteral("9"));
+    EXPECT_EQ(child<QComboBox>(w, "cboGenre")->currentText(), QStringLiteral("Synthwave"));
 
     // Typed values are dropped when the tag kind changes: the file is read again.
-    w->txtArtist->setText(QStringLiteral("typed"));
-    w->cboID3->setCurrentIndex(0);
-    EXPECT_EQ(w->txtArtist->text(), QStringLiteral("V1 Artist"));
-    EXPECT_EQ(w->txtTrackNum->text(), QString()); // the ID3v1 track is never shown
-    EXPECT_EQ(w->cboGenre->currentText(), QStringLiteral("Jazz"));
+    child<QLineEdit>(w, "txtArtist")->setText(QStringLiteral("typed"));
+    child<QComboBox>(w, "cboID3")->setCurrentIndex(0);
+    EXPECT_EQ(child<QLineEdit>(w, "txtArtist")->text(), QStringLiteral("V1 Artist"));
+    EXPECT_EQ(child<QLineEdit>(w, "txtTrackNum")->text(),
+              QString()); // the ID3v1 track is never shown
+    EXPECT_EQ(child<QComboBox>(w, "cboGenre")->currentText(), QStringLiteral("Jazz"));
 }
 
 TEST_F(TagEditor, ApplyOnlyVersionOneAppendsATag)
@@ -140,16 +146,16 @@ TEST_F(TagEditor, ApplyOnlyVersionOneAppendsATag)
     const QByteArray audio = fakeAudio(3000);
     writeFile(file, audio);
     choose(file);
-    w->cboID3->setCurrentIndex(0);
-    w->txtTitle->setText(QStringLiteral("Only v1"));
-    w->txtTrackNum->setText(QStringLiteral("5"));
-    w->cboGenre->setEditText(QStringLiteral("hard rock"));
+    child<QComboBox>(w, "cboID3")->setCurrentIndex(0);
+    child<QLineEdit>(w, "txtTitle")->setText(QStringLiteral("Only v1"));
+    child<QLineEdit>(w, "txtTrackNum")->setText(QStringLiteral("5"));
+    child<QComboBox>(w, "cboGenre")->setEditText(QStringLiteral("hard rock"));
     apply();
     ASSERT_EQ(presenter.messages.size(), 1);
     EXPECT_EQ(presenter.messages[0].text, QStringLiteral("Done."));
     EXPECT_EQ(presenter.messages[0].title, QStringLiteral("Korvane 3.1"));
     EXPECT_EQ(presenter.messages[0].icon(), platform::vbInformation);
-    EXPECT_EQ(w->cboGenre->currentText(), QStringLiteral("Hard Rock"));
+    EXPECT_EQ(child<QComboBox>(w, "cboGenre")->currentText(), QStringLiteral("Hard Rock"));
     QByteArray f = readFile(file);
     ASSERT_EQ(f.size(), 3128);
     EXPECT_EQ(f.left(3000), audio);
@@ -180,7 +186,7 @@ t.save(sys.argv[1], v2_version=3)
            {file});
     const QByteArray before = readFile(file);
     choose(file);
-    EXPECT_EQ(w->cboGenre->currentText(), QStringLiteral("Hard Rock"));
+    EXPECT_EQ(child<QComboBox>(w, "cboGenre")->currentText(), QStringLiteral("Hard Rock"));
     apply();
     ASSERT_EQ(presenter.messages.size(), 1);
     EXPECT_EQ(presenter.messages[0].text, QStringLiteral("Done."));
@@ -189,7 +195,7 @@ t.save(sys.argv[1], v2_version=3)
     EXPECT_EQ(after.size(), before.size() + 128); // only the ID3v1 tag was added
 
     // An edit of one field changes that frame only.
-    w->txtAlbum->setText(QStringLiteral("\u00c0lbum"));
+    child<QLineEdit>(w, "txtAlbum")->setText(QStringLiteral("\u00c0lbum"));
     apply();
     QString out = python(QStringLiteral(R"(
 import sys
@@ -207,10 +213,10 @@ TEST_F(TagEditor, GenreTextsAndEmptiedFields)
 {
     writeFile(file, fakeAudio(3000));
     choose(file);
-    w->txtTitle->setText(QStringLiteral("\u6b4c"));
-    w->txtURL->setText(QStringLiteral("http://u.example/"));
-    w->txtLyric->setPlainText(QStringLiteral("la"));
-    w->cboGenre->setEditText(QStringLiteral("Vaporwave"));
+    child<QLineEdit>(w, "txtTitle")->setText(QStringLiteral("\u6b4c"));
+    child<QLineEdit>(w, "txtURL")->setText(QStringLiteral("http://u.example/"));
+    child<QPlainTextEdit>(w, "txtLyric")->setPlainText(QStringLiteral("la"));
+    child<QComboBox>(w, "cboGenre")->setEditText(QStringLiteral("Vaporwave"));
     apply();
     cMP3ID3v2 v2;
     ASSERT_TRUE(v2.setMP3File(file));
@@ -224,14 +230,14 @@ TEST_F(TagEditor, GenreTextsAndEmptiedFields)
     ASSERT_TRUE(v1.setMP3File(file));
     EXPECT_EQ(v1.Genre(), 255);
 
-    w->cboGenre->setEditText(QStringLiteral("Rock"));
+    child<QComboBox>(w, "cboGenre")->setEditText(QStringLiteral("Rock"));
     apply();
     ASSERT_TRUE(v2.setMP3File(file));
     EXPECT_EQ(v2.FrameText(QStringLiteral("TCON"), 1), QStringLiteral("(17)Rock"));
 
     // Emptied boxes remove their frames.
-    w->cboGenre->setEditText(QString());
-    w->txtURL->clear();
+    child<QComboBox>(w, "cboGenre")->setEditText(QString());
+    child<QLineEdit>(w, "txtURL")->clear();
     apply();
     ASSERT_TRUE(v2.setMP3File(file));
     EXPECT_EQ(v2.TagsInFrame(QStringLiteral("TCON")), 0);
@@ -256,8 +262,8 @@ TEST_F(TagEditor, FailuresShowTheErrorAndStop)
     const QByteArray tiny = fakeAudio(100);
     for (int kind : {0, 2}) {
         writeFile(file, tiny);
-        w->cboID3->setCurrentIndex(kind);
-        w->txtTitle->setText(QStringLiteral("short"));
+        child<QComboBox>(w, "cboID3")->setCurrentIndex(kind);
+        child<QLineEdit>(w, "txtTitle")->setText(QStringLiteral("short"));
         apply();
         ASSERT_EQ(presenter.messages.size(), 1) << kind;
         EXPECT_EQ(presenter.messages[0].text,
@@ -274,7 +280,7 @@ TEST_F(TagEditor, FailuresShowTheErrorAndStop)
 
     // A file that has gone away is not created again.
     QFile::remove(file);
-    w->cboID3->setCurrentIndex(1);
+    child<QComboBox>(w, "cboID3")->setCurrentIndex(1);
     apply();
     ASSERT_EQ(presenter.messages.size(), 1);
     EXPECT_EQ(presenter.messages[0].text,
@@ -298,8 +304,8 @@ TEST_F(TagEditor, FilesThatAreNoMP3AreLeftAlone)
             writeFile(file, bytes);
         choose(path); // a FIFO must not block the load
         for (int kind : {0, 1, 2}) {
-            w->cboID3->setCurrentIndex(kind);
-            w->txtTitle->setText(QStringLiteral("new"));
+            child<QComboBox>(w, "cboID3")->setCurrentIndex(kind);
+            child<QLineEdit>(w, "txtTitle")->setText(QStringLiteral("new"));
             apply();
             ASSERT_EQ(presenter.messages.size(), 1) << kind;
             EXPECT_EQ(presenter.messages[0].text,
@@ -316,11 +322,11 @@ TEST_F(TagEditor, UnknownGenreUnderVersionOneShowsWhatWasWritten)
 {
     writeFile(file, fakeAudio(3000));
     choose(file);
-    w->cboID3->setCurrentIndex(0);
-    w->cboGenre->setEditText(QStringLiteral("Rokc"));
+    child<QComboBox>(w, "cboID3")->setCurrentIndex(0);
+    child<QComboBox>(w, "cboGenre")->setEditText(QStringLiteral("Rokc"));
     apply();
     EXPECT_EQ(presenter.messages.value(0).text, QStringLiteral("Done."));
-    EXPECT_EQ(w->cboGenre->currentText(), QString());
+    EXPECT_EQ(child<QComboBox>(w, "cboGenre")->currentText(), QString());
     cMP3ID3v1 v1;
     ASSERT_TRUE(v1.setMP3File(file));
     EXPECT_EQ(v1.Genre(), 255);
@@ -334,9 +340,10 @@ TEST_F(TagEditor, KeyboardLeavesTheMultiLineBoxes)
     const struct {
         int tab;
         QPlainTextEdit* box;
-    } cases[] = {{0, w->txtDescription}, {2, w->txtLyric}};
+    } cases[] = {{0, child<QPlainTextEdit>(w, "txtDescription")},
+                 {2, child<QPlainTextEdit>(w, "txtLyric")}};
     for (const auto& c : cases) {
-        w->cTabControl1->setCurrentIndex(c.tab);
+        child<QTabBar>(w, "cTabControl1")->setCurrentIndex(c.tab);
         c.box->setFocus();
         ASSERT_TRUE(c.box->hasFocus());
         QTest::keyClick(c.box, Qt::Key_Tab);
@@ -386,11 +393,12 @@ TEST_F(TagEditor, EveryInputHasANameAndTheEditorIsAWindow)
     EXPECT_GE(inputs, 18);
     // The texts shown stay as they were.
     QStringList captions;
-    for (QLabel* l : w->froGeneral->findChildren<QLabel*>())
+    for (QLabel* l : child<QWidget>(w, "froGeneral")->findChildren<QLabel*>())
         captions << l->text();
     EXPECT_EQ(captions, (QStringList{"Title", "Artist", "Album", "Year", "Track Number", "Genre",
                                      "Comment"}));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(w->txtTrackNum)->text(QAccessible::Name),
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(child<QLineEdit>(w, "txtTrackNum"))
+                  ->text(QAccessible::Name),
               QStringLiteral("Track Number"));
 }
 

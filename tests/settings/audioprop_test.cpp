@@ -3,6 +3,7 @@
 
 #include "ScriptedPresenter.h"
 #include "SettingsFixture.h"
+#include "Widgets.h"
 #include "components/audio/AudioCatalog.h"
 #include "core/AppModes.h"
 #include "settings/FormatRecords.h"
@@ -25,6 +26,7 @@
 #include <memory>
 
 using namespace settingstest;
+using testwidgets::child;
 
 namespace {
 
@@ -84,9 +86,9 @@ TEST_F(AudioPropTest, FirstStartAgainstEmptySectionsGivesTheMissingValueResults)
     EXPECT_EQ(wav.iChannels, 1);
     // ACM: PCM with its first format.
     EXPECT_EQ(g_sAcmFormatTag, QStringLiteral("PCM"));
-    ASSERT_GT(d->cboFormats->count(), 0);
-    EXPECT_EQ(g_sAcmFormatName, d->cboFormats->itemText(0));
-    EXPECT_EQ(entries(d->cboFormats).size(),
+    ASSERT_GT(child<QComboBox>(d, "cboFormats")->count(), 0);
+    EXPECT_EQ(g_sAcmFormatName, child<QComboBox>(d, "cboFormats")->itemText(0));
+    EXPECT_EQ(entries(child<QComboBox>(d, "cboFormats")).size(),
               int(AudioCatalog::findAcmFormatTag(QStringLiteral("PCM"))->formats.size()));
     // MP3: every box unticked, so constant bitrate.
     EXPECT_EQ(g_lMp3Bitrate, 128);
@@ -101,49 +103,49 @@ TEST_F(AudioPropTest, FirstStartAgainstEmptySectionsGivesTheMissingValueResults)
     EXPECT_EQ(g_lMp3VbrMaxBitrateIndex, 11);
     EXPECT_EQ(g_lMp3AbrBitrate, 96);
     EXPECT_EQ(Mp3FormatFromSettings().lVbrMode, vmOff);
-    EXPECT_TRUE(d->chkMP3VBR->isChecked());
-    EXPECT_EQ(d->lblMP3Advanced->text(), QStringLiteral("Advanced..."));
-    EXPECT_TRUE(d->picMP3Advanced->isHidden());
+    EXPECT_TRUE(child<QCheckBox>(d, "chkMP3VBR")->isChecked());
+    EXPECT_EQ(child<QLabel>(d, "lblMP3Advanced")->text(), QStringLiteral("Advanced..."));
+    EXPECT_TRUE(child<QFrame>(d, "picMP3Advanced")->isHidden());
     // WMA, OGG, APE.
     EXPECT_EQ(g_lWmaCodecIndex, 0);
     EXPECT_EQ(g_lWmaFormatIndex, 0);
-    EXPECT_FALSE(d->ptnQualityOGG->isChecked());
-    EXPECT_FALSE(d->optOggBit->isChecked());
+    EXPECT_FALSE(child<QRadioButton>(d, "ptnQualityOGG")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>(d, "optOggBit")->isChecked());
     EXPECT_EQ(g_lOggQuality, 0);
-    EXPECT_EQ(d->lblSensitivityVal->text(), QStringLiteral("0"));
+    EXPECT_EQ(child<QLabel>(d, "lblSensitivityVal")->text(), QStringLiteral("0"));
     const OggFormatSettings ogg = OggFormatFromSettings();
     EXPECT_EQ(ogg.lBitrateMode, obQuality);
     EXPECT_EQ(ogg.lQuality, 0);
     EXPECT_EQ(g_lOggNominalBitrate, 32);
     EXPECT_EQ(g_lApeLevel, aclFast);
     // Tabs and the first panel.
-    ASSERT_EQ(d->cTabControl1->count(), 6);
-    EXPECT_FALSE(d->froToWAV->isHidden());
+    ASSERT_EQ(child<QTabBar>(d, "cTabControl1")->count(), 6);
+    EXPECT_FALSE(child<QFrame>(d, "froToWAV")->isHidden());
 }
 
 TEST_F(AudioPropTest, OkWritesTheExactStoredTexts)
 {
     loadOptions();
     frmAudioProp* d = load();
-    d->cboSamplesWAV->setCurrentIndex(3);
-    d->cboChannelsWAV->setCurrentIndex(1);
-    d->cboBitrateWAV->setCurrentIndex(0);
-    d->cboMP3Bitrate->setCurrentIndex(0);
-    d->cboMP3Quality->setCurrentIndex(9);
-    d->cboMP3Mode->setCurrentIndex(5);
-    d->chkMP3Original->setChecked(true);
-    d->chkMP3ABR->setChecked(true);
-    d->chkMP3VBRTag->setChecked(true);
-    d->cboMP3MinBitrate->setCurrentIndex(18);
-    d->cboMP3MaxBitrate->setCurrentIndex(0);
-    QTest::mouseClick(d->lblMP3Advanced, Qt::LeftButton);
-    d->optOggBit->setChecked(true);
-    d->sldOGG->setValue(77);
-    d->cboOggBitNom->setCurrentIndex(8);
-    d->cboAPELevel->setCurrentIndex(4);
+    child<QComboBox>(d, "cboSamplesWAV")->setCurrentIndex(3);
+    child<QComboBox>(d, "cboChannelsWAV")->setCurrentIndex(1);
+    child<QComboBox>(d, "cboBitrateWAV")->setCurrentIndex(0);
+    child<QComboBox>(d, "cboMP3Bitrate")->setCurrentIndex(0);
+    child<QComboBox>(d, "cboMP3Quality")->setCurrentIndex(9);
+    child<QComboBox>(d, "cboMP3Mode")->setCurrentIndex(5);
+    child<QCheckBox>(d, "chkMP3Original")->setChecked(true);
+    child<QCheckBox>(d, "chkMP3ABR")->setChecked(true);
+    child<QCheckBox>(d, "chkMP3VBRTag")->setChecked(true);
+    child<QComboBox>(d, "cboMP3MinBitrate")->setCurrentIndex(18);
+    child<QComboBox>(d, "cboMP3MaxBitrate")->setCurrentIndex(0);
+    QTest::mouseClick(child<QLabel>(d, "lblMP3Advanced"), Qt::LeftButton);
+    child<QRadioButton>(d, "optOggBit")->setChecked(true);
+    child<QSlider>(d, "sldOGG")->setValue(77);
+    child<QComboBox>(d, "cboOggBitNom")->setCurrentIndex(8);
+    child<QComboBox>(d, "cboAPELevel")->setCurrentIndex(4);
     d->SelectTab(QStringLiteral("WMA"));
 
-    d->cmdOK->click();
+    child<QPushButton>(d, "cmdOK")->click();
 
     const QString W = QStringLiteral("Formats\\WAV");
     EXPECT_EQ(onDisk(W, QStringLiteral("cboSamplesWAV")), QStringLiteral("8000"));
@@ -151,7 +153,8 @@ TEST_F(AudioPropTest, OkWritesTheExactStoredTexts)
     EXPECT_EQ(onDisk(W, QStringLiteral("cboChannelsWAV")), QStringLiteral("1"));
     const QString A = QStringLiteral("Formats\\ACM");
     EXPECT_EQ(onDisk(A, QStringLiteral("cboTags")), QStringLiteral("PCM"));
-    EXPECT_EQ(onDisk(A, QStringLiteral("cboFormats")), d->cboFormats->itemText(0));
+    EXPECT_EQ(onDisk(A, QStringLiteral("cboFormats")),
+              child<QComboBox>(d, "cboFormats")->itemText(0));
     const QString M = QStringLiteral("Formats\\MP3");
     EXPECT_EQ(onDisk(M, QStringLiteral("cboMP3Bitrate")), QStringLiteral("8 "));
     EXPECT_EQ(onDisk(M, QStringLiteral("cboMP3Quality")), QStringLiteral("9 "));
@@ -193,7 +196,7 @@ TEST_F(AudioPropTest, OkWritesTheExactStoredTexts)
     EXPECT_EQ(ogg.lQuality, 0);
     EXPECT_EQ(WavFormatFromSettings().iChannels, 2);
     // The Options dialog's list moved to the selected tab; its stored value did not.
-    EXPECT_EQ(options->cboTargetFormat->currentIndex(), 3);
+    EXPECT_EQ(child<QComboBox>(options.get(), "cboTargetFormat")->currentIndex(), 3);
     EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("cboTargetFormat")),
               QStringLiteral("<missing>"));
     EXPECT_TRUE(d->isHidden());
@@ -201,13 +204,13 @@ TEST_F(AudioPropTest, OkWritesTheExactStoredTexts)
     // A new process reads it all back, the advanced view included.
     std::unique_ptr<frmAudioProp> again = std::make_unique<frmAudioProp>();
     again->Form_Load();
-    EXPECT_EQ(again->lblMP3Advanced->text(), QStringLiteral("Simple..."));
-    EXPECT_FALSE(again->picMP3Advanced->isHidden());
-    EXPECT_TRUE(again->optOggBit->isChecked());
-    EXPECT_FALSE(again->ptnQualityOGG->isChecked());
-    EXPECT_EQ(again->sldOGG->value(), 77);
-    EXPECT_EQ(again->lblSensitivityVal->text(), QStringLiteral("77"));
-    EXPECT_EQ(again->cboChannelsWAV->currentIndex(), 1);
+    EXPECT_EQ(child<QLabel>(again.get(), "lblMP3Advanced")->text(), QStringLiteral("Simple..."));
+    EXPECT_FALSE(child<QFrame>(again.get(), "picMP3Advanced")->isHidden());
+    EXPECT_TRUE(child<QRadioButton>(again.get(), "optOggBit")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>(again.get(), "ptnQualityOGG")->isChecked());
+    EXPECT_EQ(child<QSlider>(again.get(), "sldOGG")->value(), 77);
+    EXPECT_EQ(child<QLabel>(again.get(), "lblSensitivityVal")->text(), QStringLiteral("77"));
+    EXPECT_EQ(child<QComboBox>(again.get(), "cboChannelsWAV")->currentIndex(), 1);
     g_bExiting = true;
     again->close();
     g_bExiting = false;
@@ -243,16 +246,16 @@ TEST_F(AudioPropTest, RefusedValuesLeaveTheLoadDefaultsAndOkStoresValidOnes)
     frmAudioProp* d = load();
     for (const auto& c : cases)
         EXPECT_EQ(c.value(), c.expected) << c.name;
-    EXPECT_EQ(d->lblSensitivityVal->text(), QStringLiteral("50"));
+    EXPECT_EQ(child<QLabel>(d, "lblSensitivityVal")->text(), QStringLiteral("50"));
     EXPECT_EQ(OggFormatFromSettings().lQuality, 50);
     // Any stored view caption is shown; only "Advanced..." hides the advanced panel, and the link
     // then toggles nothing.
-    EXPECT_EQ(d->lblMP3Advanced->text(), QStringLiteral("huh"));
-    EXPECT_FALSE(d->picMP3Advanced->isHidden());
+    EXPECT_EQ(child<QLabel>(d, "lblMP3Advanced")->text(), QStringLiteral("huh"));
+    EXPECT_FALSE(child<QFrame>(d, "picMP3Advanced")->isHidden());
     d->lblMP3Advanced_Click();
-    EXPECT_EQ(d->lblMP3Advanced->text(), QStringLiteral("huh"));
+    EXPECT_EQ(child<QLabel>(d, "lblMP3Advanced")->text(), QStringLiteral("huh"));
 
-    d->cmdOK->click();
+    child<QPushButton>(d, "cmdOK")->click();
     for (const auto& c : cases)
         EXPECT_EQ(onDisk(QString::fromLatin1(c.section), QString::fromLatin1(c.name)),
                   QString::fromLatin1(c.afterOk))
@@ -272,59 +275,64 @@ TEST_F(AudioPropTest, EachFormatsCaptionOpensItsTab)
         const char* title;
         const char* description;
     } tabs[] = {
-        {0, "WAV", d->froToWAV, "WAV -", "Waveform audio format"},
-        {1, "ACM", d->froToACM, "WAV(ACM) -", "Waveform audio format with ACM codec"},
-        {2, "MP3", d->froToMP3, "MP3 -", "MPEG-1 Audio Layer 3"},
-        {3, "WMA", d->froToWMA, "WMA -", "Windows Media Audio"},
-        {4, "OGG", d->froToOGG, "OGG -", "Ogg Media format"},
-        {5, "APE", d->froToAPE, "APE -", "Monkey\u2019s Audio file format"},
+        {0, "WAV", child<QFrame>(d, "froToWAV"), "WAV -", "Waveform audio format"},
+        {1, "ACM", child<QFrame>(d, "froToACM"), "WAV(ACM) -",
+         "Waveform audio format with ACM codec"},
+        {2, "MP3", child<QFrame>(d, "froToMP3"), "MP3 -", "MPEG-1 Audio Layer 3"},
+        {3, "WMA", child<QFrame>(d, "froToWMA"), "WMA -", "Windows Media Audio"},
+        {4, "OGG", child<QFrame>(d, "froToOGG"), "OGG -", "Ogg Media format"},
+        {5, "APE", child<QFrame>(d, "froToAPE"), "APE -", "Monkey\u2019s Audio file format"},
     };
     for (const auto& t : tabs) {
-        o->cboTargetFormat->setCurrentIndex(t.position);
+        child<QComboBox>(o, "cboTargetFormat")->setCurrentIndex(t.position);
         bool checked = false;
         ScriptedPresenter::instance().onModal = [&](QDialog* shown) {
             EXPECT_EQ(shown, d);
-            EXPECT_EQ(d->cTabControl1->tabData(d->cTabControl1->currentIndex()).toString(),
+            EXPECT_EQ(child<QTabBar>(d, "cTabControl1")
+                          ->tabData(child<QTabBar>(d, "cTabControl1")->currentIndex())
+                          .toString(),
                       QString::fromLatin1(t.key));
-            for (QFrame* p :
-                 {d->froToWAV, d->froToACM, d->froToMP3, d->froToWMA, d->froToOGG, d->froToAPE})
+            for (QFrame* p : {child<QFrame>(d, "froToWAV"), child<QFrame>(d, "froToACM"),
+                              child<QFrame>(d, "froToMP3"), child<QFrame>(d, "froToWMA"),
+                              child<QFrame>(d, "froToOGG"), child<QFrame>(d, "froToAPE")})
                 EXPECT_EQ(p->isHidden(), p != t.panel) << t.key;
-            EXPECT_EQ(d->lblTitle->text(), QString::fromLatin1(t.title));
-            EXPECT_EQ(d->lblFormatDesc->text(), QString::fromUtf8(t.description));
-            EXPECT_GE(d->lblFormatDesc->x(), d->lblTitle->x() + d->lblTitle->width());
+            EXPECT_EQ(child<QLabel>(d, "lblTitle")->text(), QString::fromLatin1(t.title));
+            EXPECT_EQ(child<QLabel>(d, "lblFormatDesc")->text(), QString::fromUtf8(t.description));
+            EXPECT_GE(child<QLabel>(d, "lblFormatDesc")->x(),
+                      child<QLabel>(d, "lblTitle")->x() + child<QLabel>(d, "lblTitle")->width());
             checked = true;
-            d->cmdOK->click();
+            child<QPushButton>(d, "cmdOK")->click();
             return int(QDialog::Accepted);
         };
-        o->cmdEditTargetFormat->click();
+        child<QPushButton>(o, "cmdEditTargetFormat")->click();
         EXPECT_TRUE(checked) << t.key;
-        EXPECT_EQ(o->cboTargetFormat->currentIndex(), t.position);
+        EXPECT_EQ(child<QComboBox>(o, "cboTargetFormat")->currentIndex(), t.position);
     }
 
     // No default format chosen: the dialog opens on the tab it showed last.
-    o->cboTargetFormat->setCurrentIndex(-1);
+    child<QComboBox>(o, "cboTargetFormat")->setCurrentIndex(-1);
     ScriptedPresenter::instance().onModal = [&](QDialog*) {
-        EXPECT_EQ(d->lblTitle->text(), QStringLiteral("APE -"));
+        EXPECT_EQ(child<QLabel>(d, "lblTitle")->text(), QStringLiteral("APE -"));
         return int(QDialog::Rejected);
     };
-    o->cmdEditTargetFormat->click();
+    child<QPushButton>(o, "cmdEditTargetFormat")->click();
 }
 
 TEST_F(AudioPropTest, EditLoadsTheDialogWhenItIsNotLoaded)
 {
     frmOptions* o = loadOptions();
     ASSERT_EQ(g_frmAudioProp, nullptr);
-    o->cboTargetFormat->setCurrentIndex(4);
+    child<QComboBox>(o, "cboTargetFormat")->setCurrentIndex(4);
     QDialog* shown = nullptr;
     ScriptedPresenter::instance().onModal = [&](QDialog* d) {
         shown = d;
         return int(QDialog::Rejected);
     };
-    o->cmdEditTargetFormat->click();
+    child<QPushButton>(o, "cmdEditTargetFormat")->click();
     dlg.reset(g_frmAudioProp);
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(shown, dlg.get());
-    EXPECT_EQ(dlg->lblTitle->text(), QStringLiteral("OGG -"));
+    EXPECT_EQ(child<QLabel>(dlg.get(), "lblTitle")->text(), QStringLiteral("OGG -"));
     // Loaded means the stored settings are in the program-wide values.
     EXPECT_EQ(g_lMp3Bitrate, 128);
 }
@@ -333,14 +341,14 @@ TEST_F(AudioPropTest, ExitKeepsTheEditsOnScreenAndStoresNothing)
 {
     frmAudioProp* d = load();
     d->show();
-    d->cboMP3Bitrate->setCurrentIndex(15);
-    d->cmdExit->click();
+    child<QComboBox>(d, "cboMP3Bitrate")->setCurrentIndex(15);
+    child<QPushButton>(d, "cmdExit")->click();
     EXPECT_TRUE(d->isHidden());
     EXPECT_EQ(g_lMp3Bitrate, 128);
     EXPECT_EQ(onDisk(QStringLiteral("Formats\\MP3"), QStringLiteral("cboMP3Bitrate")),
               QStringLiteral("<missing>"));
-    EXPECT_EQ(d->cboMP3Bitrate->currentText(), QStringLiteral("192"));
-    d->cmdOK->click();
+    EXPECT_EQ(child<QComboBox>(d, "cboMP3Bitrate")->currentText(), QStringLiteral("192"));
+    child<QPushButton>(d, "cmdOK")->click();
     EXPECT_EQ(g_lMp3Bitrate, 192);
     EXPECT_EQ(onDisk(QStringLiteral("Formats\\MP3"), QStringLiteral("cboMP3Bitrate")),
               QStringLiteral("192"));
@@ -349,26 +357,26 @@ TEST_F(AudioPropTest, ExitKeepsTheEditsOnScreenAndStoresNothing)
 TEST_F(AudioPropTest, ChoosingATagOrACodecRefillsItsFormats)
 {
     frmAudioProp* d = load();
-    const int ima = d->cboTags->findText(QStringLiteral("IMA ADPCM"));
+    const int ima = child<QComboBox>(d, "cboTags")->findText(QStringLiteral("IMA ADPCM"));
     ASSERT_GE(ima, 0);
-    d->cboTags->setCurrentIndex(ima);
+    child<QComboBox>(d, "cboTags")->setCurrentIndex(ima);
     QStringList expected;
     for (const AcmFormat& f : AudioCatalog::findAcmFormatTag(QStringLiteral("IMA ADPCM"))->formats)
         expected << f.sName;
-    EXPECT_EQ(entries(d->cboFormats), expected);
-    EXPECT_EQ(d->cboFormats->currentIndex(), 0);
+    EXPECT_EQ(entries(child<QComboBox>(d, "cboFormats")), expected);
+    EXPECT_EQ(child<QComboBox>(d, "cboFormats")->currentIndex(), 0);
 
     const auto& codecs = AudioCatalog::wmaCodecs();
     ASSERT_FALSE(codecs.empty());
-    EXPECT_EQ(d->cboWMACodecs->count(), int(codecs.size()));
-    d->cboWMACodecs->setCurrentIndex(int(codecs.size()) - 1);
-    EXPECT_EQ(d->cboWMAFormat->count(), int(codecs.back().formats.size()));
-    EXPECT_EQ(d->cboWMAFormat->currentIndex(), 0);
+    EXPECT_EQ(child<QComboBox>(d, "cboWMACodecs")->count(), int(codecs.size()));
+    child<QComboBox>(d, "cboWMACodecs")->setCurrentIndex(int(codecs.size()) - 1);
+    EXPECT_EQ(child<QComboBox>(d, "cboWMAFormat")->count(), int(codecs.back().formats.size()));
+    EXPECT_EQ(child<QComboBox>(d, "cboWMAFormat")->currentIndex(), 0);
 
     // Stored tag and format come back, the tag first.
-    d->cboFormats->setCurrentIndex(3);
-    const QString format = d->cboFormats->currentText();
-    d->cmdOK->click();
+    child<QComboBox>(d, "cboFormats")->setCurrentIndex(3);
+    const QString format = child<QComboBox>(d, "cboFormats")->currentText();
+    child<QPushButton>(d, "cmdOK")->click();
     std::unique_ptr<frmAudioProp> again = std::make_unique<frmAudioProp>();
     again->Form_Load();
     EXPECT_EQ(g_sAcmFormatTag, QStringLiteral("IMA ADPCM"));
@@ -391,9 +399,9 @@ TEST_F(AudioPropTest, EmptyCodecListsKeepTheirPreviousIndexes)
     EXPECT_EQ(g_lWmaFormatIndex, 1);
 
     // No codec to choose: OK stores "nothing chosen", and the reload keeps the indexes.
-    d->cboWMACodecs->clear();
-    ASSERT_EQ(d->cboWMAFormat->count(), 0);
-    d->cmdOK->click();
+    child<QComboBox>(d, "cboWMACodecs")->clear();
+    ASSERT_EQ(child<QComboBox>(d, "cboWMAFormat")->count(), 0);
+    child<QPushButton>(d, "cmdOK")->click();
     EXPECT_EQ(onDisk(W, QStringLiteral("cboWMACodecs")), QStringLiteral("-1"));
     EXPECT_EQ(onDisk(W, QStringLiteral("cboWMAFormat")), QStringLiteral("-1"));
     const WmaFormatSettings wma = WmaFormatFromSettings();
@@ -418,32 +426,32 @@ TEST_F(AudioPropTest, TheRecommendationListsTheTagsASourceConvertsTo)
 
     // Cancelled: both lists empty, the box stays ticked.
     p.fileAnswers.push_back(platform::FileDialogAnswer{});
-    d->chkBestAccordToSource->setChecked(true);
-    EXPECT_EQ(d->cboTags->count(), 0);
-    EXPECT_EQ(d->cboFormats->count(), 0);
-    EXPECT_TRUE(d->chkBestAccordToSource->isChecked());
+    child<QCheckBox>(d, "chkBestAccordToSource")->setChecked(true);
+    EXPECT_EQ(child<QComboBox>(d, "cboTags")->count(), 0);
+    EXPECT_EQ(child<QComboBox>(d, "cboFormats")->count(), 0);
+    EXPECT_TRUE(child<QCheckBox>(d, "chkBestAccordToSource")->isChecked());
     ASSERT_EQ(p.fileRequests.size(), 1);
     EXPECT_EQ(p.fileRequests[0].title, QStringLiteral("Open MP3 audio file"));
 
     // Unticked: every tag again, the first chosen with its first format.
-    d->chkBestAccordToSource->setChecked(false);
-    EXPECT_EQ(d->cboTags->count(), int(AudioCatalog::acmFormatTags().size()));
-    EXPECT_EQ(d->cboTags->currentIndex(), 0);
-    EXPECT_EQ(d->cboFormats->currentIndex(), 0);
+    child<QCheckBox>(d, "chkBestAccordToSource")->setChecked(false);
+    EXPECT_EQ(child<QComboBox>(d, "cboTags")->count(), int(AudioCatalog::acmFormatTags().size()));
+    EXPECT_EQ(child<QComboBox>(d, "cboTags")->currentIndex(), 0);
+    EXPECT_EQ(child<QComboBox>(d, "cboFormats")->currentIndex(), 0);
 
     // A 48 kHz stereo file: only the tags that take 48 kHz stereo.
     platform::FileDialogAnswer answer;
     answer.cancelled = false;
     answer.files = QStringList{mp3};
     p.fileAnswers.push_back(answer);
-    d->chkBestAccordToSource->setChecked(true);
-    const QStringList tags = entries(d->cboTags);
+    child<QCheckBox>(d, "chkBestAccordToSource")->setChecked(true);
+    const QStringList tags = entries(child<QComboBox>(d, "cboTags"));
     EXPECT_EQ(tags, AudioCatalog::acmTagsForSource(48000, 2));
     EXPECT_TRUE(tags.contains(QStringLiteral("PCM")));
     EXPECT_FALSE(tags.contains(QStringLiteral("IMA ADPCM")));
-    EXPECT_EQ(d->cboTags->currentIndex(), 0);
-    EXPECT_GT(d->cboFormats->count(), 0);
-    EXPECT_EQ(d->cboFormats->currentIndex(), 0);
+    EXPECT_EQ(child<QComboBox>(d, "cboTags")->currentIndex(), 0);
+    EXPECT_GT(child<QComboBox>(d, "cboFormats")->count(), 0);
+    EXPECT_EQ(child<QComboBox>(d, "cboFormats")->currentIndex(), 0);
 
     // A file that is no audio: both lists empty.
     const QString junk = dir.filePath(QStringLiteral("junk.mp3"));
@@ -451,12 +459,12 @@ TEST_F(AudioPropTest, TheRecommendationListsTheTagsASourceConvertsTo)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'z'));
     f.close();
-    d->chkBestAccordToSource->setChecked(false);
+    child<QCheckBox>(d, "chkBestAccordToSource")->setChecked(false);
     answer.files = QStringList{junk};
     p.fileAnswers.push_back(answer);
-    d->chkBestAccordToSource->setChecked(true);
-    EXPECT_EQ(d->cboTags->count(), 0);
-    EXPECT_EQ(d->cboFormats->count(), 0);
+    child<QCheckBox>(d, "chkBestAccordToSource")->setChecked(true);
+    EXPECT_EQ(child<QComboBox>(d, "cboTags")->count(), 0);
+    EXPECT_EQ(child<QComboBox>(d, "cboFormats")->count(), 0);
 }
 
 TEST_F(AudioPropTest, TheViewLinkTheSliderAndTheOptionGroup)
@@ -465,29 +473,30 @@ TEST_F(AudioPropTest, TheViewLinkTheSliderAndTheOptionGroup)
     d->show();
     d->SelectTab(QStringLiteral("MP3"));
     d->cTabControl1_TabClick(0);
-    QTest::mouseClick(d->lblMP3Advanced, Qt::LeftButton);
-    EXPECT_EQ(d->lblMP3Advanced->text(), QStringLiteral("Simple..."));
-    EXPECT_FALSE(d->picMP3Advanced->isHidden());
-    QTest::mouseClick(d->lblMP3Advanced, Qt::LeftButton);
-    EXPECT_EQ(d->lblMP3Advanced->text(), QStringLiteral("Advanced..."));
-    EXPECT_TRUE(d->picMP3Advanced->isHidden());
+    QTest::mouseClick(child<QLabel>(d, "lblMP3Advanced"), Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>(d, "lblMP3Advanced")->text(), QStringLiteral("Simple..."));
+    EXPECT_FALSE(child<QFrame>(d, "picMP3Advanced")->isHidden());
+    QTest::mouseClick(child<QLabel>(d, "lblMP3Advanced"), Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>(d, "lblMP3Advanced")->text(), QStringLiteral("Advanced..."));
+    EXPECT_TRUE(child<QFrame>(d, "picMP3Advanced")->isHidden());
 
     // A tab picked by the user shows its panel.
-    const QRect oggTab = d->cTabControl1->tabRect(d->TabIndex(QStringLiteral("OGG")));
-    QTest::mouseClick(d->cTabControl1, Qt::LeftButton, {}, oggTab.center());
-    EXPECT_FALSE(d->froToOGG->isHidden());
-    EXPECT_TRUE(d->froToMP3->isHidden());
-    EXPECT_EQ(d->lblTitle->text(), QStringLiteral("OGG -"));
-    d->sldOGG->setValue(42);
-    EXPECT_EQ(d->lblSensitivityVal->text(), QStringLiteral("42"));
-    QTest::mouseClick(d->optOggBit, Qt::LeftButton);
-    EXPECT_TRUE(d->optOggBit->isChecked());
-    EXPECT_FALSE(d->ptnQualityOGG->isChecked());
-    QTest::mouseClick(d->optOggBit, Qt::LeftButton);
-    EXPECT_TRUE(d->optOggBit->isChecked());
-    QTest::mouseClick(d->ptnQualityOGG, Qt::LeftButton);
-    EXPECT_TRUE(d->ptnQualityOGG->isChecked());
-    EXPECT_FALSE(d->optOggBit->isChecked());
+    const QRect oggTab =
+        child<QTabBar>(d, "cTabControl1")->tabRect(d->TabIndex(QStringLiteral("OGG")));
+    QTest::mouseClick(child<QTabBar>(d, "cTabControl1"), Qt::LeftButton, {}, oggTab.center());
+    EXPECT_FALSE(child<QFrame>(d, "froToOGG")->isHidden());
+    EXPECT_TRUE(child<QFrame>(d, "froToMP3")->isHidden());
+    EXPECT_EQ(child<QLabel>(d, "lblTitle")->text(), QStringLiteral("OGG -"));
+    child<QSlider>(d, "sldOGG")->setValue(42);
+    EXPECT_EQ(child<QLabel>(d, "lblSensitivityVal")->text(), QStringLiteral("42"));
+    QTest::mouseClick(child<QRadioButton>(d, "optOggBit"), Qt::LeftButton);
+    EXPECT_TRUE(child<QRadioButton>(d, "optOggBit")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>(d, "ptnQualityOGG")->isChecked());
+    QTest::mouseClick(child<QRadioButton>(d, "optOggBit"), Qt::LeftButton);
+    EXPECT_TRUE(child<QRadioButton>(d, "optOggBit")->isChecked());
+    QTest::mouseClick(child<QRadioButton>(d, "ptnQualityOGG"), Qt::LeftButton);
+    EXPECT_TRUE(child<QRadioButton>(d, "ptnQualityOGG")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>(d, "optOggBit")->isChecked());
 }
 
 TEST_F(AudioPropTest, TheCloseBoxOnlyHides)

@@ -3,6 +3,7 @@
 
 #include "ScriptedPresenter.h"
 #include "SettingsFixture.h"
+#include "Widgets.h"
 #include "core/AppModes.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/DesktopOpener.h"
@@ -27,6 +28,7 @@
 #include <memory>
 
 using namespace settingstest;
+using testwidgets::child;
 
 namespace {
 
@@ -79,31 +81,32 @@ TEST_F(OptionsActionsTest, AddKeepsTheFirstChosenFileUntilCancel)
     answer.cancelled = false;
     answer.files = QStringList{first, second};
     ScriptedPresenter::instance().fileAnswers.push_back(answer);
-    dlg->chkPlaySound->setChecked(true);
+    child<QCheckBox>(dlg.get(), "chkPlaySound")->setChecked(true);
 
-    dlg->cmdAddSound->click();
+    child<QPushButton>(dlg.get(), "cmdAddSound")->click();
     ASSERT_EQ(ScriptedPresenter::instance().fileRequests.size(), 1);
     const platform::FileDialogRequest& request = ScriptedPresenter::instance().fileRequests[0];
     EXPECT_EQ(request.title, QStringLiteral("Select files"));
     ASSERT_EQ(request.filters.size(), 3);
     EXPECT_EQ(dlg->PlayAtEndTag(), first);
-    EXPECT_EQ(dlg->txtPlayAtEnd->toPlainText(), QStringLiteral("first.wav"));
-    EXPECT_EQ(dlg->txtPlayAtEnd->toolTip(), first);
+    EXPECT_EQ(child<QPlainTextEdit>(dlg.get(), "txtPlayAtEnd")->toPlainText(),
+              QStringLiteral("first.wav"));
+    EXPECT_EQ(child<QPlainTextEdit>(dlg.get(), "txtPlayAtEnd")->toolTip(), first);
 
     // A cancelled dialog changes nothing; Cancel returns to the stored sound.
     ScriptedPresenter::instance().fileAnswers.push_back(platform::FileDialogAnswer{});
-    dlg->cmdAddSound->click();
+    child<QPushButton>(dlg.get(), "cmdAddSound")->click();
     EXPECT_EQ(dlg->PlayAtEndTag(), first);
-    dlg->cmdCancel->click();
+    child<QPushButton>(dlg.get(), "cmdCancel")->click();
     EXPECT_EQ(dlg->PlayAtEndTag(),
               platform::ResourceFolder() + QStringLiteral("/sound/notify.wav"));
 }
 
 TEST_F(OptionsActionsTest, TestPlaysTheSoundAndClosingStopsIt)
 {
-    dlg->chkPlaySound->setChecked(true);
+    child<QCheckBox>(dlg.get(), "chkPlaySound")->setChecked(true);
     dlg->show();
-    dlg->cmdTestSound->click();
+    child<QPushButton>(dlg.get(), "cmdTestSound")->click();
     ASSERT_EQ(sound.events.size(), 1);
     EXPECT_EQ(sound.events[0], QStringLiteral("play ") + platform::ResourceFolder() +
                                    QStringLiteral("/sound/notify.wav"));
@@ -125,10 +128,10 @@ TEST_F(OptionsActionsTest, TestStartsTheCommandLineAsTypedWithItsPlaceholders)
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    dlg->chkNoticeApp->setChecked(true);
-    dlg->txtAppNotice->setPlainText(QStringLiteral("\"") + script +
-                                    QStringLiteral("\" [FILE_RECORDED] second"));
-    dlg->cmdTestApp->click();
+    child<QCheckBox>(dlg.get(), "chkNoticeApp")->setChecked(true);
+    child<QPlainTextEdit>(dlg.get(), "txtAppNotice")
+        ->setPlainText(QStringLiteral("\"") + script + QStringLiteral("\" [FILE_RECORDED] second"));
+    child<QPushButton>(dlg.get(), "cmdTestApp")->click();
     // The script renames its output into place when done.
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, 10000));
     QFile result(out);
@@ -136,29 +139,31 @@ TEST_F(OptionsActionsTest, TestStartsTheCommandLineAsTypedWithItsPlaceholders)
     EXPECT_EQ(result.readAll(), QByteArray("[FILE_RECORDED]\nsecond\n"));
 
     // Nothing to start: nothing happens, nothing is reported.
-    dlg->txtAppNotice->setPlainText(QString());
-    dlg->cmdTestApp->click();
-    dlg->txtAppNotice->setPlainText(dir.filePath(QStringLiteral("missing-program")));
-    dlg->cmdTestApp->click();
+    child<QPlainTextEdit>(dlg.get(), "txtAppNotice")->setPlainText(QString());
+    child<QPushButton>(dlg.get(), "cmdTestApp")->click();
+    child<QPlainTextEdit>(dlg.get(), "txtAppNotice")
+        ->setPlainText(dir.filePath(QStringLiteral("missing-program")));
+    child<QPushButton>(dlg.get(), "cmdTestApp")->click();
     EXPECT_TRUE(ScriptedPresenter::instance().messages.isEmpty());
 }
 
 TEST_F(OptionsActionsTest, TheFolderButtonAddsTheSeparatorAndPutsTheFolderOnTopOfTheHistory)
 {
-    const QString before = dlg->txtToPath->currentText();
+    const QString before = child<QComboBox>(dlg.get(), "txtToPath")->currentText();
     const QStringList historyBefore = pathHistory();
     ScriptedPresenter::instance().folderAnswers.push_back(QString()); // cancelled
-    dlg->cmdSelectPath->click();
-    EXPECT_EQ(dlg->txtToPath->currentText(), before);
+    child<QPushButton>(dlg.get(), "cmdSelectPath")->click();
+    EXPECT_EQ(child<QComboBox>(dlg.get(), "txtToPath")->currentText(), before);
     EXPECT_EQ(pathHistory(), historyBefore);
 
     QTemporaryDir dir;
     ScriptedPresenter::instance().folderAnswers.push_back(dir.path());
-    dlg->cmdSelectPath->click();
-    EXPECT_EQ(dlg->txtToPath->currentText(), dir.path() + QLatin1Char('/'));
+    child<QPushButton>(dlg.get(), "cmdSelectPath")->click();
+    EXPECT_EQ(child<QComboBox>(dlg.get(), "txtToPath")->currentText(),
+              dir.path() + QLatin1Char('/'));
     ASSERT_FALSE(pathHistory().isEmpty());
     EXPECT_EQ(pathHistory().first(), dir.path() + QLatin1Char('/'));
-    EXPECT_EQ(dlg->txtToPath->itemText(0), dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(child<QComboBox>(dlg.get(), "txtToPath")->itemText(0), dir.path() + QLatin1Char('/'));
     // Stored only by OK.
     EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("txtToPath")),
               QStringLiteral("<missing>"));
@@ -169,12 +174,13 @@ TEST_F(OptionsActionsTest, TheFolderLinkOffersToCreateAMissingFolder)
     ScriptedPresenter& p = ScriptedPresenter::instance();
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("a/b"));
-    dlg->txtToPath->setEditText(missing);
+    child<QComboBox>(dlg.get(), "txtToPath")->setEditText(missing);
     p.messageAnswers.push_back(platform::vbYes);
-    QTest::mouseClick(dlg->lblOpenDestinationDestinationFolder, Qt::LeftButton);
+    QTest::mouseClick(child<QLabel>(dlg.get(), "lblOpenDestinationDestinationFolder"),
+                      Qt::LeftButton);
 
     const QString path = missing + QLatin1Char('/');
-    EXPECT_EQ(dlg->txtToPath->currentText(), path);
+    EXPECT_EQ(child<QComboBox>(dlg.get(), "txtToPath")->currentText(), path);
     ASSERT_EQ(p.messages.size(), 1);
     EXPECT_EQ(p.messages[0].text, QStringLiteral("The folder ") + path +
                                       QStringLiteral(" does not exist.") +
@@ -190,13 +196,15 @@ TEST_F(OptionsActionsTest, TheFolderLinkOffersToCreateAMissingFolder)
     // An existing folder is opened without a question; No leaves a missing one alone.
     p.reset();
     opened.clear();
-    QTest::mouseClick(dlg->lblOpenDestinationDestinationFolder, Qt::LeftButton);
+    QTest::mouseClick(child<QLabel>(dlg.get(), "lblOpenDestinationDestinationFolder"),
+                      Qt::LeftButton);
     EXPECT_TRUE(p.messages.isEmpty());
     EXPECT_EQ(opened, QStringList({path}));
     opened.clear();
-    dlg->txtToPath->setEditText(dir.filePath(QStringLiteral("never/")));
+    child<QComboBox>(dlg.get(), "txtToPath")->setEditText(dir.filePath(QStringLiteral("never/")));
     p.messageAnswers.push_back(platform::vbNo);
-    QTest::mouseClick(dlg->lblOpenDestinationDestinationFolder, Qt::LeftButton);
+    QTest::mouseClick(child<QLabel>(dlg.get(), "lblOpenDestinationDestinationFolder"),
+                      Qt::LeftButton);
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("never"))).exists());
     EXPECT_TRUE(opened.isEmpty());
 }
@@ -210,9 +218,10 @@ TEST_F(OptionsActionsTest, AFolderThatCannotBeCreatedIsReportedAndNotOpened)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     const QString path = file + QStringLiteral("/sub/");
-    dlg->txtToPath->setEditText(path);
+    child<QComboBox>(dlg.get(), "txtToPath")->setEditText(path);
     p.messageAnswers.push_back(platform::vbYes);
-    QTest::mouseClick(dlg->lblOpenDestinationDestinationFolder, Qt::LeftButton);
+    QTest::mouseClick(child<QLabel>(dlg.get(), "lblOpenDestinationDestinationFolder"),
+                      Qt::LeftButton);
     ASSERT_EQ(p.messages.size(), 2);
     EXPECT_EQ(p.messages[1].text,
               QStringLiteral("The path: ") + path + QStringLiteral(" cannot be created."));
@@ -230,38 +239,41 @@ TEST_F(OptionsActionsTest, ColourBoxesRecolourAtOnceAndWriteTheDisplayValues)
 
     // Cancelled: nothing written, nothing recoloured.
     p.colorAnswers.push_back(QColor());
-    QTest::mouseClick(dlg->picColor, Qt::LeftButton);
+    QTest::mouseClick(child<QFrame>(dlg.get(), "picColor"), Qt::LeftButton);
     EXPECT_EQ(onDisk(QStringLiteral("Display"), QStringLiteral("picColor")),
               QStringLiteral("<missing>"));
     EXPECT_EQ(main.titleColor, -1);
 
     p.colorAnswers.push_back(QColor(0x12, 0x34, 0x56));
-    QTest::mouseClick(dlg->picColor, Qt::LeftButton);
+    QTest::mouseClick(child<QFrame>(dlg.get(), "picColor"), Qt::LeftButton);
     const int32_t app = 0x563412;
     EXPECT_EQ(onDisk(QStringLiteral("Display"), QStringLiteral("picColor")), QString::number(app));
     EXPECT_EQ(dlg->picColorValue(), app);
-    EXPECT_EQ(dlg->picTitle->palette().color(QPalette::Window), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(child<QFrame>(dlg.get(), "picTitle")->palette().color(QPalette::Window),
+              QColor(0x12, 0x34, 0x56));
     EXPECT_EQ(main.titleColor, app);
 
     p.colorAnswers.push_back(QColor(0xFF, 0xFF, 0x00));
-    QTest::mouseClick(dlg->picTextColor, Qt::LeftButton);
+    QTest::mouseClick(child<QFrame>(dlg.get(), "picTextColor"), Qt::LeftButton);
     EXPECT_EQ(onDisk(QStringLiteral("Display"), QStringLiteral("picTextColor")),
               QStringLiteral("65535"));
-    EXPECT_EQ(dlg->lblTitle->palette().color(QPalette::WindowText), QColor(0xFF, 0xFF, 0x00));
+    EXPECT_EQ(child<QLabel>(dlg.get(), "lblTitle")->palette().color(QPalette::WindowText),
+              QColor(0xFF, 0xFF, 0x00));
     EXPECT_EQ(main.titleTextColor, 65535);
     // The effective values are stored only by OK.
     EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("picColor")),
               QStringLiteral("<missing>"));
 
     // Cancel puts this dialog back; the main window keeps the chosen colours.
-    dlg->cmdCancel->click();
+    child<QPushButton>(dlg.get(), "cmdCancel")->click();
     EXPECT_EQ(dlg->picColorValue(), 0);
-    EXPECT_EQ(dlg->picTitle->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(child<QFrame>(dlg.get(), "picTitle")->palette().color(QPalette::Window),
+              QColor(Qt::black));
     EXPECT_EQ(main.titleColor, app);
 
     p.colorAnswers.push_back(QColor(0x12, 0x34, 0x56));
-    QTest::mouseClick(dlg->picColor, Qt::LeftButton);
-    dlg->cmdOK->click();
+    QTest::mouseClick(child<QFrame>(dlg.get(), "picColor"), Qt::LeftButton);
+    child<QPushButton>(dlg.get(), "cmdOK")->click();
     EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("picColor")), QString::number(app));
     EXPECT_EQ(g_lAppColor, app);
 }

@@ -3,6 +3,7 @@
 
 #include "ScriptedPresenter.h"
 #include "SettingsFixture.h"
+#include "Widgets.h"
 #include "core/AppModes.h"
 #include "core/RunOnStartup.h"
 #include "mainwindow/MainWindowServices.h"
@@ -27,6 +28,7 @@
 #include <memory>
 
 using namespace settingstest;
+using testwidgets::child;
 
 namespace {
 
@@ -70,7 +72,8 @@ TEST_F(OptionsTest, FirstStartAgainstEmptySectionsGivesTheDefaults)
     frmOptions* d = load();
 
     for (QCheckBox* c : d->findChildren<QCheckBox*>())
-        EXPECT_EQ(c->isChecked(), c == d->chkCopyID3FromSource) << c->objectName().toStdString();
+        EXPECT_EQ(c->isChecked(), c == child<QCheckBox>(d, "chkCopyID3FromSource"))
+            << c->objectName().toStdString();
     EXPECT_TRUE(g_bCopyID3FromSource);
     for (bool v : {g_bSelectTheLastItem, g_bAutoFreeDB, g_bSaveLogWhenExit, g_bDisplayMSGWhenExit,
                    g_bDisplayMSGWhenErase, g_bGoToNextItem, g_bDisplayPlayer, g_bClearOnExit,
@@ -81,30 +84,33 @@ TEST_F(OptionsTest, FirstStartAgainstEmptySectionsGivesTheDefaults)
     EXPECT_EQ(g_lAppColor, 0);
     EXPECT_EQ(g_lTextColor, 0);
     EXPECT_EQ(d->picColorValue(), 0);
-    EXPECT_EQ(d->picTitle->palette().color(QPalette::Window), QColor(Qt::black));
-    EXPECT_EQ(d->lblTitle->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(child<QFrame>(d, "picTitle")->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(child<QLabel>(d, "lblTitle")->palette().color(QPalette::WindowText),
+              QColor(Qt::black));
 
     // The default lists folder: created and put at the top of the history, not stored.
     EXPECT_EQ(g_sListsFolder, mainFolder());
     EXPECT_TRUE(QDir(mainFolder()).exists());
     ASSERT_FALSE(pathHistory().isEmpty());
     EXPECT_EQ(pathHistory().first(), mainFolder());
-    EXPECT_EQ(d->txtToPath->currentText(), mainFolder());
+    EXPECT_EQ(child<QComboBox>(d, "txtToPath")->currentText(), mainFolder());
     EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("txtToPath")),
               QStringLiteral("<missing>"));
 
     const QString sound = platform::ResourceFolder() + QStringLiteral("/sound/notify.wav");
     EXPECT_EQ(g_sPlayAtEnd, sound);
     EXPECT_EQ(d->PlayAtEndTag(), sound);
-    EXPECT_EQ(d->txtPlayAtEnd->toPlainText(), QStringLiteral("notify.wav"));
-    EXPECT_EQ(d->txtPlayAtEnd->toolTip(), sound);
+    EXPECT_EQ(child<QPlainTextEdit>(d, "txtPlayAtEnd")->toPlainText(),
+              QStringLiteral("notify.wav"));
+    EXPECT_EQ(child<QPlainTextEdit>(d, "txtPlayAtEnd")->toolTip(), sound);
 
-    EXPECT_EQ(d->cboTargetFormat->count(), 6);
-    EXPECT_EQ(d->cboTargetFormat->currentIndex(), -1);
+    EXPECT_EQ(child<QComboBox>(d, "cboTargetFormat")->count(), 6);
+    EXPECT_EQ(child<QComboBox>(d, "cboTargetFormat")->currentIndex(), -1);
     EXPECT_EQ(g_sTargetFormat, QString());
-    EXPECT_EQ(d->cboFileName->count(), 6);
-    EXPECT_EQ(d->cboFileName->itemText(0), QStringLiteral("[file_name].[dest_extension]"));
-    EXPECT_EQ(d->cboFileName->currentIndex(), -1);
+    EXPECT_EQ(child<QComboBox>(d, "cboFileName")->count(), 6);
+    EXPECT_EQ(child<QComboBox>(d, "cboFileName")->itemText(0),
+              QStringLiteral("[file_name].[dest_extension]"));
+    EXPECT_EQ(child<QComboBox>(d, "cboFileName")->currentIndex(), -1);
     EXPECT_EQ(g_sFileNameFormat, QString());
     EXPECT_EQ(g_lAudioDevice, -1);
     for (QString* t : {&g_sAppNotice, &g_sTagArtist, &g_sTagSong, &g_sTagAlbum, &g_sTagTrack,
@@ -112,40 +118,41 @@ TEST_F(OptionsTest, FirstStartAgainstEmptySectionsGivesTheDefaults)
         EXPECT_TRUE(t->isEmpty());
 
     // Enable rules at the end of the load, and the first page.
-    EXPECT_FALSE(d->txtPlayAtEnd->isEnabled());
-    EXPECT_FALSE(d->cmdAddSound->isEnabled());
-    EXPECT_FALSE(d->cmdTestSound->isEnabled());
-    EXPECT_FALSE(d->txtAppNotice->isEnabled());
-    EXPECT_FALSE(d->cmdTestApp->isEnabled());
-    EXPECT_TRUE(d->lblNoticParameters->isEnabled());
-    EXPECT_FALSE(d->txtTagArtist->isEnabled());
-    EXPECT_FALSE(d->lblTagComment->isEnabled());
-    EXPECT_TRUE(d->lblID3TagParameters->isEnabled());
-    EXPECT_FALSE(d->froGeneral->isHidden());
-    EXPECT_EQ(d->lblTitle->text(), QStringLiteral("General"));
-    EXPECT_TRUE(d->chkAutoFreeDB->isHidden());
-    EXPECT_TRUE(d->chkAutoUpdate->isHidden());
-    EXPECT_TRUE(d->chkDisplayLiveUpdateWindow->isHidden());
-    EXPECT_TRUE(d->cboDevices->isHidden());
-    EXPECT_TRUE(d->chkDontSaveSilenceFile->isHidden());
+    EXPECT_FALSE(child<QPlainTextEdit>(d, "txtPlayAtEnd")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(d, "cmdAddSound")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(d, "cmdTestSound")->isEnabled());
+    EXPECT_FALSE(child<QPlainTextEdit>(d, "txtAppNotice")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(d, "cmdTestApp")->isEnabled());
+    EXPECT_TRUE(child<QLabel>(d, "lblNoticParameters")->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(d, "txtTagArtist")->isEnabled());
+    EXPECT_FALSE(child<QLabel>(d, "lblTagComment")->isEnabled());
+    EXPECT_TRUE(child<QLabel>(d, "lblID3TagParameters")->isEnabled());
+    EXPECT_FALSE(child<QFrame>(d, "froGeneral")->isHidden());
+    EXPECT_EQ(child<QLabel>(d, "lblTitle")->text(), QStringLiteral("General"));
+    EXPECT_TRUE(child<QCheckBox>(d, "chkAutoFreeDB")->isHidden());
+    EXPECT_TRUE(child<QCheckBox>(d, "chkAutoUpdate")->isHidden());
+    EXPECT_TRUE(child<QCheckBox>(d, "chkDisplayLiveUpdateWindow")->isHidden());
+    EXPECT_TRUE(child<QComboBox>(d, "cboDevices")->isHidden());
+    EXPECT_TRUE(child<QCheckBox>(d, "chkDontSaveSilenceFile")->isHidden());
 }
 
 TEST_F(OptionsTest, OkWritesTheExactStoredTexts)
 {
     frmOptions* d = load();
-    d->chkDisplayTitle->setChecked(true);
-    d->chkDisplayGridLine->setChecked(true);
-    d->chkAutoFreeDB->setChecked(true);
-    d->chkDisplayMSGWhenExit->setChecked(true);
-    d->chkPlaySound->setChecked(true);
-    d->chkCopyID3FromSource->setChecked(false);
-    d->cboTargetFormat->setCurrentIndex(5);
-    d->cboFileName->setCurrentIndex(2);
-    d->txtAppNotice->setPlainText(QStringLiteral("/bin/echo [FILE_RECORDED]\nsecond line"));
-    d->txtTagArtist->setText(QStringLiteral("  Artist [artist]  "));
-    d->txtTagComment->setPlainText(QStringLiteral("one\ntwo"));
+    child<QCheckBox>(d, "chkDisplayTitle")->setChecked(true);
+    child<QCheckBox>(d, "chkDisplayGridLine")->setChecked(true);
+    child<QCheckBox>(d, "chkAutoFreeDB")->setChecked(true);
+    child<QCheckBox>(d, "chkDisplayMSGWhenExit")->setChecked(true);
+    child<QCheckBox>(d, "chkPlaySound")->setChecked(true);
+    child<QCheckBox>(d, "chkCopyID3FromSource")->setChecked(false);
+    child<QComboBox>(d, "cboTargetFormat")->setCurrentIndex(5);
+    child<QComboBox>(d, "cboFileName")->setCurrentIndex(2);
+    child<QPlainTextEdit>(d, "txtAppNotice")
+        ->setPlainText(QStringLiteral("/bin/echo [FILE_RECORDED]\nsecond line"));
+    child<QLineEdit>(d, "txtTagArtist")->setText(QStringLiteral("  Artist [artist]  "));
+    child<QPlainTextEdit>(d, "txtTagComment")->setPlainText(QStringLiteral("one\ntwo"));
 
-    d->cmdOK->click();
+    child<QPushButton>(d, "cmdOK")->click();
 
     const QString G = QStringLiteral("General");
     EXPECT_EQ(onDisk(G, QStringLiteral("chkDisplayTitle")), QStringLiteral("1"));
@@ -223,20 +230,20 @@ TEST_F(OptionsTest, StoredValuesComeBackAndRefusedOnesLeaveTheDesignState)
         EXPECT_EQ(*b.value, b.ticked);
     }
     EXPECT_EQ(g_lAppColor, 255);
-    EXPECT_EQ(d->picTitle->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(child<QFrame>(d, "picTitle")->palette().color(QPalette::Window), QColor(255, 0, 0));
     // The text colour box keeps its design colour, the button face, and the title text follows.
     const int32_t face = QColorToVbColor(d->palette().color(QPalette::Button));
     EXPECT_NE(face, 0);
     EXPECT_EQ(g_lTextColor, face);
     EXPECT_EQ(d->picTextColorValue(), face);
     EXPECT_EQ(g_lAudioDevice, -1);
-    EXPECT_EQ(d->cboTargetFormat->currentIndex(), 4);
+    EXPECT_EQ(child<QComboBox>(d, "cboTargetFormat")->currentIndex(), 4);
     EXPECT_EQ(g_sTargetFormat, QStringLiteral("OGG - Ogg Media Format (*.ogg)"));
     EXPECT_EQ(g_sPlayAtEnd, QStringLiteral("/some/where/bell.wav"));
-    EXPECT_EQ(d->txtPlayAtEnd->toPlainText(), QStringLiteral("bell.wav"));
+    EXPECT_EQ(child<QPlainTextEdit>(d, "txtPlayAtEnd")->toPlainText(), QStringLiteral("bell.wav"));
 
     // The next OK stores valid texts in their place.
-    d->cmdOK->click();
+    child<QPushButton>(d, "cmdOK")->click();
     for (const auto& b : boxes)
         EXPECT_EQ(onDisk(QString::fromLatin1(b.section), QString::fromLatin1(b.name)),
                   QString::fromLatin1(b.afterOk))
@@ -255,28 +262,28 @@ TEST_F(OptionsTest, CancelLeavesARefusedStoredValueAsTheUserLastHadIt)
     store(QStringLiteral("ID3 Tags"), QStringLiteral("chkCopyID3FromSource"),
           QStringLiteral("yes"));
     frmOptions* d = load();
-    EXPECT_FALSE(d->chkCopyID3FromSource->isChecked());
-    EXPECT_TRUE(d->txtTagYear->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(d, "chkCopyID3FromSource")->isChecked());
+    EXPECT_TRUE(child<QLineEdit>(d, "txtTagYear")->isEnabled());
 
     d->show();
-    d->chkDisplayTitle->setChecked(true);
-    d->chkGoToNextItem->setChecked(false);
-    d->chkCopyID3FromSource->setChecked(true);
+    child<QCheckBox>(d, "chkDisplayTitle")->setChecked(true);
+    child<QCheckBox>(d, "chkGoToNextItem")->setChecked(false);
+    child<QCheckBox>(d, "chkCopyID3FromSource")->setChecked(true);
     ScriptedPresenter::instance().colorAnswers.push_back(QColor(0x12, 0x34, 0x56));
     d->cTreeView1_NodeClick(d->NodeByKey(QStringLiteral("View")));
-    QTest::mouseClick(d->picColor, Qt::LeftButton);
-    d->cmdCancel->click();
+    QTest::mouseClick(child<QFrame>(d, "picColor"), Qt::LeftButton);
+    child<QPushButton>(d, "cmdCancel")->click();
 
     // Refused texts leave the user's state, and the program-wide values take it up.
-    EXPECT_TRUE(d->chkDisplayTitle->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(d, "chkDisplayTitle")->isChecked());
     EXPECT_TRUE(g_bDisplayTitle);
-    EXPECT_TRUE(d->chkCopyID3FromSource->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(d, "chkCopyID3FromSource")->isChecked());
     EXPECT_TRUE(g_bCopyID3FromSource);
-    EXPECT_FALSE(d->txtTagYear->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(d, "txtTagYear")->isEnabled());
     EXPECT_EQ(d->picColorValue(), 0x563412);
     EXPECT_EQ(g_lAppColor, 0x563412);
     // A readable stored text still wins over the edit.
-    EXPECT_TRUE(d->chkGoToNextItem->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(d, "chkGoToNextItem")->isChecked());
     EXPECT_TRUE(g_bGoToNextItem);
 }
 
@@ -286,20 +293,20 @@ TEST_F(OptionsTest, CaptionsTheListsDoNotHoldAndEmptyOnesLeaveTheListAsItIs)
           QStringLiteral("APE - Monkey's Audio (*.ape)"));
     store(QStringLiteral("General"), QStringLiteral("cboFileName"), QStringLiteral("nope"));
     frmOptions* d = load();
-    EXPECT_EQ(d->cboTargetFormat->currentIndex(), -1);
+    EXPECT_EQ(child<QComboBox>(d, "cboTargetFormat")->currentIndex(), -1);
     EXPECT_EQ(g_sTargetFormat, QString());
-    EXPECT_EQ(d->cboFileName->currentIndex(), -1);
+    EXPECT_EQ(child<QComboBox>(d, "cboFileName")->currentIndex(), -1);
     // Nothing chosen is stored as the empty text.
-    d->cmdOK->click();
+    child<QPushButton>(d, "cmdOK")->click();
     EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("cboTargetFormat")), QString());
     EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("cboFileName")), QString());
 
     // A stored empty caption leaves an unsaved choice and the program-wide value alone.
     store(QStringLiteral("General"), QStringLiteral("cboTargetFormat"), QString());
     g_sTargetFormat = kApeCaption;
-    d->cboTargetFormat->setCurrentIndex(2);
+    child<QComboBox>(d, "cboTargetFormat")->setCurrentIndex(2);
     d->GetOptions();
-    EXPECT_EQ(d->cboTargetFormat->currentIndex(), 2);
+    EXPECT_EQ(child<QComboBox>(d, "cboTargetFormat")->currentIndex(), 2);
     EXPECT_EQ(g_sTargetFormat, kApeCaption);
 }
 
@@ -307,33 +314,33 @@ TEST_F(OptionsTest, CancelRestoresTheStoredValuesAndTheirEnableRules)
 {
     store(QStringLiteral("Events"), QStringLiteral("chkPlaySound"), QStringLiteral("1"));
     frmOptions* d = load();
-    EXPECT_TRUE(d->cmdTestSound->isEnabled());
-    EXPECT_FALSE(d->txtTagYear->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(d, "cmdTestSound")->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(d, "txtTagYear")->isEnabled());
 
-    d->chkCopyID3FromSource->setChecked(false);
-    EXPECT_TRUE(d->txtTagYear->isEnabled());
-    EXPECT_TRUE(d->lblTagGenre->isEnabled());
-    d->chkPlaySound->setChecked(false);
-    EXPECT_FALSE(d->cmdAddSound->isEnabled());
-    d->chkNoticeApp->setChecked(true);
-    EXPECT_TRUE(d->txtAppNotice->isEnabled());
-    d->txtTagAlbum->setText(QStringLiteral("unsaved"));
-    d->cboTargetFormat->setCurrentIndex(1);
+    child<QCheckBox>(d, "chkCopyID3FromSource")->setChecked(false);
+    EXPECT_TRUE(child<QLineEdit>(d, "txtTagYear")->isEnabled());
+    EXPECT_TRUE(child<QLabel>(d, "lblTagGenre")->isEnabled());
+    child<QCheckBox>(d, "chkPlaySound")->setChecked(false);
+    EXPECT_FALSE(child<QPushButton>(d, "cmdAddSound")->isEnabled());
+    child<QCheckBox>(d, "chkNoticeApp")->setChecked(true);
+    EXPECT_TRUE(child<QPlainTextEdit>(d, "txtAppNotice")->isEnabled());
+    child<QLineEdit>(d, "txtTagAlbum")->setText(QStringLiteral("unsaved"));
+    child<QComboBox>(d, "cboTargetFormat")->setCurrentIndex(1);
 
-    d->cmdCancel->click();
-    EXPECT_TRUE(d->chkCopyID3FromSource->isChecked());
-    EXPECT_FALSE(d->txtTagYear->isEnabled());
-    EXPECT_FALSE(d->lblTagGenre->isEnabled());
-    EXPECT_TRUE(d->chkPlaySound->isChecked());
-    EXPECT_TRUE(d->cmdAddSound->isEnabled());
-    EXPECT_FALSE(d->txtAppNotice->isEnabled());
-    EXPECT_FALSE(d->cmdTestApp->isEnabled());
-    EXPECT_EQ(d->txtTagAlbum->text(), QString());
+    child<QPushButton>(d, "cmdCancel")->click();
+    EXPECT_TRUE(child<QCheckBox>(d, "chkCopyID3FromSource")->isChecked());
+    EXPECT_FALSE(child<QLineEdit>(d, "txtTagYear")->isEnabled());
+    EXPECT_FALSE(child<QLabel>(d, "lblTagGenre")->isEnabled());
+    EXPECT_TRUE(child<QCheckBox>(d, "chkPlaySound")->isChecked());
+    EXPECT_TRUE(child<QPushButton>(d, "cmdAddSound")->isEnabled());
+    EXPECT_FALSE(child<QPlainTextEdit>(d, "txtAppNotice")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(d, "cmdTestApp")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(d, "txtTagAlbum")->text(), QString());
     EXPECT_TRUE(d->isHidden());
     EXPECT_EQ(onDisk(QStringLiteral("ID3 Tags"), QStringLiteral("txtTagAlbum")),
               QStringLiteral("<missing>"));
     // No stored default format: Cancel keeps the list's (unsaved) choice.
-    EXPECT_EQ(d->cboTargetFormat->currentIndex(), 1);
+    EXPECT_EQ(child<QComboBox>(d, "cboTargetFormat")->currentIndex(), 1);
 }
 
 TEST_F(OptionsTest, AStoredSoundPathWithoutAFileNameGivesTheDefaultSound)
@@ -353,9 +360,9 @@ TEST_F(OptionsTest, TheParametersLinksOpenTheHelpSheetOnTheirSections)
     const struct {
         const char* page;
         QLabel* link;
-    } links[] = {{"Events", d->lblNoticParameters},
-                 {"ID3 Tags", d->lblID3TagParameters},
-                 {"General", d->lblParameters}};
+    } links[] = {{"Events", child<QLabel>(d, "lblNoticParameters")},
+                 {"ID3 Tags", child<QLabel>(d, "lblID3TagParameters")},
+                 {"General", child<QLabel>(d, "lblParameters")}};
     for (const auto& l : links) {
         d->cTreeView1_NodeClick(d->NodeByKey(QString::fromLatin1(l.page)));
         QTest::mouseClick(l.link, Qt::LeftButton);
@@ -372,11 +379,11 @@ TEST_F(OptionsTest, TheCdDatabaseBoxIsShownOnlyWithTheRipperYetAlwaysLoadedAndSt
     for (int32_t ripper : {0, 1}) {
         g_lShowAudioCDRipper = ripper;
         frmOptions* d = load();
-        EXPECT_EQ(d->chkAutoFreeDB->isHidden(), ripper != 1);
-        EXPECT_EQ(d->chkAutoFreeDB->pos(), QPoint(16, 232));
+        EXPECT_EQ(child<QCheckBox>(d, "chkAutoFreeDB")->isHidden(), ripper != 1);
+        EXPECT_EQ(child<QCheckBox>(d, "chkAutoFreeDB")->pos(), QPoint(16, 232));
         EXPECT_TRUE(g_bAutoFreeDB);
-        d->chkAutoFreeDB->setChecked(ripper == 1);
-        d->cmdOK->click();
+        child<QCheckBox>(d, "chkAutoFreeDB")->setChecked(ripper == 1);
+        child<QPushButton>(d, "cmdOK")->click();
         EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("chkAutoFreeDB")),
                   QString::number(ripper));
         store(QStringLiteral("General"), QStringLiteral("chkAutoFreeDB"), QStringLiteral("1"));
@@ -395,9 +402,9 @@ TEST_F(OptionsTest, ThePatternsFileReplacesTheBuiltInPatterns)
     f.close();
     store(QStringLiteral("General"), QStringLiteral("cboFileName"), QStringLiteral("b"));
     frmOptions* d = load();
-    ASSERT_EQ(d->cboFileName->count(), 2);
-    EXPECT_EQ(d->cboFileName->itemText(0), QStringLiteral("a"));
-    EXPECT_EQ(d->cboFileName->itemText(1), QStringLiteral("b"));
+    ASSERT_EQ(child<QComboBox>(d, "cboFileName")->count(), 2);
+    EXPECT_EQ(child<QComboBox>(d, "cboFileName")->itemText(0), QStringLiteral("a"));
+    EXPECT_EQ(child<QComboBox>(d, "cboFileName")->itemText(1), QStringLiteral("b"));
     EXPECT_EQ(g_sFileNameFormat, QStringLiteral("b"));
 }
 
@@ -408,50 +415,52 @@ TEST_F(OptionsTest, PagesFollowTheTreeByKeyClickAndKeyboard)
         const char* key;
         QFrame* page;
         const char* title;
-    } pages[] = {{"General", d->froGeneral, "General"},
-                 {"Events", d->froEvents, "Events"},
-                 {"View", d->froView, "View"},
-                 {"ID3 Tags", d->froTags, "Default ID3 Tags"},
-                 {"Advanced", d->froAdvanced, "Advanced"}};
+    } pages[] = {{"General", child<QFrame>(d, "froGeneral"), "General"},
+                 {"Events", child<QFrame>(d, "froEvents"), "Events"},
+                 {"View", child<QFrame>(d, "froView"), "View"},
+                 {"ID3 Tags", child<QFrame>(d, "froTags"), "Default ID3 Tags"},
+                 {"Advanced", child<QFrame>(d, "froAdvanced"), "Advanced"}};
     for (const auto& p : pages) {
         QTreeWidgetItem* node = d->NodeByKey(QString::fromLatin1(p.key));
         ASSERT_NE(node, nullptr);
         node->setSelected(true);
         d->cTreeView1_NodeClick(node);
-        for (QFrame* other : {d->froGeneral, d->froEvents, d->froView, d->froTags, d->froAdvanced})
+        for (QFrame* other : {child<QFrame>(d, "froGeneral"), child<QFrame>(d, "froEvents"),
+                              child<QFrame>(d, "froView"), child<QFrame>(d, "froTags"),
+                              child<QFrame>(d, "froAdvanced")})
             EXPECT_EQ(other->isHidden(), other != p.page) << p.key;
-        EXPECT_EQ(d->lblTitle->text(), QString::fromLatin1(p.title));
-        EXPECT_EQ(d->cTreeView1->currentItem(), node);
+        EXPECT_EQ(child<QLabel>(d, "lblTitle")->text(), QString::fromLatin1(p.title));
+        EXPECT_EQ(child<QTreeWidget>(d, "cTreeView1")->currentItem(), node);
     }
     EXPECT_EQ(d->NodeByKey(QStringLiteral("id3 tags")), nullptr);
 
     d->show();
     d->cTreeView1_NodeClick(d->NodeByKey(QStringLiteral("General")));
-    d->cTreeView1->setFocus();
-    QTest::keyClick(d->cTreeView1, Qt::Key_Down);
-    EXPECT_FALSE(d->froEvents->isHidden());
-    EXPECT_EQ(d->lblTitle->text(), QStringLiteral("Events"));
+    child<QTreeWidget>(d, "cTreeView1")->setFocus();
+    QTest::keyClick(child<QTreeWidget>(d, "cTreeView1"), Qt::Key_Down);
+    EXPECT_FALSE(child<QFrame>(d, "froEvents")->isHidden());
+    EXPECT_EQ(child<QLabel>(d, "lblTitle")->text(), QStringLiteral("Events"));
 
-    QTest::mouseClick(d->lblMoreAdvancedOptions, Qt::LeftButton);
-    EXPECT_FALSE(d->froAdvanced->isHidden());
-    EXPECT_EQ(d->lblTitle->text(), QStringLiteral("Advanced"));
+    QTest::mouseClick(child<QLabel>(d, "lblMoreAdvancedOptions"), Qt::LeftButton);
+    EXPECT_FALSE(child<QFrame>(d, "froAdvanced")->isHidden());
+    EXPECT_EQ(child<QLabel>(d, "lblTitle")->text(), QStringLiteral("Advanced"));
 }
 
 TEST_F(OptionsTest, TheCloseBoxOnlyHidesAndKeepsTheEdits)
 {
     frmOptions* d = load();
     d->show();
-    d->chkDisplayPlayer->setChecked(true);
+    child<QCheckBox>(d, "chkDisplayPlayer")->setChecked(true);
     EXPECT_FALSE(d->close());
     EXPECT_TRUE(d->isHidden());
-    EXPECT_TRUE(d->chkDisplayPlayer->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(d, "chkDisplayPlayer")->isChecked());
     EXPECT_FALSE(g_bDisplayPlayer);
     EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("chkDisplayPlayer")),
               QStringLiteral("<missing>"));
     d->show();
     QTest::keyClick(d, Qt::Key_Escape);
     EXPECT_TRUE(d->isHidden());
-    EXPECT_TRUE(d->chkDisplayPlayer->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(d, "chkDisplayPlayer")->isChecked());
 
     // While the program exits, a shown dialog really closes.
     d->show();
@@ -482,8 +491,8 @@ TEST_F(OptionsTest, OkRebuildsTheTreeOnlyWhenTheListsFolderChanges)
     for (const FolderCase& c : cases) {
         const QString before = g_sListsFolder;
         main.calls.clear();
-        d->txtToPath->setEditText(c.text(before));
-        d->cmdOK->click();
+        child<QComboBox>(d, "txtToPath")->setEditText(c.text(before));
+        child<QPushButton>(d, "cmdOK")->click();
         EXPECT_EQ(main.calls.count(QStringLiteral("setTree")), c.rebuilds) << c.name;
         if (c.rebuilds) {
             EXPECT_EQ(main.calls.mid(0, 2),
@@ -493,8 +502,8 @@ TEST_F(OptionsTest, OkRebuildsTheTreeOnlyWhenTheListsFolderChanges)
         }
         EXPECT_EQ(g_sListsFolder, c.text(before)) << c.name;
         // Go back to the default folder for the next case.
-        d->txtToPath->setEditText(mainFolder());
-        d->cmdOK->click();
+        child<QComboBox>(d, "txtToPath")->setEditText(mainFolder());
+        child<QPushButton>(d, "cmdOK")->click();
     }
 }
 
@@ -507,13 +516,13 @@ TEST_F(OptionsTest, AnEmptiedListsFolderGetsTheDefaultBeforeTheTreeIsRebuilt)
     ASSERT_EQ(g_sListsFolder, other);
     QDir(mainFolder()).removeRecursively();
 
-    d->txtToPath->setEditText(QString());
-    d->cmdOK->click();
+    child<QComboBox>(d, "txtToPath")->setEditText(QString());
+    child<QPushButton>(d, "cmdOK")->click();
     EXPECT_EQ(main.calls.count(QStringLiteral("setTree")), 1);
     EXPECT_EQ(main.folderAtSetTree, mainFolder());
     EXPECT_TRUE(main.folderExistedAtSetTree);
     EXPECT_EQ(g_sListsFolder, mainFolder());
-    EXPECT_EQ(d->txtToPath->currentText(), mainFolder());
+    EXPECT_EQ(child<QComboBox>(d, "txtToPath")->currentText(), mainFolder());
     // The empty text is what is stored; the default is applied at each load.
     EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("txtToPath")), QString());
     EXPECT_EQ(pathHistory().first(), mainFolder());
@@ -522,20 +531,20 @@ TEST_F(OptionsTest, AnEmptiedListsFolderGetsTheDefaultBeforeTheTreeIsRebuilt)
 TEST_F(OptionsTest, OkMirrorsTheStartWithLoginBox)
 {
     frmOptions* d = load();
-    EXPECT_FALSE(d->chkRunWhenWinStarts->isChecked());
-    d->chkRunWhenWinStarts->setChecked(true);
-    d->cmdOK->click();
+    EXPECT_FALSE(child<QCheckBox>(d, "chkRunWhenWinStarts")->isChecked());
+    child<QCheckBox>(d, "chkRunWhenWinStarts")->setChecked(true);
+    child<QPushButton>(d, "cmdOK")->click();
     EXPECT_TRUE(IsRunOnStartup());
     QFile entry(AutostartEntryPath());
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_TRUE(entry.readAll().contains(" -st"));
     entry.close();
-    EXPECT_TRUE(d->chkRunWhenWinStarts->isChecked());
-    d->chkRunWhenWinStarts->setChecked(false);
-    d->cmdOK->click();
+    EXPECT_TRUE(child<QCheckBox>(d, "chkRunWhenWinStarts")->isChecked());
+    child<QCheckBox>(d, "chkRunWhenWinStarts")->setChecked(false);
+    child<QPushButton>(d, "cmdOK")->click();
     EXPECT_FALSE(IsRunOnStartup());
     EXPECT_FALSE(QFile::exists(AutostartEntryPath()));
-    EXPECT_FALSE(d->chkRunWhenWinStarts->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(d, "chkRunWhenWinStarts")->isChecked());
 }
 
 TEST_F(OptionsTest, EveryPageRendersOffscreenWithoutWarnings)

@@ -6,6 +6,7 @@
 #include "AccessibleWindow.h"
 #include "ScriptedPresenter.h"
 #include "SettingsFixture.h"
+#include "Widgets.h"
 #include "core/AppModes.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/DesktopOpener.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -31,6 +33,7 @@
 #include <memory>
 
 using namespace settingstest;
+using testwidgets::child;
 
 namespace {
 
@@ -81,9 +84,9 @@ protected:
     // Every control of the Options dialog enabled, so that Tab reaches each one.
     void enableEverything()
     {
-        options->chkPlaySound->setChecked(true);
-        options->chkNoticeApp->setChecked(true);
-        options->chkCopyID3FromSource->setChecked(false);
+        child<QCheckBox>(options.get(), "chkPlaySound")->setChecked(true);
+        child<QCheckBox>(options.get(), "chkNoticeApp")->setChecked(true);
+        child<QCheckBox>(options.get(), "chkCopyID3FromSource")->setChecked(false);
     }
     static std::string joined(const QStringList& names)
     {
@@ -115,32 +118,32 @@ TEST_F(SettingsWindowsTest, EveryInputIsNamedForAssistiveTechnology)
         QWidget* input;
         const char* name;
     } names[] = {
-        {options->cboFileName, "Default File Name Format:"},
-        {options->cboTargetFormat, "Default Audio Format:"},
-        {options->txtToPath, "Items List Main Directory:"},
-        {options->txtTagArtist, "Artist:"},
-        {options->txtTagComment, "Comment:"},
-        {options->txtAppNotice, "Execute external application"},
-        {options->cmdSelectPath, "Select a new directory"},
-        {format->cboMP3Bitrate, "Bitrate:"},
-        {format->cboMP3Samplerate, "Samplerate:"},
-        {format->cboSamplesWAV, "Samples:"},
-        {format->cboTags, "Target ACM Tag:"},
-        {format->cboMP3ABRBitrate, "ABR (Instead of VBR)"},
-        {format->sldOGG, "Quality:"},
-        {format->cboOggBitNom, "Bitrate:"},
-        {format->cboAPELevel, "APE Level:"},
+        {child<QComboBox>(options.get(), "cboFileName"), "Default File Name Format:"},
+        {child<QComboBox>(options.get(), "cboTargetFormat"), "Default Audio Format:"},
+        {child<QComboBox>(options.get(), "txtToPath"), "Items List Main Directory:"},
+        {child<QLineEdit>(options.get(), "txtTagArtist"), "Artist:"},
+        {child<QPlainTextEdit>(options.get(), "txtTagComment"), "Comment:"},
+        {child<QPlainTextEdit>(options.get(), "txtAppNotice"), "Execute external application"},
+        {child<QPushButton>(options.get(), "cmdSelectPath"), "Select a new directory"},
+        {child<QComboBox>(format.get(), "cboMP3Bitrate"), "Bitrate:"},
+        {child<QComboBox>(format.get(), "cboMP3Samplerate"), "Samplerate:"},
+        {child<QComboBox>(format.get(), "cboSamplesWAV"), "Samples:"},
+        {child<QComboBox>(format.get(), "cboTags"), "Target ACM Tag:"},
+        {child<QComboBox>(format.get(), "cboMP3ABRBitrate"), "ABR (Instead of VBR)"},
+        {child<QSlider>(format.get(), "sldOGG"), "Quality:"},
+        {child<QComboBox>(format.get(), "cboOggBitNom"), "Bitrate:"},
+        {child<QComboBox>(format.get(), "cboAPELevel"), "APE Level:"},
     };
     for (const auto& n : names) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(n.input);
         EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), n.name)
             << n.input->objectName().toStdString();
     }
-    EXPECT_EQ(
-        QAccessible::queryAccessibleInterface(format->cboMP3Bitrate)->text(QAccessible::Value),
-        QStringLiteral("128"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(child<QComboBox>(format.get(), "cboMP3Bitrate"))
+                  ->text(QAccessible::Value),
+              QStringLiteral("128"));
     // The shown texts stay as they are: "..." on the button, no caption added anywhere.
-    EXPECT_EQ(options->cmdSelectPath->text(), QStringLiteral("..."));
+    EXPECT_EQ(child<QPushButton>(options.get(), "cmdSelectPath")->text(), QStringLiteral("..."));
 }
 
 // Tab goes from the page tree through the page shown, in reading order, then to Cancel and OK,
@@ -187,7 +190,9 @@ TEST_F(SettingsWindowsTest, TabFollowsTheLayoutOfEachPageAndPanel)
         QStringList expected = p.controls;
         expected << QStringLiteral("cmdCancel") << QStringLiteral("cmdOK")
                  << QStringLiteral("cTreeView1");
-        EXPECT_EQ(visit(options->cTreeView1, expected), joined(expected)) << p.key;
+        EXPECT_EQ(visit(child<QTreeWidget>(options.get(), "cTreeView1"), expected),
+                  joined(expected))
+            << p.key;
     }
 
     showActive(format.get());
@@ -196,7 +201,7 @@ TEST_F(SettingsWindowsTest, TabFollowsTheLayoutOfEachPageAndPanel)
                           QStringLiteral("cboMP3Samplerate"), QStringLiteral("cboMP3Mode"),
                           QStringLiteral("lblMP3Advanced"),   QStringLiteral("cmdOK"),
                           QStringLiteral("cmdExit"),          QStringLiteral("cTabControl1")};
-    EXPECT_EQ(visit(format->cTabControl1, mp3), joined(mp3));
+    EXPECT_EQ(visit(child<QTabBar>(format.get(), "cTabControl1"), mp3), joined(mp3));
 }
 
 TEST_F(SettingsWindowsTest, TabLeavesTheMultiLineBoxesAndTypesNothing)
@@ -207,9 +212,9 @@ TEST_F(SettingsWindowsTest, TabLeavesTheMultiLineBoxesAndTypesNothing)
         QPlainTextEdit* box;
         const char* next;
     } boxes[] = {
-        {"Events", options->txtPlayAtEnd, "cmdAddSound"},
-        {"Events", options->txtAppNotice, "lblNoticParameters"},
-        {"ID3 Tags", options->txtTagComment, "cmdCancel"},
+        {"Events", child<QPlainTextEdit>(options.get(), "txtPlayAtEnd"), "cmdAddSound"},
+        {"Events", child<QPlainTextEdit>(options.get(), "txtAppNotice"), "lblNoticParameters"},
+        {"ID3 Tags", child<QPlainTextEdit>(options.get(), "txtTagComment"), "cmdCancel"},
     };
     showActive(options.get());
     for (const auto& b : boxes) {
@@ -238,9 +243,12 @@ TEST_F(SettingsWindowsTest, LinksOpenWithSpaceOrEnterAndNeverPressOk)
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
     } links[] = {
-        {"Events", options->lblNoticParameters, Qt::Key_Space, Qt::NoModifier},
-        {"ID3 Tags", options->lblID3TagParameters, Qt::Key_Return, Qt::NoModifier},
-        {"General", options->lblParameters, Qt::Key_Enter, Qt::KeypadModifier},
+        {"Events", child<QLabel>(options.get(), "lblNoticParameters"), Qt::Key_Space,
+         Qt::NoModifier},
+        {"ID3 Tags", child<QLabel>(options.get(), "lblID3TagParameters"), Qt::Key_Return,
+         Qt::NoModifier},
+        {"General", child<QLabel>(options.get(), "lblParameters"), Qt::Key_Enter,
+         Qt::KeypadModifier},
     };
     for (const auto& l : links) {
         showPage(l.page);
@@ -253,12 +261,13 @@ TEST_F(SettingsWindowsTest, LinksOpenWithSpaceOrEnterAndNeverPressOk)
 
     // "More advanced options..." shows its page; the folder link opens the folder.
     showPage("General");
-    options->lblMoreAdvancedOptions->setFocus();
-    QTest::keyClick(options->lblMoreAdvancedOptions, Qt::Key_Return);
-    EXPECT_FALSE(options->froAdvanced->isHidden());
-    options->lblOpenDestinationDestinationFolder->setFocus();
-    QTest::keyClick(options->lblOpenDestinationDestinationFolder, Qt::Key_Space);
-    EXPECT_EQ(opened, QStringList{options->txtToPath->currentText()});
+    child<QLabel>(options.get(), "lblMoreAdvancedOptions")->setFocus();
+    QTest::keyClick(child<QLabel>(options.get(), "lblMoreAdvancedOptions"), Qt::Key_Return);
+    EXPECT_FALSE(child<QFrame>(options.get(), "froAdvanced")->isHidden());
+    child<QLabel>(options.get(), "lblOpenDestinationDestinationFolder")->setFocus();
+    QTest::keyClick(child<QLabel>(options.get(), "lblOpenDestinationDestinationFolder"),
+                    Qt::Key_Space);
+    EXPECT_EQ(opened, QStringList{child<QComboBox>(options.get(), "txtToPath")->currentText()});
 
     // Enter on a link is the link's, not the default button's: nothing stored, still shown.
     EXPECT_TRUE(options->isVisible());
@@ -268,12 +277,12 @@ TEST_F(SettingsWindowsTest, LinksOpenWithSpaceOrEnterAndNeverPressOk)
     // The MP3 view link of the target format dialog, from the keyboard.
     showActive(format.get());
     format->SelectTab(QStringLiteral("MP3"));
-    format->lblMP3Advanced->setFocus();
+    child<QLabel>(format.get(), "lblMP3Advanced")->setFocus();
     ASSERT_EQ(focused(), QStringLiteral("lblMP3Advanced"));
-    QTest::keyClick(format->lblMP3Advanced, Qt::Key_Space);
-    EXPECT_EQ(format->lblMP3Advanced->text(), QStringLiteral("Simple..."));
-    QTest::keyClick(format->lblMP3Advanced, Qt::Key_Return);
-    EXPECT_EQ(format->lblMP3Advanced->text(), QStringLiteral("Advanced..."));
+    QTest::keyClick(child<QLabel>(format.get(), "lblMP3Advanced"), Qt::Key_Space);
+    EXPECT_EQ(child<QLabel>(format.get(), "lblMP3Advanced")->text(), QStringLiteral("Simple..."));
+    QTest::keyClick(child<QLabel>(format.get(), "lblMP3Advanced"), Qt::Key_Return);
+    EXPECT_EQ(child<QLabel>(format.get(), "lblMP3Advanced")->text(), QStringLiteral("Advanced..."));
     EXPECT_TRUE(format->isVisible());
 }
 
@@ -300,9 +309,10 @@ TEST_F(SettingsWindowsTest, NoCaptionIsCoveredByItsBox)
         EXPECT_GT(captions, 0);
     }
     // The first column of the MP3 panel still starts and ends together.
-    EXPECT_EQ(format->cboMP3Samplerate->x(), format->cboMP3Bitrate->x());
-    EXPECT_EQ(format->cboMP3Samplerate->geometry().right(),
-              format->cboMP3Bitrate->geometry().right());
+    EXPECT_EQ(child<QComboBox>(format.get(), "cboMP3Samplerate")->x(),
+              child<QComboBox>(format.get(), "cboMP3Bitrate")->x());
+    EXPECT_EQ(child<QComboBox>(format.get(), "cboMP3Samplerate")->geometry().right(),
+              child<QComboBox>(format.get(), "cboMP3Bitrate")->geometry().right());
 }
 
 TEST_F(SettingsWindowsTest, BothDialogsHaveAWindowIconAndReopenWhereTheyWere)
