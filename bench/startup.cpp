@@ -200,8 +200,9 @@ struct FirstPaint : QObject, StartupObserver {
     double now() const { return double(sinceMain.nsecsElapsed()) / 1e6; }
     bool listRead() const
     {
-        return g_frmMain && g_frmMain->cGrid1 && !g_frmMain->IsLoadingList() &&
-               g_frmMain->cGrid1->model()->rowCount() == kItems;
+        // Events reach the window while it is still being built: no grid or no model yet.
+        return g_frmMain && g_frmMain->cGrid1 && g_frmMain->cGrid1->model() &&
+               !g_frmMain->IsLoadingList() && g_frmMain->cGrid1->model()->rowCount() == kItems;
     }
     void splashLoaded(frmSplash* splash) override
     {
@@ -214,12 +215,15 @@ struct FirstPaint : QObject, StartupObserver {
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Paint || !g_frmMain)
+        if (!g_frmMain)
+            return QObject::eventFilter(watched, event);
+        // Seen at the first event after the rows arrived, whatever that event is.
+        if (listReadMs == 0 && listRead())
+            listReadMs = now();
+        if (event->type() != QEvent::Paint)
             return QObject::eventFilter(watched, event);
         if (watched == g_frmMain && windowMs == 0)
             windowMs = now();
-        if (listReadMs == 0 && listRead())
-            listReadMs = now();
         // The list is shown once the grid paints after the read has ended.
         if (listReadMs > 0 && g_frmMain->cGrid1 && watched == g_frmMain->cGrid1->viewport()) {
             std::printf("fade %.3f\nwindow %.3f\nlist %.3f\npainted %.3f\nshown\n", fadeMs,
@@ -289,7 +293,9 @@ int main(int argc, char** argv)
     std::printf("  the splash window's fade-in (26 steps of more than 5 ms): %.1f ms\n",
                 median(fades));
     std::printf("  main() to the main window's first paint: %.1f ms\n", median(windows));
-    std::printf("  main() to the end of the first list's read: %.1f ms\n", median(reads));
+    std::printf(
+        "  main() to the end of the first list's read (the first event after it): %.1f ms\n",
+        median(reads));
     std::printf("  main() to the grid's paint with the rows: %.1f ms (the rest is the process "
                 "launch and loading its libraries)\n",
                 median(painted));
