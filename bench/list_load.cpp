@@ -1,16 +1,27 @@
 // Loading an Items List of 1000 real, tagged audio files (MP3 CBR and VBR, Ogg Vorbis, WAV, WMA)
-// into the list model, measuring every file again and taking its tags, beside TagLib reading the
-// tags and audio properties (length, rate, channels) of the same files, in the same run.
+// into the main window's items grid, offscreen: the list's node is clicked as the user would and
+// the time runs until the read has ended and the grid has painted its rows. Beside it, TagLib
+// reads the tags and audio properties (length, rate, channels) of the same files, in the same run.
 // The files are made once with ffmpeg and kept in the temporary folder for later runs.
 
+#include "components/cGrid.h"
+#include "components/cTreeView.h"
+#include "core/AppModes.h"
 #include "itemlists/ItemsListFile.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/ListNodes.h"
+#include "mainwindow/frmMain.h"
+#include "platform/Hive.h"
+#include "settings/SettingsValues.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <taglib/audioproperties.h>
@@ -23,7 +34,7 @@
 namespace {
 
 constexpr int kFiles = 1000;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 struct Kind {
     const char* extension;
@@ -71,14 +82,54 @@ bool makeFile(const QString& folder, int i)
 
 qint64 sink = 0;
 
-double timeOurs(const QString& listPath)
+// The program's own settings and data for this run live under the bench folder, not the user's.
+void useBenchHome(const QString& folder)
+{
+    const QString home = folder + QStringLiteral("home/");
+    QDir().mkpath(home);
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral(".config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral(".local/share")));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+bool listShown(const frmMain& main)
+{
+    return !main.IsLoadingList() && main.cGrid1->model()->rowCount() == kFiles;
+}
+
+// Milliseconds from the click on the list's node to the grid painted with every row; negative
+// when the rows did not arrive.
+double timeOurs(frmMain& main, QTreeWidgetItem* node)
+{
+    // The loader's end is a queued signal, so waiting for events never misses it; the timer only
+    // bounds the wait.
+    QTimer wake;
+    wake.start(100);
+    QElapsedTimer t;
+    t.start();
+    main.cTreeView1_NodeClick(node);
+    while (!listShown(main) && t.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    main.cGrid1->viewport()->repaint();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (!listShown(main))
+        return -1;
+    for (const ListItem& row : main.m_items->items())
+        sink += row.text(ciTime).size() + row.text(ciTagTitle).size();
+    sink += main.m_items->Rows();
+    return ms;
+}
+
+// The same read without the window: the list file read and every file measured into a bare
+// model, to tell the read from the window's share.
+double timeRead(const QString& listPath)
 {
     QElapsedTimer t;
     t.start();
     ItemsListModel model;
     ShowLoadedList(model, listPath, LoadItemsList(listPath, true));
-    for (const ListItem& row : model.items())
-        sink += row.text(ciTime).size() + row.text(ciTagTitle).size();
     sink += model.Rows();
     return double(t.nsecsElapsed()) / 1e6;
 }
@@ -102,20 +153,23 @@ double timeTagLib(const QStringList& files)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     const QString folder = QDir::tempPath() + "/korvane-bench-list_load/";
-    QDir().mkpath(folder);
+    const QString media = folder;
+    const QString lists = folder + "lists/";
+    QDir().mkpath(lists);
+    useBenchHome(folder);
+    QApplication app(argc, argv);
     QVector<int> numbers(kFiles);
     for (int i = 0; i < kFiles; ++i)
         numbers[i] = i;
-    std::printf("making the audio files once in %s ...\n", qPrintable(folder));
+    std::printf("making the audio files once in %s ...\n", qPrintable(media));
     std::fflush(stdout);
-    QtConcurrent::blockingMap(numbers, [&](int i) { makeFile(folder, i); });
+    QtConcurrent::blockingMap(numbers, [&](int i) { makeFile(media, i); });
 
     QStringList files;
     QVector<ListItem> rows;
     for (int i = 0; i < kFiles; ++i) {
-        files << folder + fileName(i);
+        files << media + fileName(i);
         if (QFileInfo(files.last()).size() <= 0)
             return 1;
         ListItem row;
@@ -125,27 +179,58 @@ int main(int argc, char** argv)
         row.setText(ciRangeAll, "1");
         rows += row;
     }
-    const QString listPath = folder + "Bench.flst";
-    QFile list(listPath);
+    const QString listName = QStringLiteral("Bench.flst");
+    QFile list(lists + listName);
     if (!list.open(QIODevice::WriteOnly) || list.write(RenderItemsList(rows)) < 0)
         return 1;
     list.close();
 
+    // The main window as start-up makes it, on a lists folder that holds only this list; tags
+    // come from the files, as TagLib reads them.
+    platform::Hive::installTemplate(platform::HiveRoot::LocalMachine);
+    InitAppModes();
+    g_bDisplayMSGWhenExit = false;
+    g_bCopyID3FromSource = true;
+    g_sListsFolder = lists;
+    g_frmMain = new frmMain();
+    frmMain& main = *g_frmMain;
+    main.Form_Load();
+    main.show();
+    QTreeWidgetItem* node = main.cTreeView1->NodeByKey(ListNodeKey(lists, listName));
+    if (!node) {
+        std::fprintf(stderr, "the list is not in the lists tree\n");
+        return 1;
+    }
+
     // One untimed pass each so both read from the page cache; then the best of several rounds.
-    timeOurs(listPath);
+    if (timeOurs(main, node) < 0) {
+        std::fprintf(stderr, "the grid did not show the list's rows\n");
+        return 1;
+    }
     timeTagLib(files);
     double ours = 1e18;
+    double read = 1e18;
     double theirs = 1e18;
     for (int r = 0; r < kRounds; ++r) {
-        ours = std::min(ours, timeOurs(listPath));
+        const double o = timeOurs(main, node);
+        if (o < 0)
+            return 1;
+        ours = std::min(ours, o);
+        read = std::min(read, timeRead(lists + listName));
         theirs = std::min(theirs, timeTagLib(files));
     }
     std::printf("files: %d (MP3 CBR, MP3 VBR, Ogg Vorbis, WAV, WMA; 2-10 s, tagged)\n", kFiles);
-    std::printf("ours (list file read, every file measured and its tags read, into the model, "
-                "%d threads): %.1f ms\n",
-                QThreadPool::globalInstance()->maxThreadCount(), ours);
-    std::printf("TagLib (FileRef: tags and audio properties, one thread): %.1f ms\n", theirs);
+    std::printf("ours (node clicked in the main window, list file read, every file measured and "
+                "its tags read, rows painted in the grid, offscreen, %d threads, best of %d): "
+                "%.1f ms\n",
+                QThreadPool::globalInstance()->maxThreadCount(), kRounds, ours);
+    std::printf("  the same read into a bare model, without the window: %.1f ms\n", read);
+    std::printf("TagLib (FileRef: tags and audio properties, one thread, best of %d): %.1f ms\n",
+                kRounds, theirs);
     std::printf("(checksum %lld)\n", static_cast<long long>(sink));
     std::printf("ratio list_load %.3f\n", ours / theirs);
+    g_bDisplayMSGWhenExit = false;
+    main.close();
+    delete g_frmMain;
     return 0;
 }

@@ -1,13 +1,18 @@
 // Start-up to the main window shown, offscreen: the program started on a lists folder of 200
 // lists whose first list holds 1000 real MP3 files, beside a bare Qt program that shows one main
 // window, in the same run. Each start is a fresh process timed from its launch to the first paint
-// of its window. The MP3 files are made once with ffmpeg and kept in the temporary folder.
+// of its window; for the program, the first paint of its items grid with that list's rows read
+// in. The lists folder reaches the program through its settings, as the user's choice would. The
+// MP3 files are made once with ffmpeg and kept in the temporary folder.
 
 #include "app/Startup.h"
+#include "components/cGrid.h"
+#include "core/AppModes.h"
+#include "core/RegistryRoutines.h"
 #include "core/frmSplash.h"
 #include "itemlists/ItemsListFile.h"
 #include "mainwindow/frmMain.h"
-#include "platform/Folders.h"
+#include "platform/Hive.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,6 +48,23 @@ void useBenchHome()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral(".config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral(".local/share")));
     qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QString listsFolder()
+{
+    return benchFolder() + QStringLiteral("lists/");
+}
+
+// The lists folder setting, as the Options dialog stores it, in the program's settings.
+bool pointSettingsAtLists()
+{
+    platform::Hive::installTemplate(platform::HiveRoot::LocalMachine);
+    InitAppModes();
+    RegistryRoutines reg;
+    reg.hkey = HKEY_LOCAL_MACHINE;
+    reg.KeyRoot = ProductKeyRoot();
+    reg.Subkey = QStringLiteral("General");
+    return reg.SetRegistryValue(QStringLiteral("txtToPath"), listsFolder(), REG_SZ);
 }
 
 QString mp3Name(int i)
@@ -104,8 +126,7 @@ bool prepareLists()
         row.setText(ciRangeAll, QStringLiteral("1"));
         rows += row;
     }
-    // The default lists folder, which start-up falls back on.
-    const QString lists = platform::DataFolder() + QStringLiteral("/Main/");
+    const QString lists = listsFolder();
     QDir().mkpath(lists);
     QDir dir(lists);
     for (const QString& old : dir.entryList({QStringLiteral("*.flst")}, QDir::Files))
@@ -120,9 +141,26 @@ bool prepareLists()
     return true;
 }
 
+// What the program says about itself before its "shown" line, in milliseconds from its main().
+struct Stages {
+    double fade = 0;
+    double window = 0;
+    double listRead = 0;
+    double painted = 0;
+};
+
+double reported(const QByteArray& out, const QByteArray& name)
+{
+    const int at = out.indexOf(name + ' ');
+    if (at < 0)
+        return 0;
+    const int from = at + int(name.size()) + 1;
+    return out.mid(from, out.indexOf('\n', at) - from).toDouble();
+}
+
 // Milliseconds from the launch of the program to its "shown" line; negative when it failed.
-// The splash fade the program reported, if any, goes to fadeMs.
-double timeStart(const QString& program, const QStringList& args, double* fadeMs = nullptr)
+// The stages the program reported, if any, go to stages.
+double timeStart(const QString& program, const QStringList& args, Stages* stages = nullptr)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -138,10 +176,9 @@ double timeStart(const QString& program, const QStringList& args, double* fadeMs
         out += p.readAllStandardOutput();
     }
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    if (fadeMs) {
-        const int at = out.indexOf("fade ");
-        *fadeMs = at < 0 ? 0 : out.mid(at + 5, out.indexOf('\n', at) - at - 5).toDouble();
-    }
+    if (stages)
+        *stages = {reported(out, "fade"), reported(out, "window"), reported(out, "list"),
+                   reported(out, "painted")};
     p.waitForFinished(10000);
     if (p.state() != QProcess::NotRunning) {
         p.kill();
@@ -150,11 +187,23 @@ double timeStart(const QString& program, const QStringList& args, double* fadeMs
     return out.contains("shown\n") ? ms : -1;
 }
 
-// The program itself, started by the benchmark: up to its main window's first paint. It also
-// says how long the splash window's fade-in took, which start-up waits for.
+// The program itself, started by the benchmark: up to the first paint of its items grid once the
+// first list's rows are all read in. It also says how long the splash window's fade-in took,
+// which start-up waits for, when the main window first painted and when the list read ended.
 struct FirstPaint : QObject, StartupObserver {
+    QElapsedTimer sinceMain;
     QElapsedTimer fade;
     double fadeMs = 0;
+    double windowMs = 0;
+    double listReadMs = 0;
+    FirstPaint() { sinceMain.start(); }
+    double now() const { return double(sinceMain.nsecsElapsed()) / 1e6; }
+    bool listRead() const
+    {
+        // Events reach the window while it is still being built: no grid or no model yet.
+        return g_frmMain && g_frmMain->cGrid1 && g_frmMain->cGrid1->model() &&
+               !g_frmMain->IsLoadingList() && g_frmMain->cGrid1->model()->rowCount() == kItems;
+    }
     void splashLoaded(frmSplash* splash) override
     {
         QObject::connect(splash, &frmSplash::alphaSet, splash, [this](int alpha) {
@@ -166,8 +215,19 @@ struct FirstPaint : QObject, StartupObserver {
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && watched == g_frmMain) {
-            std::printf("fade %.3f\nshown\n", fadeMs);
+        if (!g_frmMain)
+            return QObject::eventFilter(watched, event);
+        // Seen at the first event after the rows arrived, whatever that event is.
+        if (listReadMs == 0 && listRead())
+            listReadMs = now();
+        if (event->type() != QEvent::Paint)
+            return QObject::eventFilter(watched, event);
+        if (watched == g_frmMain && windowMs == 0)
+            windowMs = now();
+        // The list is shown once the grid paints after the read has ended.
+        if (listReadMs > 0 && g_frmMain->cGrid1 && watched == g_frmMain->cGrid1->viewport()) {
+            std::printf("fade %.3f\nwindow %.3f\nlist %.3f\npainted %.3f\nshown\n", fadeMs,
+                        windowMs, listReadMs, now());
             std::fflush(stdout);
             std::_Exit(0);
         }
@@ -201,7 +261,7 @@ int main(int argc, char** argv)
         return runProgram(argc, argv);
 
     QApplication app(argc, argv);
-    if (!prepareLists()) {
+    if (!prepareLists() || !pointSettingsAtLists()) {
         std::fprintf(stderr, "could not make the lists folder\n");
         return 1;
     }
@@ -212,11 +272,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "a program did not show its window\n");
         return 1;
     }
-    std::vector<double> ours, theirs, fades;
+    std::vector<double> ours, theirs, fades, windows, reads, painted;
     for (int r = 0; r < kRounds; ++r) {
-        double fade = 0;
-        ours.push_back(timeStart(self, {QStringLiteral("--program")}, &fade));
-        fades.push_back(fade);
+        Stages stages;
+        ours.push_back(timeStart(self, {QStringLiteral("--program")}, &stages));
+        fades.push_back(stages.fade);
+        windows.push_back(stages.window);
+        reads.push_back(stages.listRead);
+        painted.push_back(stages.painted);
         theirs.push_back(timeStart(bare, {}));
         if (ours.back() < 0 || theirs.back() < 0)
             return 1;
@@ -224,11 +287,18 @@ int main(int argc, char** argv)
     const double o = median(ours);
     const double b = median(theirs);
     std::printf("lists: %d, the first with %d MP3 files (1-4 s, 96 kbit/s)\n", kLists, kItems);
-    std::printf("ours (process start to the main window's first paint, offscreen, median of %d): "
-                "%.1f ms\n",
+    std::printf("ours (process start to the first paint of the items grid with the first list's "
+                "rows, offscreen, median of %d): %.1f ms\n",
                 kRounds, o);
-    std::printf("  of which the splash window's fade-in (26 steps of more than 5 ms): %.1f ms\n",
+    std::printf("  the splash window's fade-in (26 steps of more than 5 ms): %.1f ms\n",
                 median(fades));
+    std::printf("  main() to the main window's first paint: %.1f ms\n", median(windows));
+    std::printf(
+        "  main() to the end of the first list's read (the first event after it): %.1f ms\n",
+        median(reads));
+    std::printf("  main() to the grid's paint with the rows: %.1f ms (the rest is the process "
+                "launch and loading its libraries)\n",
+                median(painted));
     std::printf("bare Qt main window (same measure): %.1f ms\n", b);
     std::printf("ratio startup %.3f\n", o / b);
     return 0;
