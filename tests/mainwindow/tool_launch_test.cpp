@@ -33,6 +33,13 @@ struct Seen {
     QString panelSize;
     QString panelTime;
     QString dataSize;
+    bool dataSizeBold = false;
+    int barMax = -1;
+    int barValue = -1;
+    QColor barColor;
+    QString fileToSplit;
+    QStringList codecSources;
+    QString codecSource;
     QStringList names;
     QList<int32_t> marks;
     bool notice = false;
@@ -68,8 +75,22 @@ protected:
                 s.folder = box->text();
             if (auto* format = d->findChild<QComboBox*>("cboTargetFormat"))
                 s.targetFormat = format->currentText();
-            if (auto* label = d->findChild<QLabel*>("lblDataSize"))
+            if (auto* label = d->findChild<QLabel*>("lblDataSize")) {
                 s.dataSize = label->text();
+                s.dataSizeBold = label->font().bold();
+            }
+            if (auto* bar = d->findChild<QProgressBar*>("prgSize")) {
+                s.barMax = bar->maximum();
+                s.barValue = bar->value();
+                s.barColor = bar->palette().color(QPalette::Highlight);
+            }
+            if (auto* combo = d->findChild<QComboBox*>("cboBestAccordItem")) {
+                for (int i = 0; i < combo->count(); ++i)
+                    s.codecSources << combo->itemText(i);
+                s.codecSource = combo->currentText();
+            }
+            if (auto* tool = dynamic_cast<frmToolDialog*>(d))
+                s.fileToSplit = tool->FileToSplit();
             auto* bar = testwidgets::child<cStatusBar>(d, "cStatusBar1");
             s.panelSize = bar->PanelText("Total Size");
             s.panelTime = bar->PanelText("Total Time");
@@ -192,6 +213,73 @@ TEST_F(ToolLaunchTest, ConverterAndAudioCDMakerCountLines)
     EXPECT_EQ(seen[1].panelTime, "");
     EXPECT_EQ(seen[1].dataSize, "Data Size: 3 files, 2 Min / 80 Min.");
     EXPECT_EQ(seen[1].names, QStringList({"Song 0", "Song 1", "Song 2"}));
+}
+
+// The audio CD maker against its 80 minutes: 4800 s fit, 4801 s are too many (red bar, bold
+// warning, the dialog still opens); 4830 s round to the even 80; 150 s round to 2.
+TEST_F(ToolLaunchTest, AudioCDMakerMinutesAgainstEighty)
+{
+    liststest::writeAll(listFile(), fileOf({record("1", "One", tone("one.wav", 1.0))}));
+    openList();
+    const QString warning = "Data is to big (more then 80 min). Please remove some tracks.";
+    struct Case {
+        const char* time;
+        int minutes;
+        bool tooBig;
+    } cases[] = {{"01:20:00", 80, false},
+                 {"01:20:01", 80, true},
+                 {"01:20:30", 80, true},
+                 {"00:02:30", 2, false}};
+    expectDialog();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        ListItem marked;
+        marked.inc = kImageMarked;
+        marked.setText(ciItemName, "Long");
+        marked.setText(ciTime, c.time);
+        marked.setText(ciRangeAll, "1");
+        ListItem unmarked = marked;
+        unmarked.inc = kImageUnmarked;
+        rows().setRows({marked, unmarked});
+        seen.clear();
+        run("Audio CD Maker");
+        ASSERT_EQ(seen.size(), 1);
+        const QString m = QString::number(c.minutes);
+        EXPECT_EQ(seen[0].countLine, "1 items to burn (" + m + " minutes).");
+        EXPECT_EQ(seen[0].panelSize, m + " Min / 80 Min.");
+        EXPECT_EQ(seen[0].barMax, 83);
+        EXPECT_EQ(seen[0].barValue, c.minutes);
+        EXPECT_EQ(seen[0].dataSize,
+                  c.tooBig ? warning : "Data Size: 1 files, " + m + " Min / 80 Min.");
+        EXPECT_EQ(seen[0].dataSizeBold, c.tooBig);
+        EXPECT_EQ(seen[0].barColor == QColor(255, 0, 0), c.tooBig);
+    }
+}
+
+// The splitter takes the current row, marked or not; the ACM converter lists every file of the
+// list after "All ACM Codecs" and shows the current row's file.
+TEST_F(ToolLaunchTest, SplitterAndACMConverterTakeTheCurrentRow)
+{
+    const QString a = tone("a.wav", 1.0);
+    const QString b = tone("b.wav", 2.0);
+    liststest::writeAll(listFile(), fileOf({record("1", "Marked", a), record("0", "Current", b)}));
+    openList();
+    selectRow(2);
+    expectDialog();
+    main->AudioSplitterCommand();
+    main->ACMConverterCommand();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0].windowName, "frmSplitter");
+    EXPECT_EQ(seen[0].countLine, "Split: Current");
+    EXPECT_EQ(seen[0].panelSize, "Total Time: 00:00:02");
+    EXPECT_EQ(seen[0].panelTime, "Total Size: " + FormatBytes(double(QFileInfo(b).size())));
+    EXPECT_EQ(seen[0].fileToSplit, b);
+    EXPECT_EQ(seen[0].names, QStringList({"Current"}));
+    EXPECT_EQ(seen[1].windowName, "frmACMConverter");
+    EXPECT_EQ(seen[1].countLine, "1 items to convert.");
+    EXPECT_EQ(seen[1].codecSources, QStringList({"All ACM Codecs", a, b}));
+    EXPECT_EQ(seen[1].codecSource, b);
+    EXPECT_EQ(seen[1].names, QStringList({"Marked"}));
 }
 
 // The refusals: on the "Items Lists" root the root message and the first list opened; on an empty
