@@ -11,6 +11,7 @@
 #include "platform/SettingsWriteFailure.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
+#include "tooldialogs/frmToolDialog.h"
 
 #include <QApplication>
 
@@ -99,6 +100,10 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
 
     ShowLoadingStatus(QStringLiteral("Loading audio properties..."));
     LoadAudioPropDialog();
+
+    // The main window opens the batch tools through this, without linking them.
+    static ToolDialogLauncher toolDialogs;
+    setToolDialogServices(&toolDialogs);
 
     ShowLoadingStatus(QStringLiteral("Loading GUI..."));
     g_frmMain = new frmMain();

@@ -205,6 +205,8 @@ bool frmMain::Form_Unload()
     if (const int stop = tlbrRecorder ? tlbrRecorder->ButtonIndex(QStringLiteral("Stop")) : -1;
         stop >= 0)
         tlbrRecorder_ButtonClick(stop);
+    if (g_bClearOnExit)
+        ClearListOnExit();
     // Every other open window goes now through its own unload (the notes are saved); one that
     // refuses is left. The two settings dialogs close for real while exiting.
     for (QWidget* window : QApplication::topLevelWidgets()) {

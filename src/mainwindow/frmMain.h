@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QSize>
 
+#include <functional>
+
 class ItemsListLoad;
 class ItemsListModel;
 class QFrame;
@@ -18,6 +20,7 @@ class QSystemTrayIcon;
 class QTimer;
 class QVariant;
 class QTreeWidgetItem;
+class ToolDialogLaunch;
 class cDropFrame;
 class cGrid;
 class cTreeView;
@@ -207,10 +210,16 @@ public:
     bool SaveGridToFile();
     void DisplayGridInfoStatusBar();
     void DoClearTheList();
+    // "Clear the 'Items List' on exit": the selected list and its file emptied without a question.
+    void ClearListOnExit();
+    // Writes the list's file empty and empties the grid; false (and said) when it could not.
+    bool EmptyListFile(const QString& key);
     void AddFiles();
     // True while a list is being read in the background.
     bool IsLoadingList() const;
     QString SelectedNodeKey() const;
+    // Opens a folder with the desktop, offering to create it when it is missing.
+    void OpenDestFolder(const QString& sDir);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -248,6 +257,19 @@ private:
     void SetAllMarks(bool mark);
     CommandEnd MoveCurrentRow(int move);
     bool ListRowsShown() const;
+
+    // The batch tool launches (frmMain_commands.cpp). The checks of the selected node, the list
+    // and its marks; false when the launch ends there.
+    bool ToolLaunchChecks(const QString& noMarks);
+    // Creates the tool's dialog by its window name, owned by this window, sets it up and shows
+    // it modally; ends early without the tool dialogs.
+    CommandEnd LaunchTool(const char* windowName,
+                          const std::function<void(ToolDialogLaunch&)>& setUp);
+    void SetToolTotals(ToolDialogLaunch& tool, bool totalSeconds);
+    QString SafeListName() const;
+    QString MarkedCountLine(const char* suffix) const;
+    void CopyMarkedRows(ToolDialogLaunch& tool);
+    CommandEnd LaunchDataCDMaker(const QString& key, const QString& format);
     QStandardItemModel* m_info = nullptr;
     ItemsListLoad* m_load = nullptr;
     QTimer* tmrRemove = nullptr;

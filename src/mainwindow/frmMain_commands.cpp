@@ -1,26 +1,36 @@
 // The main window's one dispatcher, its commands and the toolbar events that lead to them. The
-// commands of windows and subsystems that have not been built yet (the items lists and grid, the
-// tool windows, the preview player) end where they would need them and change nothing.
+// commands of subsystems that have not been built yet (the preview player, the single-item tools)
+// end where they would need them and change nothing.
 
 #include "mainwindow/frmMain.h"
 
+#include "components/cGrid.h"
 #include "components/cPopupMenu.h"
 #include "components/cStatusBar.h"
 #include "components/cToolbar.h"
+#include "components/cTreeView.h"
 #include "core/AppModes.h"
+#include "core/FileFunctions.h"
+#include "core/SizeTime.h"
 #include "core/WindowModes.h"
 #include "id3/frmMP3TagsEditor.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/ListNodes.h"
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmNotes.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
 #include "settings/frmOptions.h"
+#include "tooldialogs/ToolDialogServices.h"
 
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QUrl>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 // The hourglass while a tool window loads; the normal pointer comes back however the load ends.
@@ -140,41 +150,255 @@ void frmMain::StopPreview()
     // The preview player comes with its own code; until then nothing plays that could be stopped.
 }
 
-// --- tool launches: each needs a selected Items List, and the lists tree and grid are not part
-// of this window yet, so no list is selected and the launch ends as it does without one ---
+// --- batch tool launches: each checks the selected list and its marks, then opens the tool's
+// dialog with the marked rows ---
+
+namespace {
+const int kInfoBox = platform::vbOKOnly | platform::vbInformation;
+
+// The launch messages carry trailing blanks that widen their boxes.
+QString padded(const char* text, int blanks)
+{
+    return QString::fromLatin1(text) + QString(blanks, QLatin1Char(' '));
+}
+QString noMarksMessage(const char* verb)
+{
+    return padded((QByteArray("Mark the items to ") + verb + '.').constData(), 29);
+}
+} // namespace
+
+bool frmMain::ToolLaunchChecks(const QString& noMarks)
+{
+    QTreeWidgetItem* node = cTreeView1->SelectedItem();
+    if (IsMainNode(cTreeView::Key(node))) {
+        platform::MsgBox(padded("Select the Items List.", 40), kInfoBox, QString(), this);
+        if (node && node->childCount() > 0)
+            cTreeView1_NodeClick(node->child(0));
+        return false;
+    }
+    if (m_items->Rows() == 0) {
+        // The tool does not open afterwards, even when files were added.
+        RunCommand(QStringLiteral("Add Files"));
+        return false;
+    }
+    if (m_items->CountMarkedRows() == 0) {
+        platform::MsgBox(noMarks, kInfoBox, QString(), this);
+        return false;
+    }
+    return true;
+}
+
+frmMain::CommandEnd frmMain::LaunchTool(const char* windowName,
+                                        const std::function<void(ToolDialogLaunch&)>& setUp)
+{
+    ToolDialogServices* tools = toolDialogServices();
+    if (!tools)
+        return CommandEnd::Ended;
+    std::unique_ptr<ToolDialogLaunch> tool;
+    {
+        WaitPointer wait;
+        tool = tools->CreateToolDialog(QString::fromLatin1(windowName), this);
+        if (!tool)
+            return CommandEnd::Ended;
+        OwnDialog(tool->dialog());
+        setUp(*tool);
+    }
+    // The dialog runs its own job; nothing is read back.
+    platform::presenter().execModal(tool->dialog());
+    return CommandEnd::Finished;
+}
+
+void frmMain::SetToolTotals(ToolDialogLaunch& tool, bool totalSeconds)
+{
+    const int32_t seconds = m_items->totalSeconds(true);
+    if (totalSeconds)
+        tool.SetTotalSeconds(seconds);
+    // The time goes to the first panel, keyed "Total Size", and the size to the other.
+    tool.SetPanelText(QStringLiteral("Total Size"),
+                      QStringLiteral("Total Time: ") + FormatSeconds(seconds));
+    tool.SetPanelText(QStringLiteral("Total Time"),
+                      QStringLiteral("Total Size: ") + m_items->GetTotalSize(true));
+}
+
+QString frmMain::SafeListName() const
+{
+    QTreeWidgetItem* node = cTreeView1->SelectedItem();
+    return node ? MakeSafeFileName(node->text(0)) : QString();
+}
+
+QString frmMain::MarkedCountLine(const char* suffix) const
+{
+    return QString::number(m_items->CountMarkedRows()) + QLatin1String(suffix);
+}
+
+void frmMain::CopyMarkedRows(ToolDialogLaunch& tool)
+{
+    tool.SetCurrentRow(CopyRowsToToolGrid(*m_items, tool.Rows(), true));
+}
 
 frmMain::CommandEnd frmMain::AudioConverterCommand()
 {
-    return CommandEnd::Ended;
+    if (!ToolLaunchChecks(noMarksMessage("convert")))
+        return CommandEnd::Ended;
+    return LaunchTool("frmConverter", [this](ToolDialogLaunch& tool) {
+        tool.SetCountLine(MarkedCountLine(" items to convert."));
+        SetToolTotals(tool, true);
+        tool.SetFolderName(SafeListName());
+        CopyMarkedRows(tool);
+    });
 }
+
+frmMain::CommandEnd frmMain::LaunchDataCDMaker(const QString& key, const QString& format)
+{
+    if (!ToolLaunchChecks(noMarksMessage("burn")))
+        return CommandEnd::Ended;
+    return LaunchTool("frmDataBurner3", [&](ToolDialogLaunch& tool) {
+        tool.SetTitle(key);
+        tool.SetCountLine(MarkedCountLine(" items to burn."));
+        // Whatever the default target format says, this maker writes its own format.
+        tool.SetTargetFormat(format);
+        SetToolTotals(tool, true);
+        tool.SetFolderName(SafeListName());
+        CopyMarkedRows(tool);
+    });
+}
+
 frmMain::CommandEnd frmMain::MP3CDMakerCommand()
 {
-    return CommandEnd::Ended;
+    return LaunchDataCDMaker(QStringLiteral("MP3 CD Maker"),
+                             QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)"));
 }
 frmMain::CommandEnd frmMain::WMACDMakerCommand()
 {
-    return CommandEnd::Ended;
+    return LaunchDataCDMaker(QStringLiteral("WMA CD Maker"),
+                             QStringLiteral("WMA - Windows Media Audio files (*.wma)"));
 }
+
 frmMain::CommandEnd frmMain::AudioCDRipperCommand()
 {
-    return CommandEnd::Ended;
+    QTreeWidgetItem* node = cTreeView1->SelectedItem();
+    const QString key = cTreeView::Key(node);
+    if (IsMainNode(key)) {
+        platform::MsgBox(padded("Select the Items List of the CD.", 40), kInfoBox, QString(), this);
+        if (node && node->childCount() > 0)
+            cTreeView1_NodeClick(node->child(0));
+        return CommandEnd::Ended;
+    }
+    // This build builds no CD drive nodes, so every node ends at the drive check; with no
+    // "Audio CDs" root there is no drive to open instead.
+    if (!IsCDNode(key)) {
+        platform::MsgBox(padded("Select the the Audio CD device to rip from.", 40), kInfoBox,
+                         QString(), this);
+        return CommandEnd::Ended;
+    }
+    if (m_items->CountMarkedRows() == 0) {
+        platform::MsgBox(noMarksMessage("rip"), kInfoBox, QString(), this);
+        return CommandEnd::Ended;
+    }
+    return LaunchTool("frmCDRipper", [this](ToolDialogLaunch& tool) {
+        tool.SetCountLine(MarkedCountLine(" items to convert."));
+        SetToolTotals(tool, true);
+        tool.SetFolderName(SafeListName());
+        // Every track with its mark: the ripper rips the marked ones.
+        tool.SetCurrentRow(CopyRowsToToolGrid(*m_items, tool.Rows(), false));
+    });
 }
+
 frmMain::CommandEnd frmMain::ACMConverterCommand()
 {
-    return CommandEnd::Ended;
+    if (!ToolLaunchChecks(noMarksMessage("convert")))
+        return CommandEnd::Ended;
+    return LaunchTool("frmACMConverter", [this](ToolDialogLaunch& tool) {
+        tool.SetCountLine(MarkedCountLine(" items to convert."));
+        SetToolTotals(tool, false);
+        tool.SetFolderName(SafeListName());
+        tool.SetTotalSeconds(m_items->totalSeconds(true));
+        CopyMarkedRows(tool);
+        // Every file of the list, marked or not, duplicates kept.
+        QStringList sources{QStringLiteral("All ACM Codecs")};
+        for (int r = 1; r <= m_items->Rows(); ++r)
+            sources << m_items->text(r, ciFile);
+        const int current = cGrid1->SelectedRow();
+        tool.SetCodecSources(sources,
+                             m_items->isRow(current) ? m_items->text(current, ciFile) : QString());
+    });
 }
+
 frmMain::CommandEnd frmMain::AudioJoinerCommand()
 {
-    return CommandEnd::Ended;
+    if (!ToolLaunchChecks(noMarksMessage("join")))
+        return CommandEnd::Ended;
+    if (m_items->CountMarkedRows() < 2) {
+        platform::MsgBox(padded("Nothing to join.", 55) + QStringLiteral("\r\n\r\n"), kInfoBox,
+                         QString(), this);
+        return CommandEnd::Ended;
+    }
+    return LaunchTool("frmJoiner", [this](ToolDialogLaunch& tool) {
+        tool.SetCountLine(MarkedCountLine(" items to join."));
+        SetToolTotals(tool, false);
+        tool.SetFolderName(SafeListName());
+        CopyMarkedRows(tool);
+    });
 }
+
 frmMain::CommandEnd frmMain::AudioSplitterCommand()
 {
-    return CommandEnd::Ended;
+    if (!ToolLaunchChecks(noMarksMessage("split")))
+        return CommandEnd::Ended;
+    return LaunchTool("frmSplitter", [this](ToolDialogLaunch& tool) {
+        // The current row is the file to split, marked or not; without one the dialog keeps
+        // what its load gave it.
+        const int current = cGrid1->SelectedRow();
+        const bool row = m_items->isRow(current);
+        if (row) {
+            tool.SetCountLine(QStringLiteral("Split: ") + m_items->text(current, ciItemName));
+            tool.SetPanelText(QStringLiteral("Total Size"),
+                              QStringLiteral("Total Time: ") + m_items->text(current, ciTime));
+            tool.SetPanelText(QStringLiteral("Total Time"),
+                              QStringLiteral("Total Size: ") +
+                                  FormatBytes(m_items->text(current, ciBytesSize).toDouble()));
+        }
+        tool.SetFolderName(SafeListName());
+        if (row) {
+            tool.SetFileToSplit(m_items->text(current, ciFile));
+            ListItem copy;
+            for (int c = ciType; c < kListItemColumnCount; ++c)
+                copy.setText(c, m_items->text(current, c));
+            tool.Rows().appendRows({copy});
+            tool.SetCurrentRow(1);
+        }
+    });
 }
+
 frmMain::CommandEnd frmMain::AudioCDMakerCommand()
 {
-    return CommandEnd::Ended;
+    if (!ToolLaunchChecks(noMarksMessage("burn")))
+        return CommandEnd::Ended;
+    return LaunchTool("frmCDBurner", [this](ToolDialogLaunch& tool) {
+        const int32_t seconds = m_items->totalSeconds(true);
+        // Whole minutes, a half going to the even neighbour.
+        const int minutes = int(std::nearbyint(seconds / 60.0));
+        const QString marked = QString::number(m_items->CountMarkedRows());
+        const QString m = QString::number(minutes);
+        tool.SetCountLine(marked + QStringLiteral(" items to burn (") + m +
+                          QStringLiteral(" minutes)."));
+        tool.SetPanelText(QStringLiteral("Total Size"), m + QStringLiteral(" Min / 80 Min."));
+        // Too much music does not stop the launch: the dialog opens with the warning.
+        const bool tooBig = seconds / 60.0 > 80;
+        tool.SetMinutesBar(83, minutes, tooBig);
+        if (tooBig)
+            tool.SetDataSizeText(
+                QStringLiteral("Data is to big (more then 80 min). Please remove some tracks."),
+                true);
+        else
+            tool.SetDataSizeText(QStringLiteral("Data Size: ") + marked +
+                                     QStringLiteral(" files, ") + m +
+                                     QStringLiteral(" Min / 80 Min."),
+                                 false);
+        CopyMarkedRows(tool);
+    });
 }
+
 frmMain::CommandEnd frmMain::AudioAnalyserCommand()
 {
     return CommandEnd::Ended;

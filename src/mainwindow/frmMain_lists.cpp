@@ -13,6 +13,7 @@
 #include "core/FileFunctions.h"
 #include "core/Formats.h"
 #include "core/WindowModes.h"
+#include "core/frmFileCopy.h"
 #include "itemlists/AddFiles.h"
 #include "itemlists/ItemEdit.h"
 #include "itemlists/ItemsListFile.h"
@@ -531,15 +532,29 @@ void frmMain::DoClearTheList()
     const QString key = SelectedNodeKey();
     if (!IsListNode(key) || IsLoadingList())
         return;
+    if (EmptyListFile(key))
+        cTreeView1_NodeClick(cTreeView1->SelectedItem());
+}
+
+bool frmMain::EmptyListFile(const QString& key)
+{
     QString error;
-    // The file is replaced in one step: a failed write keeps the old file, and the rows are shown
-    // again from it below.
+    // The file is replaced in one step: a failed write keeps the old file, and the rows stay.
     if (!WriteEmptyItemsList(*m_items, key, &error)) {
         reportUnsaved(key, error, this);
-        return;
+        return false;
     }
     m_items->Clear();
-    cTreeView1_NodeClick(cTreeView1->SelectedItem());
+    return true;
+}
+
+void frmMain::ClearListOnExit()
+{
+    // No question and no reading back: the window is going. A list still being read is emptied
+    // all the same, as its file is what the next start shows.
+    const QString key = SelectedNodeKey();
+    if (IsListNode(key))
+        EmptyListFile(key);
 }
 
 void frmMain::RemoveSelectedItems()
@@ -677,12 +692,77 @@ frmMain::CommandEnd frmMain::ItemsListPropertiesCommand()
 
 frmMain::CommandEnd frmMain::OpenDestinationFolderCommand()
 {
-    return CommandEnd::Ended;
+    // A node key names no folder: a list opens the folder that holds its file, the "Items Lists"
+    // root the lists folder; the CD nodes have no folder to open.
+    const QString key = SelectedNodeKey();
+    if (key.isEmpty() || IsCDNode(key) || key == AudioCDsRootKey())
+        return CommandEnd::Finished;
+    const QString folder =
+        IsMainNode(key) ? key.mid(ItemsListsRootKey(QString()).size()) : GetFolderPath(key);
+    if (!folder.isEmpty())
+        OpenDestFolder(folder);
+    return CommandEnd::Finished;
+}
+
+void frmMain::OpenDestFolder(const QString& sDir)
+{
+    QString d = sDir;
+    if (!d.endsWith(QLatin1Char('/')))
+        d += QLatin1Char('/');
+    if (!IsFolder(d)) {
+        if (platform::MsgBox(
+                QStringLiteral("The folder ") + d + QStringLiteral(" does not exist.") +
+                    QString(44, QLatin1Char(' ')) +
+                    QStringLiteral("\r\n\r\nWould you like to create it?"),
+                platform::vbInformation | platform::vbYesNo, QString(), this) != platform::vbYes)
+            return;
+        // A folder that cannot be made is said, and the desktop is asked all the same.
+        if (CreateFolderPath(d) != 0)
+            platform::MsgBox(QStringLiteral("The path: ") + d +
+                                 QStringLiteral(" cannot be created."),
+                             platform::vbOKOnly, QString(), this);
+    }
+    ShellOpen(this, d);
 }
 
 frmMain::CommandEnd frmMain::SaveAsCommand()
 {
-    return CommandEnd::Ended;
+    if (IsCDNode(SelectedNodeKey())) {
+        platform::MsgBox(QStringLiteral("Nothing to save.") + QString(20, QLatin1Char(' ')),
+                         platform::vbOKOnly | platform::vbInformation, QString(), this);
+        return CommandEnd::Ended;
+    }
+    const int current = cGrid1->SelectedRow();
+    if (m_items->Rows() == 0 || !m_items->isRow(current))
+        return CommandEnd::Ended;
+    // The row's own file is copied; the name and the extension come from its "Item Name", the
+    // extension from the file when the name has none.
+    const QString source = m_items->text(current, ciFile);
+    QString name = m_items->text(current, ciItemName);
+    QString ext = GetExtension(name);
+    if (ext.isEmpty()) {
+        ext = GetExtension(source);
+        if (!ext.isEmpty())
+            name += QLatin1Char('.') + ext;
+    }
+    g_OFN.Flags = OFN_SAVE_FLAGS;
+    g_OFN.lpstrTitle = QStringLiteral("Save As");
+    g_OFN.lpstrFilter = QStringLiteral("Audio Files (*.") + ext + QStringLiteral(")") + QChar(0) +
+                        QStringLiteral("*.") + ext + QChar(0);
+    g_OFN.lpstrDefExt = ext;
+    const FileDialogResult chosen = ShowSaveDialog(this, name, true);
+    if (chosen.bCancelled || chosen.sNames.isEmpty())
+        return CommandEnd::Finished;
+    auto* copy = new frmFileCopy();
+    g_frmFileCopy = copy;
+    copy->g_sSourceFile = source;
+    copy->g_sDestFile = chosen.sNames.front();
+    copy->lblFrom->setText(source);
+    copy->lblTo->setText(copy->g_sDestFile);
+    copy->tmrStart->start();
+    platform::presenter().execModal(copy);
+    delete copy;
+    return CommandEnd::Finished;
 }
 
 frmMain::CommandEnd frmMain::RenameItemCommand()

@@ -1,0 +1,165 @@
+#pragma once
+// The main window with a lists folder of its own: lists written by the test, opened by a click in
+// the tree as the user would, and the helpers that read the grid and drive it.
+
+#include "MainWindowFixture.h"
+#include "ScriptedPresenter.h"
+#include "Widgets.h"
+#include "audio_support.h"
+#include "lists_support.h"
+
+#include "components/cGrid.h"
+#include "components/cTreeView.h"
+#include "itemlists/ItemsListModel.h"
+#include "mainwindow/frmMain.h"
+#include "settings/SettingsValues.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+namespace mwtest {
+
+class ListsWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        m_saved = {g_bCopyID3FromSource, g_bSelectTheLastItem, g_bDisplayMSGWhenErase};
+        m_savedTags = {g_sTagAlbum, g_sTagArtist, g_sTagComment, g_sTagGenre,
+                       g_sTagYear,  g_sTagSong,   g_sTagTrack};
+        g_bCopyID3FromSource = false;
+        g_bSelectTheLastItem = false;
+        g_bDisplayMSGWhenErase = false;
+        g_sTagAlbum = "Alb";
+        g_sTagArtist = "[PROG_NAME]";
+        g_sTagComment = "Com";
+        g_sTagGenre = "Gen";
+        g_sTagYear = "[DATE]";
+        g_sTagSong = "Tit";
+        g_sTagTrack = "[TRACK_NUM]";
+        lists = m_dir.path() + "/lists/";
+        media = m_dir.path() + "/media/";
+        QDir().mkpath(lists);
+        QDir().mkpath(media);
+        g_sListsFolder = lists;
+        // The lists tree is driven by the mouse here: the switch variant that shows it.
+        g_lShowListsTree = 1;
+        main->Form_Resize();
+    }
+    void TearDown() override
+    {
+        g_lShowListsTree = m_showListsTree;
+        g_bCopyID3FromSource = m_saved[0];
+        g_bSelectTheLastItem = m_saved[1];
+        g_bDisplayMSGWhenErase = m_saved[2];
+        QString* tags[] = {&g_sTagAlbum, &g_sTagArtist, &g_sTagComment, &g_sTagGenre,
+                           &g_sTagYear,  &g_sTagSong,   &g_sTagTrack};
+        for (int i = 0; i < 7; ++i)
+            *tags[i] = m_savedTags[i];
+        g_sListsFolder.clear();
+        MainWindowTest::TearDown();
+    }
+
+    cGrid* grid() { return testwidgets::child<cGrid>(main, "cGrid1"); }
+    cTreeView* tree() { return testwidgets::child<cTreeView>(main, "cTreeView1"); }
+    ItemsListModel& rows() { return *static_cast<ItemsListModel*>(grid()->model()); }
+    QString listFile(const QString& name = "Songs.flst") { return lists + name; }
+
+    // A tone of that length in the media folder; its path.
+    QString tone(const QString& name, double seconds)
+    {
+        const QString path = media + name;
+        audiotest::makeTone(path, seconds, 8000, 1);
+        return path;
+    }
+    // The record of an added file: marked, whole file, the default tags as they stand.
+    QString added(const QString& path, const QString& name)
+    {
+        return liststest::record(
+            "1", name, path, "1", "", "",
+            {"Alb", "[PROG_NAME]", "Com", "Gen", "[DATE]", "Tit", "[TRACK_NUM]"});
+    }
+
+    // Builds the tree again and clicks the list's node, as the user would, then waits for it.
+    void openList(const QString& name = "Songs.flst")
+    {
+        main->setTree();
+        QTreeWidgetItem* node = tree()->NodeByKey(listFile(name));
+        ASSERT_NE(node, nullptr) << name.toStdString();
+        tree()->scrollToItem(node);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
+                          tree()->visualItemRect(node).center());
+        waitLoaded();
+    }
+    void waitLoaded()
+    {
+        auto* bar = testwidgets::child<QProgressBar>(main, "prgStatus");
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !main->IsLoadingList() && !bar->isVisible(); }, 30000));
+    }
+    QStringList column(int c)
+    {
+        QStringList out;
+        for (int r = 1; r <= rows().Rows(); ++r)
+            out << rows().text(r, c);
+        return out;
+    }
+    QStringList messageTexts()
+    {
+        QStringList out;
+        for (const auto& m : presenter().messages)
+            out << m.text;
+        return out;
+    }
+    void drop(QWidget* target, const QStringList& paths)
+    {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls << QUrl::fromLocalFile(p);
+        mime.setUrls(urls);
+        // As the desktop delivers a drop: entering, moving over the target, then the drop.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &move);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &event);
+    }
+    // Runs a command that goes through the remove timer and waits for that timer.
+    void runDeferred(const char* key)
+    {
+        auto* timer = main->findChild<QTimer*>("tmrRemove");
+        ASSERT_NE(timer, nullptr);
+        QSignalSpy fired(timer, &QTimer::timeout);
+        run(key);
+        ASSERT_TRUE(fired.wait(5000));
+    }
+    void clickMark(int row)
+    {
+        const QRect cell = grid()->visualRect(rows().index(row - 1, ciInc));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, QPoint(5, cell.center().y()));
+    }
+    void selectRow(int row)
+    {
+        const QRect cell = grid()->visualRect(rows().index(row - 1, ciItemName));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    QTemporaryDir m_dir;
+    QString lists;
+    QString media;
+    std::vector<bool> m_saved;
+    QStringList m_savedTags;
+    int32_t m_showListsTree = g_lShowListsTree;
+};
+
+} // namespace mwtest
