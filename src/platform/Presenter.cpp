@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -96,8 +97,12 @@ public:
     explicit FitsColumns(QFileDialog* dialog) : QObject(dialog), m_dialog(dialog)
     {
         dialog->installEventFilter(this);
+        // The view takes the loaded rows only after the model says so, and a folder the user
+        // goes to is loaded again: fit once the event loop has passed the rows on.
+        const auto fitSoon = [this] { QTimer::singleShot(0, this, [this] { fitColumns(); }); };
         if (auto* model = dialog->findChild<QFileSystemModel*>())
-            connect(model, &QFileSystemModel::directoryLoaded, this, [this] { fitColumns(); });
+            connect(model, &QFileSystemModel::directoryLoaded, this, fitSoon);
+        connect(dialog, &QFileDialog::directoryEntered, this, fitSoon);
     }
 
 protected:
