@@ -13,6 +13,7 @@
 #include "core/FileFunctions.h"
 #include "core/Formats.h"
 #include "core/WindowModes.h"
+#include "core/frmFileCopy.h"
 #include "itemlists/AddFiles.h"
 #include "itemlists/ItemEdit.h"
 #include "itemlists/ItemsListFile.h"
@@ -682,7 +683,32 @@ frmMain::CommandEnd frmMain::OpenDestinationFolderCommand()
 
 frmMain::CommandEnd frmMain::SaveAsCommand()
 {
-    return CommandEnd::Ended;
+    if (IsCDNode(SelectedNodeKey()) || m_items->Rows() == 0)
+        return CommandEnd::Ended;
+    const int row = cGrid1->SelectedRow();
+    if (row < 1)
+        return CommandEnd::Ended;
+    const QString name = m_items->text(row, ciItemName);
+    const QString ext = GetExtension(name);
+    g_OFN.lpstrTitle = QStringLiteral("Save As");
+    g_OFN.lpstrFilter = QStringLiteral("Audio Files (*.") + ext + QStringLiteral(")") + QChar(0) +
+                        QStringLiteral("*.") + ext + QChar(0);
+    g_OFN.lpstrDefExt = ext;
+    g_OFN.Flags = OFN_SAVE_FLAGS;
+    const FileDialogResult chosen = ShowSaveDialog(this, name, true);
+    if (chosen.bCancelled || chosen.sNames.isEmpty())
+        return CommandEnd::Finished;
+    // The copy is of the row's own audio file: the list file holds no audio under the item's
+    // name.
+    frmFileCopy window;
+    g_frmFileCopy = &window;
+    window.g_sSourceFile = m_items->text(row, ciFile);
+    window.g_sDestFile = chosen.sNames.first();
+    window.lblFrom->setText(window.g_sSourceFile);
+    window.lblTo->setText(window.g_sDestFile);
+    window.tmrStart->start();
+    platform::presenter().execModal(&window);
+    return CommandEnd::Finished;
 }
 
 frmMain::CommandEnd frmMain::RenameItemCommand()

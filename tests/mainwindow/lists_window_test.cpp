@@ -543,6 +543,54 @@ TEST_F(ListsWindowTest, NewRenameAndRemoveLists)
 }
 
 // Every control of the lists area has a name for assistive technology.
+// "Save As" copies the current row's audio file to the place the user picks, through the file
+// copy window; a cancelled dialog copies nothing. The list itself is left as it was.
+TEST_F(ListsWindowTest, SaveAsCopiesTheRowsAudioFile)
+{
+    const QString a = tone("a.wav", 1.0);
+    const QString b = tone("b.wav", 0.5);
+    const QByteArray list = fileOf({record("1", "Song A.wav", a), record("1", "Song B.wav", b)});
+    liststest::writeAll(listFile(), list);
+    openList();
+    selectRow(2);
+    QStringList windows;
+    presenter().onModal = [&](QDialog* d) {
+        windows << d->objectName();
+        QSignalSpy finished(d, &QDialog::finished);
+        d->show();
+        EXPECT_TRUE(finished.wait(10000));
+        return d->result();
+    };
+
+    const QString dest = m_dir.path() + "/copy of b.wav";
+    platform::FileDialogAnswer answer;
+    answer.cancelled = false;
+    answer.files = {dest};
+    presenter().fileAnswers.push_back(answer);
+    run("Save As");
+    ASSERT_EQ(presenter().fileRequests.size(), 1);
+    const platform::FileDialogRequest& asked = presenter().fileRequests.front();
+    EXPECT_EQ(asked.kind, platform::FileDialogRequest::Save);
+    EXPECT_EQ(asked.title, "Save As");
+    EXPECT_EQ(asked.fileName, "Song B.wav");
+    EXPECT_EQ(asked.filters, QStringList{"Audio Files (*.wav)"});
+    EXPECT_EQ(windows, QStringList{"frmFileCopy"});
+    QFile source(b), copy(dest);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), source.readAll());
+    EXPECT_TRUE(presenter().messages.isEmpty());
+    EXPECT_EQ(liststest::readAll(listFile()), list);
+
+    // Cancelled: no copy window, no file.
+    presenter().fileAnswers.push_back(platform::FileDialogAnswer{});
+    const QString other = m_dir.path() + "/never.wav";
+    run("Save As");
+    EXPECT_EQ(presenter().fileRequests.size(), 2);
+    EXPECT_EQ(windows.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(other));
+}
+
 TEST_F(ListsWindowTest, ListControlsAreNamed)
 {
     for (const char* name : {"cTreeView1", "cGrid1", "cGridInfo", "picEmptyMsg", "prgStatus"})
