@@ -14,6 +14,7 @@
 #include "components/cStatusBar.h"
 #include "components/cTreeView.h"
 #include "itemlists/ItemsListModel.h"
+#include "itemlists/ListNodes.h"
 #include "itemlists/frmDirProperties.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Presenter.h"
@@ -543,6 +544,36 @@ TEST_F(ListsWindowTest, NewRenameAndRemoveLists)
 }
 
 // Every control of the lists area has a name for assistive technology.
+// With the lists tree hidden, as this build has it, a click on the list name over the grid is
+// the way to the list's properties; the rename made there reaches the file and the caption. A
+// root node selected opens nothing.
+TEST_F(ListsWindowTest, ListNameClickOpensTheListProperties)
+{
+    const QString a = tone("a.wav", 1.0);
+    liststest::writeAll(listFile(), fileOf({record("1", "A", a)}));
+    openList();
+    g_lShowListsTree = 0;
+    main->Form_Resize();
+    auto* name = testwidgets::child<QLabel>(main, "lblListName");
+    ASSERT_TRUE(name->isVisible());
+    ASSERT_FALSE(tree()->isVisible());
+
+    QTest::mouseClick(name, Qt::LeftButton);
+    frmDirProperties* dialog = frmDirProperties::current();
+    ASSERT_NE(dialog, nullptr);
+    testwidgets::child<QLineEdit>(dialog, "txtFolderName")->setText("Renamed");
+    QTest::mouseClick(testwidgets::child<QPushButton>(dialog, "cmdOk"), Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(listFile()));
+    EXPECT_TRUE(QFileInfo::exists(listFile("Renamed.flst")));
+    EXPECT_EQ(name->text(), "Renamed");
+    QTRY_COMPARE(frmDirProperties::current(), nullptr);
+
+    tree()->setCurrentItem(tree()->topLevelItem(0));
+    ASSERT_TRUE(IsMainNode(main->SelectedNodeKey()));
+    QTest::mouseClick(name, Qt::LeftButton);
+    EXPECT_EQ(frmDirProperties::current(), nullptr);
+}
+
 // "Save As" copies the current row's audio file to the place the user picks, through the file
 // copy window; a cancelled dialog copies nothing. The list itself is left as it was.
 TEST_F(ListsWindowTest, SaveAsCopiesTheRowsAudioFile)
