@@ -199,6 +199,8 @@ public:
 
     void cTreeView1_NodeClick(QTreeWidgetItem* node);
     void cTreeView1_AfterLabelEdit(QTreeWidgetItem* node, const QString& NewString, bool& Cancel);
+    // The list name over the grid: opens the properties of the list shown.
+    void lblListName_Click();
     void cGrid1_MouseUp(Qt::MouseButton button, int x, int y);
     void cGrid1_DblClick();
     void cGrid1_OLEDragDrop(const QStringList& paths);

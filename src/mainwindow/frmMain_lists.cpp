@@ -32,10 +32,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 const char kAddPrompt[] = "Add or Drag and Drop audio items to here.";
@@ -77,6 +80,29 @@ AudioTags defaultTags()
     tags.sTrack = g_sTagTrack;
     return tags;
 }
+
+// A left click on a label runs the handler: the list name over the grid opens the list's
+// properties, the one way to them while the lists tree is hidden.
+class LabelClick : public QObject {
+public:
+    LabelClick(QLabel* label, std::function<void()> handler)
+        : QObject(label), m_handler(std::move(handler))
+    {
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            m_handler();
+        return false;
+    }
+
+private:
+    std::function<void()> m_handler;
+};
 } // namespace
 
 // --- building ---
@@ -104,6 +130,7 @@ void frmMain::BuildListsArea()
     bold.setBold(true);
     lblListName->setFont(bold);
     captionLayout->addWidget(lblListName);
+    new LabelClick(lblListName, [this] { lblListName_Click(); });
 
     m_items = new ItemsListModel(this);
     cGrid1 = new cGrid(m_surface);
@@ -688,6 +715,13 @@ frmMain::CommandEnd frmMain::ItemsListPropertiesCommand()
                                       lblListName->setText(change.newCaption);
                               });
     return CommandEnd::Finished;
+}
+
+void frmMain::lblListName_Click()
+{
+    if (IsMainNode(SelectedNodeKey()))
+        return;
+    RunCommand(QStringLiteral("Items List Properties"));
 }
 
 frmMain::CommandEnd frmMain::OpenDestinationFolderCommand()

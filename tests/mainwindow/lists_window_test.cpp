@@ -15,6 +15,7 @@
 #include "components/cStatusBar.h"
 #include "components/cTreeView.h"
 #include "itemlists/ItemsListModel.h"
+#include "itemlists/ListNodes.h"
 #include "itemlists/frmDirProperties.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Presenter.h"
@@ -412,6 +413,84 @@ TEST_F(ListsWindowTest, NewRenameAndRemoveLists)
 }
 
 // Every control of the lists area has a name for assistive technology.
+// With the lists tree hidden, as this build has it, a click on the list name over the grid is
+// the way to the list's properties; the rename made there reaches the file and the caption. A
+// root node selected opens nothing.
+TEST_F(ListsWindowTest, ListNameClickOpensTheListProperties)
+{
+    const QString a = tone("a.wav", 1.0);
+    liststest::writeAll(listFile(), fileOf({record("1", "A", a)}));
+    openList();
+    g_lShowListsTree = 0;
+    main->Form_Resize();
+    auto* name = testwidgets::child<QLabel>(main, "lblListName");
+    ASSERT_TRUE(name->isVisible());
+    ASSERT_FALSE(tree()->isVisible());
+
+    QTest::mouseClick(name, Qt::LeftButton);
+    frmDirProperties* dialog = frmDirProperties::current();
+    ASSERT_NE(dialog, nullptr);
+    testwidgets::child<QLineEdit>(dialog, "txtFolderName")->setText("Renamed");
+    QTest::mouseClick(testwidgets::child<QPushButton>(dialog, "cmdOk"), Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(listFile()));
+    EXPECT_TRUE(QFileInfo::exists(listFile("Renamed.flst")));
+    EXPECT_EQ(name->text(), "Renamed");
+    QTRY_COMPARE(frmDirProperties::current(), nullptr);
+
+    tree()->setCurrentItem(tree()->topLevelItem(0));
+    ASSERT_TRUE(IsMainNode(main->SelectedNodeKey()));
+    QTest::mouseClick(name, Qt::LeftButton);
+    EXPECT_EQ(frmDirProperties::current(), nullptr);
+}
+
+// "Save As" copies the current row's audio file to the place the user picks, through the file
+// copy window; a cancelled dialog copies nothing. The list itself is left as it was.
+TEST_F(ListsWindowTest, SaveAsCopiesTheRowsAudioFile)
+{
+    const QString a = tone("a.wav", 1.0);
+    const QString b = tone("b.wav", 0.5);
+    const QByteArray list = fileOf({record("1", "Song A.wav", a), record("1", "Song B.wav", b)});
+    liststest::writeAll(listFile(), list);
+    openList();
+    selectRow(2);
+    QStringList windows;
+    presenter().onModal = [&](QDialog* d) {
+        windows << d->objectName();
+        QSignalSpy finished(d, &QDialog::finished);
+        d->show();
+        EXPECT_TRUE(finished.wait(10000));
+        return d->result();
+    };
+
+    const QString dest = m_dir.path() + "/copy of b.wav";
+    platform::FileDialogAnswer answer;
+    answer.cancelled = false;
+    answer.files = {dest};
+    presenter().fileAnswers.push_back(answer);
+    run("Save As");
+    ASSERT_EQ(presenter().fileRequests.size(), 1);
+    const platform::FileDialogRequest& asked = presenter().fileRequests.front();
+    EXPECT_EQ(asked.kind, platform::FileDialogRequest::Save);
+    EXPECT_EQ(asked.title, "Save As");
+    EXPECT_EQ(asked.fileName, "Song B.wav");
+    EXPECT_EQ(asked.filters, QStringList{"Audio Files (*.wav)"});
+    EXPECT_EQ(windows, QStringList{"frmFileCopy"});
+    QFile source(b), copy(dest);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), source.readAll());
+    EXPECT_TRUE(presenter().messages.isEmpty());
+    EXPECT_EQ(liststest::readAll(listFile()), list);
+
+    // Cancelled: no copy window, no file.
+    presenter().fileAnswers.push_back(platform::FileDialogAnswer{});
+    const QString other = m_dir.path() + "/never.wav";
+    run("Save As");
+    EXPECT_EQ(presenter().fileRequests.size(), 2);
+    EXPECT_EQ(windows.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(other));
+}
+
 TEST_F(ListsWindowTest, ListControlsAreNamed)
 {
     for (const char* name : {"cTreeView1", "cGrid1", "cGridInfo", "picEmptyMsg", "prgStatus"})
