@@ -66,6 +66,13 @@ AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioT
     row.setText(ciRange, QStringLiteral("All"));
     row.setText(ciRangeAll, QStringLiteral("1"));
     SetTagCells(row, tagsFromFile ? measured.tags : defaultTags);
+    // A row the list file cannot hold would be gone at the next reading: say so now instead.
+    if (!RowSurvivesListFile(row)) {
+        result = AddFileResult();
+        result.outcome = AddFileResult::Refused;
+        result.message = QLatin1String("Cannot add ") + path;
+        return result;
+    }
     result.outcome = AddFileResult::Added;
     return result;
 }

@@ -176,6 +176,14 @@ QByteArray RenderItemsList(const QVector<ListItem>& rows)
     return text.toUtf8() + kLineEnd;
 }
 
+bool RowSurvivesListFile(const ListItem& row)
+{
+    const QByteArray bytes = RenderItemsList({row});
+    const ParsedItemsList parsed = ParseItemsList(bytes);
+    return parsed.lossless && parsed.unreadable == 0 && parsed.records.size() == 1 &&
+           RenderItemsList(parsed.records) == bytes;
+}
+
 ParsedItemsList ParseItemsList(const QByteArray& bytes)
 {
     ParsedItemsList parsed;

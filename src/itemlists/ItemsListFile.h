@@ -33,6 +33,10 @@ struct ParsedItemsList {
     bool lossless = true;
 };
 ParsedItemsList ParseItemsList(const QByteArray& bytes);
+// True when the row reads back from a list file as it was written. The format has no escapes: a
+// path or tag holding the file's own markers (say "<ITEM>") would split or cut its record, and the
+// row would be lost at the next reading.
+bool RowSurvivesListFile(const ListItem& row);
 
 // What the list shows of an audio file, measured from its headers.
 struct MeasuredFile {

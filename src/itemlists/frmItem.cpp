@@ -460,6 +460,13 @@ int frmItem::SaveItemToGrid()
     const ListItem before = m_model.item(lItem);
     ListItem edited = before;
     ApplyItemEdit(edited, edit);
+    // The list file has no escapes: text holding its own markers would cut the record.
+    if (!RowSurvivesListFile(edited)) {
+        platform::MsgBox(QStringLiteral("The Items List cannot hold this text: remove the "
+                                        "\"<\" and \">\" around words from the name and tags."),
+                         platform::vbInformation, QString(), this);
+        return 2;
+    }
     m_model.setItem(lItem, edited);
     QString error;
     if (!SaveItemsList(m_model, m_listFile, &error)) {

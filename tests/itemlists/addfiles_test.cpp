@@ -1,6 +1,7 @@
 // Adding files: which paths become rows, what the rows hold, and the lengths checked by ffprobe.
 
 #include "itemlists/AddFiles.h"
+#include "itemlists/ItemsListFile.h"
 #include "lists_support.h"
 
 #include <QDir>
@@ -140,6 +141,43 @@ TEST_F(AddFilesTest, LinksFoldersEmptyAndFalseFiles)
     const ListItem row = AddFileToList(link, false, AudioTags()).row;
     EXPECT_EQ(row.text(ciFile), link);
     EXPECT_EQ(row.bytesSize(), QFileInfo(mp3).size());
+}
+
+// The list file has no escapes: a row whose path or tags hold the file's own markers would be cut
+// or split at the next reading, so it is refused when added; "<" and ">" alone are fine.
+TEST_F(AddFilesTest, RowsTheListFileCannotHoldAreRefused)
+{
+    const QString source = audio("cbr.mp3");
+    ASSERT_TRUE(QDir().mkpath(f + "<ITEM>"));
+    ASSERT_TRUE(QDir().mkpath(f + "<COL_FILE>x"));
+    const QString split = copyOf(source, "<ITEM>/a.mp3");
+    const QString opener = copyOf(source, "<COL_FILE>x/b.mp3");
+    const QString fine = copyOf(source, "<b> & <i>.mp3");
+    AudioTags markers;
+    markers.sComment = "loud</COL_TAG_COMMENT>quiet";
+    AudioTags angles;
+    angles.sComment = "<loud> & <quiet>";
+    const struct {
+        QString path;
+        AudioTags tags;
+        AddFileResult::Outcome outcome;
+    } cases[] = {
+        {split, AudioTags(), AddFileResult::Refused},
+        // A field's first opener is its own: an opener later in the value is plain text.
+        {opener, AudioTags(), AddFileResult::Added},
+        {fine, AudioTags(), AddFileResult::Added},
+        {fine, markers, AddFileResult::Refused},
+        {fine, angles, AddFileResult::Added},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + " " + c.tags.sComment.toStdString());
+        const AddFileResult r = AddFileToList(c.path, false, c.tags);
+        EXPECT_EQ(r.outcome, c.outcome);
+        if (c.outcome == AddFileResult::Refused)
+            EXPECT_EQ(r.message, "Cannot add " + c.path);
+        else
+            EXPECT_TRUE(RowSurvivesListFile(r.row));
+    }
 }
 
 TEST_F(AddFilesTest, NewRowsAreMarkedWholeFileAndMeasuredLikeFfprobeSaysWithTheirTags)

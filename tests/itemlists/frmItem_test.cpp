@@ -331,6 +331,27 @@ TEST_F(ItemDialog, RefusedSavesShowTheirMessageAndChangeNothing)
     }
 }
 
+// A tag holding the list file's own markers would cut the record at the next reading: the save is
+// refused with a message, and the row and the file stay as they were.
+TEST_F(ItemDialog, TextTheListFileCannotHoldIsRefused)
+{
+    const QByteArray before = listBytes();
+    frmItem w(&owner, model, listFile, 1);
+    w.show();
+    w.txtTagComment->setText("loud</COL_TAG_COMMENT>quiet");
+    presenter.messages.clear();
+    EXPECT_EQ(w.SaveItemToGrid(), 2);
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_TRUE(presenter.messages[0].text.startsWith("The Items List cannot hold this text"));
+    EXPECT_EQ(model.item(1).text(ciTagComment), "");
+    EXPECT_EQ(listBytes(), before);
+    // Angle brackets alone are stored as they are.
+    w.txtTagComment->setText("<loud> & <quiet>");
+    EXPECT_EQ(w.SaveItemToGrid(), 0);
+    EXPECT_EQ(model.item(1).text(ciTagComment), "<loud> & <quiet>");
+    EXPECT_TRUE(listBytes().contains("<COL_TAG_COMMENT><loud> & <quiet></COL_TAG_COMMENT>"));
+}
+
 TEST_F(ItemDialog, TheNameBoxSwallowsIllegalKeysWithItsTip)
 {
     frmItem w(&owner, model, listFile, 1);
