@@ -7,6 +7,7 @@
 #include "FailDevice.h"
 #include "components/audio/SourceInput.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -190,4 +191,55 @@ TEST_F(AudioInput, AReadErrorMidSourceEndsInErrorWithoutOutput)
     EXPECT_TRUE(
         strayFiles(m_dir.path(), {"tone.wav", "tone.mp3", "tone.ogg", "voice.vox", "old.wav"})
             .isEmpty());
+}
+
+TEST_F(AudioInput, MeasuringReadsOnlyTheSourceDevice)
+{
+    // The device serves other bytes than the file at the path holds (a shorter tone): a length
+    // walk that opened the path again would measure the wrong file. The device is no plain file.
+    const QString shortTone = makeTone(path("short.wav"), 1.0);
+    ASSERT_FALSE(shortTone.isEmpty());
+    auto make = [&](const QString& name, double seconds, const QStringList& codec) {
+        const QString target = path(name);
+        run("ffmpeg",
+            QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
+                        "sine=frequency=440:sample_rate=44100", "-t", QString::number(seconds)} +
+                codec + QStringList{target});
+        return readFile(target);
+    };
+    // A constant-bitrate MP3 cut in the middle (its info frame claims more than is left) and
+    // two chained Ogg streams (the demuxer alone gives the last one's length).
+    const QByteArray mp3 = make("whole.mp3", 4.0, {"-c:a", "libmp3lame", "-b:a", "128k"});
+    const QByteArray ogg =
+        make("a.ogg", 2.0, {"-c:a", "libvorbis"}) + make("b.ogg", 3.0, {"-c:a", "libvorbis"});
+    const struct {
+        const char* name;
+        QByteArray served;
+        const char* shown; // what the path itself holds
+    } cases[] = {
+        {"cut.mp3", mp3.left(mp3.size() / 2), "short.mp3"},
+        {"chained.ogg", ogg, "short.ogg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.served.size(), 1000);
+        const QString served = writeFile(path(c.name), c.served);
+        const QString shown = path(c.shown);
+        ASSERT_FALSE(run("ffmpeg", {"-v", "error", "-y", "-i", shortTone, shown}).isNull());
+        const QByteArray bytes = c.served;
+        setSourceDeviceOpener([bytes](const QString&, QString&) {
+            auto buffer = std::make_unique<QBuffer>();
+            buffer->setData(bytes);
+            buffer->open(QIODevice::ReadOnly);
+            return std::unique_ptr<QIODevice>(std::move(buffer));
+        });
+        const int32_t opened = m_conv.OpenFile(shown);
+        setSourceDeviceOpener(nullptr);
+        ASSERT_EQ(opened, 0);
+        const int rate = m_conv.SourceSampleRate();
+        ASSERT_GT(rate, 0);
+        const double decodedMs = decodedSamples(served) * 1000.0 / rate;
+        ASSERT_GT(decodedMs, 1500);
+        EXPECT_NEAR(m_conv.SourceLength(), decodedMs, 50.0);
+    }
 }

@@ -4,8 +4,8 @@
 #include "components/audio/OggLength.h"
 #include "components/audio/SourceInput.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 
 #include <cstring>
 
@@ -208,15 +208,25 @@ bool probeAudioFile(const QString& path, AudioFileInfo& info, AudioTags* tags)
     // The tags sit in the headers just read: a second open of the file would only repeat it.
     if (tags)
         tagsOf(fmt, *tags);
+    // The walks below read the file FFmpeg already has open rather than open it again: every
+    // list load measures every file.
+    QIODevice& file = *in.device();
+    const bool seekable = !file.isSequential();
     // MPEG audio headers hold no stream parameters before the first frame; the frame walk reads
     // them from the frame headers, and its length beats the demuxer's estimate.
-    Mp3Length mp3;
-    if (strcmp(fmt->iformat->name, "mp3") == 0 && measureMp3(path, mp3) && mp3.sampleRate > 0) {
-        info.sampleRate = mp3.sampleRate;
-        info.channels = int16_t(mp3.channels);
-        info.bitsPerSample = 16;
-        info.lengthMs = (mp3.samples * 1000 + mp3.sampleRate / 2) / mp3.sampleRate;
-        return true;
+    if (seekable && strcmp(fmt->iformat->name, "mp3") == 0) {
+        const qint64 resume = file.pos();
+        Mp3Length mp3;
+        if (measureMp3(file, mp3) && mp3.sampleRate > 0) {
+            info.sampleRate = mp3.sampleRate;
+            info.channels = int16_t(mp3.channels);
+            info.bitsPerSample = 16;
+            info.lengthMs = (mp3.samples * 1000 + mp3.sampleRate / 2) / mp3.sampleRate;
+            return true;
+        }
+        // FFmpeg reads on from where it left the file.
+        if (!file.seek(resume))
+            return false;
     }
     int stream = -1;
     if (!findAudioStream(fmt, stream))
@@ -241,7 +251,7 @@ bool probeAudioFile(const QString& path, AudioFileInfo& info, AudioTags* tags)
             info.lengthMs = checked;
     }
     int64_t chainedMs = 0;
-    if (strcmp(fmt->iformat->name, "ogg") == 0 && measureChainedOgg(path, chainedMs))
+    if (seekable && strcmp(fmt->iformat->name, "ogg") == 0 && measureChainedOgg(file, chainedMs))
         info.lengthMs = chainedMs;
     return true;
 }

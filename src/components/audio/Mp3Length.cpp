@@ -1,6 +1,7 @@
 #include "components/audio/Mp3Length.h"
 
-#include <QFile>
+#include <QByteArray>
+#include <QIODevice>
 
 #include <array>
 #include <vector>
@@ -61,7 +62,7 @@ uint32_t be32(const uint8_t* p)
 // Reads the whole file region by region; MP3 files are small enough to walk in one pass.
 class Reader {
 public:
-    explicit Reader(QFile& f) : m_file(f) {}
+    explicit Reader(QIODevice& f) : m_file(f) {}
     // Makes [pos, pos + n) available; false past the end.
     const uint8_t* at(int64_t pos, int n)
     {
@@ -80,18 +81,15 @@ public:
     }
 
 private:
-    QFile& m_file;
+    QIODevice& m_file;
     std::vector<uint8_t> m_buf;
     int64_t m_base = 0;
 };
 
 } // namespace
 
-bool measureMp3(const QString& path, Mp3Length& result)
+bool measureMp3(QIODevice& file, Mp3Length& result)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     const int64_t size = file.size();
     Reader r(file);
 

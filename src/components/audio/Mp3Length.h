@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include <cstdint>
+
+class QIODevice;
 
 // Length of an MPEG audio file without decoding it: from the Xing/Info or VBRI frame when there
 // is one (less the encoder delay and padding a LAME tag names), else by walking every frame
@@ -13,5 +13,6 @@ struct Mp3Length {
     int channels = 0;
 };
 
-// False when the file holds no MPEG audio frames.
-bool measureMp3(const QString& path, Mp3Length& result);
+// Reads the whole of a file already open (it is left at some other position); false when it holds
+// no MPEG audio frames.
+bool measureMp3(QIODevice& file, Mp3Length& result);

@@ -1,5 +1,6 @@
 #include "components/audio/OggLength.h"
 
+#include <QByteArray>
 #include <QFile>
 
 #include <cstring>
@@ -87,13 +88,20 @@ bool lastSerial(const uchar* data, int64_t size, uint32_t& serial)
 
 } // namespace
 
-bool measureChainedOgg(const QString& path, int64_t& lengthMs)
+bool measureChainedOgg(QIODevice& file, int64_t& lengthMs)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const int64_t size = file.size();
-    const uchar* data = size > 0 ? file.map(0, size) : nullptr;
+    // A plain file is mapped (the walk touches only page headers); other devices are read.
+    auto* plain = qobject_cast<QFile*>(&file);
+    QByteArray bytes;
+    if (!plain) {
+        if (!file.seek(0))
+            return false;
+        bytes = file.readAll();
+    }
+    const int64_t size = plain ? plain->size() : bytes.size();
+    const uchar* data = size <= 0 ? nullptr
+                        : plain   ? plain->map(0, size)
+                                  : reinterpret_cast<const uchar*>(bytes.constData());
     if (!data)
         return false;
     Page page;

@@ -34,6 +34,8 @@ public:
     // Opens the container (headers only); false with FFmpeg's reason in `error`.
     bool open(const QString& path, QString& error);
     AVFormatContext* context() const { return m_fmt; }
+    // The file's bytes as FFmpeg reads them; whoever moves it puts it back before FFmpeg reads on.
+    QIODevice* device() const { return m_device.get(); }
     // True once a read of the file failed (not its end): what follows is not the whole file.
     bool readFailed() const { return m_readFailed; }
     QString readError() const { return m_readError; }
