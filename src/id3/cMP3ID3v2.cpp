@@ -5,6 +5,7 @@
 #include "id3/Id3v2Text.h"
 #include "id3/MpegAudio.h"
 #include "id3/TagFile.h"
+#include "id3/cMP3ID3v1.h"
 
 #include <QLocale>
 
@@ -52,9 +53,14 @@ bool cMP3ID3v2::raiseOwn(int32_t number, const QString& description)
     return false;
 }
 
+static_assert(cMP3ID3v2::kNotValidMP3 == cMP3ID3v1::kNotValidMP3);
+
 bool cMP3ID3v2::raiseNotMP3()
 {
-    return raiseOwn(kNotValidMP3, m_sFile + QStringLiteral(" is not a valid MP3 file."));
+    // The ID3v1 class's error, under this class's source.
+    m_err = cMP3ID3v1::notValidMP3(m_sFile);
+    m_err.Source = source();
+    return false;
 }
 
 bool cMP3ID3v2::raiseOpen(int err)
