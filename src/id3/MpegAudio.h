@@ -7,8 +7,7 @@
 namespace id3 {
 
 // True when an MPEG audio frame header starts right after the ID3v2 tags at the front (and any
-// zero bytes after them), and the frame is followed by another of the same stream or runs to the
-// end of the file.
+// zero bytes after them).
 bool isMpegAudio(const ByteSource& src);
 
 } // namespace id3

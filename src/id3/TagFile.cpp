@@ -18,23 +18,21 @@ namespace id3 {
 namespace {
 constexpr int64_t kBlock = 64 * 1024;
 
-bool writeAll(int fd, const char* data, int64_t n, int64_t& written, int& err, int64_t at = -1)
+// Writes all n bytes at `at`; returns 0 or the errno of the failure.
+int writeAllAt(int fd, int64_t at, const char* data, int64_t n)
 {
     while (n > 0) {
-        const int64_t chunk = n;
-        ssize_t r = at < 0 ? ::write(fd, data, size_t(chunk))
-                           : ::pwrite(fd, data, size_t(chunk), off_t(at + written));
+        const ssize_t r = ::pwrite(fd, data, size_t(n), off_t(at));
         if (r < 0) {
             if (errno == EINTR)
                 continue;
-            err = errno;
-            return false;
+            return errno;
         }
         data += r;
         n -= r;
-        written += r;
+        at += r;
     }
-    return true;
+    return 0;
 }
 } // namespace
 
@@ -172,14 +170,11 @@ int writeInPlace(TagFile& file, int64_t offset, const QByteArray& bytes)
     QByteArray before(qsizetype(keep), Qt::Uninitialized);
     if (keep > 0 && file.readAt(offset, before.data(), keep) != keep)
         return EIO;
-    int err = 0;
-    int64_t written = 0;
-    if (writeAll(file.fd(), bytes.constData(), bytes.size(), written, err, offset))
+    const int err = writeAllAt(file.fd(), offset, bytes.constData(), bytes.size());
+    if (!err)
         return 0;
     // Put back what was there; overwriting bytes that exist needs no new room on the disk.
-    int ignored = 0;
-    int64_t restored = 0;
-    writeAll(file.fd(), before.constData(), keep, restored, ignored, offset);
+    writeAllAt(file.fd(), offset, before.constData(), keep);
     if (len < offset + int64_t(bytes.size())) {
         [[maybe_unused]] int r = ::ftruncate(file.fd(), off_t(len));
     }

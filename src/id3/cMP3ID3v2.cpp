@@ -5,6 +5,7 @@
 #include "id3/Id3v2Text.h"
 #include "id3/MpegAudio.h"
 #include "id3/TagFile.h"
+#include "id3/cMP3ID3v1.h"
 
 #include <QLocale>
 
@@ -44,17 +45,22 @@ bool cMP3ID3v2::raiseSystem(int errnoValue)
     return false;
 }
 
-bool cMP3ID3v2::raiseOwn(int32_t number, const QString& description)
+bool cMP3ID3v2::raiseNotWritten(const QString& why)
 {
-    m_err.Number = number;
+    m_err.Number = kTagNotWritten;
     m_err.Source = source();
-    m_err.Description = description;
+    m_err.Description = m_sFile + QStringLiteral(" was not written: ") + why;
     return false;
 }
 
+static_assert(cMP3ID3v2::kNotValidMP3 == cMP3ID3v1::kNotValidMP3);
+
 bool cMP3ID3v2::raiseNotMP3()
 {
-    return raiseOwn(kNotValidMP3, m_sFile + QStringLiteral(" is not a valid MP3 file."));
+    // The ID3v1 class's error, under this class's source.
+    m_err = cMP3ID3v1::notValidMP3(m_sFile);
+    m_err.Source = source();
+    return false;
 }
 
 bool cMP3ID3v2::raiseOpen(int err)
@@ -493,15 +499,13 @@ bool cMP3ID3v2::buildImage(QByteArray& image)
     m_err.Clear();
     if (!m_bListsExist)
         return raise(VbErr::kObjectNotSet);
-    const QString notWritten = m_sFile + QStringLiteral(" was not written: ");
     if (m_bCutFrame)
-        return raiseOwn(
-            kTagNotWritten,
-            notWritten + QStringLiteral("its ID3v2 tag holds a damaged frame that would be lost."));
+        return raiseNotWritten(
+            QStringLiteral("its ID3v2 tag holds a damaged frame that would be lost."));
     if (!m_unmappedV22.isEmpty())
-        return raiseOwn(kTagNotWritten, notWritten + QStringLiteral("its ID3v2.2 frames ") +
-                                            m_unmappedV22.join(QStringLiteral(", ")) +
-                                            QStringLiteral(" have no version 2.3 form."));
+        return raiseNotWritten(QStringLiteral("its ID3v2.2 frames ") +
+                               m_unmappedV22.join(QStringLiteral(", ")) +
+                               QStringLiteral(" have no version 2.3 form."));
     image = QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
     const bool hasYear = indexOf(QStringLiteral("TYER")) >= 0;
     const bool hasOrigYear = indexOf(QStringLiteral("TORY")) >= 0;
@@ -573,15 +577,11 @@ bool cMP3ID3v2::WriteID3v2Tag()
     // would land on audio.
     id3::Id3v2Header old;
     const bool hasTag = id3::readId3v2Header(file, 0, old);
-    const QString notWritten = m_sFile + QStringLiteral(" was not written: ");
     if (hasTag && old.totalSize() > len)
-        return raiseOwn(kTagNotWritten,
-                        notWritten +
-                            QStringLiteral("its ID3v2 tag claims more bytes than the file holds."));
+        return raiseNotWritten(
+            QStringLiteral("its ID3v2 tag claims more bytes than the file holds."));
     if (hasTag && (old.version < 2 || old.version > 4 || (old.version == 2 && (old.flags & 0x40))))
-        return raiseOwn(kTagNotWritten,
-                        notWritten +
-                            QStringLiteral("its ID3v2 tag is of a kind that cannot be read."));
+        return raiseNotWritten(QStringLiteral("its ID3v2 tag is of a kind that cannot be read."));
     if (!id3::isMpegAudio(file))
         return raiseNotMP3();
 

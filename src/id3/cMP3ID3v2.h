@@ -117,7 +117,7 @@ private:
     static QByteArray frameData(const Instance& instance);
     bool raise(int32_t runtimeNumber);
     bool raiseSystem(int errnoValue);
-    bool raiseOwn(int32_t number, const QString& description);
+    bool raiseNotWritten(const QString& why);
     bool raiseOpen(int err);
     bool raiseNotMP3();
 

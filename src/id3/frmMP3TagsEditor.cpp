@@ -8,8 +8,6 @@
 #include "platform/VbColor.h"
 #include "settings/SettingsValues.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
@@ -39,14 +37,6 @@ void setBackground(QWidget* w, const QColor& colour, const QPixmap& picture)
         p.setBrush(QPalette::Window, QBrush(picture));
     w->setPalette(p);
     w->setAutoFillBackground(true);
-}
-
-// A top-level QWidget is announced as a plain panel; the editor is a window of its own.
-QAccessibleInterface* editorAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("frmMP3TagsEditor") && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-    return nullptr;
 }
 
 // Centred over `over` (the window that asked for the editor, or else the screen), kept on the
@@ -103,11 +93,6 @@ frmMP3TagsEditor* ShowMP3TagsEditor(QWidget* asker)
 
 frmMP3TagsEditor::frmMP3TagsEditor(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    static const bool factory = [] {
-        QAccessible::installFactory(editorAccessible);
-        return true;
-    }();
-    (void)factory;
     setObjectName(QStringLiteral("frmMP3TagsEditor"));
     buildControls();
     Form_Load();
