@@ -26,23 +26,20 @@ bool settingsReadable()
         return true;
     // A damaged file must not lock the user out: it is kept beside under a dated name, the
     // template takes its place, and the user is told where both are.
-    const QString damaged = hive.filePath();
-    const QString why = hive.error();
+    const QString cannotRead = QStringLiteral("The settings file\r\n") + hive.filePath() +
+                               QStringLiteral("\r\ncannot be read (") + hive.error();
     QString error;
     const QString kept = platform::Hive::replaceDamaged(platform::HiveRoot::LocalMachine, &error);
     if (kept.isEmpty()) {
         platform::MsgBox(
-            QStringLiteral("The settings file\r\n") + damaged +
-                QStringLiteral("\r\ncannot be read (") + why +
-                QStringLiteral(") and could not be replaced by the default settings (") + error +
+            cannotRead + QStringLiteral(") and could not be replaced by the default settings (") +
+                error +
                 QStringLiteral(").\r\n\r\nThe file was left as it is. Repair or "
                                "remove it, then start the program again."),
             platform::vbCritical, g_sProductName);
         return false;
     }
-    platform::MsgBox(QStringLiteral("The settings file\r\n") + damaged +
-                         QStringLiteral("\r\ncannot be read (") + why +
-                         QStringLiteral(").\r\n\r\nIt was kept as\r\n") + kept +
+    platform::MsgBox(cannotRead + QStringLiteral(").\r\n\r\nIt was kept as\r\n") + kept +
                          QStringLiteral("\r\nand the program starts with the default settings."),
                      platform::vbExclamation, g_sProductName);
     return true;

@@ -192,7 +192,9 @@ bool AtomicFile::commit()
             return false;
         }
     }
-    if (!sync()) {
+    // The descriptor already follows the temporary file (above): sync() would look again.
+    if (::fsync(m_fd) != 0) {
+        fail(QStringLiteral("Cannot write %1").arg(m_target), errno);
         abort();
         return false;
     }

@@ -1,13 +1,13 @@
 // A hive that cannot be read is set aside under a dated name and the template takes its place;
 // without a template nothing moves.
 
+#include "DiskLimit.h"
 #include "TestEnvironment.h"
 
 #include "platform/Folders.h"
 #include "platform/Hive.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -18,15 +18,12 @@ using platform::HiveRoot;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::fileBytes;
+using testsupport::writeBytes;
 
 QByteArray templateBytes()
 {
-    return readAll(platform::ResourceFolder() + QStringLiteral("/hive/HKEY_LOCAL_MACHINE"));
+    return fileBytes(platform::ResourceFolder() + QStringLiteral("/hive/HKEY_LOCAL_MACHINE"));
 }
 
 TEST(HiveRepair, ADamagedHiveIsKeptBesideUnderADatedNameAndTheTemplateTakesItsPlace)
@@ -40,25 +37,21 @@ TEST(HiveRepair, ADamagedHiveIsKeptBesideUnderADatedNameAndTheTemplateTakesItsPl
 
     QStringList kept;
     for (const QByteArray& damaged : {QByteArray("not a hive\n"), QByteArray("")}) {
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(damaged);
-        }
+        ASSERT_TRUE(writeBytes(path, damaged));
         ASSERT_EQ(hive.state(), Hive::State::Corrupt);
         QString error;
         const QString aside = Hive::replaceDamaged(HiveRoot::LocalMachine, &error);
         ASSERT_FALSE(aside.isEmpty()) << error.toStdString();
         EXPECT_TRUE(dated.match(aside).hasMatch()) << aside.toStdString();
-        EXPECT_EQ(readAll(aside), damaged);
-        EXPECT_EQ(readAll(path), templateBytes());
+        EXPECT_EQ(fileBytes(aside), damaged);
+        EXPECT_EQ(fileBytes(path), templateBytes());
         EXPECT_EQ(hive.state(), Hive::State::Ok);
         EXPECT_TRUE(hive.keyExists(QStringLiteral("SOFTWARE\\Velmora\\Korvane\\General")));
         kept << aside;
     }
     // Two repairs within the same second never share a name: the first file is still there.
     EXPECT_NE(kept[0], kept[1]);
-    EXPECT_EQ(readAll(kept[0]), QByteArray("not a hive\n"));
+    EXPECT_EQ(fileBytes(kept[0]), QByteArray("not a hive\n"));
 }
 
 TEST(HiveRepair, WithoutATemplateTheDamagedFileStaysWhereItIs)
@@ -67,17 +60,13 @@ TEST(HiveRepair, WithoutATemplateTheDamagedFileStaysWhereItIs)
     Hive& hive = Hive::of(HiveRoot::LocalMachine);
     const QString path = hive.filePath();
     QDir().mkpath(QFileInfo(path).path());
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("garbage");
-    }
+    ASSERT_TRUE(writeBytes(path, "garbage"));
     platform::setResourceFolderOverride(testenv::root() + QStringLiteral("/no-resources"));
     QString error;
     EXPECT_TRUE(Hive::replaceDamaged(HiveRoot::LocalMachine, &error).isEmpty());
     platform::setResourceFolderOverride(QString());
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(readAll(path), QByteArray("garbage"));
+    EXPECT_EQ(fileBytes(path), QByteArray("garbage"));
     EXPECT_EQ(
         QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
         QStringList{QStringLiteral("HKEY_LOCAL_MACHINE")});

@@ -31,18 +31,8 @@ namespace {
 
 const QString kGeneral = QStringLiteral("SOFTWARE\\Velmora\\Korvane\\General");
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using testsupport::fileBytes;
+using testsupport::writeBytes;
 
 class HiveTest : public ::testing::Test {
 protected:
@@ -115,7 +105,7 @@ TEST(HiveFormat, MalformedInputIsRefusedWithTheLine)
 TEST_F(HiveTest, CorruptFileIsKeptAndRefusesWrites)
 {
     const QByteArray garbage("KORVANE-HIVE 1\n[SOFTWARE\\Velmora\\Korvane\\General]\n\"broken");
-    writeAll(hive().filePath(), garbage);
+    ASSERT_TRUE(writeBytes(hive().filePath(), garbage));
     EXPECT_EQ(hive().state(), Hive::State::Corrupt);
     EXPECT_TRUE(hive().error().contains(QLatin1String("line 3")));
     EXPECT_FALSE(hive().keyExists(kGeneral));
@@ -123,13 +113,13 @@ TEST_F(HiveTest, CorruptFileIsKeptAndRefusesWrites)
               platform::kBadDatabase);
     EXPECT_EQ(hive().createKey(QStringLiteral("New")), platform::kBadDatabase);
     EXPECT_FALSE(Hive::installTemplate(HiveRoot::LocalMachine)); // never copied over it
-    EXPECT_EQ(readAll(hive().filePath()), garbage);
+    EXPECT_EQ(fileBytes(hive().filePath()), garbage);
 }
 
 TEST_F(HiveTest, ChangesOnDiskAreNoticed)
 {
     ASSERT_TRUE(hive().keyExists(kGeneral));
-    writeAll(hive().filePath(), "KORVANE-HIVE 1\n[Other]\n");
+    ASSERT_TRUE(writeBytes(hive().filePath(), "KORVANE-HIVE 1\n[Other]\n"));
     EXPECT_FALSE(hive().keyExists(kGeneral));
     EXPECT_TRUE(hive().keyExists(QStringLiteral("other")));
     QFile::remove(hive().filePath());
@@ -145,7 +135,7 @@ TEST_F(HiveTest, FailedWriteLeavesTheOldHiveWholeAndSaysSoOnce)
     });
     ASSERT_EQ(
         hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("old\0", 4)}), 0);
-    const QByteArray before = readAll(hive().filePath());
+    const QByteArray before = fileBytes(hive().filePath());
     const QStringList entries = testsupport::folderEntries(platform::ConfigFolder());
     {
         testsupport::DiskLimit full(10); // the disk fills up early in the write
@@ -157,7 +147,7 @@ TEST_F(HiveTest, FailedWriteLeavesTheOldHiveWholeAndSaysSoOnce)
             platform::kWriteFault);
         EXPECT_EQ(hive().createKey(kGeneral + QStringLiteral("\\New")), platform::kWriteFault);
     }
-    EXPECT_EQ(readAll(hive().filePath()), before);
+    EXPECT_EQ(fileBytes(hive().filePath()), before);
     EXPECT_EQ(hive().value(kGeneral, QStringLiteral("keep"))->data, QByteArray("old\0", 4));
     EXPECT_EQ(hive().value(kGeneral, QStringLiteral("other")), nullptr);
     // No temporary file is left beside the hive.
@@ -197,14 +187,14 @@ TEST_F(HiveTest, FailedPerUserWriteIsToldOnceAndKeepsTheOldValue)
     const QString store = platform::ConfigFolder() + QStringLiteral("/PerUser.ini");
     EXPECT_EQ(told, QStringList{store});
     // The file keeps what it held (the store retries the changes at its next write).
-    EXPECT_TRUE(readAll(store).contains("k=old")) << readAll(store).toStdString();
+    EXPECT_TRUE(fileBytes(store).contains("k=old")) << fileBytes(store).toStdString();
 }
 
 TEST_F(HiveTest, CrashWhileWritingLeavesTheOldHiveWhole)
 {
     ASSERT_EQ(
         hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("old\0", 4)}), 0);
-    const QByteArray before = readAll(hive().filePath());
+    const QByteArray before = fileBytes(hive().filePath());
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -223,7 +213,7 @@ TEST_F(HiveTest, CrashWhileWritingLeavesTheOldHiveWhole)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_EQ(WTERMSIG(status), SIGXFSZ);
-    EXPECT_EQ(readAll(hive().filePath()), before);
+    EXPECT_EQ(fileBytes(hive().filePath()), before);
     EXPECT_EQ(hive().state(), Hive::State::Ok);
     EXPECT_EQ(hive().value(kGeneral, QStringLiteral("keep"))->data, QByteArray("old\0", 4));
 
