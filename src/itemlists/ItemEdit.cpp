@@ -14,7 +14,7 @@ ItemRange RangeOfItem(const ListItem& row, ItemRange fallback)
     ItemRange range = fallback;
     range.startSeconds = 0;
     range.endSeconds = TimeToSeconds(row.text(ciTime));
-    if (row.text(ciRangeAll) == QLatin1String("1"))
+    if (row.isWholeFile())
         range.byTime = false;
     double start = 0, length = 0;
     if (!row.text(ciRangeStartTime).isEmpty() &&

@@ -238,9 +238,8 @@ MeasuredFile MeasureAudioFile(const QString& path, bool readTags)
     m.tagsRead = readTags;
     m.lengthMs = info.lengthMs;
     m.bytes = QFileInfo(path).size();
-    m.created = GetFileCreationDate(path);
     m.sizeText = FormatBytes(double(m.bytes));
-    m.createdText = CreatedText(m.created);
+    m.createdText = CreatedText(GetFileCreationDate(path));
     return m;
 }
 
@@ -285,12 +284,17 @@ AudioTags TagCells(const ListItem& item)
 
 namespace {
 
-QStringList recordPaths(const ParsedItemsList& parsed)
+// Reads the list file and starts measuring the files its records name.
+QFuture<MeasuredFile> readAndMeasure(const QString& path, bool tagsFromFiles, QByteArray& bytes,
+                                     ParsedItemsList& parsed)
 {
+    QFile file(path);
+    bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    parsed = ParseItemsList(bytes);
     QStringList paths;
     for (const ListItem& record : parsed.records)
         paths += record.text(ciFile);
-    return paths;
+    return MeasureAudioFiles(paths, tagsFromFiles);
 }
 
 } // namespace
@@ -319,11 +323,10 @@ ItemsListLoadResult BuildLoadedRows(const ParsedItemsList& parsed, const QByteAr
 
 ItemsListLoadResult LoadItemsList(const QString& path, bool tagsFromFiles)
 {
-    QFile file(path);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const ParsedItemsList parsed = ParseItemsList(bytes);
+    QByteArray bytes;
+    ParsedItemsList parsed;
     const QVector<MeasuredFile> measured =
-        MeasureAudioFiles(recordPaths(parsed), tagsFromFiles).results();
+        readAndMeasure(path, tagsFromFiles, bytes, parsed).results();
     return BuildLoadedRows(parsed, bytes, measured, tagsFromFiles);
 }
 
@@ -357,10 +360,7 @@ void ItemsListLoad::start(const QString& path, bool tagsFromFiles)
     m_path = path;
     m_tagsFromFiles = tagsFromFiles;
     m_result = ItemsListLoadResult();
-    QFile file(path);
-    m_bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    m_parsed = ParseItemsList(m_bytes);
-    m_watcher.setFuture(MeasureAudioFiles(recordPaths(m_parsed), tagsFromFiles));
+    m_watcher.setFuture(readAndMeasure(path, tagsFromFiles, m_bytes, m_parsed));
 }
 
 void ItemsListLoad::collect()

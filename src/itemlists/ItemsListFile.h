@@ -43,7 +43,6 @@ struct MeasuredFile {
     bool opened = false; // the audio engine can read it
     int64_t lengthMs = 0;
     int64_t bytes = 0;
-    DateValue created = 0;
     // The cell texts of the size and the creation time, made where the file is measured.
     QString sizeText;
     QString createdText;

@@ -214,14 +214,15 @@ void ItemsListModel::SortGridByColumn(int column)
     m_sortOrder.fill(0);
     m_sortOrder[size_t(column)] = order;
     QVector<int> positions(Rows());
-    for (int i = 0; i < Rows(); ++i)
+    // Each row's sort text once, not once per comparison.
+    QVector<QString> keys(Rows());
+    for (int i = 0; i < Rows(); ++i) {
         positions[i] = i;
-    const auto key = [&](int i) {
-        return column == ciInc || column == ciType ? QString::number(image(i + 1, column))
-                                                   : m_items[i].text(column);
-    };
+        keys[i] = column == ciInc || column == ciType ? QString::number(image(i + 1, column))
+                                                      : m_items[i].text(column);
+    }
     std::stable_sort(positions.begin(), positions.end(), [&](int x, int y) {
-        const int c = QString::compare(key(x), key(y), Qt::CaseInsensitive);
+        const int c = QString::compare(keys[x], keys[y], Qt::CaseInsensitive);
         return order == 1 ? c < 0 : c > 0;
     });
     QVector<ListItem> sorted;

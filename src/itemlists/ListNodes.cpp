@@ -181,7 +181,7 @@ ListRename RenameListFromDialog(const QString& key, const QString& caption,
     const QString name = typedName.trimmed();
     if (name.isEmpty())
         return refused(QStringLiteral("Empty Item Name.") + spaces(42));
-    if (!IsLegalName(name) || name.startsWith(QLatin1Char('.')))
+    if (!usableListName(name))
         return refused(QStringLiteral("Illegal Item Name.") + spaces(42));
     ListRename r;
     if (name == caption)

@@ -1,5 +1,7 @@
 #include "itemlists/frmDialogLook.h"
 
+#include "settings/DialogLook.h"
+
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
@@ -13,11 +15,7 @@ DialogTop addDialogTop(QWidget* dialog, QBoxLayout* column, const QString& title
     top.strip = named(new QFrame(dialog), "picTitle");
     top.strip->setAutoFillBackground(true);
     auto* strip = new QHBoxLayout(top.strip);
-    top.title = named(new QLabel(title, top.strip), "lblTitle");
-    top.title->setTextFormat(Qt::PlainText);
-    QFont font = top.title->font();
-    font.setPointSizeF(11.25);
-    top.title->setFont(font);
+    top.title = settingsui::makeTitleLabel(top.strip, "lblTitle", title, 0, 0);
     strip->addWidget(top.title);
     column->addWidget(top.strip);
 
