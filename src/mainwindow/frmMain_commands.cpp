@@ -448,7 +448,12 @@ frmMain::CommandEnd frmMain::ExitCommand()
 frmMain::CommandEnd frmMain::FreeDBCommand()
 {
     leaveOnTop(this);
-    // It looks up the CD of the grid, and the grid has no rows yet.
+    if (m_items->Rows() == 0)
+        return CommandEnd::Ended;
+    // Only the tracks of a CD drive node can be looked up; this build builds no such node.
+    if (!IsCDNode(SelectedNodeKey()))
+        platform::MsgBox(padded("Select the CD drive to get the information about.", 18), kInfoBox,
+                         QString(), this);
     return CommandEnd::Ended;
 }
 
