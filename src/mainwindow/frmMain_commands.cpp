@@ -403,6 +403,8 @@ frmMain::CommandEnd frmMain::AudioCDMakerCommand()
 
 frmMain::CommandEnd frmMain::AudioAnalyserCommand()
 {
+    // The checks are the batch tools' own; the editor window itself is not built yet.
+    ToolLaunchChecks(padded("Mark the item to edit.", 29));
     return CommandEnd::Ended;
 }
 

@@ -299,6 +299,7 @@ TEST_F(ToolLaunchTest, RootEmptyListAndNoMarksRefuseWithTheirMessages)
         {"Audio Converter", "Mark the items to convert." + QString(29, ' ')},
         {"MP3 CD Maker", "Mark the items to burn." + QString(29, ' ')},
         {"Audio CD Maker", "Mark the items to burn." + QString(29, ' ')},
+        {"Audio Analyser", "Mark the item to edit." + QString(29, ' ')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
