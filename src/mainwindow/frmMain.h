@@ -263,6 +263,9 @@ private:
     // The batch tool launches (frmMain_commands.cpp). The checks of the selected node, the list
     // and its marks; false when the launch ends there.
     bool ToolLaunchChecks(const QString& noMarks);
+    // On a root node: the message, and its first list opened.
+    bool ListNodeCheck(const QString& rootMessage);
+    bool MarksCheck(const QString& noMarks);
     // Creates the tool's dialog by its window name, owned by this window, sets it up and shows
     // it modally; ends early without the tool dialogs.
     CommandEnd LaunchTool(const char* windowName,

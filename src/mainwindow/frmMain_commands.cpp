@@ -167,25 +167,35 @@ QString noMarksMessage(const char* verb)
 }
 } // namespace
 
-bool frmMain::ToolLaunchChecks(const QString& noMarks)
+bool frmMain::ListNodeCheck(const QString& rootMessage)
 {
     QTreeWidgetItem* node = cTreeView1->SelectedItem();
-    if (IsMainNode(cTreeView::Key(node))) {
-        platform::MsgBox(padded("Select the Items List.", 40), kInfoBox, QString(), this);
-        if (node && node->childCount() > 0)
-            cTreeView1_NodeClick(node->child(0));
+    if (!IsMainNode(cTreeView::Key(node)))
+        return true;
+    platform::MsgBox(rootMessage, kInfoBox, QString(), this);
+    if (node && node->childCount() > 0)
+        cTreeView1_NodeClick(node->child(0));
+    return false;
+}
+
+bool frmMain::MarksCheck(const QString& noMarks)
+{
+    if (m_items->CountMarkedRows() > 0)
+        return true;
+    platform::MsgBox(noMarks, kInfoBox, QString(), this);
+    return false;
+}
+
+bool frmMain::ToolLaunchChecks(const QString& noMarks)
+{
+    if (!ListNodeCheck(padded("Select the Items List.", 40)))
         return false;
-    }
     if (m_items->Rows() == 0) {
         // The tool does not open afterwards, even when files were added.
         RunCommand(QStringLiteral("Add Files"));
         return false;
     }
-    if (m_items->CountMarkedRows() == 0) {
-        platform::MsgBox(noMarks, kInfoBox, QString(), this);
-        return false;
-    }
-    return true;
+    return MarksCheck(noMarks);
 }
 
 frmMain::CommandEnd frmMain::LaunchTool(const char* windowName,
@@ -276,25 +286,17 @@ frmMain::CommandEnd frmMain::WMACDMakerCommand()
 
 frmMain::CommandEnd frmMain::AudioCDRipperCommand()
 {
-    QTreeWidgetItem* node = cTreeView1->SelectedItem();
-    const QString key = cTreeView::Key(node);
-    if (IsMainNode(key)) {
-        platform::MsgBox(padded("Select the Items List of the CD.", 40), kInfoBox, QString(), this);
-        if (node && node->childCount() > 0)
-            cTreeView1_NodeClick(node->child(0));
+    if (!ListNodeCheck(padded("Select the Items List of the CD.", 40)))
         return CommandEnd::Ended;
-    }
     // This build builds no CD drive nodes, so every node ends at the drive check; with no
     // "Audio CDs" root there is no drive to open instead.
-    if (!IsCDNode(key)) {
+    if (!IsCDNode(SelectedNodeKey())) {
         platform::MsgBox(padded("Select the the Audio CD device to rip from.", 40), kInfoBox,
                          QString(), this);
         return CommandEnd::Ended;
     }
-    if (m_items->CountMarkedRows() == 0) {
-        platform::MsgBox(noMarksMessage("rip"), kInfoBox, QString(), this);
+    if (!MarksCheck(noMarksMessage("rip")))
         return CommandEnd::Ended;
-    }
     return LaunchTool("frmCDRipper", [this](ToolDialogLaunch& tool) {
         tool.SetCountLine(MarkedCountLine(" items to convert."));
         SetToolTotals(tool, true);
@@ -401,6 +403,8 @@ frmMain::CommandEnd frmMain::AudioCDMakerCommand()
 
 frmMain::CommandEnd frmMain::AudioAnalyserCommand()
 {
+    // The checks are the batch tools' own; the editor window itself is not built yet.
+    ToolLaunchChecks(padded("Mark the item to edit.", 29));
     return CommandEnd::Ended;
 }
 
@@ -446,7 +450,12 @@ frmMain::CommandEnd frmMain::ExitCommand()
 frmMain::CommandEnd frmMain::FreeDBCommand()
 {
     leaveOnTop(this);
-    // It looks up the CD of the grid, and the grid has no rows yet.
+    if (m_items->Rows() == 0)
+        return CommandEnd::Ended;
+    // Only the tracks of a CD drive node can be looked up; this build builds no such node.
+    if (!IsCDNode(SelectedNodeKey()))
+        platform::MsgBox(padded("Select the CD drive to get the information about.", 18), kInfoBox,
+                         QString(), this);
     return CommandEnd::Ended;
 }
 

@@ -1,5 +1,6 @@
-// "Save As" and "Open Destination Folder" of the lists window: the row's file copied where the
-// save dialog says, and the folder of the selected list opened by the desktop.
+// "Save As", "FreeDB" and "Open Destination Folder" of the lists window: the row's file copied
+// where the save dialog says, the CD lookup refused off a CD drive, and the folder of the selected
+// list opened by the desktop.
 
 #include "ListsWindowFixture.h"
 
@@ -58,6 +59,25 @@ TEST_F(ListsWindowTest, SaveAsCopiesTheRowsFile)
     EXPECT_EQ(from, source);
     EXPECT_EQ(liststest::readAll(dest), liststest::readAll(source));
     EXPECT_TRUE(presenter().messages.isEmpty());
+}
+
+// "FreeDB" looks up the tracks of a CD drive node: on a list with rows it asks for the drive, on an
+// empty list it does nothing at all.
+TEST_F(ListsWindowTest, FreeDBAsksForTheCDDriveOnlyWithRows)
+{
+    liststest::writeAll(listFile(), QByteArray("\r\n"));
+    openList();
+    main->FreeDBCommand();
+    EXPECT_TRUE(presenter().messages.isEmpty());
+
+    liststest::writeAll(listFile(), fileOf({record("1", "One", tone("one.wav", 1.0))}));
+    openList();
+    main->FreeDBCommand();
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_EQ(presenter().messages[0].text,
+              "Select the CD drive to get the information about." + QString(18, ' '));
+    EXPECT_EQ(presenter().messages[0].icon(), platform::vbInformation);
+    EXPECT_EQ(presenter().modalCount, 0);
 }
 
 // A list and the "Items Lists" root both open the lists folder; a missing folder is offered for

@@ -299,6 +299,7 @@ TEST_F(ToolLaunchTest, RootEmptyListAndNoMarksRefuseWithTheirMessages)
         {"Audio Converter", "Mark the items to convert." + QString(29, ' ')},
         {"MP3 CD Maker", "Mark the items to burn." + QString(29, ' ')},
         {"Audio CD Maker", "Mark the items to burn." + QString(29, ' ')},
+        {"Audio Analyser", "Mark the item to edit." + QString(29, ' ')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -349,6 +350,16 @@ TEST_F(ToolLaunchTest, JoinerAndRipperRefusals)
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen[0].windowName, "frmJoiner");
     EXPECT_EQ(seen[0].countLine, "2 items to join.");
+
+    // On the "Items Lists" root the ripper asks for the CD's list and opens the first list.
+    presenter().reset();
+    main->cTreeView1_NodeClick(main->g_oItemsListsNode);
+    main->AudioCDRipperCommand();
+    waitLoaded();
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_EQ(presenter().messages[0].text, "Select the Items List of the CD." + QString(40, ' '));
+    EXPECT_EQ(main->SelectedNodeKey(), listFile());
+    EXPECT_EQ(seen.size(), 1);
 }
 
 // "Clear the 'Items List' on exit": the unload empties the shown list's file and closes the other
