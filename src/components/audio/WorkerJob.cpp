@@ -1,0 +1,104 @@
+#include "components/audio/WorkerJob.h"
+
+#include <QMetaObject>
+
+void WorkerJob::Context::progress(int percent) const
+{
+    WorkerJob* owner = m_owner;
+    const quint64 job = m_job;
+    QMetaObject::invokeMethod(
+        owner,
+        [owner, job, percent] {
+            if (!owner->isCurrent(job) || owner->m_abortRequested ||
+                percent <= owner->m_lastPercent)
+                return;
+            owner->m_lastPercent = percent;
+            emit owner->progress(percent);
+        },
+        Qt::QueuedConnection);
+}
+
+void WorkerJob::Context::notice(const QString& text) const
+{
+    WorkerJob* owner = m_owner;
+    const quint64 job = m_job;
+    QMetaObject::invokeMethod(
+        owner,
+        [owner, job, text] {
+            if (owner->isCurrent(job))
+                emit owner->notice(text);
+        },
+        Qt::QueuedConnection);
+}
+
+void WorkerJob::Context::post(std::function<void()> report) const
+{
+    WorkerJob* owner = m_owner;
+    const quint64 job = m_job;
+    QMetaObject::invokeMethod(
+        owner,
+        [owner, job, report = std::move(report)] {
+            if (owner->isCurrent(job))
+                report();
+        },
+        Qt::QueuedConnection);
+}
+
+WorkerJob::WorkerJob(QObject* parent) : QObject(parent) {}
+
+WorkerJob::~WorkerJob()
+{
+    stop();
+}
+
+bool WorkerJob::start(Work work)
+{
+    if (m_running)
+        return false;
+    const quint64 job = ++m_job;
+    m_running = true;
+    m_abortRequested = false;
+    m_lastPercent = -1;
+    m_abortFlag.store(false);
+    m_outcome = Outcome();
+    m_worker = std::thread([this, job, work = std::move(work)] {
+        m_outcome = work(Context(this, job, m_abortFlag));
+        QMetaObject::invokeMethod(
+            this, [this, job] { finish(job); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void WorkerJob::finish(quint64 job)
+{
+    if (!isCurrent(job))
+        return; // stopped meanwhile
+    if (m_worker.joinable())
+        m_worker.join();
+    Outcome outcome = std::move(m_outcome);
+    m_outcome = Outcome();
+    if (m_abortRequested)
+        outcome = Outcome{End::Aborted, 0, QString()};
+    m_running = false;
+    emit finished(outcome);
+}
+
+void WorkerJob::abort()
+{
+    if (!m_running)
+        return;
+    m_abortRequested = true;
+    m_abortFlag.store(true);
+}
+
+void WorkerJob::stop()
+{
+    if (!m_running)
+        return;
+    m_abortFlag.store(true);
+    if (m_worker.joinable())
+        m_worker.join();
+    m_outcome = Outcome();
+    m_running = false;
+    ++m_job; // drop the reports still queued for it
+}

@@ -1,0 +1,138 @@
+// The job shape every component's long work follows: exactly one end, reports in order on the
+// owner's thread, abort and stop.
+
+#include "components/audio/WorkerJob.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Outcome = WorkerJob::Outcome;
+using End = WorkerJob::End;
+
+// Waits until the job has ended (or 10 s passed).
+bool waitEnd(QSignalSpy& spy)
+{
+    return spy.count() > 0 || spy.wait(10000);
+}
+
+TEST(WorkerJob, ReportsOnTheOwnersThreadThenEndsOnce)
+{
+    WorkerJob job;
+    QSignalSpy progress(&job, &WorkerJob::progress);
+    QSignalSpy notices(&job, &WorkerJob::notice);
+    QSignalSpy ends(&job, &WorkerJob::finished);
+    QThread* owner = QThread::currentThread();
+    std::vector<bool> onOwner;
+    job.connect(&job, &WorkerJob::progress,
+                [&](int) { onOwner.push_back(QThread::currentThread() == owner); });
+    int posted = 0;
+    ASSERT_TRUE(job.start([&](const WorkerJob::Context& c) {
+        for (int p : {10, 5, 40, 40, 100}) // falling and repeated values are not reported
+            c.progress(p);
+        c.notice(QStringLiteral("rate lowered"));
+        c.post([&posted] { ++posted; });
+        return Outcome{End::Done, 0, QString()};
+    }));
+    EXPECT_TRUE(job.isRunning());
+    ASSERT_TRUE(waitEnd(ends));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(job.isRunning());
+    ASSERT_EQ(progress.count(), 3);
+    EXPECT_EQ(progress[0][0].toInt(), 10);
+    EXPECT_EQ(progress[1][0].toInt(), 40);
+    EXPECT_EQ(progress[2][0].toInt(), 100);
+    for (bool b : onOwner)
+        EXPECT_TRUE(b);
+    EXPECT_EQ(notices.count(), 1);
+    EXPECT_EQ(posted, 1);
+    ASSERT_EQ(ends.count(), 1);
+    EXPECT_EQ(ends[0][0].value<Outcome>().end, End::Done);
+}
+
+TEST(WorkerJob, ASecondStartWhileRunningIsRefusedAndTheFirstGoesOn)
+{
+    WorkerJob job;
+    QSignalSpy ends(&job, &WorkerJob::finished);
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(job.start([&](const WorkerJob::Context&) {
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return Outcome{End::Error, 5, QStringLiteral("bad")};
+    }));
+    EXPECT_FALSE(job.start([](const WorkerJob::Context&) { return Outcome{End::Done, 0, {}}; }));
+    release = true;
+    ASSERT_TRUE(waitEnd(ends));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ends.count(), 1);
+    const Outcome out = ends[0][0].value<Outcome>();
+    EXPECT_EQ(out.end, End::Error);
+    EXPECT_EQ(out.code, 5);
+    EXPECT_EQ(out.text, QStringLiteral("bad"));
+    // The handler may start the next job at once.
+    EXPECT_TRUE(job.start([](const WorkerJob::Context&) { return Outcome{End::Done, 0, {}}; }));
+    ASSERT_TRUE(ends.wait(10000));
+}
+
+TEST(WorkerJob, AbortEndsAsAbortedEvenWhenTheWorkFinishes)
+{
+    WorkerJob job;
+    QSignalSpy ends(&job, &WorkerJob::finished);
+    QSignalSpy progress(&job, &WorkerJob::progress);
+    std::atomic<bool> sawAbort{false};
+    ASSERT_TRUE(job.start([&](const WorkerJob::Context& c) {
+        while (!c.aborted())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sawAbort = true;
+        c.progress(100); // too late: not reported after an abort
+        return Outcome{End::Done, 0, QString()};
+    }));
+    job.abort();
+    EXPECT_TRUE(job.abortRequested());
+    ASSERT_TRUE(waitEnd(ends));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sawAbort);
+    EXPECT_EQ(progress.count(), 0);
+    ASSERT_EQ(ends.count(), 1);
+    EXPECT_EQ(ends[0][0].value<Outcome>().end, End::Aborted);
+    job.abort(); // no job: nothing happens
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ends.count(), 1);
+}
+
+TEST(WorkerJob, StopWaitsAndReportsNothingMore)
+{
+    int posted = 0;
+    {
+        WorkerJob job;
+        QSignalSpy ends(&job, &WorkerJob::finished);
+        ASSERT_TRUE(job.start([&](const WorkerJob::Context& c) {
+            c.post([&posted] { ++posted; });
+            while (!c.aborted())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return Outcome{End::Done, 0, QString()};
+        }));
+        job.stop();
+        EXPECT_FALSE(job.isRunning());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ends.count(), 0);
+        EXPECT_EQ(posted, 0);
+        // Destroying a job mid-run waits for its worker instead of leaving it running.
+        ASSERT_TRUE(job.start([](const WorkerJob::Context& c) {
+            while (!c.aborted())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return Outcome{End::Done, 0, QString()};
+        }));
+    }
+    QCoreApplication::processEvents();
+}
+
+} // namespace
