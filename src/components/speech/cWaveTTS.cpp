@@ -328,7 +328,10 @@ int32_t cWaveTTS::SpeakToFile(const QString& text, const QString& path)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     disconnect(quit);
     m_toFile = false;
-    return m_fileOutcome.end == End::Done ? stfDone : m_fileOutcome.code;
+    if (m_fileOutcome.end == End::Done)
+        return stfDone;
+    // Closed while the file was made: it was not written.
+    return m_fileOutcome.code != stfDone ? m_fileOutcome.code : int32_t(stfSpeechFailed);
 }
 
 void cWaveTTS::Close()

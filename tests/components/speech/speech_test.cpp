@@ -349,21 +349,37 @@ TEST(cWaveTTS, WordsFollowWhatHasBeenPlayed)
 
 TEST(cWaveTTS, WordPositionsOfNonLatinTextAreItsCharacters)
 {
-    const int ru = voiceOf(QStringLiteral("ru"));
-    ASSERT_GE(ru, 0);
     struct Case {
+        const char* language;
+        int32_t mode;
         QString text;
         QStringList words; // in order, among those spoken
     };
-    // A character outside the basic plane before the words shifts UTF-16 positions by one.
+    // A character outside the basic plane before the words shifts UTF-16 positions by one;
+    // mark-up (mode 11, as the window speaks) counts in the positions but is not spoken.
     for (const Case& c :
-         {Case{QStringLiteral("Привет большой мир"),
+         {Case{"ru",
+               0,
+               QStringLiteral("Привет большой мир"),
                {QStringLiteral("Привет"), QStringLiteral("большой"), QStringLiteral("мир")}},
-          Case{QStringLiteral("\U0001D11E Привет, мир!"),
-               {QStringLiteral("Привет"), QStringLiteral("мир")}}}) {
+          Case{"ru",
+               0,
+               QStringLiteral("\U0001D11E Привет, мир!"),
+               {QStringLiteral("Привет"), QStringLiteral("мир")}},
+          Case{"el",
+               11,
+               QStringLiteral("Καλημέρα <emphasis>κόσμε</emphasis>"),
+               {QStringLiteral("Καλημέρα"), QStringLiteral("κόσμε")}},
+          Case{"en-us",
+               11,
+               QStringLiteral("Hello <emphasis>big</emphasis> world"),
+               {QStringLiteral("Hello"), QStringLiteral("big"), QStringLiteral("world")}}}) {
         SCOPED_TRACE(c.text.toStdString());
+        const int voice = voiceOf(QLatin1String(c.language));
+        ASSERT_GE(voice, 0);
         Speaker s;
-        s.tts.Voice(ru);
+        s.tts.Voice(voice);
+        s.tts.SpeakMode(c.mode);
         s.tts.Speak(c.text);
         s.playback->played = 1 << 30;
         ASSERT_TRUE(QTest::qWaitFor([&] { return s.done > 0; }, 10000));
@@ -411,6 +427,26 @@ TEST(cWaveTTS, StopEndsTheSpeechAtOnce)
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.done == 3; }, 10000));
     EXPECT_EQ(s.spokenWords(kEnglish), (QStringList{QStringLiteral("Hello"), QStringLiteral("big"),
                                                     QStringLiteral("world")}));
+}
+
+TEST(cWaveTTS, CloseEndsEverythingWithoutEvents)
+{
+    Speaker s;
+    s.tts.Speak(kEnglish);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.playback->pcm.isEmpty(); }, 10000));
+    s.tts.Close();
+    EXPECT_FALSE(s.tts.IsBusy());
+    EXPECT_FALSE(s.playback->open);
+    const qsizetype heard = s.words.size();
+    s.playback->played = 1 << 30;
+    QTest::qWait(100);
+    EXPECT_EQ(s.done, 0);
+    EXPECT_EQ(s.words.size(), heard);
+    const int opens = s.playback->opens;
+    s.tts.Speak(kEnglish); // the component is closed for good
+    QTest::qWait(60);
+    EXPECT_EQ(s.playback->opens, opens);
+    EXPECT_EQ(s.done, 0);
 }
 
 TEST(cWaveTTS, AnOutputThatCannotPlayEndsTheSpeech)
