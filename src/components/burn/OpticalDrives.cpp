@@ -433,7 +433,8 @@ DiscState discState(const Drive& drive)
         return DiscState::NotReady;
     std::lock_guard<std::mutex> lock(libraryMutex());
     GrabbedDrive grabbed;
-    if (!grabbed.grab(drive.address, true)) {
+    // Asking must not close an open tray: without load, an open tray answers "no disc".
+    if (!grabbed.grab(drive.address, false)) {
         takeLibraryMessage();
         return DiscState::NotReady;
     }
@@ -483,7 +484,7 @@ int64_t capacityBytes(const Drive& drive)
         return 0;
     std::lock_guard<std::mutex> lock(libraryMutex());
     GrabbedDrive grabbed;
-    if (!grabbed.grab(drive.address, true)) {
+    if (!grabbed.grab(drive.address, false)) {
         takeLibraryMessage();
         return 0;
     }
@@ -604,7 +605,8 @@ BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports)
         burn::burn_track_set_source(track, fifo);
         burn::burn_session_add_track(session, track, BURN_POS_END);
         burn::burn_write_opts_set_perform_opc(opts, 0);
-        burn::burn_write_opts_set_multi(opts, request.closeDisc ? 0 : 1);
+        // An image file holds one session: there is nothing to leave open.
+        burn::burn_write_opts_set_multi(opts, request.closeDisc || request.drive.image ? 0 : 1);
         burn::burn_write_opts_set_simulate(opts, request.simulate ? 1 : 0);
         burn::burn_write_opts_set_underrun_proof(opts, 1);
         // The capacity is the program's to check: the image drive's file could grow without end.

@@ -53,7 +53,7 @@ struct BurnRequest {
     QString publisherId;
     QString applicationId;
     bool joliet = true;
-    bool closeDisc = true; // false leaves the disc open for another session
+    bool closeDisc = true; // false leaves a disc (not an image) open for another session
     int32_t speed = 0;     // kB/s; 0 or 65535 the fastest
     bool simulate = false;
     QString imageName; // the image drive's file name without ".iso" (the CD name)

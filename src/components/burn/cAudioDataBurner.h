@@ -45,7 +45,7 @@ public:
     void PublisherId(const QString& id) { m_publisherId = id; }
     QString ApplicationId() const { return m_applicationId; }
     void ApplicationId(const QString& id) { m_applicationId = id; }
-    // True leaves the disc open for another session; false closes it.
+    // True leaves the disc open for another session; false closes it. An image is always closed.
     bool SessionOption() const { return m_sessionOption; }
     void SessionOption(bool open) { m_sessionOption = open; }
     // Starts writing the burn list; speed in KB/s, 65535 the fastest. Nothing happens while a

@@ -175,6 +175,7 @@ TEST_F(Burner, FirstEngineWritesTheFilesNamesAndVolumeToANewImage)
     burner.PublisherId(QStringLiteral("Korvane"));
     burner.ApplicationId(QStringLiteral("Korvane"));
     burner.SessionOption(false);
+    const int64_t expectedSize = burner.imageSize();
     burner.Burn(letter, 65535);
     ASSERT_TRUE(waitV1(burner));
     ASSERT_EQ(rec.events, (QStringList{"BurnStarted", "Progress", "ClosingSession", "Finished"}))
@@ -186,6 +187,8 @@ TEST_F(Burner, FirstEngineWritesTheFilesNamesAndVolumeToANewImage)
     const QString iso = images + QStringLiteral("/Road Trip 2026.iso");
     EXPECT_EQ(burner.imageFile(), iso);
     EXPECT_EQ(folderEntries(images), QStringList{"Road Trip 2026.iso"}); // no temporary left
+    // The size told before the burn, for the window's capacity check, is the image's size.
+    EXPECT_EQ(QFileInfo(iso).size(), expectedSize);
     EXPECT_EQ(imageFiles(iso, false), src.files);
     EXPECT_EQ(pvdField(iso, QStringLiteral("Volume Id")), QStringLiteral("Road Trip 2026"));
     // ISO 9660 keeps these two in upper case.
@@ -303,6 +306,23 @@ TEST_F(Burner, BurnsThatCannotGoOnEndWithOneMessageAndLeaveNoImage)
                 << folderEntries(images).join(", ").toStdString();
         }
     }
+}
+
+TEST_F(Burner, ADiscLeftOpenForAnotherSessionStillGivesAWholeImage)
+{
+    Sources src;
+    cAudioDataBurner burner;
+    Recorder rec;
+    record(burner, rec);
+    for (QString path : src.paths)
+        burner.AddFile(path);
+    burner.VolumeLabel(QStringLiteral("Open"));
+    burner.SessionOption(true);
+    burner.Burn(imageDriveLetter(burner), 65535);
+    ASSERT_TRUE(waitV1(burner));
+    EXPECT_EQ(rec.events.last(), QStringLiteral("Finished"))
+        << rec.events.join(" | ").toStdString();
+    EXPECT_EQ(imageFiles(burner.imageFile(), false), src.files);
 }
 
 TEST_F(Burner, TheFirstEngineRefusesFilesItCannotTake)
