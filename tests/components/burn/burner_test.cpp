@@ -381,6 +381,11 @@ TEST_F(Burner, AbortAndCloseStopTheBurnAndLeaveNoPartialImage)
         burner.Burn(letter, 2000);
         ASSERT_TRUE(started.wait(30000));
         EXPECT_TRUE(burner.isBurning());
+        // While the drive is in use the other engine still gets the same drive list, and a
+        // second Burn changes nothing: the running burn keeps its one end.
+        cBurner other;
+        EXPECT_EQ(other.DriveCount(), burner.DriveCount());
+        burner.Burn(letter, 65535);
         if (close) {
             burner.Close();
             QTest::qWait(300);
@@ -389,6 +394,8 @@ TEST_F(Burner, AbortAndCloseStopTheBurnAndLeaveNoPartialImage)
         } else {
             burner.abort();
             ASSERT_TRUE(waitV1(burner));
+            QTest::qWait(300);
+            EXPECT_EQ(rec.events.filter(QStringLiteral("Message")).size(), 1);
             EXPECT_EQ(rec.events.last(),
                       QStringLiteral("Message %1 Burn cancelled.").arg(optical::kCancelled));
             EXPECT_FALSE(rec.events.contains(QStringLiteral("Finished")));
