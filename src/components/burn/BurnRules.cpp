@@ -171,9 +171,9 @@ QString noSuchDriveText(const QString& letter)
     return QStringLiteral("There is no drive '") + letter + QStringLiteral("'.");
 }
 
-QString driveBusyText()
+QString driveUnavailableText()
 {
-    return QStringLiteral("The drive is busy.");
+    return QStringLiteral("The drive cannot be opened.");
 }
 
 QString discNotBlankText(const QString& letter)

@@ -78,7 +78,7 @@ int progressPercent(int64_t sector, int64_t sectors);
 // Texts the components report.
 QString nothingToBurnText();
 QString noSuchDriveText(const QString& letter);
-QString driveBusyText();
+QString driveUnavailableText();
 QString discNotBlankText(const QString& letter);
 QString cannotReadFileText(const QString& path);
 QString sameNameText(const QString& path);

@@ -579,8 +579,8 @@ BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports)
         takeLibraryMessage(); // older news
         if (!grabbed.grab(address, true)) {
             const QString why = takeLibraryMessage();
-            return failure(request.drive.image ? kImageFolder : kDriveBusy,
-                           why.isEmpty() ? burnrules::driveBusyText() : why);
+            return failure(request.drive.image ? kImageFolder : kDriveUnavailable,
+                           why.isEmpty() ? burnrules::driveUnavailableText() : why);
         }
         if (settledStatus(grabbed.drive()) != burn::BURN_DISC_BLANK) {
             grabbed.release(false);

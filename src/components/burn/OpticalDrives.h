@@ -81,7 +81,7 @@ struct BurnResult {
 enum BurnError : int32_t {
     kNoLibrary = 1,
     kNoDrive,
-    kDriveBusy,
+    kDriveUnavailable,
     kDiscNotBlank,
     kUnreadableFile,
     kSameName,

@@ -512,3 +512,58 @@ TEST_F(Burner, SecondEngineEndsFailuresAndAbortsWithErrorAndNeverWithEnd)
         EXPECT_TRUE(folderEntries(images).isEmpty());
     }
 }
+
+// The steps a real drive takes (grabbed by address, asked for its disc, its speeds and its free
+// space, its tray moved, written to in place) run here on a libburn pseudo-drive: a plain file
+// addressed the way a device is.
+TEST_F(Burner, ADriveTakenByAddressIsAskedMovedAndWrittenInPlace)
+{
+    Sources src;
+    QTemporaryDir dir;
+    optical::Drive drive;
+    drive.letter = QStringLiteral("X:");
+    drive.address = QStringLiteral("stdio:") + dir.path() + QStringLiteral("/disc.img");
+    ASSERT_TRUE(optical::librariesReady());
+    EXPECT_EQ(optical::discState(drive), optical::DiscState::Blank);
+    EXPECT_GT(optical::capacityBytes(drive), 0);
+    for (int speed : optical::writeSpeeds(drive))
+        EXPECT_GT(speed, 0);
+    EXPECT_TRUE(optical::openTray(drive));
+    EXPECT_TRUE(optical::closeTray(drive));
+
+    optical::BurnRequest request;
+    request.drive = drive;
+    request.files = src.paths;
+    request.volumeName = QStringLiteral("In place");
+    request.speed = 65535;
+    int files = -1;
+    QStringList added;
+    bool started = false;
+    bool closing = false;
+    optical::BurnReports reports;
+    reports.abortRequested = [] { return false; };
+    reports.fileCount = [&](int n, int) { files = n; };
+    reports.addingFile = [&](const QString& path) { added << path; };
+    reports.writingStarted = [&] { started = true; };
+    reports.closing = [&] { closing = true; };
+    const optical::BurnResult result = optical::writeDisc(request, reports);
+    EXPECT_EQ(result.end, optical::BurnEnd::Done) << result.text.toStdString();
+    EXPECT_TRUE(result.imageFile.isEmpty()); // only the image drive makes files of its own
+    EXPECT_EQ(files, 3);
+    EXPECT_EQ(added, src.paths);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(closing);
+    EXPECT_EQ(imageFiles(dir.path() + QStringLiteral("/disc.img"), false), src.files);
+    EXPECT_EQ(pvdField(dir.path() + QStringLiteral("/disc.img"), QStringLiteral("Volume Id")),
+              QStringLiteral("In place"));
+
+    // An address nothing answers to.
+    drive.address = QStringLiteral("/dev/no-such-drive");
+    EXPECT_EQ(optical::discState(drive), optical::DiscState::NotReady);
+    EXPECT_EQ(optical::capacityBytes(drive), 0);
+    EXPECT_FALSE(optical::openTray(drive));
+    request.drive = drive;
+    const optical::BurnResult failed = optical::writeDisc(request, reports);
+    EXPECT_EQ(failed.end, optical::BurnEnd::Failed);
+    EXPECT_EQ(failed.code, optical::kDriveUnavailable);
+}
