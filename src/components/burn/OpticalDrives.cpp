@@ -1,0 +1,723 @@
+#include "components/burn/OpticalDrives.h"
+
+#include "components/burn/BurnRules.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
+
+// libisofs first: in C++ libburn.h puts its declarations into a namespace of its own.
+#include <libburn/libburn.h>
+#include <libisofs/libisofs.h>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace optical {
+namespace {
+
+using namespace std::chrono_literals;
+using burnrules::DriveActivity;
+
+// libburn's message code for a write refused while the drive's previous job is ending.
+constexpr int kPreviousJobStillRunning = 0x20102;
+
+// libburn keeps one drive table for the process and libisofs one message queue: every call into
+// either goes through this lock.
+std::mutex& libraryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+struct DriveTable {
+    bool scanned = false;
+    std::chrono::steady_clock::time_point scannedAt;
+    std::vector<Drive> drives;
+    int inUse = 0; // drives grabbed now; libburn refuses to scan while any is
+};
+
+DriveTable& driveTable()
+{
+    static DriveTable table;
+    return table;
+}
+
+char* cText(const char* text)
+{
+    // The libraries take texts they do not change through non-const pointers.
+    return const_cast<char*>(text);
+}
+
+bool startLibraries()
+{
+    // Flag 1: libisofs leaves the process locale alone; names are UTF-8 whatever the locale.
+    if (iso_init_with_flag(1) < 0)
+        return false;
+    iso_set_local_charset(cText("UTF-8"), 0);
+    iso_set_msgs_severities(cText("SORRY"), cText("NEVER"), cText("libisofs: "));
+    if (!burn::burn_initialize()) {
+        iso_finish();
+        return false;
+    }
+    // Messages are queued for the reports, never printed.
+    burn::burn_msgs_set_severities(cText("SORRY"), cText("NEVER"), cText("libburn: "));
+    return true;
+}
+
+struct LibraryMessage {
+    int code = 0;
+    QString text;
+};
+
+// The most telling message the libraries queued since the last call (the queues are emptied).
+LibraryMessage takeMessage()
+{
+    LibraryMessage worst;
+    int worstRank = -1;
+    int code = 0;
+    int osErrno = 0;
+    char text[BURN_MSGS_MESSAGE_LEN];
+    char severity[80];
+    const auto consider = [&] {
+        const int rank = qstrcmp(severity, "SORRY") == 0 ? 0 : 1;
+        if (rank >= worstRank) {
+            worstRank = rank;
+            worst.code = code;
+            worst.text = QString::fromUtf8(text).trimmed();
+        }
+    };
+    while (burn::burn_msgs_obtain(cText("SORRY"), &code, text, &osErrno, severity) == 1)
+        consider();
+    int imageId = 0;
+    while (iso_obtain_msgs(cText("SORRY"), &code, &imageId, text, severity) == 1)
+        consider();
+    return worst;
+}
+
+QString takeLibraryMessage()
+{
+    return takeMessage().text;
+}
+
+QString trimmedField(const char* field)
+{
+    return QString::fromLatin1(field).trimmed();
+}
+
+std::vector<Drive> scanLocked()
+{
+    std::vector<Drive> found;
+    burn::burn_drive_info* infos = nullptr;
+    unsigned int count = 0;
+    int scanned = 0;
+    while ((scanned = burn::burn_drive_scan(&infos, &count)) == 0)
+        std::this_thread::sleep_for(10ms);
+    if (scanned > 0 && infos) {
+        for (unsigned int i = 0; i < count; ++i) {
+            char address[BURN_DRIVE_ADR_LEN] = {};
+            // One letter stays for the image drive.
+            if (found.size() + 1 < 23 && burn::burn_drive_d_get_adr(infos[i].drive, address) > 0) {
+                Drive drive;
+                drive.letter = burnrules::driveLetter(int(found.size()));
+                drive.address = QString::fromLocal8Bit(address);
+                drive.vendor = trimmedField(infos[i].vendor);
+                drive.product = trimmedField(infos[i].product);
+                found.push_back(drive);
+            }
+            // Let go of the drive at once: it is grabbed by address when it is used.
+            burn::burn_drive_info_forget(&infos[i], 0);
+        }
+        burn::burn_drive_info_free(infos);
+    }
+    takeLibraryMessage(); // a scan's notes are nobody's business
+    Drive image;
+    image.letter = burnrules::driveLetter(int(found.size()));
+    image.image = true;
+    image.product = QStringLiteral("ISO image file");
+    found.push_back(image);
+    return found;
+}
+
+// A drive grabbed by address for one operation; released (and the table told) when it goes.
+class GrabbedDrive {
+public:
+    // Called with the library lock held.
+    bool grab(const QString& address, bool load)
+    {
+        QByteArray adr = address.toLocal8Bit();
+        if (burn::burn_drive_scan_and_grab(&m_infos, adr.data(), load ? 1 : 0) <= 0 || !m_infos) {
+            m_infos = nullptr;
+            return false;
+        }
+        ++driveTable().inUse;
+        return true;
+    }
+    burn::burn_drive* drive() const { return m_infos ? m_infos[0].drive : nullptr; }
+    // Called with the library lock held.
+    void release(bool eject)
+    {
+        if (!m_infos)
+            return;
+        burn::burn_drive_release(m_infos[0].drive, eject ? 1 : 0);
+        burn::burn_drive_info_free(m_infos);
+        m_infos = nullptr;
+        --driveTable().inUse;
+    }
+    // Every path releases under the lock; this is the last resort.
+    ~GrabbedDrive() { release(false); }
+
+private:
+    burn::burn_drive_info* m_infos = nullptr;
+};
+
+// The disc status settles after a few inquiries on a real drive.
+burn::burn_disc_status settledStatus(burn::burn_drive* drive)
+{
+    burn::burn_disc_status status = burn::burn_disc_get_status(drive);
+    for (int i = 0; i < 50 && status == burn::BURN_DISC_UNREADY; ++i) {
+        std::this_thread::sleep_for(100ms);
+        status = burn::burn_disc_get_status(drive);
+    }
+    return status;
+}
+
+DriveActivity activityOf(burn::burn_drive_status status)
+{
+    switch (status) {
+    case burn::BURN_DRIVE_IDLE:
+        return DriveActivity::Idle;
+    case burn::BURN_DRIVE_WRITING:
+    case burn::BURN_DRIVE_WRITING_LEADIN:
+    case burn::BURN_DRIVE_WRITING_PREGAP:
+    case burn::BURN_DRIVE_WRITING_SYNC:
+        return DriveActivity::Writing;
+    case burn::BURN_DRIVE_WRITING_LEADOUT:
+    case burn::BURN_DRIVE_CLOSING_TRACK:
+    case burn::BURN_DRIVE_CLOSING_SESSION:
+        return DriveActivity::Closing;
+    default:
+        return DriveActivity::Preparing;
+    }
+}
+
+BurnResult failure(int32_t code, const QString& text)
+{
+    BurnResult result;
+    result.end = BurnEnd::Failed;
+    result.code = code;
+    result.text = text;
+    return result;
+}
+
+// The ISO 9660 + Joliet + Rock Ridge image of the request's files, as a source of bytes.
+class IsoBuild {
+public:
+    ~IsoBuild()
+    {
+        if (m_source) {
+            // Ends libisofs's generator thread if the writer did not take everything.
+            if (m_source->cancel)
+                m_source->cancel(m_source);
+            burn::burn_source_free(m_source);
+        }
+        if (m_image) {
+            for (int i = 0; i < 600 && iso_image_generator_is_running(m_image); ++i)
+                std::this_thread::sleep_for(10ms);
+            iso_image_unref(m_image);
+        }
+    }
+
+    // Called with the library lock held.
+    bool build(const BurnRequest& request, const BurnReports* reports, bool sizeOnly,
+               BurnResult* fail)
+    {
+        if (request.files.isEmpty()) {
+            *fail = failure(kNothingToBurn, burnrules::nothingToBurnText());
+            return false;
+        }
+        QSet<QString> names;
+        for (const QString& path : request.files) {
+            const QFileInfo info(path);
+            if (!info.isFile() || !info.isReadable()) {
+                *fail = failure(kUnreadableFile, burnrules::cannotReadFileText(path));
+                return false;
+            }
+            const QString key = burnrules::discNameKey(info.fileName());
+            if (names.contains(key)) {
+                *fail = failure(kSameName, burnrules::sameNameText(path));
+                return false;
+            }
+            names.insert(key);
+        }
+        if (reports && reports->fileCount)
+            reports->fileCount(int(request.files.size()), 0);
+        if (iso_image_new(burnrules::volumeId(request.volumeName).constData(), &m_image) < 0) {
+            *fail = failure(kNoLibrary, burnrules::burnFailedText());
+            return false;
+        }
+        if (!request.publisherId.isEmpty())
+            iso_image_set_publisher_id(m_image, request.publisherId.toUtf8().constData());
+        if (!request.applicationId.isEmpty())
+            iso_image_set_application_id(m_image, request.applicationId.toUtf8().constData());
+        IsoDir* root = iso_image_get_root(m_image);
+        for (const QString& path : request.files) {
+            if (reports && reports->addingFile)
+                reports->addingFile(path);
+            const QFileInfo info(path);
+            // Absolute source paths: the image is read later, from another thread.
+            if (iso_tree_add_new_node(m_image, root, info.fileName().toUtf8().constData(),
+                                      info.absoluteFilePath().toUtf8().constData(), nullptr) < 0) {
+                takeLibraryMessage();
+                *fail = failure(kUnreadableFile, burnrules::cannotReadFileText(path));
+                return false;
+            }
+        }
+        IsoWriteOpts* opts = nullptr;
+        if (iso_write_opts_new(&opts, 2) < 0) {
+            *fail = failure(kNoLibrary, burnrules::burnFailedText());
+            return false;
+        }
+        iso_write_opts_set_iso_level(opts, 3);
+        iso_write_opts_set_rockridge(opts, 1);
+        iso_write_opts_set_joliet(opts, request.joliet ? 1 : 0);
+        iso_write_opts_set_joliet_longer_paths(opts, 1);
+        iso_write_opts_set_joliet_long_names(opts, 1);
+        iso_write_opts_set_omit_version_numbers(opts, 1);
+        iso_write_opts_set_relaxed_vol_atts(opts, 1);
+        iso_write_opts_set_will_cancel(opts, sizeOnly ? 1 : 0);
+        // libisofs declares the source type apart from libburn's namespace: the same struct.
+        ::burn_source* made_source = nullptr;
+        const int made = iso_image_create_burn_source(m_image, opts, &made_source);
+        m_source = reinterpret_cast<burn::burn_source*>(made_source);
+        iso_write_opts_free(opts);
+        if (made < 0 || !m_source) {
+            m_source = nullptr;
+            const QString why = takeLibraryMessage();
+            *fail = failure(kNoLibrary, why.isEmpty() ? burnrules::burnFailedText() : why);
+            return false;
+        }
+        return true;
+    }
+
+    int64_t size() const { return m_source ? int64_t(m_source->get_size(m_source)) : -1; }
+    burn::burn_source* source() const { return m_source; }
+
+private:
+    IsoImage* m_image = nullptr;
+    burn::burn_source* m_source = nullptr;
+};
+
+// The image drive writes a fresh hidden file in the image folder, renamed to its real name only
+// when the burn went well.
+class ImageTarget {
+public:
+    ~ImageTarget()
+    {
+        if (!m_temp.isEmpty())
+            QFile::remove(m_temp);
+    }
+    bool create(BurnResult* fail)
+    {
+        const QString folder = imageFolder();
+        if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+            *fail = failure(kImageFolder, burnrules::cannotCreateFolderText(folder));
+            return false;
+        }
+        QTemporaryFile file(folder + QStringLiteral("/.burning-XXXXXX"));
+        file.setAutoRemove(false);
+        if (!file.open()) {
+            *fail = failure(kImageFolder, burnrules::cannotCreateFolderText(folder));
+            return false;
+        }
+        m_temp = file.fileName();
+        file.close();
+        return true;
+    }
+    QString address() const { return QStringLiteral("stdio:") + m_temp; }
+    // Gives the image its name, never over an existing file; the new path, or empty.
+    QString commit(const QString& cdName, BurnResult* fail)
+    {
+        const QString base = burnrules::imageBaseName(cdName);
+        const QByteArray from = QFile::encodeName(m_temp);
+        for (int n = 1; n < 100000; ++n) {
+            const QString target =
+                imageFolder() + QLatin1Char('/') + burnrules::imageFileName(base, n);
+            const QByteArray to = QFile::encodeName(target);
+            if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
+                            RENAME_NOREPLACE) == 0) {
+                m_temp.clear();
+                return target;
+            }
+            if (errno == EEXIST)
+                continue;
+            // File systems without the no-replace rename: a hard link refuses an existing name.
+            if ((errno == EINVAL || errno == ENOSYS) &&
+                ::link(from.constData(), to.constData()) == 0)
+                return target; // the temporary name goes with this object
+            if (errno == EEXIST)
+                continue;
+            break;
+        }
+        *fail = failure(kImageFolder, burnrules::cannotCreateFolderText(imageFolder()));
+        return QString();
+    }
+
+private:
+    QString m_temp;
+};
+
+void report(const std::function<void()>& f)
+{
+    if (f)
+        f();
+}
+
+} // namespace
+
+bool librariesReady()
+{
+    static const bool ready = startLibraries();
+    return ready;
+}
+
+std::vector<Drive> drives()
+{
+    if (!librariesReady())
+        return {};
+    std::lock_guard<std::mutex> lock(libraryMutex());
+    DriveTable& table = driveTable();
+    const auto now = std::chrono::steady_clock::now();
+    // A window asks for the list several times as it opens: one scan serves them all.
+    if (!table.scanned || (table.inUse == 0 && now - table.scannedAt > 3s)) {
+        table.drives = scanLocked();
+        table.scanned = true;
+        table.scannedAt = now;
+    }
+    return table.drives;
+}
+
+bool findDrive(const QString& letter, Drive* drive)
+{
+    const QChar wanted = burnrules::letterOf(letter);
+    if (wanted.isNull())
+        return false;
+    for (const Drive& d : drives()) {
+        if (burnrules::letterOf(d.letter) == wanted) {
+            *drive = d;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString imageFolder()
+{
+    return platform::DataFolder() + QStringLiteral("/Images");
+}
+
+DiscState discState(const Drive& drive)
+{
+    if (drive.image)
+        return DiscState::Blank; // every burn writes a new file
+    if (!librariesReady())
+        return DiscState::NotReady;
+    std::lock_guard<std::mutex> lock(libraryMutex());
+    GrabbedDrive grabbed;
+    // Asking must not close an open tray: without load, an open tray answers "no disc".
+    if (!grabbed.grab(drive.address, false)) {
+        takeLibraryMessage();
+        return DiscState::NotReady;
+    }
+    const burn::burn_disc_status status = settledStatus(grabbed.drive());
+    grabbed.release(false);
+    takeLibraryMessage();
+    switch (status) {
+    case burn::BURN_DISC_BLANK:
+        return DiscState::Blank;
+    case burn::BURN_DISC_EMPTY:
+        return DiscState::NoDisc;
+    case burn::BURN_DISC_APPENDABLE:
+    case burn::BURN_DISC_FULL:
+        return DiscState::NotBlank;
+    default:
+        return DiscState::NotReady;
+    }
+}
+
+std::vector<int> writeSpeeds(const Drive& drive)
+{
+    std::vector<int> speeds;
+    if (drive.image || !librariesReady())
+        return speeds;
+    std::lock_guard<std::mutex> lock(libraryMutex());
+    GrabbedDrive grabbed;
+    if (!grabbed.grab(drive.address, false)) {
+        takeLibraryMessage();
+        return speeds;
+    }
+    burn::burn_speed_descriptor* list = nullptr;
+    if (burn::burn_drive_get_speedlist(grabbed.drive(), &list) > 0) {
+        for (burn::burn_speed_descriptor* d = list; d; d = d->next)
+            speeds.push_back(d->write_speed);
+        burn::burn_drive_free_speedlist(&list);
+    }
+    grabbed.release(false);
+    takeLibraryMessage();
+    return speeds;
+}
+
+int64_t capacityBytes(const Drive& drive)
+{
+    if (drive.image)
+        return burnrules::kCdCapacityBytes;
+    if (!librariesReady())
+        return 0;
+    std::lock_guard<std::mutex> lock(libraryMutex());
+    GrabbedDrive grabbed;
+    if (!grabbed.grab(drive.address, false)) {
+        takeLibraryMessage();
+        return 0;
+    }
+    int64_t bytes = 0;
+    if (settledStatus(grabbed.drive()) == burn::BURN_DISC_BLANK)
+        bytes = int64_t(burn::burn_disc_available_space(grabbed.drive(), nullptr));
+    grabbed.release(false);
+    takeLibraryMessage();
+    return bytes;
+}
+
+namespace {
+// Grabbing with load closes the tray; releasing with eject opens it.
+bool moveTray(const Drive& drive, bool open)
+{
+    if (drive.image || !librariesReady())
+        return drive.image;
+    std::lock_guard<std::mutex> lock(libraryMutex());
+    GrabbedDrive grabbed;
+    const bool ok = grabbed.grab(drive.address, !open);
+    grabbed.release(open);
+    takeLibraryMessage();
+    return ok;
+}
+} // namespace
+
+bool openTray(const Drive& drive)
+{
+    return moveTray(drive, true);
+}
+
+bool closeTray(const Drive& drive)
+{
+    return moveTray(drive, false);
+}
+
+int64_t imageBytes(const BurnRequest& request, QString* error)
+{
+    if (!librariesReady()) {
+        if (error)
+            *error = burnrules::burnFailedText();
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(libraryMutex());
+    IsoBuild build;
+    BurnResult fail;
+    if (!build.build(request, nullptr, true, &fail)) {
+        if (error)
+            *error = fail.text;
+        return -1;
+    }
+    return build.size();
+}
+
+BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports)
+{
+    if (!librariesReady())
+        return failure(kNoLibrary, burnrules::burnFailedText());
+    BurnResult fail;
+    ImageTarget imageTarget;
+    if (request.drive.image && !imageTarget.create(&fail))
+        return fail;
+    const QString address = request.drive.image ? imageTarget.address() : request.drive.address;
+
+    // Declared before the drive so the drive is released before the image goes.
+    IsoBuild build;
+    GrabbedDrive grabbed;
+    burn::burn_disc* disc = nullptr;
+    burn::burn_session* session = nullptr;
+    burn::burn_track* track = nullptr;
+    burn::burn_source* fifo = nullptr;
+    burn::burn_write_opts* opts = nullptr;
+    const auto freeWriteObjects = [&] {
+        if (opts)
+            burn::burn_write_opts_free(opts);
+        if (disc)
+            burn::burn_disc_free(disc);
+        if (session)
+            burn::burn_session_free(session);
+        if (track)
+            burn::burn_track_free(track);
+        if (fifo)
+            burn::burn_source_free(fifo);
+        opts = nullptr;
+        disc = nullptr;
+        session = nullptr;
+        track = nullptr;
+        fifo = nullptr;
+    };
+    {
+        std::lock_guard<std::mutex> lock(libraryMutex());
+        takeLibraryMessage(); // older news
+        if (!grabbed.grab(address, true)) {
+            const QString why = takeLibraryMessage();
+            return failure(request.drive.image ? kImageFolder : kDriveUnavailable,
+                           why.isEmpty() ? burnrules::driveUnavailableText() : why);
+        }
+        if (settledStatus(grabbed.drive()) != burn::BURN_DISC_BLANK) {
+            grabbed.release(false);
+            return failure(kDiscNotBlank, burnrules::discNotBlankText(request.drive.letter));
+        }
+        if (!build.build(request, &reports, false, &fail)) {
+            grabbed.release(false);
+            return fail;
+        }
+        opts = burn::burn_write_opts_new(grabbed.drive());
+        disc = burn::burn_disc_create();
+        session = burn::burn_session_create();
+        track = burn::burn_track_create();
+        fifo = burn::burn_fifo_source_new(build.source(), 2048, 1024, 0);
+        if (!opts || !disc || !session || !track || !fifo) {
+            freeWriteObjects();
+            grabbed.release(false);
+            return failure(kNoLibrary, burnrules::burnFailedText());
+        }
+        burn::burn_disc_add_session(disc, session, BURN_POS_END);
+        burn::burn_track_define_data(track, 0, 0, 1, BURN_MODE1);
+        burn::burn_track_set_source(track, fifo);
+        burn::burn_session_add_track(session, track, BURN_POS_END);
+        burn::burn_write_opts_set_perform_opc(opts, 0);
+        // An image file holds one session: there is nothing to leave open.
+        burn::burn_write_opts_set_multi(opts, request.closeDisc || request.drive.image ? 0 : 1);
+        burn::burn_write_opts_set_simulate(opts, request.simulate ? 1 : 0);
+        burn::burn_write_opts_set_underrun_proof(opts, 1);
+        // The capacity is the program's to check: the image drive's file could grow without end.
+        const int64_t capacity =
+            request.drive.image ? burnrules::kCdCapacityBytes
+                                : int64_t(burn::burn_disc_available_space(grabbed.drive(), opts));
+        const int64_t needed = build.size();
+        if (!burnrules::fitsOnDisc(needed, capacity)) {
+            freeWriteObjects();
+            grabbed.release(false);
+            return failure(kDoesNotFit, burnrules::doesNotFitText(needed, capacity));
+        }
+        char reasons[BURN_REASONS_LEN] = {};
+        if (burn::burn_write_opts_auto_write_type(opts, disc, reasons, 0) ==
+            burn::BURN_WRITE_NONE) {
+            freeWriteObjects();
+            grabbed.release(false);
+            takeLibraryMessage();
+            return failure(kWriteFailed, QString::fromLocal8Bit(reasons).trimmed());
+        }
+        burn::burn_drive_set_speed(grabbed.drive(), 0, burnrules::libraryWriteSpeed(request.speed));
+    }
+    // libburn ends a drive's previous job a moment after that drive went idle, and refuses a new
+    // write meanwhile; such a refusal is tried again, any other one ends the burn. A refused
+    // write leaves the drive idle at once (and the drive may still claim it wrote well).
+    bool writing = false;
+    LibraryMessage refusal;
+    for (int attempt = 0; attempt < 50 && !writing; ++attempt) {
+        {
+            std::lock_guard<std::mutex> lock(libraryMutex());
+            burn::burn_disc_write(opts, disc);
+            writing =
+                burn::burn_drive_get_status(grabbed.drive(), nullptr) != burn::BURN_DRIVE_IDLE;
+            if (!writing)
+                refusal = takeMessage();
+        }
+        if (!writing && refusal.code != kPreviousJobStillRunning)
+            break;
+        if (!writing)
+            std::this_thread::sleep_for(100ms);
+    }
+    if (!writing) {
+        std::lock_guard<std::mutex> lock(libraryMutex());
+        grabbed.release(false);
+        freeWriteObjects();
+        return failure(kWriteFailed,
+                       refusal.text.isEmpty() ? burnrules::burnFailedText() : refusal.text);
+    }
+
+    burnrules::StageTracker stages;
+    const auto raise = [&](const std::vector<burnrules::BurnStage>& raised) {
+        for (burnrules::BurnStage stage : raised) {
+            if (stage == burnrules::BurnStage::Started) {
+                report(reports.writingStarted);
+            } else {
+                // Every byte has gone to the drive once it closes the session.
+                if (reports.progress)
+                    reports.progress(100);
+                report(reports.closing);
+            }
+        }
+    };
+    bool cancelled = false;
+    for (;;) {
+        burn::burn_progress progress = {};
+        burn::burn_drive_status status;
+        {
+            std::lock_guard<std::mutex> lock(libraryMutex());
+            status = burn::burn_drive_get_status(grabbed.drive(), &progress);
+            if (!cancelled && reports.abortRequested && reports.abortRequested() &&
+                status != burn::BURN_DRIVE_IDLE) {
+                burn::burn_drive_cancel(grabbed.drive());
+                cancelled = true;
+            }
+        }
+        if (status == burn::BURN_DRIVE_IDLE)
+            break;
+        if (status == burn::BURN_DRIVE_SPAWNING) {
+            std::this_thread::sleep_for(10ms);
+            continue;
+        }
+        raise(stages.observe(activityOf(status)));
+        if (reports.progress && activityOf(status) == DriveActivity::Writing && !stages.closing())
+            reports.progress(burnrules::progressPercent(progress.sector, progress.sectors));
+        std::this_thread::sleep_for(50ms);
+    }
+    if (!cancelled && reports.abortRequested && reports.abortRequested())
+        cancelled = true;
+
+    bool wroteWell = false;
+    QString why;
+    {
+        std::lock_guard<std::mutex> lock(libraryMutex());
+        wroteWell = burn::burn_drive_wrote_well(grabbed.drive()) == 1;
+        why = takeLibraryMessage();
+        grabbed.release(false);
+        freeWriteObjects();
+    }
+    if (cancelled)
+        return BurnResult{BurnEnd::Cancelled, kCancelled, burnrules::burnCancelledText(), {}};
+    if (!wroteWell)
+        return failure(kWriteFailed, why.isEmpty() ? burnrules::burnFailedText() : why);
+    raise(stages.finish(true));
+    BurnResult done;
+    done.end = BurnEnd::Done;
+    if (request.drive.image && !request.simulate) {
+        done.imageFile = imageTarget.commit(request.imageName, &fail);
+        if (done.imageFile.isEmpty())
+            return fail;
+    }
+    return done;
+}
+
+} // namespace optical

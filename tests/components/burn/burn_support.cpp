@@ -1,0 +1,95 @@
+#include "burn_support.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace burntest {
+
+QString run(const QString& program, const QStringList& args, int timeoutMs)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted() || !p.waitForFinished(timeoutMs) ||
+        p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    QString out = QString::fromUtf8(p.readAllStandardOutput());
+    return out.isNull() ? QStringLiteral("") : out;
+}
+
+QByteArray patternBytes(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    quint32 x = 2463534242u + quint32(seed) * 7919u;
+    for (int i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        bytes[i] = char(x & 0xff);
+    }
+    return bytes;
+}
+
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return path;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QMap<QString, QByteArray> imageFiles(const QString& iso, bool joliet)
+{
+    QMap<QString, QByteArray> files;
+    QTemporaryDir out;
+    const QString target = out.path() + QStringLiteral("/x");
+    QStringList args;
+    if (joliet)
+        args << QStringLiteral("-read_fs") << QStringLiteral("norock");
+    args << QStringLiteral("-osirrox") << QStringLiteral("on") << QStringLiteral("-indev") << iso
+         << QStringLiteral("-extract") << QStringLiteral("/") << target;
+    if (run(QStringLiteral("xorriso"), args).isNull())
+        return files;
+    QDirIterator it(target, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(it.fileName(), readFile(path));
+    }
+    return files;
+}
+
+QString pvdField(const QString& iso, const QString& field)
+{
+    const QString out = run(QStringLiteral("xorriso"),
+                            {QStringLiteral("-indev"), iso, QStringLiteral("-pvd_info")});
+    const QRegularExpression line(QStringLiteral("^") + QRegularExpression::escape(field) +
+                                      QStringLiteral("\\s*: (.*)$"),
+                                  QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = line.match(out);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+int xorrisoDriveCount()
+{
+    const QString out = run(QStringLiteral("xorriso"), {QStringLiteral("-devices")});
+    // One line per drive: "0  -dev '/dev/sr0' rwrw-- :  'VENDOR' 'MODEL'".
+    return int(out.count(
+        QRegularExpression(QStringLiteral("^\\d+\\s+-dev "), QRegularExpression::MultilineOption)));
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace burntest

@@ -1,0 +1,569 @@
+// Both burning engines on the image drive, with the images read back by xorriso.
+
+#include "burn_support.h"
+
+#include "TestEnvironment.h"
+#include "components/burn/OpticalDrives.h"
+#include "components/burn/cAudioDataBurner.h"
+#include "components/burn/cBurner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace burntest;
+
+namespace {
+
+// Names a careless writer would break: longer than Joliet's 103 characters, not Latin, quotes.
+const QString kLongName =
+    QStringLiteral("A very long name of a song that goes on and on past every limit of the old "
+                   "disc formats, still going, nearly there.mp3");
+const QString kForeignName = QStringLiteral("Песня 日本語 Ελληνικά.mp3");
+const QString kQuotesName = QStringLiteral("He said \"hello\" it's 'fine'.mp3");
+
+struct Sources {
+    QTemporaryDir dir;
+    QMap<QString, QByteArray> files; // name to content
+    QStringList paths;
+
+    Sources()
+    {
+        const QString names[] = {kLongName, kForeignName, kQuotesName};
+        const int sizes[] = {70001, 2048, 33333};
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray bytes = patternBytes(sizes[i], i + 1);
+            paths << writeFile(dir.path() + QLatin1Char('/') + names[i], bytes);
+            files.insert(names[i], bytes);
+        }
+    }
+};
+
+// Every event of a component, in order, as text.
+struct Recorder {
+    QStringList events;
+    QList<int> percents;
+};
+
+void record(cAudioDataBurner& burner, Recorder& r)
+{
+    QObject::connect(&burner, &cAudioDataBurner::BurnStarted, [&r] { r.events << "BurnStarted"; });
+    QObject::connect(&burner, &cAudioDataBurner::Progress, [&r](int16_t p) {
+        if (r.events.isEmpty() || r.events.last() != "Progress")
+            r.events << "Progress";
+        r.percents << p;
+    });
+    QObject::connect(&burner, &cAudioDataBurner::ClosingSession,
+                     [&r] { r.events << "ClosingSession"; });
+    QObject::connect(&burner, &cAudioDataBurner::Finished, [&r] { r.events << "Finished"; });
+    QObject::connect(&burner, &cAudioDataBurner::Message, [&r](int32_t n, const QString& text) {
+        r.events << QStringLiteral("Message %1 %2").arg(n).arg(text);
+    });
+}
+
+void record(cBurner& burner, Recorder& r)
+{
+    QObject::connect(&burner, &cBurner::Initializing, [&r] { r.events << "Initializing"; });
+    QObject::connect(&burner, &cBurner::FileCount, [&r](int32_t files, int32_t folders) {
+        r.events << QStringLiteral("FileCount %1 %2").arg(files).arg(folders);
+    });
+    QObject::connect(&burner, &cBurner::AddingFile, [&r](const QString& path) {
+        r.events << QStringLiteral("AddingFile ") + QFileInfo(path).fileName();
+    });
+    QObject::connect(&burner, &cBurner::BurnStarted, [&r] { r.events << "BurnStarted"; });
+    QObject::connect(&burner, &cBurner::Progress, [&r](int32_t p) {
+        if (r.events.isEmpty() || r.events.last() != "Progress")
+            r.events << "Progress";
+        r.percents << p;
+    });
+    QObject::connect(&burner, &cBurner::Finalizing, [&r] { r.events << "Finalizing"; });
+    QObject::connect(&burner, &cBurner::Completed, [&r] { r.events << "Completed"; });
+    QObject::connect(&burner, &cBurner::Done, [&r] { r.events << "Done"; });
+    QObject::connect(&burner, &cBurner::Canceled, [&r] { r.events << "Canceled"; });
+    QObject::connect(&burner, &cBurner::End, [&r] { r.events << "End"; });
+    QObject::connect(&burner, &cBurner::Error, [&r](const QString& code, const QString& text) {
+        r.events << QStringLiteral("Error %1 %2").arg(code, text);
+    });
+}
+
+// Waits for a V1 burn's end (Finished or Message); false after 60 s.
+bool waitV1(cAudioDataBurner& burner)
+{
+    QSignalSpy finished(&burner, &cAudioDataBurner::Finished);
+    QSignalSpy message(&burner, &cAudioDataBurner::Message);
+    for (int i = 0; i < 600 && finished.isEmpty() && message.isEmpty(); ++i)
+        finished.wait(100);
+    // Anything raised after the end would show here.
+    QTest::qWait(100);
+    return !finished.isEmpty() || !message.isEmpty();
+}
+
+bool waitV2(cBurner& burner)
+{
+    QSignalSpy end(&burner, &cBurner::End);
+    QSignalSpy error(&burner, &cBurner::Error);
+    for (int i = 0; i < 600 && end.isEmpty() && error.isEmpty(); ++i)
+        end.wait(100);
+    QTest::qWait(100);
+    return !end.isEmpty() || !error.isEmpty();
+}
+
+QString imageDriveLetter(cAudioDataBurner& burner)
+{
+    const int32_t n = burner.DriveCount();
+    return n > 0 ? burner.DriveName(n).left(1) : QString();
+}
+
+class Burner : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::freshUserFolders();
+        images = optical::imageFolder();
+    }
+    QString images;
+};
+
+} // namespace
+
+TEST_F(Burner, ScanWithoutHardwareListsTheRealDrivesThenTheImageDrive)
+{
+    cAudioDataBurner v1;
+    cBurner v2;
+    const int real = xorrisoDriveCount();
+    ASSERT_EQ(v1.DriveCount(), real + 1);
+    ASSERT_EQ(v2.DriveCount(), real + 1);
+    const QString letter = QString(QChar('D' + real)) + QLatin1Char(':');
+    EXPECT_EQ(v1.DriveName(real + 1), letter + QStringLiteral(" ISO image file"));
+    EXPECT_EQ(v2.DriveId(real), letter);
+    EXPECT_EQ(v2.DriveName(real), QStringLiteral("ISO image file"));
+    EXPECT_TRUE(v1.DriveName(0).isEmpty());
+    EXPECT_TRUE(v1.DriveName(real + 2).isEmpty());
+    EXPECT_TRUE(v2.DriveId(real + 1).isEmpty());
+    // The image drive is always ready and blank, has no speeds of its own and a CD's capacity;
+    // its tray links harm nothing.
+    QString l = letter;
+    EXPECT_TRUE(v1.IsDriveReady(l));
+    EXPECT_TRUE(v1.IsDiscEmpty(l));
+    EXPECT_EQ(v1.SpeedCount(l), 0);
+    EXPECT_EQ(v1.discCapacity(l), int64_t(737280000));
+    EXPECT_EQ(v2.discCapacity(real), int64_t(737280000));
+    EXPECT_TRUE(v1.OpenTray(l));
+    EXPECT_TRUE(v1.CloseTray(l));
+    EXPECT_TRUE(folderEntries(images).isEmpty());
+    // A letter no drive has.
+    EXPECT_FALSE(v1.IsDriveReady(QStringLiteral("Y")));
+    EXPECT_FALSE(v1.IsDiscEmpty(QStringLiteral("Y")));
+}
+
+TEST_F(Burner, FirstEngineWritesTheFilesNamesAndVolumeToANewImage)
+{
+    Sources src;
+    cAudioDataBurner burner;
+    Recorder rec;
+    record(burner, rec);
+    const QString letter = imageDriveLetter(burner);
+    for (QString path : src.paths)
+        ASSERT_TRUE(burner.AddFile(path)) << path.toStdString();
+    burner.VolumeLabel(QStringLiteral("Road Trip 2026"));
+    burner.FileSystem(QStringLiteral("CDFS"));
+    burner.PublisherId(QStringLiteral("Korvane"));
+    burner.ApplicationId(QStringLiteral("Korvane"));
+    burner.SessionOption(false);
+    const int64_t expectedSize = burner.imageSize();
+    burner.Burn(letter, 65535);
+    ASSERT_TRUE(waitV1(burner));
+    ASSERT_EQ(rec.events, (QStringList{"BurnStarted", "Progress", "ClosingSession", "Finished"}))
+        << rec.events.join(" | ").toStdString();
+    for (int i = 1; i < rec.percents.size(); ++i)
+        EXPECT_GT(rec.percents[i], rec.percents[i - 1]);
+    EXPECT_EQ(rec.percents.last(), 100);
+
+    const QString iso = images + QStringLiteral("/Road Trip 2026.iso");
+    EXPECT_EQ(burner.imageFile(), iso);
+    EXPECT_EQ(folderEntries(images), QStringList{"Road Trip 2026.iso"}); // no temporary left
+    // The size told before the burn, for the window's capacity check, is the image's size.
+    EXPECT_EQ(QFileInfo(iso).size(), expectedSize);
+    EXPECT_EQ(imageFiles(iso, false), src.files);
+    EXPECT_EQ(pvdField(iso, QStringLiteral("Volume Id")), QStringLiteral("Road Trip 2026"));
+    // ISO 9660 keeps these two in upper case.
+    EXPECT_EQ(pvdField(iso, QStringLiteral("Publisher Id")), QStringLiteral("KORVANE"));
+    EXPECT_EQ(pvdField(iso, QStringLiteral("App Id")), QStringLiteral("KORVANE"));
+    // Joliet carries the names for readers without Rock Ridge; a name longer than Joliet's 103
+    // characters keeps its start and its extension.
+    const QMap<QString, QByteArray> joliet = imageFiles(iso, true);
+    ASSERT_EQ(joliet.size(), 3);
+    EXPECT_EQ(joliet.value(kForeignName), src.files.value(kForeignName));
+    EXPECT_EQ(joliet.value(kQuotesName), src.files.value(kQuotesName));
+    for (auto it = joliet.begin(); it != joliet.end(); ++it) {
+        if (it.key() == kForeignName || it.key() == kQuotesName)
+            continue;
+        EXPECT_LT(it.key().size(), kLongName.size());
+        EXPECT_TRUE(it.key().startsWith(kLongName.left(90))) << it.key().toStdString();
+        EXPECT_TRUE(it.key().endsWith(QStringLiteral(".mp3"))) << it.key().toStdString();
+        EXPECT_EQ(it.value(), src.files.value(kLongName));
+    }
+    // The burn list is used up: the next burn starts from an empty list.
+    EXPECT_TRUE(burner.burnList().isEmpty());
+}
+
+TEST_F(Burner, AnExistingImageIsNeverOverwritten)
+{
+    Sources src;
+    QDir().mkpath(images);
+    writeFile(images + QStringLiteral("/Mix.iso"), "an older image");
+    writeFile(images + QStringLiteral("/Mix (2).iso"), "another one");
+    cAudioDataBurner burner;
+    const QString letter = imageDriveLetter(burner);
+    for (QString path : src.paths)
+        burner.AddFile(path);
+    burner.VolumeLabel(QStringLiteral("Mix"));
+    burner.Burn(letter, 65535);
+    ASSERT_TRUE(waitV1(burner));
+    EXPECT_EQ(burner.imageFile(), images + QStringLiteral("/Mix (3).iso"));
+    EXPECT_EQ(readFile(images + QStringLiteral("/Mix.iso")), QByteArray("an older image"));
+    EXPECT_EQ(readFile(images + QStringLiteral("/Mix (2).iso")), QByteArray("another one"));
+    EXPECT_EQ(imageFiles(burner.imageFile(), false), src.files);
+    EXPECT_EQ(folderEntries(images).size(), 3);
+}
+
+TEST_F(Burner, BurnsThatCannotGoOnEndWithOneMessageAndLeaveNoImage)
+{
+    QTemporaryDir dir;
+    const QString present = writeFile(dir.path() + QStringLiteral("/a.mp3"), patternBytes(5000, 1));
+    const QString vanishing = writeFile(dir.path() + QStringLiteral("/b.mp3"), patternBytes(10, 2));
+    // Larger than a CD, but sparse: no disk space is used for it.
+    const QString huge = dir.path() + QStringLiteral("/huge.mp3");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(750LL * 1024 * 1024));
+    }
+    enum Setup { MissingFile, Nothing, TooBig, UnknownDrive, UnwritableFolder };
+    const struct {
+        const char* name;
+        Setup setup;
+        int32_t code;
+        const char* textStart;
+    } cases[] = {
+        {"a file gone before the burn", MissingFile, optical::kUnreadableFile,
+         "Cannot read the file "},
+        {"an empty burn list", Nothing, optical::kNothingToBurn, "Nothing to burn."},
+        {"more than a CD holds", TooBig, optical::kDoesNotFit,
+         "The files do not fit on the disc: 750."},
+        {"no such drive", UnknownDrive, optical::kNoDrive, "There is no drive 'Y'."},
+        {"an image folder that cannot be made", UnwritableFolder, optical::kImageFolder,
+         "Cannot create the folder "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::freshUserFolders();
+        images = optical::imageFolder();
+        cAudioDataBurner burner;
+        Recorder rec;
+        record(burner, rec);
+        QString letter = imageDriveLetter(burner);
+        QString a = present;
+        QString b = dir.path() + QStringLiteral("/b2.mp3");
+        QFile::copy(vanishing, b);
+        QString big = huge;
+        switch (c.setup) {
+        case MissingFile:
+            ASSERT_TRUE(burner.AddFile(a));
+            ASSERT_TRUE(burner.AddFile(b));
+            QFile::remove(b);
+            break;
+        case Nothing:
+            break;
+        case TooBig:
+            ASSERT_TRUE(burner.AddFile(big));
+            break;
+        case UnknownDrive:
+            burner.AddFile(a);
+            letter = QStringLiteral("Y");
+            break;
+        case UnwritableFolder:
+            burner.AddFile(a);
+            // A file where the folder should be: nobody, root included, can make the folder.
+            writeFile(images, "in the way");
+            break;
+        }
+        QFile::remove(b);
+        burner.Burn(letter, 65535);
+        ASSERT_TRUE(waitV1(burner));
+        ASSERT_EQ(rec.events.size(), 1) << rec.events.join(" | ").toStdString();
+        EXPECT_TRUE(rec.events[0].startsWith(
+            QStringLiteral("Message %1 %2").arg(c.code).arg(QString::fromUtf8(c.textStart))))
+            << rec.events[0].toStdString();
+        EXPECT_TRUE(burner.imageFile().isEmpty());
+        if (c.setup != UnwritableFolder) {
+            EXPECT_TRUE(folderEntries(images).isEmpty())
+                << folderEntries(images).join(", ").toStdString();
+        }
+    }
+}
+
+TEST_F(Burner, ADiscLeftOpenForAnotherSessionStillGivesAWholeImage)
+{
+    Sources src;
+    cAudioDataBurner burner;
+    Recorder rec;
+    record(burner, rec);
+    for (QString path : src.paths)
+        burner.AddFile(path);
+    burner.VolumeLabel(QStringLiteral("Open"));
+    burner.SessionOption(true);
+    burner.Burn(imageDriveLetter(burner), 65535);
+    ASSERT_TRUE(waitV1(burner));
+    EXPECT_EQ(rec.events.last(), QStringLiteral("Finished"))
+        << rec.events.join(" | ").toStdString();
+    EXPECT_EQ(imageFiles(burner.imageFile(), false), src.files);
+}
+
+TEST_F(Burner, TheFirstEngineRefusesFilesItCannotTake)
+{
+    QTemporaryDir dir;
+    QString a = writeFile(dir.path() + QStringLiteral("/Song.mp3"), "x");
+    QString same = dir.path() + QStringLiteral("/sub/SONG.mp3");
+    QDir().mkpath(dir.path() + QStringLiteral("/sub"));
+    writeFile(same, "y");
+    QString missing = dir.path() + QStringLiteral("/missing.mp3");
+    QString folder = dir.path() + QStringLiteral("/sub");
+    cAudioDataBurner burner;
+    EXPECT_TRUE(burner.AddFile(a));
+    EXPECT_FALSE(burner.AddFile(same));
+    EXPECT_FALSE(burner.AddFile(missing));
+    EXPECT_FALSE(burner.AddFile(folder));
+    EXPECT_EQ(burner.burnList(), QStringList{a});
+}
+
+TEST_F(Burner, SimulationGoesThroughTheBurnAndWritesNothing)
+{
+    Sources src;
+    cAudioDataBurner burner;
+    Recorder rec;
+    record(burner, rec);
+    burner.setSimulation(true);
+    const QString letter = imageDriveLetter(burner);
+    for (QString path : src.paths)
+        burner.AddFile(path);
+    burner.VolumeLabel(QStringLiteral("Trial"));
+    burner.Burn(letter, 65535);
+    ASSERT_TRUE(waitV1(burner));
+    EXPECT_EQ(rec.events.last(), QStringLiteral("Finished"))
+        << rec.events.join(" | ").toStdString();
+    EXPECT_TRUE(burner.imageFile().isEmpty());
+    EXPECT_TRUE(folderEntries(images).isEmpty()) << folderEntries(images).join(", ").toStdString();
+}
+
+TEST_F(Burner, AbortAndCloseStopTheBurnAndLeaveNoPartialImage)
+{
+    QTemporaryDir dir;
+    // At 2000 KB/s (the image drive keeps the speed asked for) this burn takes about 12 s: it is
+    // still writing when it is stopped.
+    const QString big =
+        writeFile(dir.path() + QStringLiteral("/big.mp3"), patternBytes(24 << 20, 9));
+    for (bool close : {false, true}) {
+        SCOPED_TRACE(close ? "Close" : "abort");
+        cAudioDataBurner burner;
+        Recorder rec;
+        record(burner, rec);
+        const QString letter = imageDriveLetter(burner);
+        QString path = big;
+        burner.AddFile(path);
+        burner.VolumeLabel(QStringLiteral("Stopped"));
+        QSignalSpy started(&burner, &cAudioDataBurner::BurnStarted);
+        burner.Burn(letter, 2000);
+        ASSERT_TRUE(started.wait(30000));
+        EXPECT_TRUE(burner.isBurning());
+        // While the drive is in use the other engine still gets the same drive list, and a
+        // second Burn changes nothing: the running burn keeps its one end.
+        cBurner other;
+        EXPECT_EQ(other.DriveCount(), burner.DriveCount());
+        burner.Burn(letter, 65535);
+        if (close) {
+            burner.Close();
+            QTest::qWait(300);
+            EXPECT_EQ(rec.events.filter(QStringLiteral("Message")).size(), 0);
+            EXPECT_FALSE(rec.events.contains(QStringLiteral("Finished")));
+        } else {
+            burner.abort();
+            ASSERT_TRUE(waitV1(burner));
+            QTest::qWait(300);
+            EXPECT_EQ(rec.events.filter(QStringLiteral("Message")).size(), 1);
+            EXPECT_EQ(rec.events.last(),
+                      QStringLiteral("Message %1 Burn cancelled.").arg(optical::kCancelled));
+            EXPECT_FALSE(rec.events.contains(QStringLiteral("Finished")));
+        }
+        EXPECT_FALSE(burner.isBurning());
+        EXPECT_TRUE(burner.imageFile().isEmpty());
+        EXPECT_TRUE(folderEntries(images).isEmpty())
+            << folderEntries(images).join(", ").toStdString();
+        // The drive may still be winding down: a burn started at once still writes every byte.
+        Sources src;
+        for (QString p : src.paths)
+            burner.AddFile(p);
+        burner.VolumeLabel(QStringLiteral("Again"));
+        burner.Burn(letter, 65535);
+        ASSERT_TRUE(waitV1(burner));
+        EXPECT_EQ(imageFiles(images + QStringLiteral("/Again.iso"), false), src.files);
+        QFile::remove(images + QStringLiteral("/Again.iso"));
+    }
+}
+
+TEST_F(Burner, SecondEngineReportsEveryStageAndWritesJolietOnlyWhenAsked)
+{
+    Sources src;
+    for (bool joliet : {true, false}) {
+        SCOPED_TRACE(joliet ? "Joliet" : "no Joliet");
+        testenv::freshUserFolders();
+        images = optical::imageFolder();
+        cBurner burner;
+        Recorder rec;
+        record(burner, rec);
+        const int32_t image = burner.DriveCount() - 1;
+        burner.NewSession();
+        burner.UseISO(true);
+        burner.UseJoliet(joliet);
+        burner.UseUDF(false);
+        burner.VolumeName(QStringLiteral("Second"));
+        for (QString path : src.paths)
+            burner.AddFile(path);
+        burner.Burn(image);
+        ASSERT_TRUE(waitV2(burner));
+        const QStringList expected = {"Initializing",
+                                      "FileCount 3 0",
+                                      "AddingFile " + kLongName,
+                                      "AddingFile " + kForeignName,
+                                      "AddingFile " + kQuotesName,
+                                      "BurnStarted",
+                                      "Progress",
+                                      "Finalizing",
+                                      "Completed",
+                                      "Done",
+                                      "End"};
+        EXPECT_EQ(rec.events, expected) << rec.events.join(" | ").toStdString();
+        const QString iso = images + QStringLiteral("/Second.iso");
+        ASSERT_EQ(burner.imageFile(), iso);
+        EXPECT_EQ(imageFiles(iso, false), src.files);
+        EXPECT_EQ(pvdField(iso, QStringLiteral("Volume Id")), QStringLiteral("Second"));
+        // Without Joliet a reader that skips Rock Ridge sees only the short ISO 9660 names.
+        const QMap<QString, QByteArray> plain = imageFiles(iso, true);
+        EXPECT_EQ(plain.contains(kForeignName), joliet);
+        EXPECT_EQ(plain.contains(kQuotesName), joliet);
+        EXPECT_EQ(plain.size(), 3);
+    }
+}
+
+TEST_F(Burner, SecondEngineEndsFailuresAndAbortsWithErrorAndNeverWithEnd)
+{
+    QTemporaryDir dir;
+    const QString ok = writeFile(dir.path() + QStringLiteral("/ok.mp3"), patternBytes(4000, 3));
+    {
+        // A file that cannot be read is kept in the list and ends the burn.
+        cBurner burner;
+        Recorder rec;
+        record(burner, rec);
+        const int32_t image = burner.DriveCount() - 1;
+        burner.NewSession();
+        QString a = ok;
+        QString missing = dir.path() + QStringLiteral("/missing.mp3");
+        EXPECT_TRUE(burner.AddFile(a));
+        EXPECT_FALSE(burner.AddFile(missing));
+        burner.Burn(image);
+        ASSERT_TRUE(waitV2(burner));
+        ASSERT_FALSE(rec.events.isEmpty());
+        EXPECT_EQ(rec.events.last(),
+                  QStringLiteral("Error %1 Cannot read the file ").arg(optical::kUnreadableFile) +
+                      missing);
+        EXPECT_FALSE(rec.events.contains(QStringLiteral("End")));
+        EXPECT_TRUE(folderEntries(images).isEmpty());
+        // A drive index past the list.
+        rec.events.clear();
+        burner.Burn(image + 1);
+        ASSERT_TRUE(waitV2(burner));
+        EXPECT_EQ(rec.events.size(), 1);
+        EXPECT_TRUE(
+            rec.events.value(0).startsWith(QStringLiteral("Error %1 ").arg(optical::kNoDrive)));
+    }
+    {
+        cBurner burner;
+        Recorder rec;
+        record(burner, rec);
+        const int32_t image = burner.DriveCount() - 1;
+        burner.NewSession();
+        QString path = ok;
+        burner.AddFile(path);
+        burner.VolumeName(QStringLiteral("Stopped"));
+        // Stopped before the worker could finish, whatever it had reached.
+        burner.Burn(image);
+        burner.abort();
+        ASSERT_TRUE(waitV2(burner));
+        ASSERT_GE(rec.events.size(), 2);
+        EXPECT_EQ(rec.events[rec.events.size() - 2], QStringLiteral("Canceled"));
+        EXPECT_EQ(rec.events.last(),
+                  QStringLiteral("Error %1 Burn cancelled.").arg(optical::kCancelled));
+        EXPECT_FALSE(rec.events.contains(QStringLiteral("End")));
+        EXPECT_TRUE(folderEntries(images).isEmpty());
+    }
+}
+
+// The steps a real drive takes (grabbed by address, asked for its disc, its speeds and its free
+// space, its tray moved, written to in place) run here on a libburn pseudo-drive: a plain file
+// addressed the way a device is.
+TEST_F(Burner, ADriveTakenByAddressIsAskedMovedAndWrittenInPlace)
+{
+    Sources src;
+    QTemporaryDir dir;
+    optical::Drive drive;
+    drive.letter = QStringLiteral("X:");
+    drive.address = QStringLiteral("stdio:") + dir.path() + QStringLiteral("/disc.img");
+    ASSERT_TRUE(optical::librariesReady());
+    EXPECT_EQ(optical::discState(drive), optical::DiscState::Blank);
+    EXPECT_GT(optical::capacityBytes(drive), 0);
+    for (int speed : optical::writeSpeeds(drive))
+        EXPECT_GT(speed, 0);
+    EXPECT_TRUE(optical::openTray(drive));
+    EXPECT_TRUE(optical::closeTray(drive));
+
+    optical::BurnRequest request;
+    request.drive = drive;
+    request.files = src.paths;
+    request.volumeName = QStringLiteral("In place");
+    request.speed = 65535;
+    int files = -1;
+    QStringList added;
+    bool started = false;
+    bool closing = false;
+    optical::BurnReports reports;
+    reports.abortRequested = [] { return false; };
+    reports.fileCount = [&](int n, int) { files = n; };
+    reports.addingFile = [&](const QString& path) { added << path; };
+    reports.writingStarted = [&] { started = true; };
+    reports.closing = [&] { closing = true; };
+    const optical::BurnResult result = optical::writeDisc(request, reports);
+    EXPECT_EQ(result.end, optical::BurnEnd::Done) << result.text.toStdString();
+    EXPECT_TRUE(result.imageFile.isEmpty()); // only the image drive makes files of its own
+    EXPECT_EQ(files, 3);
+    EXPECT_EQ(added, src.paths);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(closing);
+    EXPECT_EQ(imageFiles(dir.path() + QStringLiteral("/disc.img"), false), src.files);
+    EXPECT_EQ(pvdField(dir.path() + QStringLiteral("/disc.img"), QStringLiteral("Volume Id")),
+              QStringLiteral("In place"));
+
+    // An address nothing answers to.
+    drive.address = QStringLiteral("/dev/no-such-drive");
+    EXPECT_EQ(optical::discState(drive), optical::DiscState::NotReady);
+    EXPECT_EQ(optical::capacityBytes(drive), 0);
+    EXPECT_FALSE(optical::openTray(drive));
+    request.drive = drive;
+    const optical::BurnResult failed = optical::writeDisc(request, reports);
+    EXPECT_EQ(failed.end, optical::BurnEnd::Failed);
+    EXPECT_EQ(failed.code, optical::kDriveUnavailable);
+}
