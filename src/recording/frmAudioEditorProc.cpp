@@ -47,7 +47,9 @@ void frmAudioEditorProc::Form_Load()
 
     lblCurrentTrack = settingsui::makeLabel(this, QStringLiteral("Preparing..."), 120, 120,
                                             QStringLiteral("lblCurrentTrack"));
-    lblCurrentTrack->setFixedWidth(settingsui::tw(kWidth - 240));
+    // Room for an error's reason on two lines.
+    lblCurrentTrack->setWordWrap(true);
+    settingsui::place(lblCurrentTrack, 120, 60, kWidth - 240, 390);
 
     prgCurrnet = new QProgressBar(this);
     prgCurrnet->setObjectName(QStringLiteral("prgCurrnet"));

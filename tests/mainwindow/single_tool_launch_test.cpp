@@ -173,8 +173,7 @@ TEST_F(SingleToolLaunchTest, OtherItemsAreConvertedToTheTemporaryWavFirst)
         EXPECT_EQ(seen[1].converted.value("codec_name").toString(), "pcm_s16le");
         EXPECT_EQ(seen[1].converted.value("sample_rate").toInt(), 22050);
         EXPECT_EQ(seen[1].converted.value("channels").toInt(), 1);
-        EXPECT_NEAR(seen[1].converted.value("duration").toDouble(), row == 1 ? 2.0 : 1.0,
-                    0.1);
+        EXPECT_NEAR(seen[1].converted.value("duration").toDouble(), row == 1 ? 2.0 : 1.0, 0.1);
     }
     // It stays after the analyser has closed.
     EXPECT_TRUE(QFile::exists(tmpEditor()));

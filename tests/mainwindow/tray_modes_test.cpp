@@ -117,6 +117,19 @@ TEST_P(TrayModesTest, TypeOneClickFollowsTheStateTable)
     }
 }
 
+TEST_P(TrayModesTest, TheIconsSingleClickToggles)
+{
+    QSystemTrayIcon* icon = main->cSysTray;
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    expectInTray();
+    // A double click starts with a single one, which already did the work.
+    emit icon->activated(QSystemTrayIcon::DoubleClick);
+    emit icon->activated(QSystemTrayIcon::MiddleClick);
+    expectInTray();
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    expectShownNormal();
+}
+
 TEST_P(TrayModesTest, GoSysTrayFromEveryStateAndTheRestoreGivesTheNormalSize)
 {
     for (const Start s : {Start::Normal, Start::Minimised, Start::Maximised}) {
