@@ -1,13 +1,16 @@
 #include "recording/frmAudioEditorProc.h"
 
 #include "components/audio/cAudioConverter.h"
+#include "core/AppModes.h"
 #include "core/WindowModes.h"
 #include "settings/DialogLook.h"
 #include "settings/FormatRecords.h"
 #include "settings/SettingsValues.h"
 
+#include <QDateTime>
 #include <QFrame>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -116,11 +119,78 @@ void frmAudioEditorProc::ConvertX()
 {
     if (m_bUnloaded)
         return;
-    cAudioConverter1->OutputFormat(kOutputWav);
-    cAudioConverter1->SetWavFormat(WavFormatFromSettings());
+    if (g_bConvertTo) {
+        SetDestination();
+        SetID3Tags();
+    } else {
+        cAudioConverter1->OutputFormat(kOutputWav);
+        cAudioConverter1->SetWavFormat(WavFormatFromSettings());
+    }
     cAudioConverter1->InputFile(m_sSourceFile);
     cAudioConverter1->OutputFile(m_sDestFile);
     cAudioConverter1->Convert();
+}
+
+void frmAudioEditorProc::SetDestination()
+{
+    const QString word = g_sConvertToTarget.left(3).toUpper();
+    static const char* const kWords[] = {"WAV", "ACM", "MP3", "WMA", "OGG", "APE"};
+    int format = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (word == QLatin1String(kWords[i]))
+            format = i + 1;
+    }
+    if (format == 0)
+        return;
+    cAudioConverter1->OutputFormat(format);
+    switch (format) {
+    case 1:
+        cAudioConverter1->SetWavFormat(WavFormatFromSettings());
+        break;
+    case 2: {
+        const AcmFormatSettings acm = AcmFormatFromSettings();
+        cAudioConverter1->SetAcmFormat(acm.sFormatTag, acm.sFormatName);
+        break;
+    }
+    case 3:
+        cAudioConverter1->SetMp3Format(Mp3FormatFromSettings());
+        break;
+    case 4:
+        cAudioConverter1->SetWmaFormat(WmaFormatFromSettings());
+        break;
+    case 5:
+        cAudioConverter1->SetOggFormat(OggFormatFromSettings());
+        break;
+    default:
+        cAudioConverter1->SetApeFormat(ApeFormatFromSettings().lCompressionLevel);
+        break;
+    }
+}
+
+void frmAudioEditorProc::SetID3Tags()
+{
+    cAudioConverter1->TagAlbum(CreateID3TagsString(g_sTagAlbum));
+    cAudioConverter1->TagArtist(CreateID3TagsString(g_sTagArtist));
+    cAudioConverter1->TagComment(CreateID3TagsString(g_sTagComment));
+    cAudioConverter1->TagGenre(CreateID3TagsString(g_sTagGenre));
+    cAudioConverter1->TagTitle(CreateID3TagsString(g_sTagSong));
+    cAudioConverter1->TagTrack(CreateID3TagsString(g_sTagTrack));
+    cAudioConverter1->TagYear(CreateID3TagsString(g_sTagYear));
+}
+
+QString frmAudioEditorProc::CreateID3TagsString(const QString& text) const
+{
+    // One file, so it is always track 1.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale;
+    QString s = text;
+    s.replace(QLatin1String("[DATE]"), locale.toString(now.date(), QLocale::ShortFormat));
+    s.replace(QLatin1String("[TIME]"), now.time().toString(QStringLiteral("HH:mm:ss")));
+    s.replace(QLatin1String("[TRACK_NUM]"), QStringLiteral("1"));
+    s.replace(QLatin1String("[PROG_NAME]"), g_sProductName);
+    s.replace(QLatin1String("[PROG_VERSION]"), g_sVersion);
+    s.replace(QLatin1String("[YEAR]"), QString::number(now.date().year()));
+    return s;
 }
 
 void frmAudioEditorProc::cmdAbort_Click()
@@ -139,6 +209,7 @@ void frmAudioEditorProc::cAudioConverter1_Done()
 {
     lblCurrentTrack->setText(QStringLiteral("Done."));
     Timer1->stop();
+    g_bConvertTo = false;
     m_outcome = Outcome::Done;
     accept();
 }
@@ -147,6 +218,7 @@ void frmAudioEditorProc::cAudioConverter1_Aborted()
 {
     lblCurrentTrack->setText(QStringLiteral("Aborted."));
     Timer1->stop();
+    g_bConvertTo = false;
     m_outcome = Outcome::Aborted;
     reject();
 }
@@ -155,5 +227,6 @@ void frmAudioEditorProc::cAudioConverter1_Error(int32_t code, const QString& tex
 {
     // The window stays open with the reason until the user closes it.
     lblCurrentTrack->setText(text + QLatin1Char('(') + QString::number(code) + QLatin1Char(')'));
+    g_bConvertTo = false;
     Timer1->stop();
 }

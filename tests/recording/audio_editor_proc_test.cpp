@@ -7,14 +7,17 @@
 #include "audio_support.h"
 
 #include "components/audio/cAudioConverter.h"
+#include "core/AppModes.h"
 #include "recording/frmAudioEditorProc.h"
 #include "settings/SettingsValues.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +34,7 @@ protected:
     void SetUp() override
     {
         testenv::freshUserFolders();
+        InitAppModes();
         m_wav = {g_lWavSampleRate, g_lWavChannelsIndex, g_lWavBitsPerSample};
         g_lWavSampleRate = 11025;
         g_lWavChannelsIndex = 1;
@@ -99,6 +103,61 @@ TEST_F(AudioEditorProcTest, ConvertsToTheWavSettingsAndUnloadsWhenDone)
     EXPECT_FALSE(w.findChild<QTimer*>("Timer1")->isActive());
 }
 
+TEST_F(AudioEditorProcTest, TargetFormatModeWritesThatFormatWithTheDefaultTags)
+{
+    QString* tags[] = {&g_sTagAlbum, &g_sTagArtist, &g_sTagComment, &g_sTagGenre,
+                       &g_sTagSong,  &g_sTagTrack,  &g_sTagYear};
+    QStringList saved;
+    for (QString* t : tags)
+        saved << *t;
+    g_sTagAlbum = "Album [PROG_NAME] [PROG_VERSION]";
+    g_sTagArtist = "Artist";
+    g_sTagComment = "[TIME] and [time]";
+    g_sTagGenre = "Speech";
+    g_sTagSong = "Title";
+    g_sTagTrack = "[TRACK_NUM]";
+    g_sTagYear = "[YEAR]";
+    const QString ogg = m_dir.path() + "/spoken.ogg";
+    frmAudioEditorProc w;
+    w.g_sConvertToTarget = "ogg - whatever follows";
+    w.g_bConvertTo = true;
+    QSignalSpy finished(&w, &QDialog::finished);
+    w.ConvertFile(source, ogg);
+    ASSERT_TRUE(finished.wait(60000));
+    for (int i = 0; i < 7; ++i)
+        *tags[i] = saved[i];
+    EXPECT_EQ(w.outcome(), Outcome::Done);
+    // Back to WAV for whoever converts next without setting it.
+    EXPECT_FALSE(w.g_bConvertTo);
+    EXPECT_EQ(w.g_sConvertToTarget, "ogg - whatever follows");
+    const QJsonObject p = audiotest::probe(ogg);
+    EXPECT_EQ(p.value("codec_name").toString(), "vorbis");
+    const QJsonObject t = p.value("tags").toObject();
+    EXPECT_EQ(t.value("album").toString(), "Album Korvane 3.1");
+    EXPECT_EQ(t.value("artist").toString(), "Artist");
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d and \\[time\\]$")
+                    .match(t.value("comment").toString())
+                    .hasMatch())
+        << t.value("comment").toString().toStdString();
+    EXPECT_EQ(t.value("genre").toString(), "Speech");
+    EXPECT_EQ(t.value("title").toString(), "Title");
+    EXPECT_EQ(t.value("track").toString(), "1");
+    EXPECT_EQ(t.value("date").toString(), QString::number(QDate::currentDate().year()));
+
+    // A caption naming no format sets none: a fresh converter has none to convert into, and the
+    // window says so and stays open.
+    frmAudioEditorProc other;
+    other.g_sConvertToTarget = "XYZ - no such format";
+    other.g_bConvertTo = true;
+    QSignalSpy error(other.cAudioConverter1, &cAudioConverter::Error);
+    other.ConvertFile(source, target);
+    ASSERT_TRUE(error.wait(60000));
+    EXPECT_TRUE(other.lblCurrentTrack->text().endsWith(")"));
+    EXPECT_EQ(other.outcome(), Outcome::Closed);
+    EXPECT_FALSE(other.g_bConvertTo);
+    EXPECT_FALSE(QFile::exists(target));
+}
+
 TEST_F(AudioEditorProcTest, AnErrorKeepsTheWindowOpenWithItsReason)
 {
     audiotest::writeFile(source, QByteArray(3000, '\x01'));
@@ -112,6 +171,7 @@ TEST_F(AudioEditorProcTest, AnErrorKeepsTheWindowOpenWithItsReason)
     EXPECT_EQ(w.lblCurrentTrack->text(), text + "(" + QString::number(code) + ")");
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.outcome(), Outcome::Closed);
+    EXPECT_FALSE(w.g_bConvertTo);
     // Abort with nothing running does nothing; the close box ends it without an abort.
     QTest::mouseClick(w.cmdAbort, Qt::LeftButton);
     QCoreApplication::processEvents();
