@@ -9,6 +9,7 @@
 #include "platform/Hive.h"
 #include "platform/Presenter.h"
 #include "platform/SettingsWriteFailure.h"
+#include "recording/frmToolStandIn.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 #include "tooldialogs/frmToolDialog.h"
@@ -101,6 +102,9 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
     // The main window opens the batch tools through this, without linking them.
     static ToolDialogLauncher toolDialogs;
     setToolDialogServices(&toolDialogs);
+    // The same for the recorder, the analyser and text to speech.
+    static RecordingLauncher recordingWindows;
+    setRecordingServices(&recordingWindows);
 
     ShowLoadingStatus(QStringLiteral("Loading GUI..."));
     g_frmMain = new frmMain();

@@ -8,9 +8,8 @@
 #include "core/WindowModes.h"
 #include "core/frmTurnOff.h"
 #include "id3/frmMP3TagsEditor.h"
-#include "platform/Folders.h"
 #include "platform/Presenter.h"
-#include "platform/SystemTray.h"
+#include "recording/RecordingServices.h"
 #include "settings/SettingsValues.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
@@ -147,43 +146,6 @@ void frmMain::OwnDialog(QWidget* dialog)
     dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
 }
 
-void frmMain::BuildTray()
-{
-    cSysTray = new QSystemTrayIcon(this);
-    QIcon icon(platform::ResourceFolder() + QStringLiteral("/SysIcon/systrayicon.ico"));
-    cSysTray->setIcon(icon.isNull() ? LoadIconResource(QStringLiteral("AAA")) : icon);
-    cSysTray->setToolTip(AppTitle());
-    cSysTray->setContextMenu(m_cMenu->PopupFor(m_cMenu->IndexForKey(QStringLiteral("RC Open"))));
-    connect(cSysTray, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
-                    ToggleFromTray();
-            });
-    if (platform::SystemTrayAvailable())
-        cSysTray->show();
-}
-
-void frmMain::ToggleFromTray()
-{
-    if (isVisible() && !isMinimized()) {
-        PutInTray();
-    } else {
-        showNormal();
-        raise();
-        activateWindow();
-        m_cMenu->Caption(m_cMenu->IndexForKey(QStringLiteral("RC Open")), QStringLiteral("Hide"));
-    }
-}
-
-void frmMain::PutInTray()
-{
-    m_cMenu->Caption(m_cMenu->IndexForKey(QStringLiteral("RC Open")), QStringLiteral("Show"));
-    if (platform::SystemTrayAvailable())
-        hide();
-    else
-        showMinimized();
-}
-
 bool frmMain::Form_Unload()
 {
     if (g_bDisplayMSGWhenExit) {
@@ -213,6 +175,9 @@ bool frmMain::Form_Unload()
         if (window != this && window->isVisible() && !qobject_cast<QMenu*>(window))
             window->close();
     }
+    // The analyser left loaded by an aborted preparation goes too.
+    if (RecordingServices* recording = recordingServices())
+        recording->UnloadAudioEditor();
     if (g_frmOptions) {
         g_frmOptions->close();
         delete g_frmOptions;

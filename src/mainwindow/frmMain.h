@@ -132,11 +132,18 @@ public:
     CommandEnd RCOpenCommand();
     CommandEnd OpenDefaultPlayerCommand();
 
-    // Hides to the tray or shows again, and keeps the "RC Open" caption in step.
-    void ToggleFromTray();
-    // Hides to the tray; without a tray the hidden window could never come back, so it is
-    // minimised instead.
+    // Set when the preparation of the analyser's input was aborted; the analyser then stays shut.
+    bool g_bAbortedAudioEditor = false;
+
+    // The tray icon (frmMain_tray.cpp). A click of type 1 hides the window to the tray or brings
+    // it back, type 2 asks for the tray popup; other types do nothing.
+    void cSysTray1_TrayClick(int32_t type);
+    // Into the tray from any state ("Go to SysTray", the start in the tray). Without a tray the
+    // hidden window could never come back, so it is minimised instead.
     void PutInTray();
+    bool InTray() const { return m_bInTray; }
+    // 0 normal, 1 minimised, 2 maximised.
+    int WindowState() const;
 
     // What the settings dialogs call (frmMain_settings.cpp).
     void setTree() override;
@@ -233,6 +240,10 @@ private:
     void BuildToolbars();
     void BuildStatusBar();
     void BuildTray();
+    void SetOpenCaption(const QString& caption);
+    void HideToTray();
+    void TrayWindowStateChanged();
+    bool m_bInTray = false;
     // Opens the Options dialog modally on the page of that key.
     CommandEnd ShowOptionsPage(const QString& pageKey);
     // The popup that holds the item keyed anchorKey, under a button of a toolbar.

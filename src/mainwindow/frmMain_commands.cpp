@@ -1,6 +1,6 @@
 // The main window's one dispatcher, its commands and the toolbar events that lead to them. The
-// commands of subsystems that have not been built yet (the preview player, the single-item tools)
-// end where they would need them and change nothing.
+// commands of subsystems that have not been built yet (the preview player) end where they would
+// need them and change nothing.
 
 #include "mainwindow/frmMain.h"
 
@@ -21,10 +21,13 @@
 #include "platform/DesktopOpener.h"
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
+#include "recording/RecordingServices.h"
 #include "settings/frmOptions.h"
 #include "tooldialogs/ToolDialogServices.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QUrl>
@@ -43,11 +46,16 @@ public:
 };
 
 // Takes the window off the top or puts it there. Changing the flag hides and shows the window
-// again, so it is changed only when it differs (a window in the tray must stay hidden).
+// again, so it is changed only when it differs, and a window in the tray stays hidden: it keeps
+// the mode for when it comes back.
 void applyOnTop(QWidget* window, bool onTop)
 {
-    if (bool(window->windowFlags() & Qt::WindowStaysOnTopHint) != onTop)
+    if (bool(window->windowFlags() & Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    if (window->isVisible())
         SetWindowOnTop(window, onTop);
+    else
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
 }
 
 // A window that a command opens must not be covered by the main window: it leaves the top while
@@ -403,18 +411,68 @@ frmMain::CommandEnd frmMain::AudioCDMakerCommand()
 
 frmMain::CommandEnd frmMain::AudioAnalyserCommand()
 {
-    // The checks are the batch tools' own; the editor window itself is not built yet.
-    ToolLaunchChecks(padded("Mark the item to edit.", 29));
-    return CommandEnd::Ended;
-}
-
-// The recorder and text to speech need no list; their windows are not built yet.
-frmMain::CommandEnd frmMain::AudioRecorderCommand()
-{
+    if (!ToolLaunchChecks(padded("Mark the item to edit.", 29)))
+        return CommandEnd::Ended;
+    RecordingServices* tools = recordingServices();
+    if (!tools)
+        return CommandEnd::Ended;
+    setCursor(Qt::WaitCursor);
+    AudioEditorLaunch* editor = tools->LoadAudioEditor(this);
+    g_bAbortedAudioEditor = false;
+    // The current row, marked or not: the marks check only asks that some row is marked.
+    const int current = cGrid1->SelectedRow();
+    const QString item = m_items->isRow(current) ? m_items->text(current, ciFile) : QString();
+    QString fileToEdit = item;
+    bool prepared = true;
+    if (GetLastExtension(item).toUpper() != QLatin1String("WAV")) {
+        fileToEdit = platform::DataFolder() + QStringLiteral("/tmpeditor.wav");
+        // Whatever an earlier preparation left must not pass for this item's sound.
+        QFile::remove(fileToEdit);
+        std::unique_ptr<AudioEditorProcLaunch> proc = tools->LoadAudioEditorProc(this);
+        proc->ConvertFile(item, fileToEdit);
+        unsetCursor();
+        platform::presenter().execModal(proc->dialog());
+        if (proc->outcome() == AudioEditorProcLaunch::Outcome::Aborted)
+            g_bAbortedAudioEditor = true;
+        // A failed conversion was shown in the preparation window; nothing is opened then.
+        prepared = proc->outcome() == AudioEditorProcLaunch::Outcome::Done;
+    }
+    if (!g_bAbortedAudioEditor && prepared) {
+        editor->SetWavFile(fileToEdit);
+        editor->LoadFile(fileToEdit);
+        editor->dialog()->setWindowTitle(m_items->text(current, ciItemName));
+        unsetCursor();
+        platform::presenter().execModal(editor->dialog());
+        // Closed, it is unloaded; one that was not shown stays loaded for the next time.
+        tools->UnloadAudioEditor();
+    }
+    unsetCursor();
     return CommandEnd::Finished;
 }
+
+// The recorder and text to speech need no list: they add their files to it themselves.
+frmMain::CommandEnd frmMain::AudioRecorderCommand()
+{
+    RecordingServices* tools = recordingServices();
+    if (!tools)
+        return CommandEnd::Ended;
+    setCursor(Qt::WaitCursor);
+    std::unique_ptr<QDialog> recorder = tools->LoadMicRecorder(this);
+    unsetCursor();
+    platform::presenter().execModal(recorder.get());
+    return CommandEnd::Finished;
+}
+
 frmMain::CommandEnd frmMain::TextToSpeechCommand()
 {
+    RecordingServices* tools = recordingServices();
+    if (!tools)
+        return CommandEnd::Ended;
+    // The main window keeps the hourglass until text to speech has closed.
+    setCursor(Qt::WaitCursor);
+    std::unique_ptr<QDialog> speech = tools->LoadWaveTTS(this);
+    platform::presenter().execModal(speech.get());
+    unsetCursor();
     return CommandEnd::Finished;
 }
 
@@ -565,7 +623,7 @@ frmMain::CommandEnd frmMain::RCExitCommand()
 
 frmMain::CommandEnd frmMain::RCOpenCommand()
 {
-    ToggleFromTray();
+    cSysTray1_TrayClick(1);
     return CommandEnd::Finished;
 }
 

@@ -212,6 +212,8 @@ void frmMain::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     // Restored from the task bar, the window is laid out again.
-    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
         applyLayout();
+        TrayWindowStateChanged();
+    }
 }

@@ -128,7 +128,7 @@ void applySkinPictures(std::initializer_list<QFrame*> frames, QFrame* titleStrip
         for (QFrame* fr : frames)
             picture(fr, g_sBackPicture);
     }
-    if (!g_sTitlePicture.isEmpty() && FileExists(view + g_sTitlePicture))
+    if (titleStrip && !g_sTitlePicture.isEmpty() && FileExists(view + g_sTitlePicture))
         picture(titleStrip, g_sTitlePicture);
 }
 

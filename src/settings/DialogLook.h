@@ -38,7 +38,7 @@ QLabel* makeTitleLabel(QFrame* strip, const char* name, const QString& text, int
 // the frames that fill their own background.
 void applyBackColor(QWidget* window, std::initializer_list<QWidget*> frames);
 // The skin pictures from the program's "View" folder, each when its file exists: g_sBackPicture
-// on the frames, g_sTitlePicture on the title strip.
+// on the frames, g_sTitlePicture on the title strip (a window without one passes nullptr).
 void applySkinPictures(std::initializer_list<QFrame*> frames, QFrame* titleStrip);
 // A plain-text label sized to its text.
 QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top,

@@ -169,7 +169,7 @@ TEST_F(DispatcherTest, WindowsOpenedByCommandsTakeTheWindowOffTheTopButKeepTheMa
         shown << dialog->objectName();
         return 0;
     };
-    for (const char* key : {"About", "Notes", "Events", "Master Volume"}) {
+    for (const char* key : {"About", "Notes", "MP3 Tags Editor", "Events", "Master Volume"}) {
         SCOPED_TRACE(key);
         run("On Top");
         ASSERT_TRUE(onTop());

@@ -1,0 +1,201 @@
+// The one-file converter window on its own: how it looks when loaded, the conversion started by
+// the first timer tick after ConvertFile (shown or not), the progress bar, and the three ends.
+
+#include "ScriptedPresenter.h"
+#include "TestEnvironment.h"
+#include "Widgets.h"
+#include "audio_support.h"
+
+#include "components/audio/cAudioConverter.h"
+#include "core/AppModes.h"
+#include "recording/frmAudioEditorProc.h"
+#include "settings/SettingsValues.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Outcome = AudioEditorProcLaunch::Outcome;
+
+class AudioEditorProcTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::freshUserFolders();
+        InitAppModes();
+        m_wav = {g_lWavSampleRate, g_lWavChannelsIndex, g_lWavBitsPerSample};
+        g_lWavSampleRate = 11025;
+        g_lWavChannelsIndex = 1;
+        g_lWavBitsPerSample = 16;
+        source =
+            audiotest::makeTone(m_dir.path() + "/in.ogg", 1.5, 44100, 1, {"-c:a", "libvorbis"});
+        ASSERT_FALSE(source.isEmpty());
+        target = m_dir.path() + "/out.wav";
+    }
+    void TearDown() override
+    {
+        g_lWavSampleRate = m_wav[0];
+        g_lWavChannelsIndex = m_wav[1];
+        g_lWavBitsPerSample = m_wav[2];
+    }
+    QTemporaryDir m_dir;
+    std::vector<int32_t> m_wav;
+    QString source;
+    QString target;
+};
+
+TEST_F(AudioEditorProcTest, LoadsArmedByConvertFileOnly)
+{
+    frmAudioEditorProc w;
+    EXPECT_EQ(g_frmAudioEditorProc, &w);
+    EXPECT_EQ(w.objectName(), "frmAudioEditorProc");
+    EXPECT_EQ(w.windowTitle(), "Preparing Audio Analyzer");
+    EXPECT_EQ(testwidgets::child<QLabel>(&w, "lblCurrentTrack")->text(), "Preparing...");
+    EXPECT_EQ(testwidgets::child<QPushButton>(&w, "cmdAbort")->text(), "Abort");
+    EXPECT_FALSE(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
+    auto* timer = w.findChild<QTimer*>("Timer1");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 10);
+    EXPECT_FALSE(timer->isActive());
+
+    // Progress below 1 leaves the bar as it is.
+    auto* bar = testwidgets::child<QProgressBar>(&w, "prgCurrnet");
+    w.cAudioConverter1_Progress(37);
+    for (const int p : {0, -4})
+        w.cAudioConverter1_Progress(p);
+    EXPECT_EQ(bar->value(), 37);
+    w.cAudioConverter1_Progress(1);
+    EXPECT_EQ(bar->value(), 1);
+}
+
+TEST_F(AudioEditorProcTest, ConvertsToTheWavSettingsAndUnloadsWhenDone)
+{
+    // An existing file of that name is replaced, and no window needs to be up for the start.
+    audiotest::writeFile(target, "old contents");
+    frmAudioEditorProc w;
+    QSignalSpy finished(&w, &QDialog::finished);
+    w.ConvertFile(source, target);
+    EXPECT_TRUE(w.findChild<QTimer*>("Timer1")->isActive());
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(w.outcome(), Outcome::Done);
+    EXPECT_EQ(w.lblCurrentTrack->text(), "Done.");
+    EXPECT_EQ(w.prgCurrnet->value(), 100);
+    EXPECT_FALSE(w.isVisible());
+    const QJsonObject p = audiotest::probe(target);
+    EXPECT_EQ(p.value("codec_name").toString(), "pcm_s16le");
+    EXPECT_EQ(p.value("sample_rate").toInt(), 11025);
+    EXPECT_EQ(p.value("channels").toInt(), 2);
+    EXPECT_NEAR(p.value("duration").toDouble(), 1.5, 0.05);
+    // No second conversion without a second ConvertFile.
+    EXPECT_FALSE(w.findChild<QTimer*>("Timer1")->isActive());
+}
+
+TEST_F(AudioEditorProcTest, TargetFormatModeWritesThatFormatWithTheDefaultTags)
+{
+    QString* tags[] = {&g_sTagAlbum, &g_sTagArtist, &g_sTagComment, &g_sTagGenre,
+                       &g_sTagSong,  &g_sTagTrack,  &g_sTagYear};
+    QStringList saved;
+    for (QString* t : tags)
+        saved << *t;
+    g_sTagAlbum = "Album [PROG_NAME] [PROG_VERSION]";
+    g_sTagArtist = "Artist";
+    g_sTagComment = "[TIME] and [time]";
+    g_sTagGenre = "Speech";
+    g_sTagSong = "Title";
+    g_sTagTrack = "[TRACK_NUM]";
+    g_sTagYear = "[YEAR]";
+    const QString ogg = m_dir.path() + "/spoken.ogg";
+    frmAudioEditorProc w;
+    w.g_sConvertToTarget = "ogg - whatever follows";
+    w.g_bConvertTo = true;
+    QSignalSpy finished(&w, &QDialog::finished);
+    w.ConvertFile(source, ogg);
+    ASSERT_TRUE(finished.wait(60000));
+    for (int i = 0; i < 7; ++i)
+        *tags[i] = saved[i];
+    EXPECT_EQ(w.outcome(), Outcome::Done);
+    // Back to WAV for whoever converts next without setting it.
+    EXPECT_FALSE(w.g_bConvertTo);
+    EXPECT_EQ(w.g_sConvertToTarget, "ogg - whatever follows");
+    const QJsonObject p = audiotest::probe(ogg);
+    EXPECT_EQ(p.value("codec_name").toString(), "vorbis");
+    const QJsonObject t = p.value("tags").toObject();
+    EXPECT_EQ(t.value("album").toString(), "Album Korvane 3.1");
+    EXPECT_EQ(t.value("artist").toString(), "Artist");
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d and \\[time\\]$")
+                    .match(t.value("comment").toString())
+                    .hasMatch())
+        << t.value("comment").toString().toStdString();
+    EXPECT_EQ(t.value("genre").toString(), "Speech");
+    EXPECT_EQ(t.value("title").toString(), "Title");
+    EXPECT_EQ(t.value("track").toString(), "1");
+    EXPECT_EQ(t.value("date").toString(), QString::number(QDate::currentDate().year()));
+
+    // A caption naming no format sets none: a fresh converter has none to convert into, and the
+    // window says so and stays open.
+    frmAudioEditorProc other;
+    other.g_sConvertToTarget = "XYZ - no such format";
+    other.g_bConvertTo = true;
+    QSignalSpy error(other.cAudioConverter1, &cAudioConverter::Error);
+    other.ConvertFile(source, target);
+    ASSERT_TRUE(error.wait(60000));
+    EXPECT_TRUE(other.lblCurrentTrack->text().endsWith(")"));
+    EXPECT_EQ(other.outcome(), Outcome::Closed);
+    EXPECT_FALSE(other.g_bConvertTo);
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(AudioEditorProcTest, AnErrorKeepsTheWindowOpenWithItsReason)
+{
+    audiotest::writeFile(source, QByteArray(3000, '\x01'));
+    frmAudioEditorProc w;
+    w.show();
+    QSignalSpy error(w.cAudioConverter1, &cAudioConverter::Error);
+    w.ConvertFile(source, target);
+    ASSERT_TRUE(error.wait(60000));
+    const QString text = error.at(0).at(1).toString();
+    const int code = error.at(0).at(0).toInt();
+    EXPECT_EQ(w.lblCurrentTrack->text(), text + "(" + QString::number(code) + ")");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.outcome(), Outcome::Closed);
+    EXPECT_FALSE(w.g_bConvertTo);
+    // Abort with nothing running does nothing; the close box ends it without an abort.
+    QTest::mouseClick(w.cmdAbort, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.isVisible());
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.outcome(), Outcome::Closed);
+}
+
+TEST_F(AudioEditorProcTest, TheCloseBoxDuringAConversionStopsItQuietly)
+{
+    const QString longer = audiotest::makeTone(m_dir.path() + "/long.mp3", 60.0);
+    frmAudioEditorProc w;
+    w.show();
+    QSignalSpy progress(w.cAudioConverter1, &cAudioConverter::Progress);
+    QSignalSpy done(w.cAudioConverter1, &cAudioConverter::Done);
+    QSignalSpy aborted(w.cAudioConverter1, &cAudioConverter::Aborted);
+    w.ConvertFile(longer, target);
+    ASSERT_TRUE(progress.wait(60000));
+    w.close();
+    EXPECT_FALSE(w.cAudioConverter1->isConverting());
+    QTest::qWait(50);
+    EXPECT_EQ(done.count() + aborted.count(), 0);
+    EXPECT_EQ(w.outcome(), Outcome::Closed);
+}
+
+} // namespace
