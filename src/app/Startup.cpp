@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "app/CurrentListAdder.h"
+
 #include "components/audio/AudioTags.h"
 #include "core/AppModes.h"
 #include "core/RegistryRoutines.h"
@@ -101,6 +103,9 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
     // The main window opens the batch tools through this, without linking them.
     static ToolDialogLauncher toolDialogs;
     setToolDialogServices(&toolDialogs);
+    // The recorder adds its file to the list the main window shows.
+    static CurrentListAdder currentList;
+    setCurrentListServices(&currentList);
 
     ShowLoadingStatus(QStringLiteral("Loading GUI..."));
     g_frmMain = new frmMain();
