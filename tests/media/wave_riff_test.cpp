@@ -201,3 +201,33 @@ TEST(WaveRiff, FullDiskLeavesWholeBlocksThatTheHeaderStates)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WaveRiff, SamplesDeviceReadsTheDataChunkAndEndsWhereTheFileEnds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.wav"));
+    QByteArray bytes = waveBytes(pcmFormat(1, 8000, 16), 400);
+    bytes.append("LIST\x04\0\0\0tail", 12); // after the samples: never played
+    ASSERT_TRUE(testsupport::writeBytes(path, bytes));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    WaveSamplesDevice samples(&file, 44, 400);
+    ASSERT_TRUE(samples.open(QIODevice::ReadOnly));
+    EXPECT_EQ(samples.size(), 400);
+    EXPECT_EQ(samples.read(150), QByteArray(150, '\x11'));
+    EXPECT_EQ(samples.readAll(), QByteArray(250, '\x11'));
+    EXPECT_TRUE(samples.atEnd());
+
+    // Cut shorter while it is read: it ends where the file now ends.
+    WaveSamplesDevice cut(&file, 44, 400);
+    ASSERT_TRUE(cut.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    EXPECT_EQ(cut.read(100).size(), 100);
+    ASSERT_TRUE(QFile::resize(path, 44 + 160));
+    EXPECT_EQ(cut.readAll().size(), 60);
+    EXPECT_TRUE(cut.atEnd());
+    EXPECT_EQ(cut.size(), 160);
+}
+
+} // namespace

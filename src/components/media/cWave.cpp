@@ -3,7 +3,6 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QAudioSource>
-#include <QBuffer>
 #include <QFileInfo>
 #include <QList>
 #include <QMediaDevices>
@@ -242,24 +241,17 @@ int32_t cWave::StartPlay(const QString& fileName, int16_t device, int16_t buffer
     if (output.isNull())
         return errBadDevice;
     m_playFile.setFileName(fileName);
-    if (!m_playFile.open(QIODevice::ReadOnly))
+    // Unbuffered: a file cut shorter is seen at once, not read from a stale buffer.
+    if (!m_playFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return errFileOpen;
     RiffWave wave;
     if (!ReadRiffWave(m_playFile, wave) || !IsPlainPcm(wave.format)) {
         m_playFile.close();
         return errNotWave;
     }
-    // The samples are played straight from the mapped file.
-    uchar* mapped = wave.dataSize > 0 ? m_playFile.map(wave.dataOffset, wave.dataSize) : nullptr;
-    if (wave.dataSize > 0 && !mapped) {
-        m_playFile.close();
-        return errFileOpen;
-    }
-    const qsizetype whole =
-        qsizetype(wave.dataSize / wave.format.nBlockAlign) * wave.format.nBlockAlign;
-    auto data = std::make_unique<QBuffer>();
-    data->setData(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), whole));
-    data->open(QIODevice::ReadOnly);
+    const qint64 whole = wave.dataSize / wave.format.nBlockAlign * wave.format.nBlockAlign;
+    auto data = std::make_unique<WaveSamplesDevice>(&m_playFile, wave.dataOffset, whole);
+    data->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     auto sink = std::make_unique<QAudioSink>(output, audioFormatOf(wave.format));
     sink->setBufferSize(bufferBytes(wave.format, bufferFrames));
     connect(sink.get(), &QAudioSink::stateChanged, this, &cWave::sinkStateChanged);

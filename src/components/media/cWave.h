@@ -18,7 +18,6 @@
 
 class QAudioSink;
 class QAudioSource;
-class QBuffer;
 class QIODevice;
 
 struct WaveDeviceCaps {
@@ -126,7 +125,7 @@ private:
 
     std::unique_ptr<QAudioSink> m_sink;
     QFile m_playFile;
-    std::unique_ptr<QBuffer> m_playData;
+    std::unique_ptr<WaveSamplesDevice> m_playData;
     int32_t m_lPlayLengthMs = 0;
     int32_t m_lPlayBytesPerSec = 0;
 };

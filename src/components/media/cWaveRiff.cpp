@@ -189,3 +189,21 @@ bool WaveRiffWriter::fail(const QString& what)
         m_error = what.isEmpty() ? QStringLiteral("the file cannot be written") : what;
     return false;
 }
+
+WaveSamplesDevice::WaveSamplesDevice(QFile* file, qint64 offset, qint64 size)
+    : m_file(file), m_offset(offset), m_size(size)
+{
+}
+
+qint64 WaveSamplesDevice::readData(char* data, qint64 maxSize)
+{
+    const qint64 wanted = qMin(maxSize, m_size - pos());
+    if (wanted <= 0)
+        return 0;
+    const qint64 got = m_file->seek(m_offset + pos()) ? m_file->read(data, wanted) : -1;
+    if (got < wanted) {
+        // The file ends before its header said: the samples end here.
+        m_size = pos() + qMax<qint64>(got, 0);
+    }
+    return qMax<qint64>(got, 0);
+}

@@ -5,12 +5,12 @@
 // against the file before it trusts one.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <cstdint>
 
 class QFile;
-class QIODevice;
 
 // The platform's WAVEFORMATEX, field for field.
 struct WaveFormat {
@@ -62,4 +62,23 @@ private:
     qint64 m_dataSize = 0;
     QByteArray m_partial;
     QString m_error;
+};
+
+// The samples of a WAVE file as a device of their own, read from the file as they are needed.
+// A file cut shorter meanwhile (a recording into it that met a full disk) just ends them sooner.
+class WaveSamplesDevice : public QIODevice {
+public:
+    // The file must be open for reading and outlive this device.
+    WaveSamplesDevice(QFile* file, qint64 offset, qint64 size);
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QFile* m_file;
+    qint64 m_offset;
+    qint64 m_size;
 };
