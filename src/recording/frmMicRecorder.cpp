@@ -46,11 +46,10 @@ QLabel* caption(QWidget* parent, const QString& text, QWidget* input)
     return l;
 }
 
-QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon,
-                           const QString& tip)
+QToolButton* pictureButton(QWidget* parent, const char* name, const QIcon& icon, const QString& tip)
 {
     auto* b = named(new QToolButton(parent), name);
-    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIcon(icon);
     b->setToolTip(tip);
     b->setAccessibleName(tip);
     return b;
@@ -120,9 +119,10 @@ void frmMicRecorder::BuildControls()
     layout->addLayout(formats);
 
     auto* recordRow = new QHBoxLayout;
-    cmdRecord =
-        pictureButton(this, "cmdRecord", QStyle::SP_DialogYesButton, QStringLiteral("Record"));
-    cmdStopRec = pictureButton(this, "cmdStopRec", QStyle::SP_MediaStop, QStringLiteral("Stop"));
+    const QIcon stopIcon = style()->standardIcon(QStyle::SP_MediaStop);
+    cmdRecord = pictureButton(this, "cmdRecord", LoadIconResource(QStringLiteral("microphone2")),
+                              QStringLiteral("Record"));
+    cmdStopRec = pictureButton(this, "cmdStopRec", stopIcon, QStringLiteral("Stop"));
     cmdPauseIn = named(new QPushButton(QStringLiteral("Pause Record"), this), "cmdPauseIn");
     cmdUnPauseIn = named(new QPushButton(QStringLiteral("Unpause Record"), this), "cmdUnPauseIn");
     lblRecTime = timeLabel(this, "lblRecTime");
@@ -141,8 +141,9 @@ void frmMicRecorder::BuildControls()
 
     layout->addWidget(new QLabel(QStringLiteral("Player:"), this));
     auto* playRow = new QHBoxLayout;
-    cmdPlay = pictureButton(this, "cmdPlay", QStyle::SP_MediaPlay, QStringLiteral("Play"));
-    cmdStop = pictureButton(this, "cmdStop", QStyle::SP_MediaStop, QStringLiteral("Stop"));
+    cmdPlay = pictureButton(this, "cmdPlay", style()->standardIcon(QStyle::SP_MediaPlay),
+                            QStringLiteral("Play"));
+    cmdStop = pictureButton(this, "cmdStop", stopIcon, QStringLiteral("Stop"));
     cmdPauseOut = named(new QPushButton(QStringLiteral("Pause Play"), this), "cmdPauseOut");
     cmdUnPauseOut = named(new QPushButton(QStringLiteral("Unpause Play"), this), "cmdUnPauseOut");
     for (QWidget* w : {static_cast<QWidget*>(cmdPlay), static_cast<QWidget*>(cmdStop),
@@ -206,7 +207,6 @@ void frmMicRecorder::BuildControls()
 
 void frmMicRecorder::Form_Load()
 {
-    SetFormIcon(this, QStringLiteral("AAA"), false);
     settingsui::paint(picTitle, QPalette::Window, g_lAppColor);
     settingsui::paint(lblTitle, QPalette::WindowText, g_lTextColor);
     settingsui::applyBackColor(this, {cSlider1, prgMeter});
