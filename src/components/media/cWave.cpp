@@ -140,7 +140,10 @@ void cWave::takeInput()
     if (samples.isEmpty())
         return;
     if (!m_writer.append(samples.constData(), samples.size())) {
-        endRecording(errFileWrite);
+        // Ended once the device has finished telling us of these samples.
+        disconnect(m_input, nullptr, this, nullptr);
+        QMetaObject::invokeMethod(
+            this, [this] { endRecording(errFileWrite); }, Qt::QueuedConnection);
         return;
     }
     if (m_bMeterOn)
@@ -160,6 +163,8 @@ int32_t cWave::StopRecord()
 
 void cWave::endRecording(int32_t error)
 {
+    if (!m_source)
+        return;
     if (m_input)
         disconnect(m_input, nullptr, this, nullptr);
     m_input = nullptr;
