@@ -259,7 +259,9 @@ int32_t cWave::StartPlay(const QString& fileName, int16_t device, int16_t buffer
     data->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     auto sink = std::make_unique<QAudioSink>(output, audioFormatOf(wave.format));
     sink->setBufferSize(bufferBytes(wave.format, bufferFrames));
-    connect(sink.get(), &QAudioSink::stateChanged, this, &cWave::sinkStateChanged);
+    // Queued: the sink is released at the end, which must not happen inside its own signal.
+    connect(sink.get(), &QAudioSink::stateChanged, this, &cWave::sinkStateChanged,
+            Qt::QueuedConnection);
     m_lPlayBytesPerSec = wave.format.nAvgBytesPerSec;
     m_lPlayLengthMs = int32_t(qint64(whole) * 1000 / m_lPlayBytesPerSec);
     m_playData = std::move(data);
