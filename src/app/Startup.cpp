@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "app/CurrentListAdder.h"
+
 #include "components/audio/AudioTags.h"
 #include "core/AppModes.h"
 #include "core/RegistryRoutines.h"
@@ -105,6 +107,9 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
     // The same for the recorder, the analyser and text to speech.
     static RecordingLauncher recordingWindows;
     setRecordingServices(&recordingWindows);
+    // The recorder adds its file to the list the main window shows.
+    static CurrentListAdder currentList;
+    setCurrentListServices(&currentList);
 
     ShowLoadingStatus(QStringLiteral("Loading GUI..."));
     g_frmMain = new frmMain();

@@ -1,0 +1,375 @@
+#include "components/media/cWave.h"
+
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QAudioSource>
+#include <QFileInfo>
+#include <QList>
+#include <QMediaDevices>
+#include <QMetaObject>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+QList<QAudioDevice> devicesOf(int16_t kind)
+{
+    if (kind == cWave::dkInput)
+        return QMediaDevices::audioInputs();
+    if (kind == cWave::dkOutput)
+        return QMediaDevices::audioOutputs();
+    return {};
+}
+
+QAudioFormat audioFormatOf(const WaveFormat& f)
+{
+    QAudioFormat format;
+    format.setSampleRate(f.nSamplesPerSec);
+    format.setChannelCount(f.nChannels);
+    format.setSampleFormat(f.wBitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
+    return format;
+}
+
+// The sound system's buffer: the caller's frames, but never under 20 ms, where it would underrun.
+qsizetype bufferBytes(const WaveFormat& f, int16_t frames)
+{
+    const qsizetype least = qsizetype(f.nAvgBytesPerSec) / 50;
+    return qMax<qsizetype>(least, qsizetype(qMax<int16_t>(frames, 0)) * f.nBlockAlign);
+}
+
+// Posts a signal to be raised after the current call has returned.
+template <typename Signal> void raiseLater(cWave* wave, Signal signal)
+{
+    QMetaObject::invokeMethod(
+        wave, [wave, signal] { emit(wave->*signal)(); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+cWave::cWave(QObject* parent) : QObject(parent) {}
+
+cWave::~cWave()
+{
+    // The events are for a window that is going away too.
+    blockSignals(true);
+    CloseDevice();
+}
+
+int32_t cWave::DeviceCount(int16_t kind) const
+{
+    return int32_t(devicesOf(kind).size());
+}
+
+void cWave::DeviceCaps(int32_t& index, WaveDeviceCaps& caps, int16_t kind) const
+{
+    caps = WaveDeviceCaps();
+    const QList<QAudioDevice> devices = devicesOf(kind);
+    if (index < 0 || index >= devices.size())
+        return;
+    const QAudioDevice& device = devices.at(index);
+    caps.szPname = device.description();
+    caps.sDeviceId = QString::fromUtf8(device.id());
+    int bit = 0;
+    for (int rate : {11025, 22050, 44100}) {
+        for (int bits : {8, 16}) {
+            for (int channels : {1, 2}) {
+                QAudioFormat f;
+                f.setSampleRate(rate);
+                f.setChannelCount(channels);
+                f.setSampleFormat(bits == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
+                if (device.isFormatSupported(f))
+                    caps.dwFormats |= 1 << bit;
+                ++bit;
+            }
+        }
+    }
+}
+
+// --- recording ---
+
+int32_t cWave::StartRecord(int32_t& device, const QString& fileName, WaveFormat& format,
+                           int16_t bufferFrames)
+{
+    if (m_source)
+        return errBusy;
+    const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
+    QAudioDevice input;
+    if (device == -1)
+        input = QMediaDevices::defaultAudioInput();
+    else if (device >= 0 && device < inputs.size())
+        input = inputs.at(device);
+    if (input.isNull())
+        return errBadDevice;
+    if (!IsPlainPcm(format) || !input.isFormatSupported(audioFormatOf(format)))
+        return errBadFormat;
+    if (fileName.isEmpty())
+        return errFileCreate;
+
+    // The device first: a device that does not open leaves an existing file alone.
+    auto source = std::make_unique<QAudioSource>(input, audioFormatOf(format));
+    source->setBufferSize(bufferBytes(format, bufferFrames));
+    QIODevice* stream = source->start();
+    if (!stream || source->error() != QAudio::NoError)
+        return errDeviceOpen;
+
+    // Unbuffered, so a write that fails is seen at once and the header is patched after it.
+    m_recordFile.setFileName(fileName);
+    if (!m_recordFile.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        source->stop();
+        return errFileCreate;
+    }
+    if (!m_writer.begin(&m_recordFile, format)) {
+        m_recordFile.close();
+        source->stop();
+        return errFileWrite;
+    }
+    m_recordBits = format.wBitsPerSample;
+    m_lRecordError = errNone;
+    m_source = std::move(source);
+    m_input = stream;
+    connect(m_input, &QIODevice::readyRead, this, &cWave::takeInput);
+    return errNone;
+}
+
+void cWave::takeInput()
+{
+    if (!m_input)
+        return;
+    const QByteArray samples = m_input->readAll();
+    if (samples.isEmpty())
+        return;
+    if (!m_writer.append(samples.constData(), samples.size())) {
+        // Ended once the device has finished telling us of these samples.
+        disconnect(m_input, nullptr, this, nullptr);
+        QMetaObject::invokeMethod(
+            this, [this] { endRecording(errFileWrite); }, Qt::QueuedConnection);
+        return;
+    }
+    if (m_bMeterOn)
+        emit MeterLevel(PeakLevel(samples.constData(), samples.size(), m_recordBits));
+}
+
+int32_t cWave::StopRecord()
+{
+    if (!m_source)
+        return errNone;
+    // What the device has already delivered belongs to the recording.
+    takeInput();
+    if (m_source)
+        endRecording(errNone);
+    return errNone;
+}
+
+void cWave::endRecording(int32_t error)
+{
+    if (!m_source)
+        return;
+    if (m_input)
+        disconnect(m_input, nullptr, this, nullptr);
+    m_input = nullptr;
+    m_source->stop();
+    m_source.reset();
+    if (error == errNone && !m_writer.finish())
+        error = errFileWrite;
+    m_recordFile.close();
+    m_lRecordError = error;
+    raiseLater(this, &cWave::RecordDone);
+}
+
+int32_t cWave::PauseRecord()
+{
+    // Idle only means that no samples are waiting just now.
+    const QAudio::State state = m_source ? m_source->state() : QAudio::StoppedState;
+    if (state == QAudio::ActiveState || state == QAudio::IdleState) {
+        // What was captured before the pause is kept before the input stops.
+        takeInput();
+        if (m_source)
+            m_source->suspend();
+    }
+    return errNone;
+}
+
+int32_t cWave::ResumeRecord()
+{
+    if (m_source && m_source->state() == QAudio::SuspendedState)
+        m_source->resume();
+    return errNone;
+}
+
+bool cWave::IsRecordPaused() const
+{
+    return m_source && m_source->state() == QAudio::SuspendedState;
+}
+
+int16_t cWave::PeakLevel(const char* data, qint64 size, int bitsPerSample)
+{
+    int peak = 0;
+    if (bitsPerSample == 8) {
+        for (qint64 i = 0; i < size; ++i)
+            peak = qMax(peak, std::abs(int(quint8(data[i])) - 128) * 256);
+    } else {
+        for (qint64 i = 0; i + 1 < size; i += 2) {
+            const int16_t s = int16_t(quint8(data[i]) | (quint8(data[i + 1]) << 8));
+            peak = qMax(peak, std::abs(int(s)));
+        }
+    }
+    return int16_t(qMin(peak, 32767));
+}
+
+// --- playing ---
+
+int32_t cWave::ReadWaveInfo(const QString& fileName, WaveFileInfo& info) const
+{
+    info = WaveFileInfo();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return errFileOpen;
+    RiffWave wave;
+    if (!ReadRiffWave(file, wave))
+        return errNotWave;
+    static_cast<WaveFormat&>(info) = wave.format;
+    const QFileInfo where(fileName);
+    info.FileName = where.fileName();
+    info.FilePath = where.absolutePath();
+    info.SecondsLength =
+        int32_t(std::nearbyint(double(wave.dataSize) / double(wave.format.nAvgBytesPerSec)));
+    return errNone;
+}
+
+int32_t cWave::StartPlay(const QString& fileName, int16_t device, int16_t bufferFrames)
+{
+    Q_UNUSED(device);
+    if (m_sink)
+        return errBusy;
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (output.isNull())
+        return errBadDevice;
+    m_playFile.setFileName(fileName);
+    // Unbuffered: a file cut shorter is seen at once, not read from a stale buffer.
+    if (!m_playFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return errFileOpen;
+    RiffWave wave;
+    if (!ReadRiffWave(m_playFile, wave) || !IsPlainPcm(wave.format)) {
+        m_playFile.close();
+        return errNotWave;
+    }
+    const qint64 whole = wave.dataSize / wave.format.nBlockAlign * wave.format.nBlockAlign;
+    auto data = std::make_unique<WaveSamplesDevice>(&m_playFile, wave.dataOffset, whole);
+    data->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    auto sink = std::make_unique<QAudioSink>(output, audioFormatOf(wave.format));
+    sink->setBufferSize(bufferBytes(wave.format, bufferFrames));
+    // Queued: the sink is released at the end, which must not happen inside its own signal.
+    connect(sink.get(), &QAudioSink::stateChanged, this, &cWave::sinkStateChanged,
+            Qt::QueuedConnection);
+    m_lPlayBytesPerSec = wave.format.nAvgBytesPerSec;
+    m_lPlayLengthMs = int32_t(qint64(whole) * 1000 / m_lPlayBytesPerSec);
+    m_playData = std::move(data);
+    m_sink = std::move(sink);
+    m_sink->start(m_playData.get());
+    if (m_sink->error() != QAudio::NoError) {
+        endPlaying();
+        return errDeviceOpen;
+    }
+    return errNone;
+}
+
+void cWave::sinkStateChanged()
+{
+    if (!m_sink || m_sink->state() != QAudio::IdleState || !m_playData->atEnd())
+        return;
+    endPlaying();
+    raiseLater(this, &cWave::PlayDone);
+}
+
+void cWave::endPlaying()
+{
+    if (m_sink) {
+        disconnect(m_sink.get(), nullptr, this, nullptr);
+        m_sink->stop();
+        m_sink.reset();
+    }
+    m_playData.reset();
+    m_playFile.close();
+}
+
+int32_t cWave::StopPlay()
+{
+    endPlaying();
+    return errNone;
+}
+
+int32_t cWave::PausePlay()
+{
+    if (m_sink && m_sink->state() != QAudio::StoppedState)
+        m_sink->suspend();
+    return errNone;
+}
+
+int32_t cWave::ResumePlay()
+{
+    if (m_sink && m_sink->state() == QAudio::SuspendedState)
+        m_sink->resume();
+    return errNone;
+}
+
+bool cWave::IsPlaying() const
+{
+    return m_sink != nullptr;
+}
+
+int32_t cWave::PlayPosition() const
+{
+    if (!m_sink)
+        return 0;
+    // The sound system's clock of what has been played, not of what was handed to it.
+    return int32_t(qMin<qint64>(m_sink->processedUSecs() / 1000, m_lPlayLengthMs));
+}
+
+int32_t cWave::PlayPositionSeconds() const
+{
+    return PlayPosition() / 1000;
+}
+
+// --- the rest ---
+
+QString cWave::FormatSeconds(int32_t& seconds) const
+{
+    const int32_t s = qMax(seconds, 0);
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600)
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString cWave::ErrorText(int32_t& code) const
+{
+    switch (code) {
+    case errNone:
+        return QStringLiteral("The operation completed successfully.");
+    case errBadDevice:
+        return QStringLiteral("The sound device does not exist.");
+    case errBusy:
+        return QStringLiteral("The sound device is already in use.");
+    case errBadFormat:
+        return QStringLiteral("The sound device does not support the wave format.");
+    case errDeviceOpen:
+        return QStringLiteral("The sound device cannot be opened.");
+    case errFileCreate:
+        return QStringLiteral("The wave file cannot be created.");
+    case errFileWrite:
+        return QStringLiteral("The wave file cannot be written; the disk may be full.");
+    case errFileOpen:
+        return QStringLiteral("The wave file cannot be opened.");
+    case errNotWave:
+        return QStringLiteral("The file is not a PCM wave file that can be played.");
+    default:
+        return QStringLiteral("Unknown error ") + QString::number(code) + QLatin1Char('.');
+    }
+}
+
+void cWave::CloseDevice()
+{
+    StopPlay();
+    StopRecord();
+}

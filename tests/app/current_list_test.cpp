@@ -1,0 +1,79 @@
+// The list the tools add their files to, as the program wires it: a file goes into the Items List
+// the main window shows and is saved with it; a tree root takes nothing.
+
+#include "ScriptedPresenter.h"
+#include "TestEnvironment.h"
+#include "program_end.h"
+
+#include "app/Startup.h"
+#include "components/cTreeView.h"
+#include "core/AppModes.h"
+#include "itemlists/CurrentListServices.h"
+#include "itemlists/ItemsListFile.h"
+#include "itemlists/ItemsListModel.h"
+#include "mainwindow/frmMain.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CurrentListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::freshUserFolders();
+        testenv::installTemplateHive();
+        ScriptedPresenter::instance().reset();
+        InitAppModes();
+    }
+    void TearDown() override { apptest::endProgram(); }
+};
+
+QVector<ListItem> listRecords(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? ParseItemsList(f.readAll()).records : QVector<ListItem>();
+}
+
+TEST_F(CurrentListTest, AFileGoesIntoTheListShownAndIsSaved)
+{
+    const QString folder = platform::DataFolder() + QStringLiteral("/Main/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString listPath = QDir(folder).filePath(QStringLiteral("Takes.flst"));
+    QFile list(listPath);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(RenderItemsList({}));
+    list.close();
+    const QString wav = QDir(folder).filePath(QStringLiteral("take.wav"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sox"), {"-n", "-r", "8000", "-c", "1", "-b", "16",
+                                                        wav, "synth", "1", "sine", "440"}),
+              0);
+
+    ASSERT_TRUE(Main({}));
+    CurrentListServices* current = currentListServices();
+    ASSERT_NE(current, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_frmMain->IsLoadingList(); }, 10000));
+    ASSERT_EQ(g_frmMain->SelectedNodeKey(), listPath);
+
+    EXPECT_TRUE(current->AddFilesToList({wav}));
+    ASSERT_EQ(g_frmMain->m_items->Rows(), 1);
+    EXPECT_EQ(g_frmMain->m_items->item(1).text(ciFile), wav);
+    const QVector<ListItem> saved = listRecords(listPath);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].text(ciFile), wav);
+
+    // On the tree's root there is no list to take the file.
+    g_frmMain->cTreeView1->Select(g_frmMain->g_oItemsListsNode);
+    g_frmMain->cTreeView1_NodeClick(g_frmMain->g_oItemsListsNode);
+    EXPECT_FALSE(current->AddFilesToList({wav}));
+    EXPECT_EQ(g_frmMain->m_items->Rows(), 0);
+    EXPECT_EQ(listRecords(listPath).size(), 1);
+}
+
+} // namespace

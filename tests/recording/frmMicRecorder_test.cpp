@@ -1,0 +1,372 @@
+// The microphone recorder window on a private sound server: its load, the log of a whole session
+// line for line, the 30-second limit, the chosen format, the refusals of Play and Add, the
+// destination question, and a full disk.
+
+#include "recording/frmMicRecorder.h"
+
+#include "itemlists/CurrentListServices.h"
+
+#include "DiskLimit.h"
+#include "QtPrinters.h"
+#include "ScriptedPresenter.h"
+#include "SoundServer.h"
+#include "Widgets.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using testsupport::SoundServer;
+using testwidgets::child;
+
+ScriptedPresenter& presenter()
+{
+    return ScriptedPresenter::instance();
+}
+
+// The list the main window would show: takes what the recorder adds.
+struct FakeList : CurrentListServices {
+    bool AddFilesToList(const QStringList& paths) override
+    {
+        added.append(paths);
+        return true;
+    }
+    QStringList added;
+};
+
+QString soxi(const QString& path, const char* flag)
+{
+    QProcess p;
+    p.start(QStringLiteral("soxi"), {QString::fromLatin1(flag), path});
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+class MicRecorder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!SoundServer::shared())
+            GTEST_SKIP() << SoundServer::unavailableReason().toStdString();
+        ASSERT_TRUE(m_dir.isValid());
+        presenter().reset();
+        setCurrentListServices(&m_list);
+        m_window = std::make_unique<frmMicRecorder>();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        setCurrentListServices(nullptr);
+    }
+
+    QString file(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    frmMicRecorder& w() { return *m_window; }
+    template <typename T> T* control(const char* name)
+    {
+        return child<T>(m_window.get(), QString::fromLatin1(name));
+    }
+    void click(const char* name)
+    {
+        QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton);
+    }
+
+    // The log's event texts: each line without its time of day, an empty line kept empty.
+    QStringList transcript()
+    {
+        QStringList lines = control<QPlainTextEdit>("txtResults")->toPlainText().split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        for (QString& line : lines) {
+            const int cut = line.indexOf(QLatin1String(": "));
+            if (!line.isEmpty()) {
+                EXPECT_GT(cut, 0) << line.toStdString();
+                line = line.mid(cut);
+            }
+        }
+        return lines;
+    }
+
+    bool waitForLine(const QString& text, int ms = 5000)
+    {
+        return QTest::qWaitFor([&] { return transcript().contains(text); }, ms);
+    }
+
+    QTemporaryDir m_dir;
+    FakeList m_list;
+    std::unique_ptr<frmMicRecorder> m_window;
+};
+
+TEST_F(MicRecorder, LoadsWithTheDefaultsAndOneLogLine)
+{
+    EXPECT_EQ(w().windowTitle(), QStringLiteral("Audio Recorder"));
+    EXPECT_EQ(control<QLabel>("lblTitle")->text(), QStringLiteral("Audio Recorder"));
+    EXPECT_EQ(transcript(), QStringList{QStringLiteral(": MeterIn=True.")});
+    const QString line = control<QPlainTextEdit>("txtResults")->toPlainText();
+    EXPECT_TRUE(line.endsWith(QLatin1String(": MeterIn=True.\n")));
+    EXPECT_TRUE(line.front().isDigit());
+
+    auto entries = [&](const char* name) {
+        QStringList e;
+        auto* box = control<QComboBox>(name);
+        for (int i = 0; i < box->count(); ++i)
+            e << box->itemText(i);
+        return e << QStringLiteral("selected ") + box->currentText();
+    };
+    EXPECT_EQ(entries("cboBitPerSample"), (QStringList{"8", "16", "selected 16"}));
+    EXPECT_EQ(entries("cboSamplesPerSec"),
+              (QStringList{"8000", "11025", "22050", "44100", "selected 44100"}));
+    EXPECT_EQ(entries("cboChannels"), (QStringList{"Mono", "Stereo", "selected Stereo"}));
+    EXPECT_EQ(w().m_tRecFormat.nChannels, 2);
+    EXPECT_EQ(w().m_tRecFormat.nSamplesPerSec, 44100);
+    EXPECT_EQ(w().m_tRecFormat.wBitsPerSample, 16);
+    EXPECT_EQ(w().m_tRecFormat.nBlockAlign, 4);
+    EXPECT_EQ(w().m_tRecFormat.nAvgBytesPerSec, 176400);
+    EXPECT_EQ(w().m_tRecFormat.wFormatTag, 1);
+
+    EXPECT_EQ(control<QLineEdit>("txtAudioFile")->text(),
+              QDir::homePath() + QStringLiteral("/wave_file.wav"));
+
+    // "i - name - formats" for every input, the first selected.
+    auto* devices = control<QComboBox>("cboDevices");
+    ASSERT_GE(devices->count(), 1);
+    EXPECT_EQ(devices->currentIndex(), 0);
+    cWave probe;
+    for (int32_t i = 0; i < devices->count(); ++i) {
+        WaveDeviceCaps caps;
+        probe.DeviceCaps(i, caps, cWave::dkInput);
+        EXPECT_EQ(devices->itemText(i), QString::number(i) + " - " + caps.szPname + " - " +
+                                            QString::number(caps.dwFormats));
+    }
+    EXPECT_FALSE(w().tmrRec->isActive());
+    EXPECT_FALSE(w().tmSlider->isActive());
+    EXPECT_EQ(w().tmrRec->interval(), 1000);
+    EXPECT_EQ(w().tmSlider->interval(), 100);
+}
+
+TEST_F(MicRecorder, SessionLogAndTheChosenFormat)
+{
+    const QString path = file("take.wav");
+    control<QLineEdit>("txtAudioFile")->setText(path);
+    // The format picked after the window opened is the one recorded.
+    control<QComboBox>("cboBitPerSample")->setCurrentIndex(0);
+    control<QComboBox>("cboSamplesPerSec")->setCurrentIndex(2);
+    control<QComboBox>("cboChannels")->setCurrentIndex(0);
+
+    click("cmdRecord");
+    EXPECT_FALSE(control<QToolButton>("cmdRecord")->isEnabled());
+    EXPECT_TRUE(w().tmrRec->isActive());
+    QTest::qWait(600);
+    click("cmdPauseIn");
+    QTest::qWait(300);
+    click("cmdUnPauseIn");
+    click("cmdUnPauseIn"); // not paused any more: nothing
+    QTest::qWait(600);
+    click("cmdStopRec");
+    ASSERT_TRUE(waitForLine(QStringLiteral(": DoneRecord Event.")));
+    EXPECT_TRUE(control<QToolButton>("cmdRecord")->isEnabled());
+    EXPECT_FALSE(w().tmrRec->isActive());
+    EXPECT_EQ(soxi(path, "-b"), QStringLiteral("8"));
+    EXPECT_EQ(soxi(path, "-r"), QStringLiteral("22050"));
+    EXPECT_EQ(soxi(path, "-c"), QStringLiteral("1"));
+
+    click("cmdPlay");
+    EXPECT_TRUE(w().tmSlider->isActive());
+    // The length in whole seconds, as sox measures the file.
+    int32_t seconds = int32_t(std::nearbyint(soxi(path, "-D").toDouble()));
+    EXPECT_GE(seconds, 1);
+    EXPECT_EQ(control<QLabel>("lbTotalLengthSec")->text(), w().cWave1->FormatSeconds(seconds));
+    click("cmdPlay"); // playing: nothing
+    click("cmdPauseOut");
+    click("cmdUnPauseOut");
+    ASSERT_TRUE(waitForLine(QStringLiteral(": DonePlay Event.")));
+    // The position timer runs on after the end, until Stop.
+    EXPECT_TRUE(w().tmSlider->isActive());
+    click("cmdStop");
+    EXPECT_FALSE(w().tmSlider->isActive());
+    EXPECT_EQ(control<QSlider>("cSlider1")->value(), 0);
+
+    EXPECT_EQ(transcript(), (QStringList{
+                                ": MeterIn=True.",
+                                ": MeterIn=True.",
+                                ": PreScreenClose.",
+                                ": RecordStart Success.",
+                                ": RecordPause.",
+                                ": RecordUnPause.",
+                                ": RecordStop Success.",
+                                ": DoneRecord Event.",
+                                "",
+                                ": PlayeStart Success.",
+                                ": PlayPause.",
+                                ": PlayUnPause.",
+                                ": DonePlay Event.",
+                                ": PlayStop Success.",
+                            }));
+    EXPECT_TRUE(presenter().messages.isEmpty());
+}
+
+TEST_F(MicRecorder, StopsAtTheThirtiethTick)
+{
+    const QString path = file("limit.wav");
+    control<QLineEdit>("txtAudioFile")->setText(path);
+    click("cmdRecord");
+    ASSERT_TRUE(w().tmrRec->isActive());
+    // The ticks are driven here; the real timer would take 30 seconds.
+    w().tmrRec->stop();
+    for (int i = 1; i < 30; ++i)
+        w().tmrRec_Timer();
+    EXPECT_EQ(control<QLabel>("lblRecTime")->text(), QStringLiteral("0:00:29"));
+    EXPECT_EQ(w().m_lRecSeconds, 29);
+    EXPECT_FALSE(transcript().contains(QStringLiteral(": RecordStop Success.")));
+    w().tmrRec->start();
+    w().tmrRec_Timer();
+    EXPECT_EQ(w().m_lRecSeconds, 0);
+    EXPECT_FALSE(w().tmrRec->isActive());
+    EXPECT_TRUE(control<QToolButton>("cmdRecord")->isEnabled());
+    EXPECT_EQ(control<QLabel>("lblRecTime")->text(), QStringLiteral("0:00:30"));
+    ASSERT_TRUE(waitForLine(QStringLiteral(": DoneRecord Event.")));
+    EXPECT_EQ(transcript().mid(1),
+              (QStringList{": MeterIn=True.", ": PreScreenClose.", ": RecordStart Success.",
+                           ": RecordStop Success.", ": DoneRecord Event."}));
+}
+
+TEST_F(MicRecorder, FailedStartsAreLoggedWithTheComponentsText)
+{
+    control<QLineEdit>("txtAudioFile")->setText(file("no/such/folder/x.wav"));
+    click("cmdRecord");
+    EXPECT_TRUE(control<QToolButton>("cmdRecord")->isEnabled());
+    EXPECT_FALSE(w().tmrRec->isActive());
+
+    const QString text = file("text.wav");
+    ASSERT_TRUE(testsupport::writeBytes(text, QByteArray(100, 'x')));
+    control<QLineEdit>("txtAudioFile")->setText(text);
+    control<QLabel>("lbTotalLengthSec")->setText(QStringLiteral("keep"));
+    click("cmdPlay");
+    EXPECT_FALSE(w().tmSlider->isActive());
+    EXPECT_EQ(control<QLabel>("lbTotalLengthSec")->text(), QStringLiteral("keep"));
+
+    EXPECT_EQ(transcript().mid(1),
+              (QStringList{": MeterIn=True.", ": PreScreenClose.",
+                           ": Error RecordStart .The wave file cannot be created.",
+                           ": Error Play Start:The file is not a PCM wave file that can be "
+                           "played."}));
+}
+
+TEST_F(MicRecorder, PlayAndAddRefuseMissingAndEmptyFiles)
+{
+    const QString missing = file("missing.wav");
+    control<QLineEdit>("txtAudioFile")->setText(missing);
+    click("cmdPlay");
+    control<QLineEdit>("txtAudioFile")->setText(QString());
+    click("cmdAdd");
+    control<QLineEdit>("txtAudioFile")->setText(missing);
+    click("cmdAdd");
+    const QString small = file("small.wav");
+    ASSERT_TRUE(testsupport::writeBytes(small, QByteArray(64, 'x')));
+    control<QLineEdit>("txtAudioFile")->setText(small);
+    click("cmdAdd");
+
+    ASSERT_EQ(presenter().messages.size(), 4);
+    const QStringList expected = {
+        "The audio file " + missing + " doesn't exists",
+        "The file: was not found.",
+        "The file:" + missing + " was not found.",
+        "The file:" + small + " is empty.",
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(presenter().messages[i].text, expected[i]);
+        EXPECT_EQ(presenter().messages[i].icon(), platform::vbInformation);
+        EXPECT_EQ(presenter().messages[i].buttons(), platform::vbOKOnly);
+    }
+    EXPECT_TRUE(m_list.added.isEmpty());
+    EXPECT_EQ(transcript().size(), 1);
+}
+
+TEST_F(MicRecorder, AddHandsTheFileToTheListAndCloses)
+{
+    const QString path = file("take.wav");
+    ASSERT_TRUE(testsupport::writeBytes(path, QByteArray(65, 'x')));
+    control<QLineEdit>("txtAudioFile")->setText(path);
+    w().show();
+    QSignalSpy finished(&w(), &QDialog::finished);
+    click("cmdAdd");
+    EXPECT_EQ(m_list.added, QStringList{path});
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(w().isVisible());
+}
+
+TEST_F(MicRecorder, DestinationDialogAsksBeforeTakingAnExistingFile)
+{
+    auto* box = control<QLineEdit>("txtAudioFile");
+    const QString before = box->text();
+    const QString existing = file("old.wav");
+    ASSERT_TRUE(testsupport::writeBytes(existing, "old"));
+
+    presenter().fileAnswers.push_back(platform::FileDialogAnswer{}); // cancelled
+    click("cmdPath");
+    EXPECT_EQ(box->text(), before);
+
+    presenter().fileAnswers.push_back({false, {existing}, 0});
+    presenter().messageAnswers.push_back(platform::vbNo);
+    click("cmdPath");
+    EXPECT_EQ(box->text(), before);
+
+    presenter().fileAnswers.push_back({false, {existing}, 0});
+    presenter().messageAnswers.push_back(platform::vbYes);
+    click("cmdPath");
+    EXPECT_EQ(box->text(), existing);
+
+    const QString fresh = file("new.wav");
+    presenter().fileAnswers.push_back({false, {fresh}, 0});
+    click("cmdPath");
+    EXPECT_EQ(box->text(), fresh);
+
+    ASSERT_EQ(presenter().messages.size(), 2);
+    EXPECT_EQ(presenter().messages[0].text,
+              "The file " + existing + " is already exists, overwrite it?");
+    EXPECT_EQ(presenter().messages[0].buttons(), platform::vbYesNo);
+    EXPECT_EQ(presenter().messages[0].icon(), platform::vbInformation);
+    ASSERT_FALSE(presenter().fileRequests.isEmpty());
+    EXPECT_EQ(presenter().fileRequests[0].title, QStringLiteral("Save as WAV file"));
+    // The recording itself asks nothing about the existing file.
+    click("cmdRecord");
+    click("cmdStopRec");
+    ASSERT_TRUE(waitForLine(QStringLiteral(": DoneRecord Event.")));
+    EXPECT_EQ(presenter().messages.size(), 2);
+}
+
+TEST_F(MicRecorder, FullDiskEndsTheRecordingWithTheErrorInTheLog)
+{
+    const QString path = file("full.wav");
+    control<QLineEdit>("txtAudioFile")->setText(path);
+    {
+        testsupport::DiskLimit disk(44 + 20000);
+        click("cmdRecord");
+        ASSERT_TRUE(waitForLine(QStringLiteral(": DoneRecord Event.")));
+    }
+    EXPECT_TRUE(control<QToolButton>("cmdRecord")->isEnabled());
+    EXPECT_FALSE(w().tmrRec->isActive());
+    EXPECT_EQ(transcript().mid(3),
+              (QStringList{": RecordStart Success.",
+                           ": Error Record .The wave file cannot be written; the disk may be full.",
+                           ": DoneRecord Event."}));
+    EXPECT_EQ(soxi(path, "-s"), QStringLiteral("5000"));
+}
+
+} // namespace
