@@ -260,6 +260,59 @@ TEST_F(CdRipper, ARangeThenAWholeTrackStartedFromTheEndEvent)
     EXPECT_TRUE(got == want) << "tail: " << firstDifference(got, want);
 }
 
+TEST_F(CdRipper, TheNextRipStartsFromInsideTheErrorHandler)
+{
+    const QString good = m_out + "/good.wav";
+    bool retried = false;
+    QMetaObject::Connection next = QObject::connect(&m_ripper, &cAudioCDRipper::Error, [&] {
+        if (retried)
+            return;
+        retried = true;
+        m_ripper.Track(1);
+        m_ripper.OutputFile(good);
+        m_ripper.Rip();
+    });
+    const std::vector<RipEnd> ends = waitRips(
+        m_ripper,
+        [&] {
+            m_ripper.Track(7);
+            m_ripper.OutputFile(m_out + "/bad.wav");
+            m_ripper.Rip();
+        },
+        2);
+    QObject::disconnect(next);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0].kind, RipEnd::Error);
+    EXPECT_EQ(ends[1].kind, RipEnd::Done) << ends[1].text.toStdString();
+    EXPECT_EQ(audiotest::strayFiles(m_out, {"good.wav"}), QStringList());
+}
+
+TEST_F(CdRipper, ATruncatedImageIsAnErrorNotAShortTrack)
+{
+    // The data file lost its last track and a half: no track of it is offered or ripped.
+    const cdtest::Disc cut = cdtest::makeDisc(
+        m_dir.path(), "cut", {{150, true, 440, 660}, {150, true, 550, 825}, {150, true, 300, 600}});
+    QFile bin(cut.bin);
+    ASSERT_TRUE(bin.resize(qint64(225) * 2352));
+    const int index = m_ripper.AddImage(cut.cue);
+    EXPECT_FALSE(m_ripper.SelectDevice(index));
+    EXPECT_EQ(m_ripper.TrackCount(), 0);
+    m_ripper.DeviceIndex(index);
+    for (int track : {1, 2, 3}) {
+        SCOPED_TRACE(track);
+        const QString target = m_out + QStringLiteral("/cut%1.wav").arg(track);
+        m_ripper.Track(track);
+        m_ripper.OutputFile(target);
+        const RipEnd end = rip(m_ripper);
+        EXPECT_EQ(end.kind, RipEnd::Error);
+        EXPECT_EQ(end.code, reRead) << end.text.toStdString();
+        EXPECT_TRUE(end.text.contains(QFileInfo(cut.cue).absoluteFilePath()));
+        EXPECT_EQ(end.ends, 1);
+        EXPECT_FALSE(QFile::exists(target));
+    }
+    cddrives::removeImage(cut.cue);
+}
+
 TEST_F(CdRipper, ATrackRippedToMp3LastsAsLongAsTheTrack)
 {
     const QString target = m_out + "/track3.mp3";

@@ -105,6 +105,14 @@ bool CdToc::hasAudio() const
     return false;
 }
 
+bool CdToc::complete() const
+{
+    for (const CdTrack& t : tracks)
+        if (t.firstLsn >= leadoutLsn)
+            return false;
+    return true;
+}
+
 const CdTrack* CdToc::track(int number) const
 {
     for (const CdTrack& t : tracks)
@@ -189,6 +197,12 @@ CdIo_t* open(const CdDrive& drive, QString& error)
     return cdio;
 }
 
+QString incompleteImage(const CdDrive& drive)
+{
+    return QStringLiteral("The disc image is shorter than its cue sheet says: %1")
+        .arg(drive.address);
+}
+
 CdToc readToc(CdIo_t* cdio)
 {
     CdToc toc;
@@ -221,6 +235,11 @@ bool readToc(const CdDrive& drive, CdToc& toc, QString& error)
         return false;
     toc = readToc(cdio);
     cdio_destroy(cdio);
+    if (!toc.complete()) {
+        error = incompleteImage(drive);
+        toc = CdToc();
+        return false;
+    }
     return true;
 }
 

@@ -34,6 +34,9 @@ struct CdToc {
     int32_t leadoutLsn = 0; // first sector after the last track
 
     bool hasAudio() const;
+    // Every track starts before the lead-out. A disc image whose data file was cut short has
+    // tracks that start past its end, and the track before them would read past it.
+    bool complete() const;
     // The track of that number, or null.
     const CdTrack* track(int number) const;
 };
@@ -59,7 +62,7 @@ void removeImage(const QString& cuePath);
 int indexOfLetter(const QString& driveName);
 
 // Reads the table of contents of the disc in `drive`. False with a reason when the drive or the
-// image cannot be opened; an empty drive gives true and no tracks.
+// image cannot be opened, or the image is cut short; an empty drive gives true and no tracks.
 bool readToc(const CdDrive& drive, CdToc& toc, QString& error);
 
 // Opens the door of a drive; an image has none (nothing happens, true).
@@ -74,7 +77,9 @@ namespace cddrives {
 // Opens the disc in `drive` for reading (the caller destroys it with cdio_destroy); null with a
 // reason when the drive or the image cannot be opened. Each thread opens its own.
 CdIo_t* open(const CdDrive& drive, QString& error);
-// The table of contents of an opened disc.
+// The table of contents of an opened disc, as it stands.
 CdToc readToc(CdIo_t* cdio);
+// The error text of a disc whose table of contents is not complete().
+QString incompleteImage(const CdDrive& drive);
 
 } // namespace cddrives

@@ -29,6 +29,16 @@ Outcome failed(int32_t code, const QString& text)
     return Outcome{End::Error, code, text};
 }
 
+// Whether paranoia gave up on a stretch of the current sector and skipped it, on this thread
+// (its callback carries no context of its own).
+thread_local bool t_skipped = false;
+
+void paranoiaReport(long /*position*/, paranoia_cb_mode_t mode)
+{
+    if (mode == PARANOIA_CB_SKIP)
+        t_skipped = true;
+}
+
 // Reads the sectors of a track one after the other through paranoia, which verifies and repairs
 // what a drive reads (and reads an image like a drive); straight from the disc where paranoia
 // cannot take the drive.
@@ -72,8 +82,10 @@ public:
     {
         if (m_paranoia) {
             for (int i = 0; i < count; ++i) {
-                const int16_t* sector = cdio_paranoia_read(m_paranoia, nullptr);
-                if (!sector) {
+                t_skipped = false;
+                const int16_t* sector = cdio_paranoia_read(m_paranoia, paranoiaReport);
+                // Paranoia retries a bad read until it gives up and skips: the audio is lost.
+                if (!sector || t_skipped) {
                     error = QStringLiteral("Reading sector %1 of the disc failed.").arg(m_next);
                     return false;
                 }
@@ -109,6 +121,10 @@ private:
 std::optional<Outcome> planSectors(const CdTrack& track, const ConversionRequest& rq,
                                    int32_t& first, int32_t& count)
 {
+    // An image shorter than its cue sheet ends the disc early.
+    if (track.sectors <= 0)
+        return failed(reRead,
+                      QStringLiteral("Track %1 has no audio on the disc.").arg(track.number));
     const int64_t offset = int64_t(std::max(rq.rangeStart, 0)) * cddrives::kSectorsPerSecond;
     if (offset >= track.sectors)
         return failed(
@@ -281,7 +297,9 @@ void cAudioCDRipper::Rip()
         int32_t first = 0;
         int32_t count = 0;
         std::optional<Outcome> refused;
-        if (toc.tracks.empty())
+        if (!toc.complete())
+            refused = failed(reRead, cddrives::incompleteImage(*drive));
+        else if (toc.tracks.empty())
             refused =
                 failed(reNoDisc, QStringLiteral("There is no disc in %1.").arg(drive->letter));
         else if (!track)
