@@ -331,6 +331,23 @@ TEST_F(CdRipper, ATrackRippedToMp3LastsAsLongAsTheTrack)
     EXPECT_NEAR(p["duration"].toDouble(), 338 / 75.0, 0.06);
 }
 
+TEST_F(CdRipper, TheTagsGoIntoTheOutput)
+{
+    const QString target = m_out + "/tagged.ogg";
+    m_ripper.OutputFormat(5);
+    m_ripper.SetOggFormat({obQuality, 0, 40});
+    m_ripper.TagTitle(QStringLiteral("Первая дорожка"));
+    m_ripper.TagArtist(QStringLiteral("Künstler"));
+    m_ripper.TagTrack(QStringLiteral("1"));
+    m_ripper.Track(1);
+    m_ripper.OutputFile(target);
+    ASSERT_EQ(rip(m_ripper).kind, RipEnd::Done);
+    const QJsonObject tags = audiotest::probe(target)["tags"].toObject();
+    EXPECT_EQ(tags["title"].toString(), QStringLiteral("Первая дорожка"));
+    EXPECT_EQ(tags["artist"].toString(), QStringLiteral("Künstler"));
+    EXPECT_EQ(tags["track"].toString(), QStringLiteral("1"));
+}
+
 TEST_F(CdRipper, AbortLeavesNoFileAndKeepsAnOldOne)
 {
     // A long track, so the abort comes while it is being read.

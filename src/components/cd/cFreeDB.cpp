@@ -3,7 +3,6 @@
 #include "components/audio/WorkerJob.h"
 
 #include <QByteArray>
-#include <QStringDecoder>
 
 #include <cddb/cddb.h>
 
@@ -27,15 +26,10 @@ Outcome failed(const QString& text)
     return Outcome{End::Error, fdbFailed, text};
 }
 
-// Protocol level 6 answers in UTF-8; older servers in ISO-8859-1, the protocol's first charset.
+// libcddb asks for protocol level 6, whose answers are UTF-8 (it drops lines that are not).
 QString fromServer(const char* text)
 {
-    if (!text)
-        return QString();
-    const QByteArray bytes(text);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : decoded;
+    return text ? QString::fromUtf8(text) : QString();
 }
 
 // The first address of a host name, as numeric text. libcddb looks names up with gethostbyname,
