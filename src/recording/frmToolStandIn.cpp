@@ -1,5 +1,7 @@
 #include "recording/frmToolStandIn.h"
 
+#include "recording/frmMicRecorder.h"
+
 #include "core/WindowModes.h"
 #include "recording/frmAudioEditorProc.h"
 
@@ -89,8 +91,7 @@ void RecordingLauncher::UnloadAudioEditor()
 
 std::unique_ptr<QDialog> RecordingLauncher::LoadMicRecorder(QWidget* owner)
 {
-    return std::make_unique<frmToolStandIn>("frmMicRecorder", QStringLiteral("Audio Recorder"),
-                                            QStringLiteral("The audio recorder"), owner);
+    return std::make_unique<frmMicRecorder>(owner);
 }
 
 std::unique_ptr<QDialog> RecordingLauncher::LoadWaveTTS(QWidget* owner)

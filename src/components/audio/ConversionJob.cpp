@@ -74,16 +74,8 @@ std::optional<ConversionResult> checkFiles(const ConversionRequest& rq)
     if (!in.isFile())
         return failure(ceInputFile,
                        QStringLiteral("The source is not a regular file: %1").arg(rq.inputFile));
-    const QFileInfo out(rq.outputFile);
-    if (rq.outputFile.isEmpty())
-        return failure(ceOutputFile, QStringLiteral("No output file was given."));
-    if (out.isDir())
-        return failure(ceOutputFile,
-                       QStringLiteral("The output is a folder: %1").arg(rq.outputFile));
-    if (!out.absoluteDir().exists())
-        return failure(
-            ceOutputFile,
-            QStringLiteral("The output folder does not exist: %1").arg(out.absolutePath()));
+    if (std::optional<ConversionResult> refused = checkOutputFile(rq.outputFile))
+        return refused;
     if (sameFile(rq.inputFile, rq.outputFile))
         return failure(ceSameFile, QStringLiteral("The output file is the source file."));
     return std::nullopt;
@@ -238,30 +230,33 @@ std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& rq, QString
     }
 }
 
-ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bool>& abort,
-                               const ConversionEvents& events)
+std::optional<ConversionResult> checkOutputFile(const QString& outputFile)
 {
-    if (std::optional<ConversionResult> refused = checkFiles(rq))
-        return *refused;
+    const QFileInfo out(outputFile);
+    if (outputFile.isEmpty())
+        return failure(ceOutputFile, QStringLiteral("No output file was given."));
+    if (out.isDir())
+        return failure(ceOutputFile, QStringLiteral("The output is a folder: %1").arg(outputFile));
+    if (!out.absoluteDir().exists())
+        return failure(
+            ceOutputFile,
+            QStringLiteral("The output folder does not exist: %1").arg(out.absolutePath()));
+    return std::nullopt;
+}
 
+ConversionResult encodeToOutput(std::unique_ptr<AudioEncoder> encoder, const ConversionRequest& rq,
+                                const SourceFormat& format, int64_t expectedSamples,
+                                const std::atomic<bool>& abort, const ConversionEvents& events,
+                                const PcmProducer& produce)
+{
     QString error;
-    std::unique_ptr<AudioEncoder> encoder = createEncoder(rq, error);
-    if (!encoder)
-        return failure(ceFormat, error);
     encoder->setAbortFlag(&abort);
-
-    AudioSource source;
-    if (!source.open(rq.inputFile, error))
-        return failure(ceNoAudio, error);
-    const SourceFormat format{source.sampleRate(), source.channels(), source.bitsPerSample()};
     if (!encoder->prepare(format, error))
         return failure(ceFormat, error);
     for (const QString& notice : encoder->notices())
         if (events.notice)
             events.notice(notice);
-
-    const SampleRange range = planRange(rq, source);
-    encoder->setExpectedSamples(std::max<int64_t>(range.expected, 0));
+    encoder->setExpectedSamples(std::max<int64_t>(expectedSamples, 0));
 
     auto output = std::make_shared<platform::AtomicFile>(rq.outputFile);
     if (!output->open())
@@ -283,7 +278,7 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
         return discard(failure(ceOutputFile, error));
 
     AudioPipeline pipeline(*encoder);
-    ConversionResult r = copyRange(source, pipeline, range, abort, events.progress);
+    ConversionResult r = produce(pipeline);
     // An encoder that watches the flag fails when it is set: that is the abort, not an error.
     if (r.outcome == ConversionResult::Completed &&
         (!pipeline.finish(error) || !encoder->finish(error)))
@@ -298,4 +293,26 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
         return discard(failure(ceOutputFile, output->errorString()));
     r.output = std::move(output);
     return r;
+}
+
+ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bool>& abort,
+                               const ConversionEvents& events)
+{
+    if (std::optional<ConversionResult> refused = checkFiles(rq))
+        return *refused;
+
+    QString error;
+    std::unique_ptr<AudioEncoder> encoder = createEncoder(rq, error);
+    if (!encoder)
+        return failure(ceFormat, error);
+
+    AudioSource source;
+    if (!source.open(rq.inputFile, error))
+        return failure(ceNoAudio, error);
+    const SourceFormat format{source.sampleRate(), source.channels(), source.bitsPerSample()};
+    const SampleRange range = planRange(rq, source);
+    return encodeToOutput(std::move(encoder), rq, format, range.expected, abort, events,
+                          [&](AudioPipeline& pipeline) {
+                              return copyRange(source, pipeline, range, abort, events.progress);
+                          });
 }

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class AudioPipeline;
 namespace platform {
 class AtomicFile;
 }
@@ -67,3 +69,19 @@ ConversionResult runConversion(const ConversionRequest& request, const std::atom
 // The encoder of the request's target format and settings; null with the reason in `error`
 // when they cannot be encoded (an Error of code ceFormat).
 std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& request, QString& error);
+
+// Refuses an output path that cannot be written safely: empty, a folder, or in a folder that does
+// not exist (an Error of code ceOutputFile).
+std::optional<ConversionResult> checkOutputFile(const QString& outputFile);
+
+// Feeds the PCM of one output into the pipeline; Completed when all of it is in (the output is
+// finished afterwards), else Failed or Aborted.
+using PcmProducer = std::function<ConversionResult(AudioPipeline&)>;
+
+// The writing half of a conversion, for every component that makes PCM (a decoded file, a CD
+// track): prepares `encoder` for `format`, opens the output under a temporary name with the
+// request's tags, lets `produce` feed it, and finishes it. Same outcome rules as runConversion.
+ConversionResult encodeToOutput(std::unique_ptr<AudioEncoder> encoder, const ConversionRequest& rq,
+                                const SourceFormat& format, int64_t expectedSamples,
+                                const std::atomic<bool>& abort, const ConversionEvents& events,
+                                const PcmProducer& produce);

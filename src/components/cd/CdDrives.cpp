@@ -1,0 +1,260 @@
+#include "components/cd/CdDrives.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstdio>
+
+#include <cdio/cdio.h>
+#include <cdio/device.h>
+#include <cdio/logging.h>
+
+namespace {
+
+struct DriveTable {
+    QMutex mutex;
+    bool scanned = false;
+    QVector<CdDrive> drives; // real drives, in scan order
+    QVector<QString> images; // .cue paths, in the order they were added
+};
+
+DriveTable& table()
+{
+    static DriveTable t;
+    return t;
+}
+
+// libcdio reports what it cannot read on standard error; the callers say it in their own words.
+void quietLog(cdio_log_level_t level, const char* message)
+{
+    if (level >= CDIO_LOG_ASSERT)
+        fprintf(stderr, "libcdio: %s\n", message);
+}
+
+void quietLibcdio()
+{
+    static const bool done = [] {
+        cdio_log_set_handler(quietLog);
+        return true;
+    }();
+    (void)done;
+}
+
+QString letterAt(int index)
+{
+    // Past "Z:" there are no letters left; such drives keep a name without one.
+    if (index > 'Z' - 'D')
+        return QStringLiteral("?:");
+    return QString(QChar(char16_t('D' + index))) + QLatin1Char(':');
+}
+
+QString modelOf(const char* device)
+{
+    CdIo_t* cdio = cdio_open(device, DRIVER_DEVICE);
+    if (!cdio)
+        return QString();
+    cdio_hwinfo_t info{};
+    QString model;
+    if (cdio_get_hwinfo(cdio, &info))
+        model = QStringLiteral("%1 %2")
+                    .arg(QString::fromLatin1(info.psz_vendor).trimmed(),
+                         QString::fromLatin1(info.psz_model).trimmed())
+                    .trimmed();
+    cdio_destroy(cdio);
+    return model;
+}
+
+void scanLocked(DriveTable& t)
+{
+    if (t.scanned)
+        return;
+    t.scanned = true;
+    quietLibcdio();
+    driver_id_t driver = DRIVER_DEVICE;
+    // NULL when the machine has no drive: an empty list, not an error.
+    char** devices = cdio_get_devices_ret(&driver);
+    if (!devices)
+        return;
+    for (char** d = devices; *d; ++d) {
+        CdDrive drive;
+        drive.address = QFile::decodeName(*d);
+        drive.model = modelOf(*d);
+        t.drives.push_back(drive);
+    }
+    cdio_free_device_list(devices);
+}
+
+} // namespace
+
+QString CdDrive::name() const
+{
+    QString n = letter + QLatin1Char(' ') + address;
+    if (!model.isEmpty())
+        n += QStringLiteral(" (%1)").arg(model);
+    return n;
+}
+
+bool CdToc::hasAudio() const
+{
+    for (const CdTrack& t : tracks)
+        if (t.audio)
+            return true;
+    return false;
+}
+
+bool CdToc::complete() const
+{
+    for (const CdTrack& t : tracks)
+        if (t.firstLsn >= leadoutLsn)
+            return false;
+    return true;
+}
+
+const CdTrack* CdToc::track(int number) const
+{
+    for (const CdTrack& t : tracks)
+        if (t.number == number)
+            return &t;
+    return nullptr;
+}
+
+namespace cddrives {
+
+QVector<CdDrive> list()
+{
+    DriveTable& t = table();
+    QMutexLocker lock(&t.mutex);
+    scanLocked(t);
+    QVector<CdDrive> all = t.drives;
+    for (const QString& cue : t.images) {
+        CdDrive image;
+        image.address = cue;
+        image.image = true;
+        all.push_back(image);
+    }
+    for (int i = 0; i < all.size(); ++i)
+        all[i].letter = letterAt(i);
+    return all;
+}
+
+int addImage(const QString& cuePath)
+{
+    const QString path = QFileInfo(cuePath).absoluteFilePath();
+    DriveTable& t = table();
+    QMutexLocker lock(&t.mutex);
+    scanLocked(t);
+    int at = int(t.images.indexOf(path));
+    if (at < 0) {
+        t.images.push_back(path);
+        at = int(t.images.size()) - 1;
+    }
+    return int(t.drives.size()) + at;
+}
+
+void removeImage(const QString& cuePath)
+{
+    const QString path = QFileInfo(cuePath).absoluteFilePath();
+    DriveTable& t = table();
+    QMutexLocker lock(&t.mutex);
+    t.images.removeAll(path);
+}
+
+int indexOfLetter(const QString& driveName)
+{
+    const QString letter = driveName.left(2);
+    const QVector<CdDrive> drives = list();
+    for (int i = 0; i < drives.size(); ++i)
+        if (drives[i].letter.compare(letter, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+CdIo_t* open(const CdDrive& drive, QString& error)
+{
+    quietLibcdio();
+    const QByteArray address = QFile::encodeName(drive.address);
+    if (drive.image) {
+        const QFileInfo cue(drive.address);
+        if (!cue.isFile()) {
+            error = QStringLiteral("The disc image does not exist: %1").arg(drive.address);
+            return nullptr;
+        }
+        // libcdio reads the .bin that the sheet names, beside it.
+        CdIo_t* cdio = cdio_open_cue(address.constData());
+        if (!cdio)
+            error = QStringLiteral("The disc image cannot be read (a damaged cue sheet, or its "
+                                   "data file is missing): %1")
+                        .arg(drive.address);
+        return cdio;
+    }
+    CdIo_t* cdio = cdio_open(address.constData(), DRIVER_DEVICE);
+    if (!cdio)
+        error =
+            QStringLiteral("The drive %1 (%2) cannot be opened.").arg(drive.letter, drive.address);
+    return cdio;
+}
+
+QString incompleteImage(const CdDrive& drive)
+{
+    return QStringLiteral("The disc image is shorter than its cue sheet says: %1")
+        .arg(drive.address);
+}
+
+CdToc readToc(CdIo_t* cdio)
+{
+    CdToc toc;
+    const track_t first = cdio_get_first_track_num(cdio);
+    const track_t count = cdio_get_num_tracks(cdio);
+    // No disc (or none readable): a drive without tracks.
+    if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0)
+        return toc;
+    toc.leadoutLsn = cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK);
+    for (int n = first; n < first + count; ++n) {
+        CdTrack t;
+        t.number = n;
+        t.audio = cdio_get_track_format(cdio, track_t(n)) == TRACK_FORMAT_AUDIO;
+        t.firstLsn = cdio_get_track_lsn(cdio, track_t(n));
+        toc.tracks.push_back(t);
+    }
+    // A track runs to the next one's start (the last to the lead-out).
+    for (size_t i = 0; i < toc.tracks.size(); ++i) {
+        const int32_t end = i + 1 < toc.tracks.size() ? toc.tracks[i + 1].firstLsn : toc.leadoutLsn;
+        toc.tracks[i].sectors = std::max<int32_t>(end - toc.tracks[i].firstLsn, 0);
+    }
+    return toc;
+}
+
+bool readToc(const CdDrive& drive, CdToc& toc, QString& error)
+{
+    toc = CdToc();
+    CdIo_t* cdio = open(drive, error);
+    if (!cdio)
+        return false;
+    toc = readToc(cdio);
+    cdio_destroy(cdio);
+    if (!toc.complete()) {
+        error = incompleteImage(drive);
+        toc = CdToc();
+        return false;
+    }
+    return true;
+}
+
+bool eject(const CdDrive& drive, QString& error)
+{
+    if (drive.image)
+        return true;
+    const QByteArray address = QFile::encodeName(drive.address);
+    const driver_return_code_t rc = cdio_eject_media_drive(address.constData());
+    if (rc != DRIVER_OP_SUCCESS) {
+        error = QStringLiteral("The drive %1 cannot be opened: %2")
+                    .arg(drive.letter, QString::fromLatin1(cdio_driver_errmsg(rc)));
+        return false;
+    }
+    return true;
+}
+
+} // namespace cddrives

@@ -1,0 +1,391 @@
+#include "components/cd/cAudioCDRipper.h"
+
+#include "components/audio/AudioPipeline.h"
+#include "components/audio/WorkerJob.h"
+#include "platform/AtomicFile.h"
+
+#include <QMetaObject>
+
+#include <cdio/cdio.h>
+#include <cdio/paranoia/cdda.h>
+#include <cdio/paranoia/paranoia.h>
+
+#include <algorithm>
+#include <bit>
+#include <optional>
+#include <vector>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+namespace {
+
+using End = WorkerJob::End;
+using Outcome = WorkerJob::Outcome;
+
+Outcome failed(int32_t code, const QString& text)
+{
+    return Outcome{End::Error, code, text};
+}
+
+// Whether paranoia gave up on a stretch of the current sector and skipped it, on this thread
+// (its callback carries no context of its own).
+thread_local bool t_skipped = false;
+
+void paranoiaReport(long /*position*/, paranoia_cb_mode_t mode)
+{
+    if (mode == PARANOIA_CB_SKIP)
+        t_skipped = true;
+}
+
+// Reads the sectors of a track one after the other through paranoia, which verifies and repairs
+// what a drive reads (and reads an image like a drive); straight from the disc where paranoia
+// cannot take the drive.
+class SectorReader {
+public:
+    SectorReader(CdIo_t* cdio, bool image) : m_cdio(cdio)
+    {
+        m_drive = cdio_cddap_identify_cdio(cdio, CDDA_MESSAGE_FORGETIT, nullptr);
+        if (!m_drive)
+            return;
+        if (cdio_cddap_open(m_drive) != 0) {
+            cdio_cddap_close_no_free_cdio(m_drive);
+            m_drive = nullptr;
+            return;
+        }
+        // An image holds its audio little-endian by definition; a drive's order is probed.
+        if (image)
+            m_drive->bigendianp = 0;
+        m_paranoia = cdio_paranoia_init(m_drive);
+        cdio_paranoia_modeset(m_paranoia, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+    }
+    ~SectorReader()
+    {
+        if (m_paranoia)
+            cdio_paranoia_free(m_paranoia);
+        if (m_drive)
+            cdio_cddap_close_no_free_cdio(m_drive);
+    }
+    SectorReader(const SectorReader&) = delete;
+    SectorReader& operator=(const SectorReader&) = delete;
+
+    void seek(int32_t lsn)
+    {
+        m_next = lsn;
+        if (m_paranoia)
+            cdio_paranoia_seek(m_paranoia, lsn, SEEK_SET);
+    }
+
+    // Reads `count` sectors into `out` (samples in host order); false with a reason.
+    bool read(int count, int16_t* out, QString& error)
+    {
+        if (m_paranoia) {
+            for (int i = 0; i < count; ++i) {
+                t_skipped = false;
+                const int16_t* sector = cdio_paranoia_read(m_paranoia, paranoiaReport);
+                // Paranoia retries a bad read until it gives up and skips: the audio is lost.
+                if (!sector || t_skipped) {
+                    error = QStringLiteral("Reading sector %1 of the disc failed.").arg(m_next);
+                    return false;
+                }
+                std::copy_n(sector, cddrives::kSamplesPerSector * 2,
+                            out + size_t(i) * cddrives::kSamplesPerSector * 2);
+                ++m_next;
+            }
+            return true;
+        }
+        if (cdio_read_audio_sectors(m_cdio, out, m_next, uint32_t(count)) != DRIVER_OP_SUCCESS) {
+            error = QStringLiteral("Reading sectors %1 to %2 of the disc failed.")
+                        .arg(m_next)
+                        .arg(m_next + count - 1);
+            return false;
+        }
+        // CD audio is little-endian on the disc.
+        if constexpr (std::endian::native == std::endian::big)
+            for (int i = 0; i < count * cddrives::kSamplesPerSector * 2; ++i)
+                out[i] = int16_t(uint16_t(out[i]) >> 8 | uint16_t(out[i]) << 8);
+        m_next += count;
+        return true;
+    }
+
+private:
+    CdIo_t* m_cdio;
+    cdrom_drive_t* m_drive = nullptr;
+    cdrom_paranoia_t* m_paranoia = nullptr;
+    int32_t m_next = 0;
+};
+
+// The sectors of a track that a request wants: from the range's start, for its length or to
+// the track's end.
+std::optional<Outcome> planSectors(const CdTrack& track, const ConversionRequest& rq,
+                                   int32_t& first, int32_t& count)
+{
+    // An image shorter than its cue sheet ends the disc early.
+    if (track.sectors <= 0)
+        return failed(reRead,
+                      QStringLiteral("Track %1 has no audio on the disc.").arg(track.number));
+    const int64_t offset = int64_t(std::max(rq.rangeStart, 0)) * cddrives::kSectorsPerSecond;
+    if (offset >= track.sectors)
+        return failed(
+            ceRange,
+            QStringLiteral("The range starts after the end of track %1.").arg(track.number));
+    int64_t length = track.sectors - offset;
+    if (rq.rangeLength > 0)
+        length = std::min<int64_t>(length, int64_t(rq.rangeLength) * cddrives::kSectorsPerSecond);
+    first = track.firstLsn + int32_t(offset);
+    count = int32_t(length);
+    return std::nullopt;
+}
+
+// Copies `count` sectors from `first` into the pipeline, reporting whole percents.
+ConversionResult copySectors(SectorReader& reader, AudioPipeline& pipeline, int32_t first,
+                             int32_t count, const WorkerJob::Context& job)
+{
+    // A second of audio a read: small enough for a quick abort.
+    constexpr int kChunk = cddrives::kSectorsPerSecond;
+    std::vector<int16_t> pcm(size_t(kChunk) * cddrives::kSamplesPerSector * 2);
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    reader.seek(first);
+    ConversionResult r;
+    QString error;
+    for (int32_t done = 0; done < count;) {
+        if (job.aborted()) {
+            r.outcome = ConversionResult::Aborted;
+            return r;
+        }
+        const int n = std::min(kChunk, count - done);
+        if (!reader.read(n, pcm.data(), error)) {
+            r.code = reRead;
+            r.text = error;
+            return r;
+        }
+        const auto* plane = reinterpret_cast<const uint8_t*>(pcm.data());
+        if (!pipeline.feed(&plane, AV_SAMPLE_FMT_S16, 44100, stereo,
+                           n * cddrives::kSamplesPerSector, error)) {
+            r.code = ceEncoding;
+            r.text = error;
+            return r;
+        }
+        done += n;
+        job.progress(int(std::min<int64_t>(99, int64_t(done) * 100 / count)));
+    }
+    r.outcome = ConversionResult::Completed;
+    return r;
+}
+
+} // namespace
+
+cAudioCDRipper::cAudioCDRipper(QObject* parent) : QObject(parent), m_job(new WorkerJob(this))
+{
+    connect(m_job, &WorkerJob::progress, this, [this](int percent) { emit Progress(percent); });
+    connect(m_job, &WorkerJob::finished, this, [this](const WorkerJob::Outcome& outcome) {
+        onFinished(int(outcome.end), outcome.code, outcome.text);
+    });
+}
+
+cAudioCDRipper::~cAudioCDRipper()
+{
+    m_job->stop();
+}
+
+int32_t cAudioCDRipper::DeviceCount() const
+{
+    return int32_t(cddrives::list().size());
+}
+
+QString cAudioCDRipper::DeviceName(int32_t index) const
+{
+    const QVector<CdDrive> drives = cddrives::list();
+    return index >= 0 && index < drives.size() ? drives[index].name() : QString();
+}
+
+QString cAudioCDRipper::DeviceAddress(int32_t index) const
+{
+    const QVector<CdDrive> drives = cddrives::list();
+    return index >= 0 && index < drives.size() ? drives[index].address : QString();
+}
+
+int32_t cAudioCDRipper::AddImage(const QString& cuePath)
+{
+    return cddrives::addImage(cuePath);
+}
+
+bool cAudioCDRipper::SelectDevice(int32_t index)
+{
+    m_selected = -1;
+    m_toc = CdToc();
+    const QVector<CdDrive> drives = cddrives::list();
+    if (index < 0 || index >= drives.size())
+        return false;
+    QString error;
+    if (!cddrives::readToc(drives[index], m_toc, error))
+        return false;
+    m_selected = index;
+    return true;
+}
+
+bool cAudioCDRipper::IsAudioCD() const
+{
+    return m_toc.hasAudio();
+}
+
+int32_t cAudioCDRipper::TrackCount() const
+{
+    return int32_t(m_toc.tracks.size());
+}
+
+int32_t cAudioCDRipper::TrackType(int32_t track) const
+{
+    const CdTrack* t = m_toc.track(track);
+    return t ? (t->audio ? 1 : 2) : 0;
+}
+
+int32_t cAudioCDRipper::TrackLength(int32_t track) const
+{
+    const CdTrack* t = m_toc.track(track);
+    if (!t)
+        return 0;
+    const int32_t whole = t->sectors / cddrives::kSectorsPerSecond;
+    const int32_t rest = t->sectors % cddrives::kSectorsPerSecond;
+    // Halves go to the even second.
+    if (rest * 2 > cddrives::kSectorsPerSecond ||
+        (rest * 2 == cddrives::kSectorsPerSecond && whole % 2 == 1))
+        return whole + 1;
+    return whole;
+}
+
+bool cAudioCDRipper::isRipping() const
+{
+    return m_job->isRunning();
+}
+
+void cAudioCDRipper::Rip()
+{
+    if (m_job->isRunning()) {
+        // This call still gets its one end event; the running rip goes on.
+        QMetaObject::invokeMethod(
+            this,
+            [this] { emit Error(ceBusy, QStringLiteral("A track is already being ripped.")); },
+            Qt::QueuedConnection);
+        return;
+    }
+    // A range serves only the rip it was set for.
+    ConversionRequest rq = m_request;
+    m_request.rangeStart = m_request.rangeLength = 0;
+    const QVector<CdDrive> drives = cddrives::list();
+    std::optional<CdDrive> drive;
+    if (m_deviceIndex >= 0 && m_deviceIndex < drives.size())
+        drive = drives[m_deviceIndex];
+    const int32_t trackNumber = m_track;
+    m_output.reset();
+
+    m_job->start([this, rq = std::move(rq), drive, trackNumber](const WorkerJob::Context& job) {
+        if (!drive)
+            return failed(reDevice, QStringLiteral("No CD drive is selected."));
+        if (std::optional<ConversionResult> refused = checkOutputFile(rq.outputFile))
+            return failed(refused->code, refused->text);
+        QString error;
+        std::unique_ptr<AudioEncoder> encoder = createEncoder(rq, error);
+        if (!encoder)
+            return failed(ceFormat, error);
+        CdIo_t* cdio = cddrives::open(*drive, error);
+        if (!cdio)
+            return failed(reDevice, error);
+        const CdToc toc = cddrives::readToc(cdio);
+        const CdTrack* track = toc.track(trackNumber);
+        int32_t first = 0;
+        int32_t count = 0;
+        std::optional<Outcome> refused;
+        if (!toc.complete())
+            refused = failed(reRead, cddrives::incompleteImage(*drive));
+        else if (toc.tracks.empty())
+            refused =
+                failed(reNoDisc, QStringLiteral("There is no disc in %1.").arg(drive->letter));
+        else if (!track)
+            refused =
+                failed(reNoDisc, QStringLiteral("The disc has no track %1.").arg(trackNumber));
+        else if (!track->audio)
+            refused =
+                failed(reNotAudio,
+                       QStringLiteral("Track %1 is a data track, not audio.").arg(trackNumber));
+        else
+            refused = planSectors(*track, rq, first, count);
+        if (refused) {
+            cdio_destroy(cdio);
+            return *refused;
+        }
+
+        ConversionResult result;
+        {
+            SectorReader reader(cdio, drive->image);
+            ConversionEvents events;
+            events.notice = [&job](const QString& text) { job.notice(text); };
+            result = encodeToOutput(std::move(encoder), rq, SourceFormat{44100, 2, 16},
+                                    int64_t(count) * cddrives::kSamplesPerSector, job.abortFlag(),
+                                    events, [&](AudioPipeline& pipeline) {
+                                        return copySectors(reader, pipeline, first, count, job);
+                                    });
+        }
+        cdio_destroy(cdio);
+        switch (result.outcome) {
+        case ConversionResult::Completed:
+            m_output = std::move(result.output);
+            return Outcome{End::Done, 0, QString()};
+        case ConversionResult::Aborted:
+            return Outcome{End::Aborted, 0, QString()};
+        case ConversionResult::Failed:
+            break;
+        }
+        return failed(result.code, result.text);
+    });
+}
+
+void cAudioCDRipper::onFinished(int end, int32_t code, const QString& text)
+{
+    std::shared_ptr<platform::AtomicFile> output = std::move(m_output);
+    m_output.reset();
+    switch (End(end)) {
+    case End::Aborted:
+        if (output)
+            output->abort();
+        emit Aborted();
+        return;
+    case End::Error:
+        emit Error(code, text);
+        return;
+    case End::Done:
+        break;
+    }
+    // Only a complete output replaces the target, in one step.
+    if (!output || !output->commit()) {
+        emit Error(ceOutputFile, output ? output->errorString() : QString());
+        return;
+    }
+    emit Progress(100);
+    emit TrackDone();
+}
+
+void cAudioCDRipper::Abort()
+{
+    m_job->abort();
+}
+
+bool cAudioCDRipper::Eject()
+{
+    const QVector<CdDrive> drives = cddrives::list();
+    const int32_t index = m_selected >= 0 ? m_selected : m_deviceIndex;
+    if (index < 0 || index >= drives.size())
+        return false;
+    QString error;
+    return cddrives::eject(drives[index], error);
+}
+
+void cAudioCDRipper::Close()
+{
+    m_job->stop();
+    m_output.reset();
+    m_selected = -1;
+    m_toc = CdToc();
+    m_request.rangeStart = m_request.rangeLength = 0;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The CD ripping component: lists the CD drives (and disc images), tells what the disc in one
+// holds, and copies one audio track, or a range of it, into a file of one target format through
+// the audio engine's encoders, on a worker thread, reporting by signals on its owner's thread.
+
+#include "components/audio/ConversionJob.h"
+#include "components/audio/TargetFormatProperties.h"
+#include "components/cd/CdDrives.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class WorkerJob;
+
+// Error codes of the Error event, beside the engine's (ceOutputFile, ceFormat, ceEncoding,
+// ceBusy, ceRange).
+enum RipperError : int32_t {
+    reDevice = 20,   // no drive at that index, or it cannot be opened
+    reNoDisc = 21,   // no disc, or the disc has no such track
+    reNotAudio = 22, // the track is a data track
+    reRead = 23,     // reading the disc failed
+};
+
+class cAudioCDRipper : public QObject, public TargetFormatProperties {
+    Q_OBJECT
+public:
+    explicit cAudioCDRipper(QObject* parent = nullptr);
+    ~cAudioCDRipper() override;
+
+    // Drives, from 0: the drives the system reports, then the disc images added.
+    int32_t DeviceCount() const;
+    // "D: /dev/sr0 (VENDOR MODEL)": the drive letter and colon come first. "" past the list.
+    QString DeviceName(int32_t index) const;
+    // The device node of a drive, or the .cue path of an image. "" past the list.
+    QString DeviceAddress(int32_t index) const;
+    // Lists a BIN/CUE image (X.cue beside X.bin) as a drive after the others; its index.
+    int32_t AddImage(const QString& cuePath);
+
+    // Reads the disc of that drive; the calls below then concern it. False when there is no such
+    // drive or it cannot be opened (a missing or damaged image), leaving nothing selected.
+    bool SelectDevice(int32_t index);
+    // The selected drive holds a disc with at least one audio track.
+    bool IsAudioCD() const;
+    // All tracks of the selected drive's disc (data tracks too); 0 without a disc.
+    int32_t TrackCount() const;
+    // 1 for an audio track, 2 for a data track, 0 for no such track.
+    int32_t TrackType(int32_t track) const;
+    // Whole seconds (halves to even); 0 for no such track.
+    int32_t TrackLength(int32_t track) const;
+
+    // The drive the next Rip reads (a position in the drive list; -1 none).
+    int32_t DeviceIndex() const { return m_deviceIndex; }
+    void DeviceIndex(int32_t index) { m_deviceIndex = index; }
+
+    int32_t Track() const { return m_track; }
+    void Track(int32_t track) { m_track = track; }
+    // Seconds within the track. Setting either gives the next Rip a range; Rip uses it up, so a
+    // whole track after a range is whole again.
+    void RangeStart(int32_t seconds) { m_request.rangeStart = seconds; }
+    void RangeLength(int32_t seconds) { m_request.rangeLength = seconds; }
+    QString OutputFile() const { return m_request.outputFile; }
+    void OutputFile(const QString& path) { m_request.outputFile = path; }
+
+    // Starts ripping Track of the drive DeviceIndex into OutputFile and returns at once; exactly
+    // one of TrackDone, Error or Aborted follows (also when called from one of them).
+    void Rip();
+    // Ends the running rip with Aborted; no output is left. Nothing when none runs.
+    void Abort();
+    // Opens the door of the selected drive (of DeviceIndex when none is selected); an image
+    // has no door. False when the drive would not open.
+    bool Eject();
+    // Stops a running rip (no event follows) and forgets the selection.
+    void Close();
+
+    bool isRipping() const;
+
+signals:
+    void Progress(int32_t percent);
+    void TrackDone();
+    void Aborted();
+    void Error(int32_t code, const QString& text);
+
+private:
+    void onFinished(int end, int32_t code, const QString& text);
+
+    int32_t m_deviceIndex = -1;
+    int32_t m_track = 0;
+    int32_t m_selected = -1;
+    CdToc m_toc;
+    WorkerJob* m_job;
+    // The finished file of the last rip, written by the worker before it ends; committed or
+    // dropped when the end arrives.
+    std::shared_ptr<platform::AtomicFile> m_output;
+};
