@@ -84,6 +84,11 @@ protected:
             s.procLabel = proc->lblCurrentTrack->text();
             if (d->isVisible())
                 d->close();
+        } else if (d->objectName() == QLatin1String("frmMicRecorder")) {
+            // The real recorder: it opens with its device list filled and leaves by Exit.
+            d->show();
+            QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdExit"), Qt::LeftButton);
+            EXPECT_FALSE(d->isVisible());
         } else {
             s.notice = testwidgets::child<QLabel>(d, "lblNotAvailable")->text();
             if (auto* editor = dynamic_cast<frmAudioEditorStandIn*>(d)) {
@@ -256,7 +261,6 @@ TEST_F(SingleToolLaunchTest, RecorderSpeechTagEditorAndNotesOpenWithoutAList)
     ASSERT_EQ(seen.size(), 2);
     EXPECT_EQ(seen[0].windowName, "frmMicRecorder");
     EXPECT_EQ(seen[0].caption, "Audio Recorder");
-    EXPECT_EQ(seen[0].notice, "The audio recorder is not available yet.");
     // The recorder gets the normal pointer back before it shows; text to speech keeps the
     // hourglass over the main window until it has closed.
     EXPECT_EQ(seen[0].mainPointer, Qt::ArrowCursor);
