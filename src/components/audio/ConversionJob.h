@@ -14,9 +14,9 @@ namespace platform {
 class AtomicFile;
 }
 
-// Everything one conversion needs, copied when Convert is called so that later changes to the
-// component's properties do not reach a running conversion.
-struct ConversionRequest {
+// The output of a job: its target format with that format's settings, its tags and its path.
+// Shared by the components that write one file in a target format (converter, joiner).
+struct OutputTarget {
     int32_t outputFormat = 0; // 1 WAV, 2 ACM WAV, 3 MP3, 4 WMA, 5 OGG, 6 APE
     WavFormatSettings wav;
     AcmFormatSettings acm;
@@ -25,8 +25,13 @@ struct ConversionRequest {
     OggFormatSettings ogg;
     int32_t apeLevel = 0;
     AudioTags tags;
-    QString inputFile;
     QString outputFile;
+};
+
+// Everything one conversion needs, copied when Convert is called so that later changes to the
+// component's properties do not reach a running conversion.
+struct ConversionRequest : OutputTarget {
+    QString inputFile;
     // No range is start 0 and length 0: the whole file.
     int32_t rangeStart = 0;  // seconds
     int32_t rangeLength = 0; // seconds; 0 or less: to the end
@@ -64,6 +69,6 @@ struct ConversionEvents {
 ConversionResult runConversion(const ConversionRequest& request, const std::atomic<bool>& abort,
                                const ConversionEvents& events);
 
-// The encoder of the request's target format and settings; null with the reason in `error`
-// when they cannot be encoded (an Error of code ceFormat).
-std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& request, QString& error);
+// The encoder of the target format and settings; null with the reason in `error` when they
+// cannot be encoded (an Error of code ceFormat).
+std::unique_ptr<AudioEncoder> createEncoder(const OutputTarget& target, QString& error);

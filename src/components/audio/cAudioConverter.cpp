@@ -15,12 +15,6 @@ cAudioConverter::~cAudioConverter()
     stopWorker();
 }
 
-void cAudioConverter::SetAcmFormat(const QString& sFormatTag, const QString& sFormatName)
-{
-    m_request.acm.sFormatTag = sFormatTag;
-    m_request.acm.sFormatName = sFormatName;
-}
-
 void cAudioConverter::Convert()
 {
     if (m_busy) {

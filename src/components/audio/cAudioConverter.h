@@ -6,6 +6,7 @@
 #include "components/FormatSettings.h"
 #include "components/audio/AudioProbe.h"
 #include "components/audio/ConversionJob.h"
+#include "components/audio/OutputTargetMembers.h"
 
 #include <QObject>
 #include <QString>
@@ -14,7 +15,9 @@
 #include <cstdint>
 #include <thread>
 
-class cAudioConverter : public QObject {
+// The output format, its settings, the tags of the next outputs and OutputFile are the members
+// of OutputTargetMembers.
+class cAudioConverter : public QObject, public OutputTargetMembers<ConversionRequest> {
     Q_OBJECT
 public:
     // Flag of EnumAcmFormatTags: only the tags the given PCM format converts to.
@@ -23,36 +26,8 @@ public:
     explicit cAudioConverter(QObject* parent = nullptr);
     ~cAudioConverter() override;
 
-    // Target format: 1 WAV, 2 ACM WAV, 3 MP3, 4 WMA, 5 OGG, 6 APE.
-    int32_t OutputFormat() const { return m_request.outputFormat; }
-    void OutputFormat(int32_t format) { m_request.outputFormat = format; }
-    void SetWavFormat(const WavFormatSettings& settings) { m_request.wav = settings; }
-    void SetAcmFormat(const QString& sFormatTag, const QString& sFormatName);
-    void SetMp3Format(const Mp3FormatSettings& settings) { m_request.mp3 = settings; }
-    void SetWmaFormat(const WmaFormatSettings& settings) { m_request.wma = settings; }
-    void SetOggFormat(const OggFormatSettings& settings) { m_request.ogg = settings; }
-    void SetApeFormat(int32_t lCompressionLevel) { m_request.apeLevel = lCompressionLevel; }
-
-    // Tags of the next outputs; ReadTags fills them from a file.
-    QString TagAlbum() const { return m_request.tags.sAlbum; }
-    void TagAlbum(const QString& v) { m_request.tags.sAlbum = v; }
-    QString TagArtist() const { return m_request.tags.sArtist; }
-    void TagArtist(const QString& v) { m_request.tags.sArtist = v; }
-    QString TagComment() const { return m_request.tags.sComment; }
-    void TagComment(const QString& v) { m_request.tags.sComment = v; }
-    QString TagGenre() const { return m_request.tags.sGenre; }
-    void TagGenre(const QString& v) { m_request.tags.sGenre = v; }
-    QString TagTitle() const { return m_request.tags.sTitle; }
-    void TagTitle(const QString& v) { m_request.tags.sTitle = v; }
-    QString TagTrack() const { return m_request.tags.sTrack; }
-    void TagTrack(const QString& v) { m_request.tags.sTrack = v; }
-    QString TagYear() const { return m_request.tags.sYear; }
-    void TagYear(const QString& v) { m_request.tags.sYear = v; }
-
     QString InputFile() const { return m_request.inputFile; }
     void InputFile(const QString& path) { m_request.inputFile = path; }
-    QString OutputFile() const { return m_request.outputFile; }
-    void OutputFile(const QString& path) { m_request.outputFile = path; }
     // Seconds. Setting either gives the next Convert a range; Convert uses it up.
     int32_t RangeStart() const { return m_request.rangeStart; }
     void RangeStart(int32_t seconds) { m_request.rangeStart = seconds; }
@@ -109,7 +84,6 @@ private:
     void stopWorker();
     void clearRange() { m_request.rangeStart = m_request.rangeLength = 0; }
 
-    ConversionRequest m_request;
     AudioFileInfo m_source;
 
     std::thread m_worker;
