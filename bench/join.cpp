@@ -3,6 +3,7 @@
 // Each side runs `reps` times (argument 1, default 2); the best time counts. Ends with
 // `ratio join VALUE`.
 
+#include "BenchTiming.h"
 #include "components/audio/cAudioJoin.h"
 
 #include <QCoreApplication>
@@ -19,47 +20,6 @@ namespace {
 
 constexpr int kFiles = 20;
 constexpr int kSeconds = 180;
-
-double timeTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer timer;
-    timer.start();
-    p.start(program, args);
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed\n", qPrintable(program));
-        std::exit(1);
-    }
-    return timer.nsecsElapsed() / 1e9;
-}
-
-double timeOurs(cAudioJoin& join)
-{
-    QEventLoop loop;
-    bool done = false;
-    QString error;
-    auto a = QObject::connect(&join, &cAudioJoin::Done, [&] {
-        done = true;
-        loop.quit();
-    });
-    auto b = QObject::connect(&join, &cAudioJoin::Error, [&](int32_t, const QString& t) {
-        error = t;
-        loop.quit();
-    });
-    QElapsedTimer timer;
-    timer.start();
-    join.Join();
-    loop.exec();
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    QObject::disconnect(a);
-    QObject::disconnect(b);
-    if (!done) {
-        std::fprintf(stderr, "our join failed: %s\n", qPrintable(error));
-        std::exit(1);
-    }
-    return seconds;
-}
 
 } // namespace
 
@@ -118,7 +78,7 @@ int main(int argc, char** argv)
                              dir.filePath("theirs.mp3")};
     double bestOurs = 1e9, bestTheirs = 1e9;
     for (int r = 0; r < reps; ++r) {
-        bestOurs = std::min(bestOurs, timeOurs(join));
+        bestOurs = std::min(bestOurs, timeJob(join, &cAudioJoin::Join, "join"));
         bestTheirs = std::min(bestTheirs, timeTool("ffmpeg", theirs));
     }
     std::printf("join  ours %7.3f s   ffmpeg %7.3f s\n", bestOurs, bestTheirs);
