@@ -3,6 +3,7 @@
 // (ffmpeg's wmav2) and MP3 decoding to WAV (ffmpeg). Each side runs `reps` times (argument 1,
 // default 2); the best time counts. Ends with one `ratio NAME VALUE` line per comparison.
 
+#include "BenchTiming.h"
 #include "components/audio/cAudioConverter.h"
 
 #include <QCoreApplication>
@@ -17,47 +18,6 @@
 #include <vector>
 
 namespace {
-
-double timeOurs(cAudioConverter& conv)
-{
-    QEventLoop loop;
-    bool done = false;
-    QString error;
-    auto a = QObject::connect(&conv, &cAudioConverter::Done, [&] {
-        done = true;
-        loop.quit();
-    });
-    auto b = QObject::connect(&conv, &cAudioConverter::Error, [&](int32_t, const QString& t) {
-        error = t;
-        loop.quit();
-    });
-    QElapsedTimer timer;
-    timer.start();
-    conv.Convert();
-    loop.exec();
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    QObject::disconnect(a);
-    QObject::disconnect(b);
-    if (!done) {
-        std::fprintf(stderr, "our conversion failed: %s\n", qPrintable(error));
-        std::exit(1);
-    }
-    return seconds;
-}
-
-double timeTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer timer;
-    timer.start();
-    p.start(program, args);
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed\n", qPrintable(program));
-        std::exit(1);
-    }
-    return timer.nsecsElapsed() / 1e9;
-}
 
 struct Comparison {
     const char* name;
@@ -140,7 +100,7 @@ int main(int argc, char** argv)
         double bestOurs = 1e9, bestTheirs = 1e9;
         for (int r = 0; r < reps; ++r) {
             c.setUp(conv);
-            bestOurs = std::min(bestOurs, timeOurs(conv));
+            bestOurs = std::min(bestOurs, timeJob(conv, &cAudioConverter::Convert, "conversion"));
             bestTheirs = std::min(bestTheirs, timeTool(c.tool, c.args));
         }
         std::printf("%-11s ours %7.3f s   %-7s %7.3f s\n", c.name, bestOurs, qPrintable(c.tool),

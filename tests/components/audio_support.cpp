@@ -30,21 +30,22 @@ QString run(const QString& program, const QStringList& args, int timeoutMs)
     return out.isNull() ? QStringLiteral("") : out;
 }
 
+QString makeSignal(const QString& path, const QString& source, int channels,
+                   const QStringList& extra)
+{
+    QStringList args{
+        "-v", "error", "-y", "-f", "lavfi", "-i", source, "-ac", QString::number(channels)};
+    args << extra << path;
+    return run("ffmpeg", args).isNull() ? QString() : path;
+}
+
 QString makeTone(const QString& path, double seconds, int rate, int channels,
                  const QStringList& extra)
 {
-    QStringList args{
-        "-v",
-        "error",
-        "-y",
-        "-f",
-        "lavfi",
-        "-i",
+    return makeSignal(
+        path,
         QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(seconds),
-        "-ac",
-        QString::number(channels)};
-    args << extra << path;
-    return run("ffmpeg", args).isNull() ? QString() : path;
+        channels, extra);
 }
 
 QJsonObject probe(const QString& path)
@@ -201,46 +202,72 @@ print(json.dumps(out))
     return python(QString::fromLatin1(code), path);
 }
 
-Outcome convert(cAudioConverter& c, int timeoutMs)
+namespace {
+
+// Starts a component's job and waits for its end event (and a short while after it, to catch
+// extras), recording the events the converter and the joiner share.
+template <class Component>
+void awaitEnd(Component& c, void (Component::*start)(), Outcome& o, int timeoutMs)
 {
-    Outcome o;
     QEventLoop loop;
-    QMetaObject::Connection a =
-        QObject::connect(&c, &cAudioConverter::Progress, [&](int p) { o.progress.push_back(p); });
-    QMetaObject::Connection n =
-        QObject::connect(&c, &cAudioConverter::Notice, [&](const QString& text) {
-            o.notices << text;
-            if (o.end != End::None)
-                o.notices << QStringLiteral("(after the end event)");
-        });
-    QMetaObject::Connection b = QObject::connect(&c, &cAudioConverter::Done, [&] {
+    QMetaObject::Connection n = QObject::connect(&c, &Component::Notice, [&](const QString& text) {
+        o.notices << text;
+        if (o.end != End::None)
+            o.notices << QStringLiteral("(after the end event)");
+    });
+    QMetaObject::Connection b = QObject::connect(&c, &Component::Done, [&] {
         o.end = End::Done;
         ++o.ends;
         loop.quit();
     });
     QMetaObject::Connection e =
-        QObject::connect(&c, &cAudioConverter::Error, [&](int32_t code, const QString& text) {
+        QObject::connect(&c, &Component::Error, [&](int32_t code, const QString& text) {
             o.end = End::Error;
             o.code = code;
             o.text = text;
             ++o.ends;
             loop.quit();
         });
-    QMetaObject::Connection d = QObject::connect(&c, &cAudioConverter::Aborted, [&] {
+    QMetaObject::Connection d = QObject::connect(&c, &Component::Aborted, [&] {
         o.end = End::Aborted;
         ++o.ends;
         loop.quit();
     });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    c.Convert();
+    (c.*start)();
     loop.exec();
-    // Anything else that was queued for this conversion would arrive now.
+    // Anything else that was queued for this job would arrive now.
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 30)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    for (const auto& conn : {a, n, b, e, d})
+    for (const auto& conn : {n, b, e, d})
         QObject::disconnect(conn);
+}
+
+} // namespace
+
+Outcome convert(cAudioConverter& c, int timeoutMs)
+{
+    Outcome o;
+    QMetaObject::Connection a =
+        QObject::connect(&c, &cAudioConverter::Progress, [&](int p) { o.progress.push_back(p); });
+    awaitEnd(c, &cAudioConverter::Convert, o, timeoutMs);
+    QObject::disconnect(a);
+    return o;
+}
+
+Outcome join(cAudioJoin& j, int timeoutMs)
+{
+    Outcome o;
+    QMetaObject::Connection a =
+        QObject::connect(&j, &cAudioJoin::Progress, [&](int32_t index, int32_t percent) {
+            o.fileProgress.emplace_back(index, percent);
+            if (o.end != End::None)
+                o.fileProgress.emplace_back(-1, -1); // marks a report after the end
+        });
+    awaitEnd(j, &cAudioJoin::Join, o, timeoutMs);
+    QObject::disconnect(a);
     return o;
 }
 

@@ -3,12 +3,14 @@
 // mutagen, and a synchronous wrapper around the converter's events.
 
 #include "components/audio/cAudioConverter.h"
+#include "components/audio/cAudioJoin.h"
 
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <utility>
 #include <vector>
 
 namespace audiotest {
@@ -16,6 +18,10 @@ namespace audiotest {
 // Runs a program; returns its standard output, or a null string when it failed.
 QString run(const QString& program, const QStringList& args, int timeoutMs = 60000);
 
+// Makes a file with ffmpeg from a lavfi source ("aevalsrc=...:s=22050:d=2"); `extra` are output
+// options (codec, bitrate...).
+QString makeSignal(const QString& path, const QString& source, int channels,
+                   const QStringList& extra = {});
 // Makes a sine tone with ffmpeg: `extra` are output options (codec, bitrate...).
 QString makeTone(const QString& path, double seconds, int rate = 44100, int channels = 2,
                  const QStringList& extra = {});
@@ -57,10 +63,15 @@ struct Outcome {
     std::vector<int> progress;
     QStringList notices; // Notice events, in order
     int ends = 0;        // number of end events seen
+    // The joiner's Progress events: file number and percent; (-1, -1) follows one that came
+    // after the end event.
+    std::vector<std::pair<int, int>> fileProgress;
 };
 
 // Starts Convert and waits for its end event (and a short while after it, to catch extras).
 Outcome convert(cAudioConverter& c, int timeoutMs = 60000);
+// Starts Join and waits for its end event in the same way.
+Outcome join(cAudioJoin& j, int timeoutMs = 60000);
 
 // Files in a folder other than the given names.
 QStringList strayFiles(const QString& dir, const QStringList& expected);

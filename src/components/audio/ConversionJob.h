@@ -9,16 +9,14 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <optional>
 
-class AudioPipeline;
 namespace platform {
 class AtomicFile;
 }
 
-// Everything one conversion needs, copied when Convert is called so that later changes to the
-// component's properties do not reach a running conversion.
-struct ConversionRequest {
+// The output of a job: its target format with that format's settings, its tags and its path.
+// Shared by the components that write one file in a target format (converter, joiner).
+struct OutputTarget {
     int32_t outputFormat = 0; // 1 WAV, 2 ACM WAV, 3 MP3, 4 WMA, 5 OGG, 6 APE
     WavFormatSettings wav;
     AcmFormatSettings acm;
@@ -27,8 +25,13 @@ struct ConversionRequest {
     OggFormatSettings ogg;
     int32_t apeLevel = 0;
     AudioTags tags;
-    QString inputFile;
     QString outputFile;
+};
+
+// Everything one conversion needs, copied when Convert is called so that later changes to the
+// component's properties do not reach a running conversion.
+struct ConversionRequest : OutputTarget {
+    QString inputFile;
     // No range is start 0 and length 0: the whole file.
     int32_t rangeStart = 0;  // seconds
     int32_t rangeLength = 0; // seconds; 0 or less: to the end
@@ -66,22 +69,6 @@ struct ConversionEvents {
 ConversionResult runConversion(const ConversionRequest& request, const std::atomic<bool>& abort,
                                const ConversionEvents& events);
 
-// The encoder of the request's target format and settings; null with the reason in `error`
-// when they cannot be encoded (an Error of code ceFormat).
-std::unique_ptr<AudioEncoder> createEncoder(const ConversionRequest& request, QString& error);
-
-// Refuses an output path that cannot be written safely: empty, a folder, or in a folder that does
-// not exist (an Error of code ceOutputFile).
-std::optional<ConversionResult> checkOutputFile(const QString& outputFile);
-
-// Feeds the PCM of one output into the pipeline; Completed when all of it is in (the output is
-// finished afterwards), else Failed or Aborted.
-using PcmProducer = std::function<ConversionResult(AudioPipeline&)>;
-
-// The writing half of a conversion, for every component that makes PCM (a decoded file, a CD
-// track): prepares `encoder` for `format`, opens the output under a temporary name with the
-// request's tags, lets `produce` feed it, and finishes it. Same outcome rules as runConversion.
-ConversionResult encodeToOutput(std::unique_ptr<AudioEncoder> encoder, const ConversionRequest& rq,
-                                const SourceFormat& format, int64_t expectedSamples,
-                                const std::atomic<bool>& abort, const ConversionEvents& events,
-                                const PcmProducer& produce);
+// The encoder of the target format and settings; null with the reason in `error` when they
+// cannot be encoded (an Error of code ceFormat).
+std::unique_ptr<AudioEncoder> createEncoder(const OutputTarget& target, QString& error);

@@ -26,7 +26,7 @@ public:
     class Context {
     public:
         bool aborted() const { return m_abort.load(); }
-        // The flag itself, for code that watches one (the engine's encoders).
+        // The flag itself, for engine code that watches one.
         const std::atomic<bool>& abortFlag() const { return m_abort; }
         // Whole percents; only rising values reach the owner, none after Abort.
         void progress(int percent) const;

@@ -6,7 +6,7 @@
 #include "components/FormatSettings.h"
 #include "components/audio/AudioProbe.h"
 #include "components/audio/ConversionJob.h"
-#include "components/audio/TargetFormatProperties.h"
+#include "components/audio/OutputTargetMembers.h"
 
 #include <QObject>
 #include <QString>
@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <thread>
 
-class cAudioConverter : public QObject, public TargetFormatProperties {
+// The output format, its settings, the tags of the next outputs and OutputFile are the members
+// of OutputTargetMembers.
+class cAudioConverter : public QObject, public OutputTargetMembers<ConversionRequest> {
     Q_OBJECT
 public:
     // Flag of EnumAcmFormatTags: only the tags the given PCM format converts to.
@@ -26,8 +28,6 @@ public:
 
     QString InputFile() const { return m_request.inputFile; }
     void InputFile(const QString& path) { m_request.inputFile = path; }
-    QString OutputFile() const { return m_request.outputFile; }
-    void OutputFile(const QString& path) { m_request.outputFile = path; }
     // Seconds. Setting either gives the next Convert a range; Convert uses it up.
     int32_t RangeStart() const { return m_request.rangeStart; }
     void RangeStart(int32_t seconds) { m_request.rangeStart = seconds; }

@@ -1,6 +1,7 @@
 #include "components/cd/cAudioCDRipper.h"
 
 #include "components/audio/AudioPipeline.h"
+#include "components/audio/ConversionSteps.h"
 #include "components/audio/WorkerJob.h"
 #include "platform/AtomicFile.h"
 
@@ -321,11 +322,16 @@ void cAudioCDRipper::Rip()
             SectorReader reader(cdio, drive->image);
             ConversionEvents events;
             events.notice = [&job](const QString& text) { job.notice(text); };
-            result = encodeToOutput(std::move(encoder), rq, SourceFormat{44100, 2, 16},
-                                    int64_t(count) * cddrives::kSamplesPerSector, job.abortFlag(),
-                                    events, [&](AudioPipeline& pipeline) {
-                                        return copySectors(reader, pipeline, first, count, job);
-                                    });
+            // The output's length is counted at its own rate, which the encoder decides.
+            EncodedOutput output(std::move(encoder), job.abortFlag());
+            const int64_t samples = int64_t(count) * cddrives::kSamplesPerSector;
+            if (auto refused = output.prepare(SourceFormat{44100, 2, 16}, events.notice))
+                result = *refused;
+            else if (auto unopened = output.open(rq.outputFile, rq.tags,
+                                                 samples * output.spec().sampleRate / 44100))
+                result = *unopened;
+            else
+                result = output.finish(copySectors(reader, output.pipeline(), first, count, job));
         }
         cdio_destroy(cdio);
         switch (result.outcome) {

@@ -4,7 +4,7 @@
 // the audio engine's encoders, on a worker thread, reporting by signals on its owner's thread.
 
 #include "components/audio/ConversionJob.h"
-#include "components/audio/TargetFormatProperties.h"
+#include "components/audio/OutputTargetMembers.h"
 #include "components/cd/CdDrives.h"
 
 #include <QObject>
@@ -24,7 +24,7 @@ enum RipperError : int32_t {
     reRead = 23,     // reading the disc failed
 };
 
-class cAudioCDRipper : public QObject, public TargetFormatProperties {
+class cAudioCDRipper : public QObject, public OutputTargetMembers<ConversionRequest> {
     Q_OBJECT
 public:
     explicit cAudioCDRipper(QObject* parent = nullptr);
@@ -61,8 +61,6 @@ public:
     // whole track after a range is whole again.
     void RangeStart(int32_t seconds) { m_request.rangeStart = seconds; }
     void RangeLength(int32_t seconds) { m_request.rangeLength = seconds; }
-    QString OutputFile() const { return m_request.outputFile; }
-    void OutputFile(const QString& path) { m_request.outputFile = path; }
 
     // Starts ripping Track of the drive DeviceIndex into OutputFile and returns at once; exactly
     // one of TrackDone, Error or Aborted follows (also when called from one of them).

@@ -1,15 +1,15 @@
 #pragma once
-// The properties through which a tool gives a component that writes audio its target format,
-// that format's settings and the output's tags: the same members on every such component.
+// The members through which the tool windows describe a component's output: the target format
+// with its settings, the tags and the output path. Shared by the components that write one file
+// in a target format; `Request` is the component's job record, an OutputTarget.
 
-#include "components/FormatSettings.h"
 #include "components/audio/ConversionJob.h"
 
 #include <QString>
 
 #include <cstdint>
 
-class TargetFormatProperties {
+template <class Request> class OutputTargetMembers {
 public:
     // Target format: 1 WAV, 2 ACM WAV, 3 MP3, 4 WMA, 5 OGG, 6 APE.
     int32_t OutputFormat() const { return m_request.outputFormat; }
@@ -41,6 +41,9 @@ public:
     QString TagYear() const { return m_request.tags.sYear; }
     void TagYear(const QString& v) { m_request.tags.sYear = v; }
 
+    QString OutputFile() const { return m_request.outputFile; }
+    void OutputFile(const QString& path) { m_request.outputFile = path; }
+
 protected:
-    ConversionRequest m_request;
+    Request m_request;
 };

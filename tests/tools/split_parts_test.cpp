@@ -1,0 +1,196 @@
+// The splitter's arithmetic: part lengths, starts and counts, the total bar, the refusals and the
+// part names; and a real split through the converter that the joiner puts back together.
+
+#include "audio_support.h"
+
+#include "tools/SplitParts.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace audiotest;
+
+namespace {
+
+// The starts of the parts of a plan, each part requested with the plan's full length.
+std::vector<int32_t> startsOf(const SplitPlan& plan)
+{
+    std::vector<int32_t> starts;
+    for (const SplitPart& p : plan.parts) {
+        EXPECT_EQ(p.index, int32_t(starts.size() + 1));
+        EXPECT_EQ(p.length, plan.partLength);
+        starts.push_back(p.start);
+    }
+    return starts;
+}
+
+// Samples of a file as ffmpeg decodes them, interleaved 16-bit.
+QByteArray rawSamples(const QString& path, const QString& rawPath)
+{
+    if (run("ffmpeg",
+            {"-v", "error", "-y", "-i", path, "-f", "s16le", "-c:a", "pcm_s16le", rawPath})
+            .isNull())
+        return QByteArray();
+    return readFile(rawPath);
+}
+
+} // namespace
+
+TEST(SplitParts, PartsFollowTheLengthTheModeAndTheRounding)
+{
+    const struct {
+        const char* what;
+        SplitMode mode;
+        QString amount;
+        int32_t sourceMs;
+        int32_t partLength;
+        std::vector<int32_t> starts;
+        int32_t totalMaximum;
+    } cases[] = {
+        {"60 s in 6", SplitMode::ByParts, "6", 60000, 10, {0, 10, 20, 30, 40, 50}, 600},
+        // The seventh part starts at 60 s and is asked for 10 s although 1 s is left.
+        {"61 s in 6", SplitMode::ByParts, "6", 61000, 10, {0, 10, 20, 30, 40, 50, 60}, 600},
+        // 12.5 s goes to the even 12.
+        {"75 s in 6", SplitMode::ByParts, "6", 75000, 12, {0, 12, 24, 36, 48, 60, 72}, 600},
+        {"3.1 s in 6", SplitMode::ByParts, "6", 3100, 1, {0, 1, 2, 3}, 600},
+        {"60 s in 1", SplitMode::ByParts, "1", 60000, 60, {0}, 100},
+        {"27 s in 2", SplitMode::ByParts, "2", 27000, 14, {0, 14}, 200}, // 13.5 to the even 14
+        {"95 s by 10 s",
+         SplitMode::BySeconds,
+         "10",
+         95000,
+         10,
+         {0, 10, 20, 30, 40, 50, 60, 70, 80, 90},
+         950},
+        {"10.5 s by 10 s", SplitMode::BySeconds, "10", 10500, 10, {0, 10}, 105},
+        {"30 s by 2.5 s",
+         SplitMode::BySeconds,
+         "2.5",
+         30000,
+         2, // 2.5 to the even 2
+         {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28},
+         1200},
+        {"20 s by 3.5 s", SplitMode::BySeconds, " 3.5 ", 20000, 4, {0, 4, 8, 12, 16}, 571},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SplitPlan plan = PlanSplit(c.mode, c.amount, c.sourceMs);
+        EXPECT_TRUE(plan.refusal.isEmpty());
+        EXPECT_EQ(plan.partLength, c.partLength);
+        EXPECT_EQ(startsOf(plan), c.starts);
+        EXPECT_EQ(plan.totalMaximum, c.totalMaximum);
+    }
+}
+
+TEST(SplitParts, SplitsThatCannotRunAreRefusedWithTheMessage)
+{
+    EXPECT_EQ(SplitRefusalText(), QStringLiteral("Source file length is to small.       "));
+    const struct {
+        const char* what;
+        SplitMode mode;
+        QString amount;
+        int32_t sourceMs;
+    } cases[] = {
+        {"3.0 s in 6: 0.5 s goes to 0", SplitMode::ByParts, "6", 3000},
+        {"a source of no length", SplitMode::ByParts, "6", 0},
+        {"a count of 0", SplitMode::ByParts, "0", 60000},
+        {"a count that is no number", SplitMode::ByParts, "six", 60000},
+        {"an empty count", SplitMode::ByParts, "", 60000},
+        {"a negative count", SplitMode::ByParts, "-2", 60000},
+        {"10.0 s by 10 s", SplitMode::BySeconds, "10", 10000},
+        {"seconds beyond the source", SplitMode::BySeconds, "90", 60000},
+        // Parts below 1 second would never move the start forward.
+        {"0 seconds", SplitMode::BySeconds, "0", 60000},
+        {"0.4 seconds", SplitMode::BySeconds, "0.4", 60000},
+        {"0.5 seconds, to the even 0", SplitMode::BySeconds, "0.5", 60000},
+        {"negative seconds", SplitMode::BySeconds, "-5", 60000},
+        {"seconds that are no number", SplitMode::BySeconds, "ten", 60000},
+        {"no seconds", SplitMode::BySeconds, "", 60000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SplitPlan plan = PlanSplit(c.mode, c.amount, c.sourceMs);
+        EXPECT_EQ(plan.refusal, SplitRefusalText());
+        EXPECT_TRUE(plan.parts.empty());
+    }
+}
+
+TEST(SplitParts, PartNamesCarryTheNumberTheSourceAndTheFormatWord)
+{
+    const QString mp3 = "MP3 - MPEG-1 Audio Layer 3 (*.mp3)";
+    const QString wav = "WAV - Waveform Audio Format (*.wav)";
+    const QString acm = "ACM - Waveform ACM Codecs (*.wav)";
+    const struct {
+        QString source;
+        int32_t index;
+        QString caption;
+        QString name;
+    } cases[] = {
+        {"/music/song.mp3", 1, mp3, "Part_1_song.MP3"},
+        {"/music/song.mp3", 12, mp3, "Part_12_song.MP3"},
+        {"/music/song.mp3", 2, acm, "Part_2_song.ACM"},
+        // Only the real extension goes, whatever its length.
+        {"/music/take.aiff", 1, wav, "Part_1_take.WAV"},
+        {"/music/song.au", 3, wav, "Part_3_song.WAV"},
+        {"/music.d/mysong", 1, wav, "Part_1_mysong.WAV"},
+        {"/music/a.b.c.ogg", 1, wav, "Part_1_a.b.c.WAV"},
+        {"/music/100%1 done.wav", 1, mp3, "Part_1_100%1 done.MP3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MakePartFileName(c.source, c.index, c.caption), c.name) << c.source.toStdString();
+}
+
+TEST(SplitParts, ARealSplitJoinedBackGivesTheSourceSamples)
+{
+    QTemporaryDir dir;
+    // Noise: a part cut one sample off cannot match by chance, as a periodic tone could.
+    const QString source =
+        makeSignal(dir.filePath("noise.wav"),
+                   "anoisesrc=duration=61:color=white:sample_rate=44100:amplitude=0.5:seed=7", 2);
+    ASSERT_FALSE(source.isEmpty());
+
+    cAudioConverter converter;
+    ASSERT_EQ(converter.OpenFile(source), 0);
+    const SplitPlan plan = PlanSplit(SplitMode::ByParts, "6", converter.SourceLength());
+    ASSERT_TRUE(plan.refusal.isEmpty());
+    ASSERT_EQ(plan.parts.size(), 7u);
+
+    const QString caption = "WAV - Waveform Audio Format (*.wav)";
+    converter.OutputFormat(1);
+    converter.SetWavFormat({44100, 2, 16});
+    cAudioJoin joiner;
+    QStringList names;
+    for (const SplitPart& part : plan.parts) {
+        const QString name = MakePartFileName(source, part.index, caption);
+        names << name;
+        converter.InputFile(source);
+        converter.RangeStart(part.start);
+        converter.RangeLength(part.length);
+        converter.OutputFile(dir.filePath(name));
+        const Outcome o = convert(converter);
+        ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+        joiner.AddFile(dir.filePath(name), -1, -1);
+    }
+    EXPECT_EQ(names.first(), "Part_1_noise.WAV");
+    EXPECT_EQ(names.last(), "Part_7_noise.WAV");
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const QJsonObject p = probe(dir.filePath(names[i]));
+        EXPECT_EQ(p["codec_name"].toString(), "pcm_s16le");
+        EXPECT_NEAR(p["duration"].toDouble(), i < 6 ? 10.0 : 1.0, 0.0001);
+    }
+
+    joiner.OutputFormat(1);
+    joiner.SetWavFormat({44100, 2, 16});
+    joiner.OutputFile(dir.filePath("joined.wav"));
+    const Outcome o = join(joiner);
+    ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+    EXPECT_EQ(o.ends, 1);
+    const QByteArray original = rawSamples(source, dir.filePath("source.raw"));
+    const QByteArray joined = rawSamples(dir.filePath("joined.wav"), dir.filePath("joined.raw"));
+    ASSERT_EQ(original.size(), 61 * 44100 * 2 * 2);
+    EXPECT_EQ(joined.size(), original.size());
+    EXPECT_TRUE(joined == original);
+}
