@@ -192,6 +192,20 @@ TEST_F(PlayerWindowTest, EndOfItemMovesToTheNextMarkedRow)
     EXPECT_EQ(grid()->SelectedRow(), 2);
 }
 
+// A file of at most half a second rounds to no length: the slider still gets a maximum of 1.
+TEST_F(PlayerWindowTest, ShortFileGivesTheSliderAMaximumOfOne)
+{
+    REQUIRE_SOUND_SERVER();
+    listOf(1, 0.4, {1});
+    selectRow(1);
+    press("Play");
+    ASSERT_TRUE(playing());
+    EXPECT_EQ(slider()->Max(), 1);
+    EXPECT_EQ(label("lbTotalLengthSec"), "0:00:00");
+    ASSERT_TRUE(waitReady());
+    expectStoppedLook();
+}
+
 // A command stops the preview the way Stop does: the end that follows never moves the selection
 // (a removal would otherwise take another row).
 TEST_F(PlayerWindowTest, ACommandStopsThePreviewWithoutMovingOn)

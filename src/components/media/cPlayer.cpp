@@ -330,7 +330,7 @@ void cPlayer::feedOutput()
                 return;
         }
         const qint64 written = m_out->input->write(m_out->chunk);
-        if (written <= 0)
+        if (!m_out || written <= 0)
             return;
         const bool first = m_out->handed->bytes() == 0;
         m_out->handed->add(m_out->chunk.constData(), written);
@@ -345,16 +345,18 @@ void cPlayer::stopOutput()
 {
     m_feed->stop();
     m_endCheck->stop();
-    if (!m_out) {
+    // Taken out first: stopping the sink may run events, and what they ask of the player must
+    // find no output rather than a half-released one.
+    std::unique_ptr<Output> out = std::move(m_out);
+    if (!out) {
         m_job->stop();
         return;
     }
-    m_out->sink->disconnect(this);
-    m_out->sink->stop();
+    out->sink->disconnect(this);
+    out->sink->stop();
     // The worker may wait for room in the ring: the stop releases it.
     m_job->stop();
-    m_out->sink.reset();
-    m_out.reset();
+    out->sink.reset();
 }
 
 int64_t cPlayer::playedFrames() const
@@ -380,10 +382,15 @@ double cPlayer::Position() const
 
 void cPlayer::onOutputState()
 {
-    // A server that goes away ends playback; running dry is the end check's business.
-    if (m_out && m_out->sink->state() == QAudio::StoppedState &&
-        m_out->sink->error() != QAudio::NoError)
-        endPlayback();
+    // A server that goes away ends playback; running dry is the end check's business. The sink
+    // is released later, not inside its own signal.
+    if (!m_out || m_out->sink->state() != QAudio::StoppedState ||
+        m_out->sink->error() == QAudio::NoError)
+        return;
+    QTimer::singleShot(0, this, [this, out = m_out.get()] {
+        if (m_out.get() == out && m_playing)
+            endPlayback();
+    });
 }
 
 void cPlayer::checkEnd()
