@@ -407,7 +407,7 @@ void cPlayer::checkEnd()
     // that takes has passed, with a margin.
     const int64_t tolerance = m_out->rate / 50;
     const double left = double(handed - m_out->playedAtDrain) / m_out->rate;
-    if (played + tolerance >= handed || m_out->drainClock.elapsed() > left * 1000 + 1500)
+    if (played + tolerance >= handed || m_out->drainClock.elapsed() > left * 1000 + 3000)
         endPlayback();
 }
 
