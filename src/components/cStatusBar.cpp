@@ -31,11 +31,9 @@ int cStatusBar::AddPanel(int32_t, const QString& text, const QString& text2, int
     box->setAccessibleName(key);
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(2, 0, 2, 0);
-    if (image >= 0 && m_images) {
-        auto* picture = new QLabel(box);
-        picture->setPixmap(m_images(image).pixmap(16, 16));
-        layout->addWidget(picture);
-    }
+    // Every panel has its picture place: a panel may be given a picture later.
+    auto* picture = new QLabel(box);
+    layout->addWidget(picture);
     auto* label = new QLabel(text, box);
     label->setTextFormat(Qt::PlainText);
     label->setMinimumWidth(1);
@@ -43,8 +41,28 @@ int cStatusBar::AddPanel(int32_t, const QString& text, const QString& text2, int
     box->setToolTip(text2);
     box->installEventFilter(this);
     addPermanentWidget(box);
-    m_panels.push_back({key, label, box});
+    m_panels.push_back({key, label, box, picture, -1});
+    PanelIcon(key, image);
     return int(m_panels.size());
+}
+
+int cStatusBar::PanelIcon(const QString& key) const
+{
+    const PanelInfo* p = byKey(key);
+    return p ? p->image : -1;
+}
+
+void cStatusBar::PanelIcon(const QString& key, int image)
+{
+    for (PanelInfo& p : m_panels) {
+        if (p.key != key)
+            continue;
+        p.image = image;
+        const bool shown = image >= 0 && m_images;
+        p.picture->setPixmap(shown ? m_images(image).pixmap(16, 16) : QPixmap());
+        p.picture->setVisible(shown);
+        return;
+    }
 }
 
 const cStatusBar::PanelInfo* cStatusBar::byKey(const QString& key) const

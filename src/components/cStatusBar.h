@@ -23,6 +23,9 @@ public:
                  bool, bool, int32_t itemNumber, const QString& key);
     QString PanelText(const QString& key) const;
     void PanelText(const QString& key, const QString& text);
+    // The picture of the image list a panel shows (-1: none).
+    int PanelIcon(const QString& key) const;
+    void PanelIcon(const QString& key, int image);
     QString PanelKey(int index) const;
     int PanelCount() const { return int(m_panels.size()); }
     QLabel* Panel(int index) const;
@@ -38,6 +41,8 @@ private:
         QString key;
         QLabel* text = nullptr;
         QWidget* box = nullptr;
+        QLabel* picture = nullptr;
+        int image = -1;
     };
     const PanelInfo* byKey(const QString& key) const;
 

@@ -7,6 +7,7 @@
 
 namespace {
 constexpr int kKeyRole = Qt::UserRole + 1;
+constexpr int kPlayingRole = Qt::UserRole + 2;
 
 // Hands the edited caption to the tree's handler before the node takes it.
 class LabelDelegate : public QStyledItemDelegate {
@@ -112,4 +113,19 @@ void cTreeView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTreeWidget::keyPressEvent(event);
+}
+
+bool cTreeView::PlayingMark(const QTreeWidgetItem* node)
+{
+    return node && node->data(0, kPlayingRole).toBool();
+}
+
+void cTreeView::PlayingMark(QTreeWidgetItem* node, bool on)
+{
+    if (!node)
+        return;
+    node->setData(0, kPlayingRole, on);
+    QFont font = node->font(0);
+    font.setItalic(on);
+    node->setFont(0, font);
 }

@@ -20,6 +20,9 @@ public:
     static QString Key(const QTreeWidgetItem* node);
     static void Key(QTreeWidgetItem* node, const QString& key);
     QTreeWidgetItem* NodeByKey(const QString& key) const;
+    // The node whose item is playing carries a mark: its caption in italics.
+    static bool PlayingMark(const QTreeWidgetItem* node);
+    static void PlayingMark(QTreeWidgetItem* node, bool on);
     QTreeWidgetItem* SelectedItem() const { return currentItem(); }
     // Selects the node without raising NodeClick; the caller shows its contents.
     void Select(QTreeWidgetItem* node);

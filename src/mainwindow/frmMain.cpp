@@ -49,6 +49,7 @@ void frmMain::Form_Load()
     SetAppView();
     BuildListsArea();
     BuildStatusBar();
+    BuildPlayer();
     BuildTray();
     setTree();
     ShowFirstList();
@@ -188,6 +189,8 @@ bool frmMain::Form_Unload()
         delete g_frmAudioProp;
         g_frmAudioProp = nullptr;
     }
+    // The hosted components are released; a preview still playing ends here.
+    ReleasePlayer();
     RegistryRoutines reg;
     reg.hkey = HKEY_LOCAL_MACHINE;
     reg.KeyRoot = ProductKeyRoot();

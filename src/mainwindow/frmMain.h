@@ -22,7 +22,10 @@ class QVariant;
 class QTreeWidgetItem;
 class ToolDialogLaunch;
 class cDropFrame;
+class cAudioGraph;
 class cGrid;
+class cPlayer;
+class cSlider;
 class cTreeView;
 class cPopupMenu;
 class cStatusBar;
@@ -230,6 +233,29 @@ public:
     // Opens a folder with the desktop, offering to create it when it is missing.
     void OpenDestFolder(const QString& sDir);
 
+    // --- the preview player (frmMain_player.cpp) ---
+    cPlayer* cPlayer1 = nullptr;
+    cAudioGraph* cAudioGraphAmp = nullptr;
+    cAudioGraph* cAudioGraphFreq = nullptr;
+    cSlider* cSlider1 = nullptr;
+    QFrame* picPlayTime = nullptr;
+    QLabel* lblCurrentPositionSec = nullptr;
+    QLabel* lbTotalLengthSec = nullptr;
+    QTimer* tmSlider = nullptr;
+    QTimer* tmrAudioData = nullptr;
+    QTimer* tmrPlayer = nullptr;
+    // The node selected when playback started; it carries the playing mark while set.
+    QTreeWidgetItem* m_nodePlaying = nullptr;
+    void StartPlay();
+    void StopPlay();
+    void tlbrPlayButtons_ButtonClick(int index);
+    void cPlayer1_PlayEnded();
+    void cSlider1_SlideStart();
+    void cSlider1_SlideEnd();
+    void tmSlider_Timer();
+    void tmrAudioData_Timer();
+    void tmrPlayer_Timer();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -252,6 +278,14 @@ private:
     // selected row is refreshed after one that ran to its end.
     void StopPreview();
     void GetFileInfoToGridInfo();
+    // The player's parts (frmMain_player.cpp).
+    void BuildPlayer();
+    void PausePlay(bool pressed);
+    void StopAction();
+    // A press of the button of that key on the tools toolbar, when it carries one.
+    void PressToolsButton(const char* key);
+    void LoadSelectedIntoPlayer();
+    void ReleasePlayer();
     void BuildLayoutSurface();
     bool m_bUnloaded = false;
     mainlayout::Regions m_layout = mainlayout::DesignRegions();

@@ -153,11 +153,6 @@ void frmMain::RunCommand(const QString& key)
     m_cMenu_Click(m_cMenu->IndexForKey(key));
 }
 
-void frmMain::StopPreview()
-{
-    // The preview player comes with its own code; until then nothing plays that could be stopped.
-}
-
 // --- batch tool launches: each checks the selected list and its marks, then opens the tool's
 // dialog with the marked rows ---
 
@@ -744,7 +739,12 @@ void frmMain::tlbrRecorder_ButtonClick(int index)
         RunCommand(QStringLiteral("Audio Analyser"));
     else if (key == QLatin1String("Tools"))
         ShowPopupUnder(tlbrRecorder, index, QStringLiteral("Notes"));
-    // "Play", "Pause" and "Stop" act on the preview player, which this window does not carry yet.
+    else if (key == QLatin1String("Play"))
+        StartPlay();
+    else if (key == QLatin1String("Pause"))
+        PausePlay(tlbrRecorder->ButtonChecked(index));
+    else if (key == QLatin1String("Stop"))
+        StopAction();
 }
 
 void frmMain::tlbrRecorder_ButtonDropDown(int index)

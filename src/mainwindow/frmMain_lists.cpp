@@ -451,6 +451,7 @@ void frmMain::cGrid1_MouseUp(Qt::MouseButton button, int x, int y)
     // The mark strip at the grid's left edge.
     if (PixelsToTwips(x) > 300 || !ListRowsShown())
         return;
+    LoadSelectedIntoPlayer();
     const int row = cGrid1->SelectedRow();
     if (!m_items->isRow(row) || m_items->item(row).isDataTrack())
         return;

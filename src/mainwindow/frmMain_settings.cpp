@@ -1,11 +1,12 @@
 // What the settings dialogs ask of the main window. The lists tree and the items grid answer in
-// frmMain_lists.cpp; the level graphs come with their own code.
+// frmMain_lists.cpp.
 
 #include "mainwindow/frmMain.h"
 
 #include "components/cGrid.h"
 #include "components/cPopupMenu.h"
 #include "components/cTreeView.h"
+#include "components/media/cAudioGraph.h"
 #include "core/AppModes.h"
 #include "platform/VbColor.h"
 #include "settings/SettingsValues.h"
@@ -20,6 +21,10 @@ void frmMain::SetTitleColor(int32_t vbColor)
     QPalette p = picTitle->palette();
     p.setColor(QPalette::Window, VbColorToQColor(vbColor));
     picTitle->setPalette(p);
+    for (cAudioGraph* graph : {cAudioGraphAmp, cAudioGraphFreq}) {
+        if (graph)
+            graph->GraphColor3(vbColor);
+    }
 }
 
 void frmMain::SetTitleTextColor(int32_t vbColor)
@@ -29,4 +34,8 @@ void frmMain::SetTitleTextColor(int32_t vbColor)
     QPalette p = lblTitle->palette();
     p.setColor(QPalette::WindowText, VbColorToQColor(vbColor));
     lblTitle->setPalette(p);
+    for (cAudioGraph* graph : {cAudioGraphAmp, cAudioGraphFreq}) {
+        if (graph)
+            graph->GraphColor2(vbColor);
+    }
 }

@@ -154,10 +154,9 @@ TEST_F(WindowLayoutTest, EveryResizeLaysTheWindowOutAgainWithTheListsPlaces)
 
 TEST_F(WindowLayoutTest, ViewOptionsTakeEffectOnOk)
 {
-    auto* graphAmp = new QWidget(main->picPlayer);
-    graphAmp->setObjectName(QStringLiteral("cAudioGraphAmp"));
-    auto* slider = new QWidget(main->picPlayer);
-    slider->setObjectName(QStringLiteral("cSlider1"));
+    // The player panel's own graph and slider, found by their names.
+    QWidget* graphAmp = testwidgets::child<QWidget>(main->picPlayer, "cAudioGraphAmp");
+    QWidget* slider = testwidgets::child<QWidget>(main->picPlayer, "cSlider1");
     QWidget* info = testwidgets::child<QWidget>(surface(), "cGridInfo");
     for (QWidget* w : {graphAmp, slider})
         w->show();

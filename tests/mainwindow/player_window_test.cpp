@@ -1,0 +1,333 @@
+// The preview player of the main window on a private sound server: the panel's buttons, the
+// status texts, the bold row and the node's playing mark, the time labels and the slider, the
+// level graphs, and the move to the next marked row at the end of an item.
+
+#include "ListsWindowFixture.h"
+#include "SoundServer.h"
+
+#include "components/cSlider.h"
+#include "components/cStatusBar.h"
+#include "components/cToolbar.h"
+#include "components/media/cAudioGraph.h"
+#include "components/media/cPlayer.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
+using liststest::fileOf;
+using liststest::record;
+using testsupport::SoundServer;
+
+namespace {
+
+class PlayerWindowTest : public mwtest::ListsWindowTest {
+protected:
+    void SetUp() override
+    {
+        // Qt Multimedia meets its server once per process: the server comes first.
+        if (needsServer())
+            m_server = SoundServer::shared();
+        ListsWindowTest::SetUp();
+        m_savedPlayer = {g_bGoToNextItem, g_bDisplayPlayer, g_bDisplayAudioGraph};
+        g_bGoToNextItem = true;
+        g_bDisplayPlayer = true;
+        g_bDisplayAudioGraph = true;
+        main->Form_Resize();
+    }
+    void TearDown() override
+    {
+        if (main)
+            main->StopPlay();
+        g_bGoToNextItem = m_savedPlayer[0];
+        g_bDisplayPlayer = m_savedPlayer[1];
+        g_bDisplayAudioGraph = m_savedPlayer[2];
+        ListsWindowTest::TearDown();
+    }
+    virtual bool needsServer() const { return true; }
+
+    // A list of `count` tones of that length, the rows in `marked` marked; opened.
+    void listOf(int count, double seconds, const std::vector<int>& marked)
+    {
+        QStringList records;
+        for (int i = 1; i <= count; ++i) {
+            const QString name = QStringLiteral("t%1").arg(i);
+            const bool mark = std::find(marked.begin(), marked.end(), i) != marked.end();
+            records << record(mark ? "1" : "0", name, tone(name + ".wav", seconds));
+        }
+        liststest::writeAll(listFile(), fileOf(records));
+        openList();
+    }
+
+    QString status() { return bar()->PanelText("Main"); }
+    int statusIcon() { return bar()->PanelIcon("Main"); }
+    cStatusBar* bar() { return testwidgets::child<cStatusBar>(main, "cStatusBar1"); }
+    QString label(const char* name) { return testwidgets::child<QLabel>(main, name)->text(); }
+    cSlider* slider() { return testwidgets::child<cSlider>(main, "cSlider1"); }
+    cToolbar* buttons() { return testwidgets::child<cToolbar>(main, "tlbrPlayButtons"); }
+    bool playing() { return main->cPlayer1->IsPlaying(); }
+    QTreeWidgetItem* node() { return tree()->NodeByKey(listFile()); }
+    std::vector<bool> boldRows()
+    {
+        std::vector<bool> out;
+        for (int r = 1; r <= rows().Rows(); ++r)
+            out.push_back(rows().isBold(r));
+        return out;
+    }
+    void press(const char* key) { click("tlbrPlayButtons", key); }
+    bool waitReady(int timeoutMs = 10000)
+    {
+        return QTest::qWaitFor([&] { return status() == "Ready." && !playing(); }, timeoutMs);
+    }
+    // The stopped look: every part of the panel and the list reset.
+    void expectStoppedLook()
+    {
+        EXPECT_EQ(status(), "Ready.");
+        EXPECT_EQ(statusIcon(), 47);
+        EXPECT_EQ(label("lblCurrentPositionSec"), "0:00:00");
+        EXPECT_EQ(slider()->Value(), 0);
+        EXPECT_FALSE(cTreeView::PlayingMark(node()));
+        for (bool b : boldRows())
+            EXPECT_FALSE(b);
+        for (const char* g : {"cAudioGraphAmp", "cAudioGraphFreq"})
+            for (double v : testwidgets::child<cAudioGraph>(main, g)->Values())
+                EXPECT_EQ(v, 0.0) << g;
+        EXPECT_FALSE(main->tmSlider->isActive());
+        EXPECT_FALSE(main->tmrAudioData->isActive());
+    }
+
+    SoundServer* m_server = nullptr;
+    std::vector<bool> m_savedPlayer;
+};
+
+#define REQUIRE_SOUND_SERVER()                                                                     \
+    if (!m_server)                                                                                 \
+        GTEST_SKIP() << SoundServer::unavailableReason().toStdString();
+
+// Tests that never reach the sound output.
+class PlayerWindowQuietTest : public PlayerWindowTest {
+protected:
+    bool needsServer() const override { return false; }
+};
+
+} // namespace
+
+// Play shows the playing look; the labels and the slider follow the position; pause holds it;
+// Stop brings back the stopped look and never moves the selection on.
+TEST_F(PlayerWindowTest, PlayPauseAndStopFromThePanel)
+{
+    REQUIRE_SOUND_SERVER();
+    listOf(3, 4.0, {1, 2, 3});
+    selectRow(1);
+    testsupport::MonitorCapture capture(*m_server);
+    press("Play");
+    ASSERT_TRUE(playing()) << status().toStdString();
+    EXPECT_EQ(status(), "Playing");
+    EXPECT_EQ(statusIcon(), 38);
+    EXPECT_EQ(label("lbTotalLengthSec"), "0:00:04");
+    EXPECT_EQ(slider()->Max(), 4);
+    EXPECT_EQ(boldRows(), (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(cTreeView::PlayingMark(node()));
+    EXPECT_TRUE(main->tmSlider->isActive());
+    EXPECT_TRUE(main->tmrAudioData->isActive());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label("lblCurrentPositionSec") == "0:00:01"; }, 5000));
+    EXPECT_EQ(slider()->Value(), 1);
+    // The level graph is fed from the sound being played.
+    auto* amp = testwidgets::child<cAudioGraph>(main, "cAudioGraphAmp");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !amp->Values().empty() && amp->Values()[0] > 0; }, 2000));
+
+    press("Pause");
+    EXPECT_TRUE(buttons()->ButtonChecked("Pause"));
+    EXPECT_TRUE(main->cPlayer1->IsPaused());
+    QTest::qWait(300);
+    const double held = main->cPlayer1->Position();
+    QTest::qWait(1200);
+    EXPECT_NEAR(main->cPlayer1->Position(), held, 0.05);
+    EXPECT_EQ(status(), "Playing");
+
+    // Play while paused resumes the same item and releases "Pause".
+    press("Play");
+    EXPECT_FALSE(main->cPlayer1->IsPaused());
+    EXPECT_FALSE(buttons()->ButtonChecked("Pause"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->cPlayer1->Position() > held + 0.3; }, 3000));
+
+    press("Stop");
+    EXPECT_FALSE(playing());
+    ASSERT_TRUE(waitReady());
+    expectStoppedLook();
+    EXPECT_EQ(grid()->SelectedRow(), 1);
+    EXPECT_GT(testsupport::MonitorCapture::rms(capture.stop()), 300.0);
+}
+
+// At the end of an item the selection moves to the next marked row, passing unmarked ones, and
+// nothing starts (this build's tools toolbar has no "Play"); the last row stays where it is.
+TEST_F(PlayerWindowTest, EndOfItemMovesToTheNextMarkedRow)
+{
+    REQUIRE_SOUND_SERVER();
+    listOf(5, 1.0, {2, 5});
+    selectRow(2);
+    press("Play");
+    ASSERT_TRUE(playing());
+    ASSERT_TRUE(waitReady());
+    expectStoppedLook();
+    EXPECT_EQ(grid()->SelectedRow(), 5);
+    QTest::qWait(400);
+    EXPECT_FALSE(playing());
+
+    // The last row: no row after it.
+    press("Play");
+    ASSERT_TRUE(playing());
+    ASSERT_TRUE(waitReady());
+    EXPECT_EQ(grid()->SelectedRow(), 5);
+
+    // With the setting off the selection stays.
+    g_bGoToNextItem = false;
+    selectRow(2);
+    press("Play");
+    ASSERT_TRUE(playing());
+    ASSERT_TRUE(waitReady());
+    EXPECT_EQ(grid()->SelectedRow(), 2);
+}
+
+// A file of at most half a second rounds to no length: the slider still gets a maximum of 1.
+TEST_F(PlayerWindowTest, ShortFileGivesTheSliderAMaximumOfOne)
+{
+    REQUIRE_SOUND_SERVER();
+    listOf(1, 0.4, {1});
+    selectRow(1);
+    press("Play");
+    ASSERT_TRUE(playing());
+    EXPECT_EQ(slider()->Max(), 1);
+    EXPECT_EQ(label("lbTotalLengthSec"), "0:00:00");
+    ASSERT_TRUE(waitReady());
+    expectStoppedLook();
+}
+
+// A command stops the preview the way Stop does: the end that follows never moves the selection
+// (a removal would otherwise take another row).
+TEST_F(PlayerWindowTest, ACommandStopsThePreviewWithoutMovingOn)
+{
+    REQUIRE_SOUND_SERVER();
+    listOf(3, 4.0, {1, 2, 3});
+    selectRow(1);
+    press("Play");
+    ASSERT_TRUE(playing());
+    clickPanel("Main");
+    EXPECT_FALSE(playing());
+    ASSERT_TRUE(waitReady());
+    expectStoppedLook();
+    EXPECT_EQ(grid()->SelectedRow(), 1);
+}
+
+// Play while an item plays stops it, and 200 ms later the row selected then plays from its start.
+TEST_F(PlayerWindowTest, PlayWhilePlayingRestartsWithTheSelectedRow)
+{
+    REQUIRE_SOUND_SERVER();
+    listOf(3, 4.0, {1, 2, 3});
+    selectRow(1);
+    press("Play");
+    ASSERT_TRUE(playing());
+    selectRow(3);
+    press("Play");
+    EXPECT_FALSE(playing());
+    EXPECT_TRUE(main->tmrPlayer->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing(); }, 3000));
+    EXPECT_FALSE(main->tmrPlayer->isActive());
+    EXPECT_EQ(boldRows(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(status(), "Playing");
+    EXPECT_LT(main->cPlayer1->Position(), 1.0);
+}
+
+// Dragging the slider seeks while playing; while stopped the thumb stays where it was dropped.
+TEST_F(PlayerWindowTest, SliderSeeksWhilePlaying)
+{
+    REQUIRE_SOUND_SERVER();
+    listOf(1, 6.0, {1});
+    selectRow(1);
+    press("Play");
+    ASSERT_TRUE(playing());
+    press("Stop");
+    ASSERT_TRUE(waitReady());
+    EXPECT_EQ(slider()->Max(), 6);
+    slider()->Value(3);
+    emit slider()->SlideEnd();
+    EXPECT_EQ(slider()->Value(), 3);
+    EXPECT_FALSE(playing());
+    press("Play");
+    ASSERT_TRUE(playing());
+    emit slider()->SlideStart();
+    EXPECT_FALSE(main->tmSlider->isActive());
+    slider()->Value(4);
+    emit slider()->SlideEnd();
+    EXPECT_TRUE(main->tmSlider->isActive());
+    EXPECT_GE(main->cPlayer1->Position(), 4.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label("lblCurrentPositionSec") == "0:00:05"; }, 4000));
+}
+
+// A row whose file is gone: the message names it, the list is read again, nothing plays.
+TEST_F(PlayerWindowQuietTest, MissingFileIsReportedAndTheListReloaded)
+{
+    listOf(2, 0.5, {1, 2});
+    const QString gone = rows().text(2, ciFile);
+    ASSERT_TRUE(QFile::remove(gone));
+    // The file on disk changed meanwhile: what the grid shows next comes from it.
+    liststest::writeAll(listFile(),
+                        fileOf({record("1", "t1", rows().text(1, ciFile)), record("1", "t2", gone),
+                                record("0", "t3", tone("t3.wav", 0.5))}));
+    selectRow(2);
+    press("Play");
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_EQ(presenter().messages[0].text, gone + " is not existed.");
+    EXPECT_EQ(presenter().messages[0].icon(), platform::vbInformation);
+    waitLoaded();
+    // Read again from the file, which leaves out the row whose file is gone.
+    EXPECT_EQ(column(ciItemName), (QStringList{"t1", "t3"}));
+    EXPECT_FALSE(playing());
+    EXPECT_EQ(status(), "Ready.");
+}
+
+// "Pause" pressed while nothing plays springs back; Play on an empty list does nothing. A click
+// at the left edge of a row shows the row's length without playing it.
+TEST_F(PlayerWindowQuietTest, ButtonsWithNothingToPlay)
+{
+    listOf(2, 2.6, {1});
+    press("Pause");
+    EXPECT_FALSE(buttons()->ButtonChecked("Pause"));
+    EXPECT_FALSE(playing());
+
+    clickMark(2);
+    EXPECT_EQ(label("lbTotalLengthSec"), "0:00:03");
+    EXPECT_EQ(label("lblCurrentPositionSec"), "0:00:00");
+
+    liststest::writeAll(listFile("Empty.flst"), QByteArray());
+    openList("Empty.flst");
+    press("Play");
+    EXPECT_FALSE(playing());
+    EXPECT_TRUE(presenter().messages.isEmpty());
+}
+
+// Without any sound server (its own CTest entry, PULSE_SERVER at a socket that does not exist):
+// the player's report stands in the status text, nothing else changes, nothing hangs.
+TEST_F(PlayerWindowQuietTest, WithoutServerPlayReportsTheError)
+{
+    const QByteArray address = qgetenv("PULSE_SERVER");
+    if (!address.startsWith("unix:") || QFileInfo::exists(QString::fromLocal8Bit(address.mid(5))))
+        GTEST_SKIP() << "runs as its own CTest entry, with PULSE_SERVER at a missing socket";
+    listOf(2, 2.0, {1, 2});
+    selectRow(1);
+    QElapsedTimer clock;
+    clock.start();
+    press("Play");
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_FALSE(playing());
+    EXPECT_TRUE(status().startsWith("Cannot play: no sound output.")) << status().toStdString();
+    EXPECT_EQ(boldRows(), (std::vector<bool>{false, false}));
+    EXPECT_FALSE(cTreeView::PlayingMark(node()));
+    EXPECT_FALSE(main->tmSlider->isActive());
+    EXPECT_TRUE(presenter().messages.isEmpty());
+    QTest::qWait(300);
+    EXPECT_TRUE(status().startsWith("Cannot play"));
+}
