@@ -4,6 +4,7 @@
 #include "audio_support.h"
 
 #include "QtPrinters.h"
+#include "RecordingActions.h"
 #include "ScriptedPresenter.h"
 #include "Widgets.h"
 
@@ -40,18 +41,6 @@ namespace {
 
 const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
 const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
-
-class RecordingActions : public EndOfJobActions {
-public:
-    QStringList calls;
-    void PlaySound(const QString& file) override { calls << "sound " + file; }
-    void OpenFolder(QWidget*, const QString& folder) override { calls << "open " + folder; }
-    void RunProgram(const QString& commandLine) override { calls << "run " + commandLine; }
-    void TurnOffCountdown(int seconds) override
-    {
-        calls << "countdown " + QString::number(seconds);
-    }
-};
 
 class FakeMain : public MainWindowServices {
 public:
@@ -365,30 +354,10 @@ TEST_F(ConverterTest, AnEmptyOrEscapingNameFailsItsRow)
 // converted, logged and written.
 TEST_F(ConverterTest, TwoHundredItemsKeepTheWindowResponsive)
 {
-    // A tenth of a second of 8 kHz mono 16-bit silence, written byte by byte.
-    QByteArray wav;
-    const quint32 data = 1600;
-    auto le32 = [&](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            wav.append(char((v >> (8 * i)) & 0xFF));
-    };
-    auto le16 = [&](quint16 v) {
-        wav.append(char(v & 0xFF));
-        wav.append(char(v >> 8));
-    };
-    wav.append("RIFF");
-    le32(36 + data);
-    wav.append("WAVEfmt ");
-    le32(16);
-    le16(1);
-    le16(1);
-    le32(8000);
-    le32(16000);
-    le16(2);
-    le16(16);
-    wav.append("data");
-    le32(data);
-    wav.append(QByteArray(int(data), '\0'));
+    // A tenth of a second of 8 kHz mono tone, copied for every item.
+    const QByteArray wav =
+        audiotest::readFile(audiotest::makeTone(dir.path() + "/short.wav", 0.1, 8000, 1));
+    ASSERT_FALSE(wav.isEmpty());
     QVector<ListItem> rows;
     for (int i = 0; i < 200; ++i)
         rows << row(audiotest::writeFile(dir.path() + QString("/s%1.wav").arg(i), wav),

@@ -1,6 +1,7 @@
 // The batch tools' rules without a window: output names and their tokens, tag templates, the
 // time-left estimate, the end of a job (Done or Aborted) and the order of the end-of-job actions.
 
+#include "RecordingActions.h"
 #include "core/AppModes.h"
 #include "tooldialogs/BatchJobLoop.h"
 #include "tooldialogs/EndOfJob.h"
@@ -257,18 +258,6 @@ TEST(JobEnd, ASecondJobStartsAfreshAndAnAbortRequestStopsTheNextRow)
     loop.Begin();
     EXPECT_FALSE(loop.AbortRequested());
 }
-
-class RecordingActions : public EndOfJobActions {
-public:
-    QStringList calls;
-    void PlaySound(const QString& file) override { calls << "sound " + file; }
-    void OpenFolder(QWidget*, const QString& folder) override { calls << "open " + folder; }
-    void RunProgram(const QString& commandLine) override { calls << "run " + commandLine; }
-    void TurnOffCountdown(int seconds) override
-    {
-        calls << "countdown " + QString::number(seconds);
-    }
-};
 
 TEST(EndOfJob, ActionsRunInOrderAndAFailedItemKeepsTheComputerOn)
 {
