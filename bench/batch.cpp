@@ -2,8 +2,9 @@
 // one, in the same run: items per second and peak memory of each side, and our resident memory
 // after the first tenth of the items and at the end (growth across items). Argument 1: the number
 // of items (default 200); each is two seconds of 44.1 kHz stereo tone, written to MP3 at
-// 128 kbps, quality 5, joint stereo on both sides. Ends with `ratio batch V` (our time over
-// lame's).
+// 128 kbps, quality 5, joint stereo, with a title and a track tag on both sides. The memory of
+// lame is that of its largest process as the system counts it for children. Ends with `ratio batch
+// V` (our time over lame's).
 
 #include "components/audio/AudioTags.h"
 #include "id3/Id3TagWriter.h"
@@ -175,7 +176,9 @@ int main(int argc, char** argv)
         p.start(QStringLiteral("lame"),
                 {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"),
                  QStringLiteral("-q"), QStringLiteral("5"), QStringLiteral("-m"),
-                 QStringLiteral("j"), files[i], theirs + QStringLiteral("t%1.mp3").arg(i)});
+                 QStringLiteral("j"), QStringLiteral("--tt"), QStringLiteral("t%1.wav").arg(i),
+                 QStringLiteral("--tn"), QString::number(i + 1), files[i],
+                 theirs + QStringLiteral("t%1.mp3").arg(i)});
         if (!p.waitForFinished(-1) || p.exitCode() != 0) {
             std::fprintf(stderr, "lame failed\n");
             return 1;
