@@ -2,6 +2,7 @@
 
 #include "core/FileFunctions.h"
 #include "core/frmTurnOff.h"
+#include "platform/DesktopOpener.h"
 #include "settings/SoundOutput.h"
 
 #include <QProcess>
@@ -18,7 +19,7 @@ public:
         if (arguments.isEmpty())
             return;
         const QString program = arguments.takeFirst();
-        QProcess::startDetached(program, arguments);
+        platform::startProgram(program, arguments);
     }
     void TurnOffCountdown(int seconds) override { StartTurnOffCountdown(seconds); }
 };

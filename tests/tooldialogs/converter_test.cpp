@@ -378,3 +378,45 @@ TEST_F(ConverterTest, TwoHundredItemsKeepTheWindowResponsive)
 }
 
 } // namespace
+
+namespace {
+
+// Abort during a conversion: the question, then the component's Aborted event ends the job with
+// "Aborted.", no end-of-job action, and the rows after it untouched.
+TEST_F(ConverterTest, AbortStopsTheRunningConversion)
+{
+    const QVector<ListItem> rows = {
+        row(audiotest::makeTone(dir.path() + "/long1.wav", 120.0, 44100, 2), "long1.wav"),
+        row(audiotest::makeTone(dir.path() + "/long2.wav", 1.0, 44100, 2), "long2.wav")};
+    QStringList log;
+    launch(rows, [&](QDialog* d) {
+        auto* convert = testwidgets::child<QPushButton>(d, "cmdConvert");
+        auto* abort = testwidgets::child<QPushButton>(d, "cmdAbort");
+        // Between jobs the abort button does nothing and asks nothing.
+        QTest::mouseClick(abort, Qt::LeftButton);
+        EXPECT_TRUE(presenter().messages.isEmpty());
+        testwidgets::child<QComboBox>(d, "cboTargetFormat")->setCurrentText(kMp3);
+        testwidgets::child<QComboBox>(d, "txtToPath")->setEditText(out);
+        testwidgets::child<QComboBox>(d, "cboFileName")->setCurrentIndex(0);
+        testwidgets::child<QCheckBox>(d, "chkPlaySound")->setChecked(true);
+        QTest::mouseClick(convert, Qt::LeftButton);
+        ASSERT_FALSE(convert->isEnabled());
+        presenter().messageAnswers = {platform::vbYes};
+        QTest::mouseClick(abort, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return convert->isEnabled(); }, 60000));
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Aborted.");
+        EXPECT_EQ(d->windowTitle(), "Aborted.");
+        log = transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
+    });
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_EQ(presenter().messages[0].text, "Abort operation?" + QString(38, ' '));
+    EXPECT_EQ(presenter().messages[0].buttons(), platform::vbYesNo);
+    EXPECT_EQ(log, QStringList({"Preparing to convert: 2 tracks.", "Destination format: MP3",
+                                "Start to convert: long1.wav...", "Aborted."}));
+    EXPECT_EQ(main.balloons.size(), 1);
+    EXPECT_TRUE(main.balloons[0].startsWith("Aborted.|"));
+    EXPECT_TRUE(actions.calls.isEmpty());
+    EXPECT_EQ(audiotest::strayFiles(out, {}), QStringList());
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 
 #include "RecordingActions.h"
 #include "core/AppModes.h"
+#include "platform/DesktopOpener.h"
 #include "tooldialogs/BatchJobLoop.h"
 #include "tooldialogs/EndOfJob.h"
 #include "tooldialogs/TagTokens.h"
@@ -283,6 +284,21 @@ TEST(EndOfJob, ActionsRunInOrderAndAFailedItemKeepsTheComputerOn)
         DoEndEvents(c.events, input, nullptr, actions);
         EXPECT_EQ(actions.calls, c.calls);
     }
+}
+
+// The real program start splits the command line itself and starts the program directly, so no
+// shell ever reads an item name; an empty line starts nothing.
+TEST(EndOfJob, ProgramStartsWithoutAShell)
+{
+    QStringList started;
+    platform::setProgramStartHandler([&](const QString& program, const QStringList& arguments) {
+        started << program + "|" + arguments.join("|");
+        return true;
+    });
+    endOfJobActions().RunProgram("/usr/bin/notify \"My Song.mp3\" 3 MB; rm -rf x");
+    endOfJobActions().RunProgram("");
+    platform::setProgramStartHandler({});
+    EXPECT_EQ(started, QStringList({"/usr/bin/notify|My Song.mp3|3|MB;|rm|-rf|x"}));
 }
 
 } // namespace

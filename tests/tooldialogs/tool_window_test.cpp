@@ -10,11 +10,14 @@
 #include "core/FileFunctions.h"
 #include "core/PathHistory.h"
 #include "core/RegistryRoutines.h"
+#include "platform/DesktopOpener.h"
 #include "settings/ProgParameters.h"
 #include "settings/SettingsValues.h"
 #include "tooldialogs/frmToolDialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,6 +118,44 @@ TEST_F(ToolWindowTest, SetAsDefaultLinksFollowTheStoredDefaults)
     EXPECT_TRUE(ReadTextFile(PathHistoryFile()).startsWith("/music/new/\r\n/music/c/"));
     g_sTargetFormat.clear();
     g_sFileNameFormat.clear();
+}
+
+// "Open destination folder": a missing folder is created only on Yes, with its sub-folder; the
+// history takes the destination without the sub-folder; the folder is opened but after No.
+TEST_F(ToolWindowTest, OpenDestinationFolderAsksToCreateIt)
+{
+    QTemporaryDir tmp;
+    QList<QUrl> opened;
+    platform::setDesktopOpenHandler([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    auto tool = open("frmConverter");
+    QDialog* d = tool->dialog();
+    const QString destination = tmp.path() + "/Out";
+    testwidgets::child<QComboBox>(d, "txtToPath")->setEditText(destination);
+    click(testwidgets::child<QCheckBox>(d, "chkCreateSubFolder"));
+    testwidgets::child<QLineEdit>(d, "txtUndeForlder")->setText("Live");
+    auto* link = testwidgets::child<QLabel>(d, "lblOpenDestinationDestinationFolder");
+
+    presenter().messageAnswers = {platform::vbNo, platform::vbYes};
+    click(link);
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_EQ(presenter().messages[0].text, "The folder " + destination + "/Live/ does not exist." +
+                                                QString(44, ' ') +
+                                                "\r\n\r\nWould you like to create it?");
+    EXPECT_EQ(presenter().messages[0].buttons(), platform::vbYesNo);
+    EXPECT_EQ(testwidgets::child<QComboBox>(d, "txtToPath")->currentText(), destination + "/");
+    EXPECT_FALSE(QFileInfo::exists(destination));
+    EXPECT_TRUE(opened.isEmpty());
+
+    click(link);
+    EXPECT_TRUE(QFileInfo(destination + "/Live").isDir());
+    EXPECT_TRUE(ReadTextFile(PathHistoryFile()).startsWith(destination + "/"));
+    EXPECT_FALSE(ReadTextFile(PathHistoryFile()).startsWith(destination + "/Live"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toLocalFile(), destination + "/Live/");
+    platform::setDesktopOpenHandler({});
 }
 
 // Each section shows its own tokens at the same place; OK closes the sheet.
