@@ -3,8 +3,8 @@
 // after the first tenth of the items and at the end (growth across items). Argument 1: the number
 // of items (default 200); each is two seconds of 44.1 kHz stereo tone, written to MP3 at
 // 128 kbps, quality 5, joint stereo, with a title and a track tag on both sides. The memory of
-// lame is that of its largest process as the system counts it for children. Ends with `ratio batch
-// V` (our time over lame's).
+// lame is that of one lame process. With BENCH_HIDDEN set the converter's window is not shown,
+// which leaves out its drawing. Ends with `ratio batch V` (our time over lame's).
 
 #include "components/audio/AudioTags.h"
 #include "id3/Id3TagWriter.h"
@@ -26,7 +26,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -138,7 +140,8 @@ int main(int argc, char** argv)
     tool->Rows().setRows(rows);
     tool->SetCurrentRow(1);
     QDialog* d = tool->dialog();
-    d->show();
+    if (!qEnvironmentVariableIsSet("BENCH_HIDDEN"))
+        d->show();
     d->findChild<QComboBox*>(QStringLiteral("cboTargetFormat"))
         ->setCurrentText(QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)"));
     d->findChild<QComboBox*>(QStringLiteral("txtToPath"))->setEditText(ours);
@@ -173,30 +176,57 @@ int main(int argc, char** argv)
 
     // lame, one process per file, the same files.
     timer.restart();
+    long lamePeak = 0;
     for (int i = 0; i < items; ++i) {
-        QProcess p;
-        p.start(QStringLiteral("lame"),
-                {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"),
-                 QStringLiteral("-q"), QStringLiteral("5"), QStringLiteral("-m"),
-                 QStringLiteral("j"), QStringLiteral("--tt"), QStringLiteral("t%1.wav").arg(i),
-                 QStringLiteral("--tn"), QString::number(i + 1), files[i],
-                 theirs + QStringLiteral("t%1.mp3").arg(i)});
-        if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+        const QList<QByteArray> args = {"lame",
+                                        "--quiet",
+                                        "-b",
+                                        "128",
+                                        "-q",
+                                        "5",
+                                        "-m",
+                                        "j",
+                                        "--tt",
+                                        QStringLiteral("t%1.wav").arg(i).toUtf8(),
+                                        "--tn",
+                                        QByteArray::number(i + 1),
+                                        files[i].toUtf8(),
+                                        (theirs + QStringLiteral("t%1.mp3").arg(i)).toUtf8()};
+        std::vector<char*> argv2;
+        for (const QByteArray& a : args)
+            argv2.push_back(const_cast<char*>(a.constData()));
+        argv2.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "lame", nullptr, nullptr, argv2.data(), environ) != 0) {
+            std::fprintf(stderr, "lame could not start\n");
+            return 1;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             std::fprintf(stderr, "lame failed\n");
             return 1;
         }
     }
     const double lameSeconds = timer.nsecsElapsed() / 1e9;
-    struct rusage children {};
-    getrusage(RUSAGE_CHILDREN, &children);
+    // A child's peak counts the memory of the process that spawned it, so lame's own peak is
+    // read once more, untimed, through time(1), whose child starts small.
+    {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/time"),
+                {QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("lame"),
+                 QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"), files[0],
+                 theirs + QStringLiteral("peak.mp3")});
+        if (p.waitForFinished(-1))
+            lamePeak = QString::fromUtf8(p.readAllStandardError()).trimmed().toLong();
+    }
 
     std::printf("items: %d (2 s each)\n", items);
     std::printf("ours: %.2f s, %.1f items/s, peak memory %ld KiB\n", ourSeconds, items / ourSeconds,
                 self.ru_maxrss);
     std::printf("ours resident: %ld KiB after item %d, %ld KiB after item %d\n", rssEarly, early,
                 rssEnd, items);
-    std::printf("lame: %.2f s, %.1f items/s, peak memory %ld KiB (largest process)\n", lameSeconds,
-                items / lameSeconds, children.ru_maxrss);
+    std::printf("lame: %.2f s, %.1f items/s, peak memory %ld KiB (one process)\n", lameSeconds,
+                items / lameSeconds, lamePeak);
     std::printf("ratio batch %.3f\n", ourSeconds / lameSeconds);
     setEndOfJobActions(nullptr);
     setMp3TagWriter(nullptr);
