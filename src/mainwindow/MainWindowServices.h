@@ -3,6 +3,8 @@
 // itself when it loads; until then (and in tests that have no main window) the calls are skipped,
 // as every step of the settings dialogs stands alone.
 
+#include <QString>
+
 #include <cstdint>
 
 class MainWindowServices {
@@ -21,6 +23,15 @@ public:
     virtual void SetTitleColor(int32_t vbColor) = 0;
     // The title label's text colour (and the level graphs' GraphColor2).
     virtual void SetTitleTextColor(int32_t vbColor) = 0;
+    // The external program's command line of the end of a job: the setting txtAppNotice with its
+    // tokens filled in from the last row of the items grid.
+    virtual QString GetNoticAppParameters() { return QString(); }
+    // A balloon over the tray icon; nothing where the desktop shows no tray.
+    virtual void ShowBalloonTip(const QString& text, const QString& title, int iconType,
+                                int seconds)
+    {
+        (void)text, (void)title, (void)iconType, (void)seconds;
+    }
 };
 
 namespace detail {

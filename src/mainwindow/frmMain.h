@@ -155,6 +155,9 @@ public:
     void ApplyGridDisplay(bool hotTrack, bool gridLines) override;
     void SetTitleColor(int32_t vbColor) override;
     void SetTitleTextColor(int32_t vbColor) override;
+    QString GetNoticAppParameters() override;
+    void ShowBalloonTip(const QString& text, const QString& title, int iconType,
+                        int seconds) override;
 
     // Layout (frmMain_layout.cpp). One pass places every region from the window's size and the
     // display settings; it runs at load, on every resize and when the Options dialog is confirmed.

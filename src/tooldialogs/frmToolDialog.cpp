@@ -2,33 +2,69 @@
 
 #include "components/cGrid.h"
 #include "components/cStatusBar.h"
+#include "core/AppModes.h"
+#include "core/CommonDialogs.h"
+#include "core/FileFunctions.h"
+#include "core/Formats.h"
+#include "core/PathHistory.h"
+#include "core/RegistryRoutines.h"
 #include "core/WindowModes.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
+#include "platform/Folders.h"
+#include "platform/Presenter.h"
+#include "platform/VbColor.h"
+#include "settings/DialogLook.h"
+#include "settings/ProgParameters.h"
+#include "settings/SettingsValues.h"
+#include "settings/frmAudioProp.h"
+#include "settings/frmOptions.h"
+#include "tooldialogs/BatchJobLoop.h"
+#include "tooldialogs/ToolNaming.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QHBoxLayout>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
-#include <QVBoxLayout>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+using namespace settingsui;
 
 namespace {
+// name, title, folder box, data CD format, minutes bar, codec sources, icon, first tab, action,
+// width, height, time left, pattern at load, play caption, notice caption, split modes, available
 const frmToolDialog::Shape kShapes[] = {
-    {"frmConverter", "Audio Converter", "txtUndeForlder", false, false, false},
-    {"frmDataBurner3", "MP3 CD Maker", "txtCDName", true, false, false},
-    {"frmCDRipper", "Audio CD Ripper", "txtUndeForlder", false, false, false},
-    {"frmACMConverter", "ACM Converter", "txtUndeForlder", false, false, true},
-    {"frmJoiner", "Audio Joiner", "txtUndeForlder", false, false, false},
-    {"frmSplitter", "Audio Splitter", "txtUndeForlder", false, false, false},
-    {"frmCDBurner", "Audio CD Maker", nullptr, false, true, false},
+    {"frmConverter", "Audio Converter", "txtUndeForlder", false, false, false, "replace2",
+     "Converter        ", "Convert", 8175, 7515, true, 1, "Play a sound",
+     "Execute external program ", false, true},
+    {"frmDataBurner3", "Audio Data Burner", "txtCDName", true, false, false, "cd_music",
+     "Options        ", "Burn", 8175, 8625, true, 0, "Play a sound", "Execute external program ",
+     false, false},
+    {"frmCDRipper", "Audio CD Ripper", "txtUndeForlder", false, false, false, "cd_music",
+     "Ripper Options    ", "Rip", 8070, 8010, true, 1, "Play a sound", "Execute external program",
+     false, false},
+    {"frmACMConverter", "ACM Converter", "txtUndeForlder", false, false, true, "replace2",
+     "ACM Converter        ", "Convert", 8520, 8295, true, 1, "Play a sound",
+     "Execute external program", false, false},
+    {"frmJoiner", "Audio Joiner", "txtUndeForlder", false, false, false, "colors",
+     "Joiner Options        ", "Join", 8340, 7890, false, -1, "Play sound", "Notice application ",
+     false, false},
+    {"frmSplitter", "Audio Splitter", "txtUndeForlder", false, false, false, "cut",
+     "Settings        ", "Split", 8685, 7935, false, -1, "Play a sound", "Execute external program",
+     true, false},
+    {"frmCDBurner", "Audio CD Burner", nullptr, false, true, false, "cd_music", "Burner Options   ",
+     "Burn", 7230, 7320, false, -1, "Play a sound", "Execute external program ", false, false},
 };
-
-const char kTargetFormats[][48] = {"MP3 - MPEG-1 Audio Layer 3 (*.mp3)",
-                                   "WMA - Windows Media Audio files (*.wma)"};
 
 // Marked and unmarked, as the items grid draws them; the rows handed over carry no other image.
 QIcon markImage(int index)
@@ -39,6 +75,55 @@ QIcon markImage(int index)
         return QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton);
     return QIcon();
 }
+
+template <typename T> T* named(T* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, int left, int top,
+                        int width, int height)
+{
+    auto* b = named(new QPushButton(text, parent), name);
+    place(b, left, top, width, height);
+    return b;
+}
+
+QProgressBar* makeBar(QWidget* parent, const char* name, int left, int top)
+{
+    auto* bar = named(new QProgressBar(parent), name);
+    bar->setTextVisible(false);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    place(bar, left, top, 7335, 255);
+    return bar;
+}
+
+int checkValue(bool setting)
+{
+    return setting ? 1 : 0;
+}
+
+QString appendSlash(QString path)
+{
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+RegistryRoutines generalKey()
+{
+    RegistryRoutines reg;
+    reg.hkey = HKEY_LOCAL_MACHINE;
+    reg.KeyRoot = ProductKeyRoot();
+    reg.Subkey = QStringLiteral("General");
+    return reg;
+}
+
+// The tab strip's height in twips; the panels fill the rest of the tab control.
+constexpr int kTabStripTwips = 360;
+constexpr int kTabLeft = 360, kTabTop = 2160, kTabWidth = 7335, kTabHeight = 4335;
 } // namespace
 
 const frmToolDialog::Shape* frmToolDialog::ShapeFor(const QString& windowName)
@@ -50,101 +135,536 @@ const frmToolDialog::Shape* frmToolDialog::ShapeFor(const QString& windowName)
     return nullptr;
 }
 
-frmToolDialog::frmToolDialog(const Shape& shape, QWidget* owner) : QDialog(owner)
+frmToolDialog::frmToolDialog(const Shape& shape, QWidget* owner) : QDialog(owner), m_shape(shape)
 {
-    Form_Load(shape);
+    Form_Load();
 }
 
 frmToolDialog::~frmToolDialog() = default;
 
-void frmToolDialog::Form_Load(const Shape& shape)
+void frmToolDialog::Form_Load()
 {
-    setObjectName(QLatin1String(shape.windowName));
-    SetFormIcon(this, QStringLiteral("AAA"), false);
-    auto* layout = new QVBoxLayout(this);
+    const Shape& shape = m_shape;
+    setUpDialog(this, QLatin1String(shape.windowName), QLatin1String(shape.title), shape.widthTwips,
+                shape.heightTwips);
+    SetFormIcon(this, QLatin1String(shape.icon), true);
 
-    lblTitle = new QLabel(QLatin1String(shape.title), this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont bold = lblTitle->font();
+    picTitle = named(new QFrame(this), "picTitle");
+    picTitle->setAutoFillBackground(true);
+    place(picTitle, 360, 120, 7395, 375);
+    lblTitle = named(new QLabel(QLatin1String(shape.title), picTitle), "lblTitle");
+    QFont titleFont = lblTitle->font();
+    titleFont.setPointSizeF(9.75);
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
+    place(lblTitle, 120, 60, 7000, 255);
+
+    lblFilesToConvert = makeLabel(this, QStringLiteral("Files: 0/15"), 360, 720,
+                                  QStringLiteral("lblFilesToConvert"));
+    lblFilesToConvert->setMinimumWidth(tw(5600));
+    lblTimeLeft = makeLabel(this, QStringLiteral("Time Left: 00:00:00"), 6240, 720,
+                            QStringLiteral("lblTimeLeft"));
+    lblTimeLeft->setVisible(shape.timeLeft);
+    prgTotal = makeBar(this, "prgTotal", 360, 960);
+    lblCurrentTrack =
+        makeLabel(this, QStringLiteral("Ready."), 360, 1440, QStringLiteral("lblCurrentTrack"));
+    lblCurrentTrack->setMinimumWidth(tw(7335));
+    prgCurrnet = makeBar(this, "prgCurrnet", 360, 1680);
+
+    cTabControl1 = named(new QTabBar(this), "cTabControl1");
+    cTabControl1->setDrawBase(false);
+    place(cTabControl1, kTabLeft, kTabTop, kTabWidth, kTabStripTwips);
+    m_tabClient = new QFrame(this);
+    m_tabClient->setFrameShape(QFrame::StyledPanel);
+    place(m_tabClient, kTabLeft, kTabTop + kTabStripTwips, kTabWidth, kTabHeight - kTabStripTwips);
+    TabSettings = named(new QFrame(this), "TabSettings");
+    TabEvents = named(new QFrame(this), "TabEvents");
+    TabLog = named(new QFrame(this), "TabLog");
+
+    cmdConvert = makeButton(this, "cmdConvert", QLatin1String(shape.action), 360, 6600, 1695, 375);
+    QFont bold = cmdConvert->font();
     bold.setBold(true);
-    lblTitle->setFont(bold);
-    layout->addWidget(lblTitle);
-    setWindowTitle(lblTitle->text());
+    cmdConvert->setFont(bold);
+    cmdAbort = makeButton(this, "cmdAbort", QStringLiteral("Abort"), 2280, 6600, 1695, 375);
+    cmdExit = makeButton(this, "cmdExit", QStringLiteral("Exit"), 6480, 6600, 1215, 375);
+    auto* line1 = new QFrame(this);
+    line1->setFrameShape(QFrame::VLine);
+    line1->setFrameShadow(QFrame::Sunken);
+    place(line1, 2140, 6600, 30, 375);
+    connect(cmdConvert, &QPushButton::clicked, this, [this] { cmdConvert_Click(); });
+    connect(cmdAbort, &QPushButton::clicked, this, [this] { cmdAbort_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { reject(); });
 
-    // Said first and plainly: nothing in this window starts a job.
-    lblNotAvailable = new QLabel(
-        QStringLiteral("This tool is not available yet: it shows the items handed to it, but "
-                       "cannot process them."),
-        this);
-    lblNotAvailable->setObjectName(QStringLiteral("lblNotAvailable"));
-    lblNotAvailable->setWordWrap(true);
-    layout->addWidget(lblNotAvailable);
-
-    lblFilesToConvert = new QLabel(this);
-    lblFilesToConvert->setObjectName(QStringLiteral("lblFilesToConvert"));
-    layout->addWidget(lblFilesToConvert);
-
-    if (shape.folderBox) {
-        auto* row = new QHBoxLayout;
-        const bool cdName = QLatin1String(shape.folderBox) == QLatin1String("txtCDName");
-        row->addWidget(
-            new QLabel(cdName ? QStringLiteral("CD Name:") : QStringLiteral("Sub-folder:"), this));
-        m_folderBox = new QLineEdit(this);
-        m_folderBox->setObjectName(QLatin1String(shape.folderBox));
-        row->addWidget(m_folderBox, 1);
-        layout->addLayout(row);
-    }
-    if (shape.targetFormat) {
-        cboTargetFormat = new QComboBox(this);
-        cboTargetFormat->setObjectName(QStringLiteral("cboTargetFormat"));
-        for (const char* format : kTargetFormats)
-            cboTargetFormat->addItem(QLatin1String(format));
-        layout->addWidget(cboTargetFormat);
-    }
-    if (shape.codecSources) {
-        cboBestAccordItem = new QComboBox(this);
-        cboBestAccordItem->setObjectName(QStringLiteral("cboBestAccordItem"));
-        cboBestAccordItem->setEditable(true);
-        layout->addWidget(cboBestAccordItem);
-    }
-    if (shape.minutesBar) {
-        prgSize = new QProgressBar(this);
-        prgSize->setObjectName(QStringLiteral("prgSize"));
-        prgSize->setTextVisible(false);
-        layout->addWidget(prgSize);
-        lblDataSize = new QLabel(this);
-        lblDataSize->setObjectName(QStringLiteral("lblDataSize"));
-        layout->addWidget(lblDataSize);
-    }
+    cStatusBar1 = named(new cStatusBar(this), "cStatusBar1");
+    place(cStatusBar1, 0, shape.heightTwips - 375, shape.widthTwips, 375);
 
     m_rows = new ItemsListModel(this);
-    cGrid1 = new cGrid(this);
-    cGrid1->setObjectName(QStringLiteral("cGrid1"));
+    cGrid1 = named(new cGrid(this), "cGrid1");
     cGrid1->ImageList(markImage, ItemsListModel::ImageIndexRole);
     cGrid1->setModel(m_rows);
-    // The columns of the main items grid, in its order.
+    cGrid1->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+
+    BuildSettingsPanel();
+    BuildEventsPanel();
+    txtLog = named(new QPlainTextEdit(TabLog), "txtLog");
+    txtLog->setReadOnly(true);
+    txtLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    if (!shape.available) {
+        // Said plainly: nothing in this window starts a job yet.
+        lblNotAvailable = named(
+            new QLabel(QStringLiteral("This tool is not available yet: it shows the items handed "
+                                      "to it, but cannot process them."),
+                       this),
+            "lblNotAvailable");
+        lblNotAvailable->setWordWrap(true);
+        place(lblNotAvailable, 4100, 6560, 2300, 500);
+        cmdConvert->hide();
+        cmdAbort->hide();
+    }
+
+    // Colours: the title strip and the bars take picColor, its label picTextColor, the window,
+    // panels and check boxes the program's back colour.
+    paint(picTitle, QPalette::Window, g_lAppColor);
+    paint(lblTitle, QPalette::WindowText, g_lTextColor);
+    paint(prgTotal, QPalette::Highlight, g_lAppColor);
+    paint(prgCurrnet, QPalette::Highlight, g_lAppColor);
+    applyBackColor(this, {TabSettings, TabEvents, TabLog});
+    applySkinPictures({TabSettings, TabEvents, TabLog}, picTitle);
+
+    // Tabs, and the panels over the tab control's client area: 50 twips further left and wider.
+    cTabControl1->addTab(QLatin1String(shape.firstTab));
+    cTabControl1->setTabData(0, QStringLiteral("Settings"));
+    cTabControl1->addTab(QStringLiteral("Events        "));
+    cTabControl1->setTabData(1, QStringLiteral("Events"));
+    cTabControl1->addTab(QStringLiteral("Log             "));
+    cTabControl1->setTabData(2, QStringLiteral("Log"));
+    const QRect client = m_tabClient->geometry().adjusted(2, 2, -2, -2);
+    for (QFrame* panel : {TabSettings, TabEvents, TabLog})
+        panel->setGeometry(client.left() - tw(50), client.top(), client.width() + tw(50),
+                           client.height());
+    HideTabPanels();
+    TabSettings->setVisible(true);
+    txtLog->setGeometry(tw(100), tw(100), TabLog->width() - tw(200), TabLog->height() - tw(200));
+    connect(cTabControl1, &QTabBar::currentChanged, this,
+            [this](int tab) { cTabControl1_TabClick(tab); });
+
+    // The grid's columns: those of the main items grid, in its order.
+    cGrid1->DefaultRowHeight(24);
     for (int c = 0; c < kListItemColumnCount; ++c)
         cGrid1->AddColumn(ListItemColumnKeyText(c), ListItemColumnWidth(c),
                           ListItemColumnShownInMain(c));
-    layout->addWidget(cGrid1, 1);
+    cGrid1->GridLines(true);
+    cGrid1->HotTrack(true);
 
-    cmdClose = new QPushButton(QStringLiteral("Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setDefault(true);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdClose);
-    layout->addLayout(buttons);
+    // Destination: the history, or the program's "Main" folder.
+    LoadPathHistory(txtToPath);
+    if (txtToPath->currentText().isEmpty())
+        txtToPath->setEditText(platform::DataFolder() + QStringLiteral("/Main/"));
 
-    cStatusBar1 = new cStatusBar(this);
-    cStatusBar1->setObjectName(QStringLiteral("cStatusBar1"));
-    cStatusBar1->AddPanel(0, QString(), QString(), -1, 250, false, false, 0,
+    if (cboFileName) {
+        LoadFileNameFormats();
+        if (shape.patternAtLoad == 0)
+            cboFileName->setCurrentIndex(0);
+        else if (!g_sFileNameFormat.isEmpty())
+            cboFileName->setCurrentIndex(
+                cboFileName->findText(g_sFileNameFormat, Qt::MatchExactly));
+        else
+            cboFileName->setCurrentIndex(1);
+        cboFileName_Click();
+    }
+
+    FillTargetFormatCombo(cboTargetFormat);
+    if (g_frmOptions && g_frmOptions->cboTargetFormat)
+        cboTargetFormat->setCurrentIndex(cboTargetFormat->findText(
+            g_frmOptions->cboTargetFormat->currentText(), Qt::MatchExactly));
+    cboTargetFormat_Click();
+
+    EventsFromSettings();
+
+    cStatusBar1->AddPanel(0, QString(), QString(), -1, 200, false, false, 0,
                           QStringLiteral("Total Size"));
-    cStatusBar1->AddPanel(0, QString(), QString(), -1, 250, false, false, 0,
+    cStatusBar1->AddPanel(0, QString(), QString(), -1, 64, false, false, 0,
                           QStringLiteral("Total Time"));
-    layout->addWidget(cStatusBar1);
-    resize(640, 420);
+
+    if (shape.splitModes)
+        UpdateSplitModeInputs();
+    CheckUnderFolderEna();
+    g_ltmrItemSecsTotal = 0;
+    g_ltmrCurItemSecs = 0;
+    g_ltmrSces = 0;
+    g_ltmrItemSecs = 0;
+    g_ltmrUpToItemSecs = 0;
+}
+
+void frmToolDialog::BuildSettingsPanel()
+{
+    QFrame* p = TabSettings;
+    int top = 120;
+    if (m_shape.splitModes) {
+        makeLabel(p, QStringLiteral("Splitter Mode:"), 120, top);
+        ptnSplitByParts =
+            named(new QRadioButton(
+                      QStringLiteral("Split to") + QString(25, ' ') + QStringLiteral("parts"), p),
+                  "ptnSplitByParts");
+        place(ptnSplitByParts, 1800, top, 3000, 255);
+        ptnSplitByParts->setChecked(true);
+        txtSplitParts = named(new QLineEdit(QStringLiteral("6"), p), "txtSplitParts");
+        place(txtSplitParts, 2900, top, 600, 255);
+        ptnSplitBySecs = named(new QRadioButton(QStringLiteral("Split each") + QString(20, ' ') +
+                                                    QStringLiteral("seconds"),
+                                                p),
+                               "ptnSplitBySecs");
+        place(ptnSplitBySecs, 1800, top + 300, 3000, 255);
+        txtSplitSecs = named(new QLineEdit(QStringLiteral("10"), p), "txtSplitSecs");
+        place(txtSplitSecs, 3000, top + 300, 600, 255);
+        InstallIllegalNameKeyFilter(txtSplitParts);
+        InstallIllegalNameKeyFilter(txtSplitSecs);
+        connect(ptnSplitByParts, &QRadioButton::clicked, this, [this] { UpdateSplitModeInputs(); });
+        connect(ptnSplitBySecs, &QRadioButton::clicked, this, [this] { UpdateSplitModeInputs(); });
+        top += 660;
+    }
+
+    makeLabel(p, QStringLiteral("Audio Format:"), 120, top, QStringLiteral("Label5"));
+    lblSetAsDefaultFormat = makeLink(p, "lblSetAsDefaultFormat", QStringLiteral("Set as default"),
+                                     QStringLiteral("Set as default format"),
+                                     [this] { lblSetAsDefaultFormat_Click(); });
+    place(lblSetAsDefaultFormat, 5800, top, 1300, 255);
+    cboTargetFormat = makeCombo(p, "cboTargetFormat", 120, top + 240, 5800);
+    connect(cboTargetFormat, &QComboBox::currentIndexChanged, this,
+            [this] { cboTargetFormat_Click(); });
+    cmdEditTargetFormat =
+        makeButton(p, "cmdEditTargetFormat", QStringLiteral("Edit"), 6000, top + 240, 1000, 315);
+    cmdEditTargetFormat->setToolTip(QStringLiteral("Edit Target Audio Formats"));
+    connect(cmdEditTargetFormat, &QPushButton::clicked, this,
+            [this] { cmdEditTargetFormat_Click(); });
+    top += 660;
+
+    makeLabel(p, QStringLiteral("Destination:"), 120, top, QStringLiteral("Label4"));
+    lblSetAsDefaultDestination =
+        makeLink(p, "lblSetAsDefaultDestination", QStringLiteral("Set as default"),
+                 QStringLiteral("Set as default destination"),
+                 [this] { lblSetAsDefaultDestination_Click(); });
+    place(lblSetAsDefaultDestination, 5800, top, 1300, 255);
+    lblOpenDestinationDestinationFolder = makeLink(
+        p, "lblOpenDestinationDestinationFolder", QStringLiteral("Open destination folder"),
+        QStringLiteral("Open destination folder"),
+        [this] { lblOpenDestinationDestinationFolder_Click(); });
+    place(lblOpenDestinationDestinationFolder, 3000, top, 2600, 255);
+    txtToPath = makeCombo(p, "txtToPath", 120, top + 240, 6300, {}, true);
+    connect(txtToPath, &QComboBox::activated, this, [this] { txtToPath_Click(); });
+    connect(txtToPath, &QComboBox::currentIndexChanged, this, [this] { txtToPath_Click(); });
+    cmdSelectPath =
+        makeButton(p, "cmdSelectPath", QStringLiteral("..."), 6500, top + 240, 500, 315);
+    cmdSelectPath->setToolTip(QStringLiteral("Select a new directory"));
+    connect(cmdSelectPath, &QPushButton::clicked, this, [this] { cmdSelectPath_Click(); });
+    top += 660;
+
+    if (m_shape.folderBox) {
+        const bool cdName = QLatin1String(m_shape.folderBox) == QLatin1String("txtCDName");
+        if (!cdName) {
+            chkCreateSubFolder =
+                makeCheck(p, "chkCreateSubFolder", QStringLiteral("Under a new directory name:"),
+                          120, top, 2900);
+            connect(chkCreateSubFolder, &QCheckBox::clicked, this,
+                    [this] { CheckUnderFolderEna(); });
+        } else {
+            makeLabel(p, QStringLiteral("CD Name:"), 120, top);
+        }
+        m_folderBox = new QLineEdit(p);
+        m_folderBox->setObjectName(QLatin1String(m_shape.folderBox));
+        place(m_folderBox, 3100, top, 3900, 285);
+        top += 400;
+    }
+
+    if (m_shape.patternAtLoad >= 0) {
+        makeLabel(p, QStringLiteral("File Name Format:"), 120, top, QStringLiteral("Label21"));
+        lblSetAsDefaultFileName =
+            makeLink(p, "lblSetAsDefaultFileName", QStringLiteral("Set as default"),
+                     QStringLiteral("Set as default file name format"),
+                     [this] { lblSetAsDefaultFileName_Click(); });
+        place(lblSetAsDefaultFileName, 5800, top, 1300, 255);
+        lblParameters = makeLink(p, "lblParameters", QStringLiteral("Parameters"),
+                                 QStringLiteral("Parameters"), [this] { lblParameters_Click(); });
+        place(lblParameters, 3000, top, 1500, 255);
+        cboFileName = makeCombo(p, "cboFileName", 120, top + 240, 6880);
+        connect(cboFileName, &QComboBox::currentIndexChanged, this,
+                [this] { cboFileName_Click(); });
+        top += 660;
+    }
+    chkOverWrite =
+        makeCheck(p, "chkOverWrite", QStringLiteral("Overwrite existing files"), 120, top, 3500);
+
+    if (m_shape.codecSources) {
+        cboBestAccordItem = makeCombo(p, "cboBestAccordItem", 3800, top, 3200, {}, true);
+    }
+    if (m_shape.minutesBar) {
+        prgSize = named(new QProgressBar(p), "prgSize");
+        prgSize->setTextVisible(false);
+        place(prgSize, 120, top + 360, 6880, 255);
+        lblDataSize = makeLabel(p, QString(), 120, top + 660, QStringLiteral("lblDataSize"));
+        lblDataSize->setMinimumWidth(tw(6880));
+    }
+}
+
+void frmToolDialog::BuildEventsPanel()
+{
+    QFrame* p = TabEvents;
+    makeLabel(p, QStringLiteral("Events When Done:"), 120, 120, QStringLiteral("Label20"));
+    chkPlaySound = makeCheck(p, "chkPlaySound", QLatin1String(m_shape.playCaption), 360, 480, 4000);
+    chkOpenDestFolder = makeCheck(p, "chkOpenDestFolder",
+                                  QStringLiteral("Open the destination folder"), 360, 840, 4000);
+    chkTurnOffComputer =
+        makeCheck(p, "chkTurnOffComputer", QStringLiteral("Turn off computer"), 360, 1200, 4000);
+    chkNoticeApp =
+        makeCheck(p, "chkNoticeApp", QLatin1String(m_shape.noticeCaption), 360, 1560, 4000);
+    lblEventsSettings =
+        makeLink(p, "lblEventsSettings", QStringLiteral("Events Options..."),
+                 QStringLiteral("Parameters"), [this] { lblEventsSettings_Click(); });
+    place(lblEventsSettings, 360, 2040, 2000, 255);
+}
+
+void frmToolDialog::EventsFromSettings()
+{
+    chkNoticeApp->setChecked(checkValue(g_bNoticeApp));
+    chkOpenDestFolder->setChecked(checkValue(g_bOpenDestFolder));
+    chkPlaySound->setChecked(checkValue(g_bPlaySound));
+    chkTurnOffComputer->setChecked(checkValue(g_bTurnOffComputer));
+}
+
+EventsWhenDone frmToolDialog::EventSwitches() const
+{
+    EventsWhenDone e;
+    e.chkPlaySound = chkPlaySound->isChecked();
+    e.chkOpenDestFolder = chkOpenDestFolder->isChecked();
+    e.chkNoticeApp = chkNoticeApp->isChecked();
+    e.chkTurnOffComputer = chkTurnOffComputer->isChecked();
+    return e;
+}
+
+void frmToolDialog::HideTabPanels()
+{
+    TabSettings->setVisible(false);
+    TabEvents->setVisible(false);
+    TabLog->setVisible(false);
+}
+
+void frmToolDialog::cTabControl1_TabClick(int)
+{
+    HideTabPanels();
+    const QString key = cTabControl1->tabData(cTabControl1->currentIndex()).toString();
+    if (key == QLatin1String("Settings"))
+        TabSettings->setVisible(true);
+    else if (key == QLatin1String("Events"))
+        TabEvents->setVisible(true);
+    else if (key == QLatin1String("Log"))
+        TabLog->setVisible(true);
+}
+
+void frmToolDialog::LoadFileNameFormats()
+{
+    cboFileName->addItems(BuiltInFileNameFormats());
+    if (FileExists(FileNameFormatsFile()))
+        LoadComboFromFile(FileNameFormatsFile(), cboFileName);
+    cboFileName->setCurrentIndex(-1);
+}
+
+void frmToolDialog::CheckUnderFolderEna()
+{
+    if (!chkCreateSubFolder || !m_folderBox)
+        return;
+    if (chkCreateSubFolder->isChecked()) {
+        m_folderBox->setEnabled(true);
+        m_folderBox->setFocus();
+        m_folderBox->selectAll();
+    } else {
+        m_folderBox->setEnabled(false);
+    }
+}
+
+QString frmToolDialog::GetSubFolderPart() const
+{
+    if (!chkCreateSubFolder || !m_folderBox)
+        return QString();
+    return SubFolderPart(chkCreateSubFolder->isChecked(), m_folderBox->text());
+}
+
+void frmToolDialog::cboFileName_Click()
+{
+    if (!lblSetAsDefaultFileName)
+        return;
+    lblSetAsDefaultFileName->setEnabled(false);
+    if (cboFileName->currentText() != g_sFileNameFormat)
+        lblSetAsDefaultFileName->setEnabled(true);
+}
+
+void frmToolDialog::lblSetAsDefaultFileName_Click()
+{
+    if (!lblSetAsDefaultFileName->isEnabled())
+        return;
+    const QString pattern = cboFileName->currentText();
+    generalKey().SetRegistryValue(QStringLiteral("cboFileName"), pattern, REG_SZ);
+    if (g_frmOptions && g_frmOptions->cboFileName)
+        g_frmOptions->cboFileName->setCurrentIndex(
+            g_frmOptions->cboFileName->findText(pattern, Qt::MatchExactly));
+    g_sFileNameFormat = pattern;
+    lblSetAsDefaultFileName->setEnabled(false);
+}
+
+void frmToolDialog::lblParameters_Click()
+{
+    ShowProgParameters(2);
+}
+
+void frmToolDialog::cmdSelectPath_Click()
+{
+    QString path = BrowseForFolder(QStringLiteral("Select a new directory"),
+                                   txtToPath->currentText(), this, true, QString(), true, false);
+    if (path.isEmpty())
+        return;
+    path = appendSlash(path);
+    txtToPath->setEditText(path);
+    SavePathHistory(txtToPath);
+    LoadPathHistory(txtToPath);
+}
+
+void frmToolDialog::lblOpenDestinationDestinationFolder_Click()
+{
+    if (!txtToPath->currentText().endsWith(QLatin1Char('/')))
+        txtToPath->setEditText(txtToPath->currentText() + QLatin1Char('/'));
+    const QString folder = txtToPath->currentText() + GetSubFolderPart();
+    if (!IsFolder(folder)) {
+        const int answer = platform::MsgBox(
+            QStringLiteral("The folder ") + folder + QStringLiteral(" does not exist.") +
+                QString(44, ' ') + QStringLiteral("\r\n\r\nWould you like to create it?"),
+            platform::vbInformation | platform::vbYesNo, QString(), this);
+        if (answer != platform::vbYes)
+            return;
+        if (CreateFolderPath(folder) != 0) {
+            platform::MsgBox(QStringLiteral("The path: ") + folder +
+                                 QStringLiteral(" cannot be created."),
+                             platform::vbOKOnly, QString(), this);
+        } else {
+            SavePathHistory(txtToPath);
+            LoadPathHistory(txtToPath);
+        }
+    }
+    ShellOpen(this, folder);
+}
+
+void frmToolDialog::txtToPath_Click()
+{
+    lblSetAsDefaultDestination->setEnabled(false);
+    if (txtToPath->currentIndex() > 0)
+        lblSetAsDefaultDestination->setEnabled(true);
+}
+
+void frmToolDialog::lblSetAsDefaultDestination_Click()
+{
+    if (!lblSetAsDefaultDestination->isEnabled())
+        return;
+    SavePathHistory(txtToPath);
+    LoadPathHistory(txtToPath);
+    lblSetAsDefaultDestination->setEnabled(false);
+}
+
+void frmToolDialog::lblSetAsDefaultFormat_Click()
+{
+    const QString caption = cboTargetFormat->currentText();
+    generalKey().SetRegistryValue(QStringLiteral("cboTargetFormat"), caption, REG_SZ);
+    if (g_frmOptions && g_frmOptions->cboTargetFormat)
+        g_frmOptions->cboTargetFormat->setCurrentIndex(
+            g_frmOptions->cboTargetFormat->findText(caption, Qt::MatchExactly));
+    g_sTargetFormat = caption;
+    lblSetAsDefaultFormat->setEnabled(false);
+}
+
+void frmToolDialog::cboTargetFormat_Click()
+{
+    lblSetAsDefaultFormat->setEnabled(false);
+    if (cboTargetFormat->currentText() != g_sTargetFormat)
+        lblSetAsDefaultFormat->setEnabled(true);
+}
+
+void frmToolDialog::cmdEditTargetFormat_Click()
+{
+    if (!g_frmAudioProp)
+        return;
+    const QString key = cboTargetFormat->currentText().left(3);
+    g_frmAudioProp->SelectTab(key);
+    g_frmAudioProp->cTabControl1_TabClick(g_frmAudioProp->TabIndex(key));
+    platform::presenter().execModal(g_frmAudioProp);
+    if (g_frmOptions && g_frmOptions->cboTargetFormat)
+        cboTargetFormat->setCurrentIndex(g_frmOptions->cboTargetFormat->currentIndex());
+    if (!m_shape.dataCdFormat)
+        lblSetAsDefaultFormat_Click();
+}
+
+void frmToolDialog::lblEventsSettings_Click()
+{
+    if (g_frmOptions) {
+        if (QTreeWidgetItem* node = g_frmOptions->NodeByKey(QStringLiteral("Events"))) {
+            node->setSelected(true);
+            g_frmOptions->cTreeView1_NodeClick(node);
+        }
+        platform::presenter().execModal(g_frmOptions);
+    }
+    EventsFromSettings();
+}
+
+void frmToolDialog::UpdateSplitModeInputs()
+{
+    if (!ptnSplitByParts)
+        return;
+    if (ptnSplitByParts->isChecked()) {
+        txtSplitParts->setEnabled(true);
+        txtSplitSecs->setEnabled(false);
+    } else {
+        txtSplitParts->setEnabled(false);
+        txtSplitSecs->setEnabled(true);
+    }
+}
+
+void frmToolDialog::Timer1_Timer()
+{
+    g_ltmrSces += 1;
+    const int32_t left =
+        TimeLeftSeconds(g_ltmrSces, g_ltmrCurItemSecs, g_ltmrUpToItemSecs, g_ltmrItemSecsTotal);
+    if (left == 0)
+        return;
+    lblTimeLeft->setText(TimeLeftText(left));
+    if (cmdConvert->isEnabled()) {
+        Timer1->stop();
+        lblTimeLeft->setText(QStringLiteral("Time Left: 00:00:00"));
+    }
+}
+
+bool frmToolDialog::mayClose() const
+{
+    return cmdConvert->isEnabled();
+}
+
+void frmToolDialog::done(int result)
+{
+    // A running job keeps its window: the close is refused without a word.
+    if (!mayClose())
+        return;
+    ReleaseComponents();
+    QDialog::done(result);
+}
+
+void frmToolDialog::closeEvent(QCloseEvent* event)
+{
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void frmToolDialog::SetTitle(const QString& title)
@@ -171,8 +691,7 @@ void frmToolDialog::SetFolderName(const QString& name)
 
 void frmToolDialog::SetTargetFormat(const QString& format)
 {
-    if (cboTargetFormat)
-        cboTargetFormat->setCurrentText(format);
+    cboTargetFormat->setCurrentIndex(cboTargetFormat->findText(format, Qt::MatchExactly));
 }
 
 void frmToolDialog::SetMinutesBar(int maximum, int value, bool tooBig)
@@ -210,13 +729,4 @@ void frmToolDialog::SetCurrentRow(int row)
 {
     if (row > 0)
         cGrid1->SelectedRow(row);
-}
-
-std::unique_ptr<ToolDialogLaunch> ToolDialogLauncher::CreateToolDialog(const QString& windowName,
-                                                                       QWidget* owner)
-{
-    const frmToolDialog::Shape* shape = frmToolDialog::ShapeFor(windowName);
-    if (!shape)
-        return nullptr;
-    return std::make_unique<frmToolDialog>(*shape, owner);
 }

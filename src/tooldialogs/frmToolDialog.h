@@ -1,32 +1,52 @@
 #pragma once
-// The shell every batch tool dialog shares: the title strip, the count line, the sub-folder or CD
-// name box, the rows handed over in cGrid1 and the two total panels. The tools' own jobs come
-// with their subsystems; until then the shell says so and can only be closed.
+// The window every batch tool dialog is built on: the title strip, the counters and two progress
+// bars, the "Settings", "Events" and "Log" tabs, the action, abort and exit buttons, the status
+// bar and the hidden items grid. It carries the controls around the destination, the target
+// format, the file-name pattern and the end-of-job switches; a tool adds its job by deriving
+// from it. A tool whose job is still to come shows so and can only be closed.
 
+#include "tooldialogs/EndOfJob.h"
 #include "tooldialogs/ToolDialogServices.h"
 
 #include <QDialog>
 
 class ItemsListModel;
+class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
+class QTabBar;
+class QTimer;
 class cGrid;
 class cStatusBar;
 
 class frmToolDialog : public QDialog, public ToolDialogLaunch {
     Q_OBJECT
 public:
-    // What the tool's window carries beyond the common controls.
+    // What a member of the family carries beyond the common controls, and how it differs.
     struct Shape {
         const char* windowName; // the tool window's name, also its object name
-        const char* title;      // the caption its load gives it
+        const char* title;      // caption and title label
         const char* folderBox;  // "txtUndeForlder", "txtCDName" or nullptr
-        bool targetFormat;      // the data CD maker's format list
+        bool dataCdFormat;      // the data CD maker: its format is set by the launcher
         bool minutesBar;        // the audio CD maker's minutes bar and data-size line
         bool codecSources;      // the ACM converter's codec source list
+        const char* icon;       // icon resource
+        const char* firstTab;   // caption of the "Settings" tab
+        const char* action;     // caption of the action button
+        int widthTwips;
+        int heightTwips;
+        bool timeLeft;     // Timer1 and the time-left estimate
+        int patternAtLoad; // -1 no pattern list; 0 always entry 0; 1 stored default, else 1
+        const char* playCaption;
+        const char* noticeCaption;
+        bool splitModes; // the splitter's two split modes
+        bool available;  // the tool's job is built
     };
     // The shape of a window name; nullptr when no tool carries it.
     static const Shape* ShapeFor(const QString& windowName);
@@ -34,6 +54,7 @@ public:
     frmToolDialog(const Shape& shape, QWidget* owner);
     ~frmToolDialog() override;
 
+    // --- what the launcher sets ---
     QDialog* dialog() override { return this; }
     void SetTitle(const QString& title) override;
     void SetCountLine(const QString& text) override;
@@ -51,28 +72,119 @@ public:
 
     QString FileToSplit() const { return g_sFileToSplit; }
 
-private:
-    void Form_Load(const Shape& shape);
+    // --- shared members of the tool dialogs ---
+    void cTabControl1_TabClick(int tab);
+    void CheckUnderFolderEna();
+    // "" or the sub-folder name followed by "/".
+    QString GetSubFolderPart() const;
+    // The end-of-job switches as the Events tab shows them now.
+    EventsWhenDone EventSwitches() const;
 
+    // Handlers of the settings and events controls.
+    void cmdSelectPath_Click();
+    void lblOpenDestinationDestinationFolder_Click();
+    void txtToPath_Click();
+    void lblSetAsDefaultDestination_Click();
+    void lblSetAsDefaultFormat_Click();
+    void cboTargetFormat_Click();
+    void cmdEditTargetFormat_Click();
+    void lblEventsSettings_Click();
+    void cboFileName_Click();
+    void lblSetAsDefaultFileName_Click();
+    void lblParameters_Click();
+    void UpdateSplitModeInputs();
+
+protected:
+    // A tool's job: the action and abort buttons, and the estimate's tick.
+    virtual void cmdConvert_Click() {}
+    virtual void cmdAbort_Click() {}
+    void Timer1_Timer();
+    // Closing is refused while the action button is disabled (a job runs).
+    void done(int result) override;
+    void closeEvent(QCloseEvent* event) override;
+    // The tool releases its component here, once the close is granted.
+    virtual void ReleaseComponents() {}
+
+    const Shape& m_shape;
+
+    QFrame* picTitle = nullptr;
     QLabel* lblTitle = nullptr;
-    QLabel* lblFilesToConvert = nullptr;
     QLabel* lblNotAvailable = nullptr;
-    QLineEdit* m_folderBox = nullptr;
+    QLabel* lblFilesToConvert = nullptr;
+    QLabel* lblTimeLeft = nullptr;
+    QProgressBar* prgTotal = nullptr;
+    QLabel* lblCurrentTrack = nullptr;
+    QProgressBar* prgCurrnet = nullptr;
+    QTabBar* cTabControl1 = nullptr;
+    QFrame* m_tabClient = nullptr;
+    QFrame* TabSettings = nullptr;
+    QFrame* TabEvents = nullptr;
+    QFrame* TabLog = nullptr;
+    QPushButton* cmdConvert = nullptr;
+    QPushButton* cmdAbort = nullptr;
+    QPushButton* cmdExit = nullptr;
+    cStatusBar* cStatusBar1 = nullptr;
+    cGrid* cGrid1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // Settings tab.
+    QLabel* lblSetAsDefaultFormat = nullptr;
     QComboBox* cboTargetFormat = nullptr;
+    QPushButton* cmdEditTargetFormat = nullptr;
+    QLabel* lblSetAsDefaultDestination = nullptr;
+    QLabel* lblOpenDestinationDestinationFolder = nullptr;
+    QComboBox* txtToPath = nullptr;
+    QPushButton* cmdSelectPath = nullptr;
+    QCheckBox* chkCreateSubFolder = nullptr;
+    QLineEdit* m_folderBox = nullptr; // txtUndeForlder or txtCDName
+    QLabel* lblSetAsDefaultFileName = nullptr;
+    QLabel* lblParameters = nullptr;
+    QComboBox* cboFileName = nullptr;
+    QCheckBox* chkOverWrite = nullptr;
+    QRadioButton* ptnSplitByParts = nullptr;
+    QRadioButton* ptnSplitBySecs = nullptr;
+    QLineEdit* txtSplitParts = nullptr;
+    QLineEdit* txtSplitSecs = nullptr;
     QComboBox* cboBestAccordItem = nullptr;
     QProgressBar* prgSize = nullptr;
     QLabel* lblDataSize = nullptr;
-    cGrid* cGrid1 = nullptr;
-    cStatusBar* cStatusBar1 = nullptr;
-    QPushButton* cmdClose = nullptr;
+
+    // Events tab.
+    QCheckBox* chkPlaySound = nullptr;
+    QCheckBox* chkOpenDestFolder = nullptr;
+    QCheckBox* chkTurnOffComputer = nullptr;
+    QCheckBox* chkNoticeApp = nullptr;
+    QLabel* lblEventsSettings = nullptr;
+
+    // Log tab.
+    QPlainTextEdit* txtLog = nullptr;
+
     ItemsListModel* m_rows = nullptr;
+
+public:
     int32_t g_ltmrItemSecsTotal = 0;
+
+protected:
+    int32_t g_ltmrCurItemSecs = 0;
+    int32_t g_ltmrSces = 0;
+    int32_t g_ltmrItemSecs = 0;
+    int32_t g_ltmrUpToItemSecs = 0;
     QString g_sFileToSplit;
+
+private:
+    void Form_Load();
+    void BuildSettingsPanel();
+    void BuildEventsPanel();
+    void HideTabPanels();
+    void LoadFileNameFormats();
+    void EventsFromSettings();
+    bool mayClose() const;
 };
 
 // Creates the batch tool dialogs for the main window.
 class ToolDialogLauncher : public ToolDialogServices {
 public:
+    ToolDialogLauncher();
     std::unique_ptr<ToolDialogLaunch> CreateToolDialog(const QString& windowName,
                                                        QWidget* owner) override;
 };

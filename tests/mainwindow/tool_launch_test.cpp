@@ -100,11 +100,11 @@ protected:
                 s.names << rows.text(r, ciItemName);
                 s.marks << rows.image(r, ciInc);
             }
-            s.notice = testwidgets::child<QLabel>(d, "lblNotAvailable")
-                           ->text()
-                           .contains("not available yet");
+            // Only the tools whose job is still to come say so.
+            if (auto* label = d->findChild<QLabel*>("lblNotAvailable"))
+                s.notice = label->text().contains("not available yet");
             d->show();
-            QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdClose"), Qt::LeftButton);
+            QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdExit"), Qt::LeftButton);
             s.closed = !d->isVisible();
             seen << s;
             return d->result();
@@ -207,6 +207,8 @@ TEST_F(ToolLaunchTest, ConverterAndAudioCDMakerCountLines)
     EXPECT_EQ(seen[0].countLine, "3 items to convert.");
     EXPECT_EQ(seen[0].folder, "Mix");
     EXPECT_EQ(seen[0].panelSize, "Total Time: 0:01:30");
+    EXPECT_FALSE(seen[0].notice);
+    EXPECT_TRUE(seen[0].closed);
     EXPECT_EQ(seen[1].windowName, "frmCDBurner");
     EXPECT_EQ(seen[1].countLine, "3 items to burn (2 minutes).");
     EXPECT_EQ(seen[1].panelSize, "2 Min / 80 Min.");

@@ -1,0 +1,52 @@
+#include "tooldialogs/BatchJobLoop.h"
+
+#include <cmath>
+
+void BatchJobLoop::Begin()
+{
+    m_lCurrentRow = 1;
+    m_bItemFailed = false;
+    m_abortRequested = false;
+}
+
+BatchJobLoop::Pass BatchJobLoop::Walk(int rows, const std::function<TaskResult(int row)>& task)
+{
+    Pass pass;
+    TaskResult last = TaskResult::Started;
+    for (int r = m_lCurrentRow; r <= rows; ++r) {
+        m_lCurrentRow = r;
+        last = m_abortRequested ? TaskResult::Stop : task(r);
+        if (last == TaskResult::Started)
+            return pass;
+        if (last == TaskResult::Stop) {
+            pass.logAborted = true;
+            break;
+        }
+    }
+    pass.end = last == TaskResult::Started ? End::Done : End::Aborted;
+    return pass;
+}
+
+int32_t RoundHalfEven(double value)
+{
+    // The default rounding mode of the floating-point environment is to nearest, ties to even.
+    return int32_t(std::nearbyint(value));
+}
+
+int32_t TimeLeftSeconds(int32_t ticks, int32_t currentItemSecs, int32_t doneItemSecs,
+                        int32_t totalSecs)
+{
+    if (currentItemSecs <= 0)
+        return 0;
+    const double done = double(currentItemSecs) + double(doneItemSecs);
+    const int32_t left = RoundHalfEven(double(ticks) / done * (double(totalSecs) - done));
+    return left < 0 ? 0 : left;
+}
+
+QString TimeLeftText(int32_t seconds)
+{
+    return QStringLiteral("Time Left: %1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The row loop of a batch tool's job, without the window: the row cursor, the failed-item flag,
+// the abort request and the decision between the "Done." and "Aborted." ends. The window starts
+// each row through its task and feeds the component's end events back; the loop keeps the rows'
+// order, so the rows a component reports always advance one by one from the first.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class BatchJobLoop {
+public:
+    // What starting one row gave.
+    enum class TaskResult : int32_t { Started = 0, Skipped = 1, Stop = 2 };
+    enum class End { None, Done, Aborted };
+    struct Pass {
+        End end = End::None;     // None: a row was started and its end event continues the job
+        bool logAborted = false; // a stop was asked for: the log says "Aborted."
+    };
+
+    // A new job over the dialog's rows: cursor on row 1, no failed item, no abort asked.
+    void Begin();
+    // Walks the rows from the cursor to the last, starting each through task, until one starts
+    // or stops. The end follows from the last task of this pass (Done when it made none).
+    Pass Walk(int rows, const std::function<TaskResult(int row)>& task);
+    // The component's end events for the row under the cursor.
+    void ItemDone() { ++m_lCurrentRow; }
+    void ItemFailed()
+    {
+        m_bItemFailed = true;
+        ++m_lCurrentRow;
+    }
+    // An abort confirmed while no row is converting: the next row is not started.
+    void RequestAbort() { m_abortRequested = true; }
+    bool AbortRequested() const { return m_abortRequested; }
+
+    int CurrentRow() const { return m_lCurrentRow; }
+    bool ItemFailedFlag() const { return m_bItemFailed; }
+
+private:
+    int m_lCurrentRow = 1;
+    bool m_bItemFailed = false;
+    bool m_abortRequested = false;
+};
+
+// Nearest whole number, halves to the even neighbour.
+int32_t RoundHalfEven(double value);
+
+// The seconds a job still needs: the ticks spent over the audio seconds done, carried over the
+// seconds not done yet; 0 before any progress and when nothing is left.
+int32_t TimeLeftSeconds(int32_t ticks, int32_t currentItemSecs, int32_t doneItemSecs,
+                        int32_t totalSecs);
+// "Time Left: " and the seconds as HH:MM:SS (hours with at least two digits).
+QString TimeLeftText(int32_t seconds);

@@ -1,0 +1,74 @@
+#include "tooldialogs/ToolNaming.h"
+
+#include "core/FileFunctions.h"
+#include "platform/Folders.h"
+
+#include <QLocale>
+
+QStringList BuiltInFileNameFormats()
+{
+    return {QStringLiteral("[file_name].[dest_extension]"),
+            QStringLiteral("[file_name].[source_extension].[dest_extension]"),
+            QStringLiteral("[file_name]_[123].[dest_extension]"),
+            QStringLiteral("[file_name]_[123].[source_extension].[dest_extension]"),
+            QStringLiteral("[123].[dest_extension]"),
+            QStringLiteral("[123].[source_extension].[dest_extension]")};
+}
+
+QString FileNameFormatsFile()
+{
+    return platform::DataFolder() + QStringLiteral("/FileNameFormats.txt");
+}
+
+QString DestExtension(const QString& targetCaption)
+{
+    const int dash = targetCaption.indexOf(QStringLiteral(" -"));
+    if (dash < 0)
+        return QString();
+    return targetCaption.left(dash).toLower();
+}
+
+namespace {
+QString safeValue(QString value)
+{
+    value.replace(QLatin1Char('/'), QLatin1Char('-'));
+    value.replace(QChar(0), QLatin1Char('-'));
+    return value;
+}
+} // namespace
+
+QString ExpandFileNamePattern(const QString& pattern, const FileNameRow& row)
+{
+    QString name = pattern;
+    name.replace(QStringLiteral("[123]"), QString::number(row.row));
+    name.replace(QStringLiteral("[file_name]"), safeValue(RemoveExtension(GetFileName(row.file))));
+    name.replace(QStringLiteral("[source_extension]"),
+                 safeValue(GetLastExtension(row.itemName).toLower()));
+    // A caption that names no extension leaves both tokens as written.
+    const QString extension =
+        row.extensionOverride.isEmpty() ? DestExtension(row.targetCaption) : row.extensionOverride;
+    if (!extension.isEmpty()) {
+        name.replace(QStringLiteral("[dest_extension]"), safeValue(extension));
+        name.replace(QStringLiteral("[convert_extension]"), safeValue(extension));
+    }
+    name.replace(QStringLiteral("[time]"), row.now.time().toString(QStringLiteral("HH-mm-ss")));
+    QString date = QLocale().toString(row.now.date(), QLocale::ShortFormat);
+    date.replace(QLatin1Char('/'), QLatin1Char('-'));
+    name.replace(QStringLiteral("[date]"), safeValue(date));
+    name.replace(QStringLiteral("[item_name]"), safeValue(row.itemName));
+    return name;
+}
+
+bool IsUsableOutputName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+QString SubFolderPart(bool ticked, const QString& name)
+{
+    if (!ticked || name.isEmpty())
+        return QString();
+    return name + QLatin1Char('/');
+}

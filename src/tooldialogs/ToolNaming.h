@@ -1,0 +1,39 @@
+#pragma once
+// Output file names of the batch tools: the file-name patterns with their tokens, the sub-folder
+// part of the output folder, and the guard that keeps a generated name inside its folder.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// The six built-in patterns, entry 0 first.
+QStringList BuiltInFileNameFormats();
+
+// "FileNameFormats.txt" in the program's data folder.
+QString FileNameFormatsFile();
+
+// What a pattern's tokens are replaced by for one row.
+struct FileNameRow {
+    int row = 0;               // "[123]", counted from 1
+    QString file;              // the row's "COL_FILE" cell
+    QString itemName;          // the row's "Item Name" cell
+    QString targetCaption;     // the chosen target format's caption
+    QString extensionOverride; // non-empty: both extension tokens give this text
+    QDateTime now;             // the clock for "[time]" and "[date]"
+};
+
+// "[dest_extension]": the caption up to its first " -", lower case; empty when it has none.
+QString DestExtension(const QString& targetCaption);
+
+// The pattern with its tokens replaced in their order ("[123]", "[file_name]",
+// "[source_extension]", "[dest_extension]", "[convert_extension]", "[time]", "[date]",
+// "[item_name]"). A token's value never carries a folder separator or a NUL: those become "-",
+// so a name read from a file or a list cannot climb out of the destination folder.
+QString ExpandFileNamePattern(const QString& pattern, const FileNameRow& row);
+
+// False for a name that would not name a file inside its folder: empty, ".", "..", or holding
+// "/" or NUL (a pattern typed with a slash).
+bool IsUsableOutputName(const QString& name);
+
+// The text of the sub-folder box followed by "/" when the box is ticked and not empty; else "".
+QString SubFolderPart(bool ticked, const QString& name);

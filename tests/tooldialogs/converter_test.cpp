@@ -1,0 +1,422 @@
+// The batch converter, opened as the main window opens it: its window at load, and its jobs on
+// the real conversion component, checked by ffprobe and mutagen and by the log they write.
+
+#include "audio_support.h"
+
+#include "QtPrinters.h"
+#include "RecordingActions.h"
+#include "ScriptedPresenter.h"
+#include "Widgets.h"
+
+#include "components/audio/AudioTags.h"
+#include "components/cGrid.h"
+#include "components/cStatusBar.h"
+#include "core/AppModes.h"
+#include "id3/Id3TagWriter.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/ListItem.h"
+#include "mainwindow/MainWindowServices.h"
+#include "platform/Folders.h"
+#include "settings/SettingsValues.h"
+#include "tooldialogs/EndOfJob.h"
+#include "tooldialogs/frmToolDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
+const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
+
+class FakeMain : public MainWindowServices {
+public:
+    QStringList balloons;
+    void setTree() override {}
+    void ShowFirstList() override {}
+    void Form_Resize() override {}
+    void ApplyGridDisplay(bool, bool) override {}
+    void SetTitleColor(int32_t) override {}
+    void SetTitleTextColor(int32_t) override {}
+    QString GetNoticAppParameters() override { return "notify done"; }
+    void ShowBalloonTip(const QString& text, const QString& title, int iconType,
+                        int seconds) override
+    {
+        balloons << QString("%1|%2|%3|%4").arg(text, title).arg(iconType).arg(seconds);
+    }
+};
+
+ListItem row(const QString& path, const QString& itemName)
+{
+    ListItem item;
+    item.setText(ciType, "Audio");
+    item.setText(ciItemName, itemName);
+    item.setText(ciTime, "00:00:01");
+    item.setText(ciRange, "All");
+    item.setText(ciFile, path);
+    item.setText(ciRangeAll, "1");
+    item.setText(ciTagAlbum, "Album [YEAR]");
+    item.setText(ciTagArtist, "[PROG_NAME]");
+    item.setText(ciTagComment, "[SOURCE_NAME] [RANGE]");
+    item.setText(ciTagGen, "Rock");
+    item.setText(ciTagYear, "2020");
+    item.setText(ciTagTitle, "[ITEM_NAME]");
+    item.setText(ciTagTrack, "[TRACK_NUM]");
+    return item;
+}
+
+// The log without the times of day that begin its lines.
+QStringList transcript(const QString& log)
+{
+    QStringList lines;
+    static const QRegularExpression time(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}( [AP]M)?:"));
+    for (QString line : log.split('\n')) {
+        line.remove(time);
+        lines << line;
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+class ConverterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        presenter().reset();
+        setEndOfJobActions(&actions);
+        setMainWindowServices(&main);
+        setMp3TagWriter(WriteId3Tags);
+        ASSERT_TRUE(dir.isValid());
+        out = dir.path() + "/out/";
+        QDir().mkpath(out);
+    }
+    void TearDown() override
+    {
+        setMp3TagWriter(nullptr);
+        setMainWindowServices(nullptr);
+        setEndOfJobActions(nullptr);
+        presenter().onModal = nullptr;
+    }
+    ScriptedPresenter& presenter() { return ScriptedPresenter::instance(); }
+
+    // Opened as the main window's launcher opens the converter: count line, totals, the list's
+    // name as sub-folder name and the rows, then the modal show.
+    void launch(const QVector<ListItem>& rows, const std::function<void(QDialog*)>& user)
+    {
+        std::unique_ptr<ToolDialogLaunch> tool =
+            launcher.CreateToolDialog(QStringLiteral("frmConverter"), nullptr);
+        ASSERT_TRUE(tool);
+        tool->SetCountLine(QString::number(rows.size()) + " items to convert.");
+        tool->SetTotalSeconds(int32_t(rows.size()));
+        tool->SetPanelText("Total Size", "Total Time: 0:00:03");
+        tool->SetFolderName("Mix");
+        tool->Rows().setRows(rows);
+        tool->SetCurrentRow(1);
+        presenter().onModal = [&](QDialog* d) {
+            d->show();
+            user(d);
+            QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdExit"), Qt::LeftButton);
+            return d->result();
+        };
+        platform::presenter().execModal(tool->dialog());
+    }
+    // Picks the format and the destination, ticks every end-of-job box and runs one job to its
+    // end; returns the log's transcript.
+    static QStringList runJob(QDialog* d, const QString& format, const QString& folder)
+    {
+        testwidgets::child<QComboBox>(d, "cboTargetFormat")->setCurrentText(format);
+        testwidgets::child<QComboBox>(d, "txtToPath")->setEditText(folder);
+        testwidgets::child<QComboBox>(d, "cboFileName")->setCurrentIndex(0);
+        for (const char* box :
+             {"chkPlaySound", "chkOpenDestFolder", "chkNoticeApp", "chkTurnOffComputer"})
+            testwidgets::child<QCheckBox>(d, box)->setChecked(true);
+        auto* convert = testwidgets::child<QPushButton>(d, "cmdConvert");
+        QTest::mouseClick(convert, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return convert->isEnabled(); }, 60000));
+        return transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
+    }
+    // A second of tone; at CD rate the MP3 encoder follows its settings without a notice.
+    QString tone(const QString& name, int rate = 8000, int channels = 1)
+    {
+        return audiotest::makeTone(dir.path() + "/" + name, 1.0, rate, channels);
+    }
+
+    QTemporaryDir dir;
+    QString out;
+    RecordingActions actions;
+    FakeMain main;
+    ToolDialogLauncher launcher;
+};
+
+TEST_F(ConverterTest, OpensWithItsDefaultsAndSwitchesPanels)
+{
+    g_sFileNameFormat.clear();
+    g_bPlaySound = true;
+    g_bTurnOffComputer = false;
+    g_bOpenDestFolder = true;
+    g_bNoticeApp = false;
+    launch({}, [&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Audio Converter");
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Ready.");
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblTimeLeft")->text(), "Time Left: 00:00:00");
+        EXPECT_EQ(testwidgets::child<QComboBox>(d, "txtToPath")->currentText(),
+                  platform::DataFolder() + "/Main/");
+        EXPECT_EQ(testwidgets::child<QComboBox>(d, "cboFileName")->currentText(),
+                  "[file_name].[source_extension].[dest_extension]");
+        EXPECT_EQ(testwidgets::child<QComboBox>(d, "cboTargetFormat")->count(), 6);
+        EXPECT_TRUE(testwidgets::child<QCheckBox>(d, "chkPlaySound")->isChecked());
+        EXPECT_FALSE(testwidgets::child<QCheckBox>(d, "chkTurnOffComputer")->isChecked());
+        EXPECT_TRUE(testwidgets::child<QCheckBox>(d, "chkOpenDestFolder")->isChecked());
+        EXPECT_FALSE(testwidgets::child<QCheckBox>(d, "chkNoticeApp")->isChecked());
+        EXPECT_EQ(testwidgets::child<QCheckBox>(d, "chkNoticeApp")->text(),
+                  "Execute external program ");
+        EXPECT_FALSE(testwidgets::child<QLineEdit>(d, "txtUndeForlder")->isEnabled());
+        EXPECT_EQ(testwidgets::child<QLineEdit>(d, "txtUndeForlder")->text(), "Mix");
+        auto* grid = testwidgets::child<cGrid>(d, "cGrid1");
+        EXPECT_FALSE(grid->isVisible());
+        EXPECT_EQ(grid->ColumnIndex("Inc"), 1);
+        EXPECT_EQ(grid->ColumnIndex("COL_FILE"), 8);
+        EXPECT_EQ(grid->ColumnIndex("COL_TAG_TRACK"), 19);
+        auto* tabs = testwidgets::child<QTabBar>(d, "cTabControl1");
+        auto shown = [&] {
+            QString s;
+            for (const char* panel : {"TabSettings", "TabEvents", "TabLog"})
+                s += testwidgets::child<QFrame>(d, panel)->isVisible() ? "1" : "0";
+            return s;
+        };
+        EXPECT_EQ(tabs->count(), 3);
+        EXPECT_EQ(tabs->tabText(0), "Converter        ");
+        EXPECT_EQ(shown(), "100");
+        tabs->setCurrentIndex(1);
+        EXPECT_EQ(shown(), "010");
+        tabs->setCurrentIndex(2);
+        EXPECT_EQ(shown(), "001");
+        // Ticking the sub-folder box enables its name box.
+        QTest::mouseClick(testwidgets::child<QCheckBox>(d, "chkCreateSubFolder"), Qt::LeftButton,
+                          {}, QPoint(5, 5));
+        EXPECT_TRUE(testwidgets::child<QLineEdit>(d, "txtUndeForlder")->isEnabled());
+    });
+    EXPECT_EQ(presenter().modalCount, 1);
+}
+
+// Three WAV rows to MP3: the files carry the tags their templates give, and the log reads as the
+// job's lines in order; the end runs the actions in their order and says "Done." in the tray.
+TEST_F(ConverterTest, ConvertsThreeRowsToMp3WithTagsAndLog)
+{
+    const QVector<ListItem> rows = {row(tone("a.wav", 44100, 2), "First.wav"),
+                                    row(tone("b.wav", 44100, 2), "Second.wav"),
+                                    row(tone("c.wav", 44100, 2), "Third.wav")};
+    QStringList log;
+    bool refused = false;
+    launch(rows, [&](QDialog* d) {
+        // A close asked for while the job runs is refused without a word.
+        auto* convert = testwidgets::child<QPushButton>(d, "cmdConvert");
+        QTimer::singleShot(0, d, [&, d, convert] {
+            if (!convert->isEnabled()) {
+                d->reject();
+                refused = d->isVisible();
+            }
+        });
+        log = runJob(d, kMp3, out);
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Done.");
+        EXPECT_EQ(d->windowTitle(), "Done.");
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblFilesToConvert")->text(), "Files: 3/3");
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(presenter().messages.isEmpty());
+    EXPECT_EQ(log, QStringList({"Preparing to convert: 3 tracks.", "Destination format: MP3",
+                                "Start to convert: a.wav...", "Done.", "Start to convert: b.wav...",
+                                "Done.", "Start to convert: c.wav...", "Done."}));
+    EXPECT_EQ(main.balloons, QStringList({"Done.|" + g_sProductName + " " + g_sVersion + "|1|30"}));
+    EXPECT_EQ(actions.calls, QStringList({"sound " + g_sPlayAtEnd, "open " + out, "run notify done",
+                                          "countdown 30"}));
+    const QString year = QString::number(QDate::currentDate().year());
+    const char* names[] = {"a", "b", "c"};
+    const char* titles[] = {"First.wav", "Second.wav", "Third.wav"};
+    for (int i = 0; i < 3; ++i) {
+        const QString file = out + names[i] + ".mp3";
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(QFileInfo(file).isFile());
+        EXPECT_EQ(audiotest::probe(file)["codec_name"].toString(), "mp3");
+        const QJsonObject tags = audiotest::python(R"PY(
+import sys, json
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1])
+get = lambda k: str(t.getall(k)[0].text[0]) if t.getall(k) else ""
+print(json.dumps({k: get(k) for k in ["TIT2", "TPE1", "TALB", "TRCK", "TCON", "COMM"]}))
+)PY",
+                                                   file);
+        EXPECT_EQ(tags["TIT2"].toString(), titles[i]);
+        EXPECT_EQ(tags["TPE1"].toString(), g_sProductName);
+        EXPECT_EQ(tags["TALB"].toString(), "Album " + year);
+        EXPECT_EQ(tags["TRCK"].toString(), QString::number(i + 1));
+        EXPECT_EQ(tags["COMM"].toString(), QString(names[i]) + ".wav All");
+    }
+    EXPECT_EQ(audiotest::strayFiles(out, {"a.mp3", "b.mp3", "c.mp3"}), QStringList());
+}
+
+// Existing outputs: No on the last row ends "Aborted." without the log line or end actions;
+// Cancel on row 2 logs "Aborted." and leaves row 3; an unreadable row fails, is logged, and the
+// job still ends "Done." but keeps the computer on.
+TEST_F(ConverterTest, OverwriteQuestionsAndFailedItemsDecideTheEnd)
+{
+    const QVector<ListItem> rows = {row(tone("a.wav"), "a.wav"), row(tone("b.wav"), "b.wav"),
+                                    row(tone("c.wav"), "c.wav")};
+    audiotest::writeFile(out + "c.wav", "old");
+    QStringList skipped, cancelled;
+    launch(rows, [&](QDialog* d) {
+        presenter().messageAnswers = {platform::vbNo};
+        skipped = runJob(d, kWav, out);
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Aborted.");
+        EXPECT_EQ(audiotest::readFile(out + "c.wav"), "old");
+        ASSERT_EQ(presenter().messages.size(), 1);
+        EXPECT_EQ(presenter().messages[0].text,
+                  "The file: '" + out + "c.wav' already exists.\r\n\r\nOverwrite it?");
+        EXPECT_EQ(presenter().messages[0].buttons(), platform::vbYesNoCancel);
+        EXPECT_EQ(presenter().messages[0].icon(), platform::vbInformation);
+        EXPECT_TRUE(actions.calls.isEmpty());
+
+        // Again: a, b and c exist now; Yes for a, Cancel for b.
+        testwidgets::child<QPlainTextEdit>(d, "txtLog")->clear();
+        presenter().messageAnswers = {platform::vbYes, platform::vbCancel};
+        cancelled = runJob(d, kWav, out);
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Aborted.");
+    });
+    EXPECT_EQ(skipped,
+              QStringList({"Preparing to convert: 3 tracks.", "Destination format: WAV",
+                           "Start to convert: a.wav...", "Done.", "Start to convert: b.wav...",
+                           "Done.", "Start to convert: c.wav...", "File already exists."}));
+    EXPECT_EQ(cancelled, QStringList({"Preparing to convert: 3 tracks.", "Destination format: WAV",
+                                      "Start to convert: a.wav...", "File already exists.",
+                                      "Overwrite it...", "Done.", "Start to convert: b.wav...",
+                                      "File already exists.", "Aborted."}));
+    EXPECT_EQ(audiotest::readFile(out + "c.wav"), "old");
+    EXPECT_EQ(main.balloons.size(), 2);
+    EXPECT_TRUE(main.balloons[1].startsWith("Aborted.|"));
+
+    // A row that is no audio file, and one whose name would climb out of the folder.
+    const QString bad = audiotest::writeFile(dir.path() + "/bad.wav", "not audio at all");
+    QVector<ListItem> failing = {row(bad, "bad.wav"), row(tone("d.wav"), "../../escape")};
+    QStringList log;
+    main.balloons.clear();
+    launch(failing, [&](QDialog* d) {
+        testwidgets::child<QComboBox>(d, "cboFileName")->setCurrentIndex(0);
+        log = runJob(d, kWav, out);
+    });
+    ASSERT_EQ(log.size(), 6);
+    EXPECT_TRUE(log[3].startsWith("Error: ")) << log[3].toStdString();
+    EXPECT_TRUE(log[3].endsWith(")"));
+    EXPECT_EQ(log[4], "Start to convert: d.wav...");
+    EXPECT_EQ(log[5], "Done.");
+    EXPECT_TRUE(QFileInfo(out + "d.wav").isFile());
+    EXPECT_EQ(main.balloons.size(), 1);
+    EXPECT_TRUE(main.balloons[0].startsWith("Done.|"));
+    EXPECT_EQ(actions.calls,
+              QStringList({"sound " + g_sPlayAtEnd, "open " + out, "run notify done"}));
+}
+
+// A name that a token would turn into a path outside the destination fails its row instead.
+TEST_F(ConverterTest, AnEmptyOrEscapingNameFailsItsRow)
+{
+    QStringList log;
+    launch({row(tone("e.wav"), "e.wav")}, [&](QDialog* d) {
+        auto* patterns = testwidgets::child<QComboBox>(d, "cboFileName");
+        patterns->addItem("[dest_extension]/../x");
+        patterns->setCurrentIndex(patterns->count() - 1);
+        testwidgets::child<QComboBox>(d, "cboTargetFormat")->setCurrentText(kWav);
+        testwidgets::child<QComboBox>(d, "txtToPath")->setEditText(out);
+        QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdConvert"), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return testwidgets::child<QPushButton>(d, "cmdConvert")->isEnabled(); }, 60000));
+        log = transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
+    });
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_EQ(log[3], "Error: No usable output file name for this item: 'wav/../x'(-1)");
+    EXPECT_EQ(audiotest::strayFiles(out, {}), QStringList());
+    EXPECT_FALSE(QFileInfo(dir.path() + "/x").exists());
+}
+
+// Two hundred short items: the event loop is served between the items and every item is
+// converted, logged and written.
+TEST_F(ConverterTest, TwoHundredItemsKeepTheWindowResponsive)
+{
+    // A tenth of a second of 8 kHz mono tone, copied for every item.
+    const QByteArray wav =
+        audiotest::readFile(audiotest::makeTone(dir.path() + "/short.wav", 0.1, 8000, 1));
+    ASSERT_FALSE(wav.isEmpty());
+    QVector<ListItem> rows;
+    for (int i = 0; i < 200; ++i)
+        rows << row(audiotest::writeFile(dir.path() + QString("/s%1.wav").arg(i), wav),
+                    QString("s%1.wav").arg(i));
+
+    int ticks = 0;
+    QStringList log;
+    launch(rows, [&](QDialog* d) {
+        QTimer pulse;
+        QObject::connect(&pulse, &QTimer::timeout, [&] { ++ticks; });
+        pulse.start(0);
+        log = runJob(d, kWav, out);
+    });
+    EXPECT_EQ(log.count("Done."), 200);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 200);
+    // Far more turns of the event loop than items: nothing held it while the job ran.
+    EXPECT_GT(ticks, 400);
+}
+
+} // namespace
+
+namespace {
+
+// Abort during a conversion: the question, then the component's Aborted event ends the job with
+// "Aborted.", no end-of-job action, and the rows after it untouched.
+TEST_F(ConverterTest, AbortStopsTheRunningConversion)
+{
+    const QVector<ListItem> rows = {
+        row(audiotest::makeTone(dir.path() + "/long1.wav", 120.0, 44100, 2), "long1.wav"),
+        row(audiotest::makeTone(dir.path() + "/long2.wav", 1.0, 44100, 2), "long2.wav")};
+    QStringList log;
+    launch(rows, [&](QDialog* d) {
+        auto* convert = testwidgets::child<QPushButton>(d, "cmdConvert");
+        auto* abort = testwidgets::child<QPushButton>(d, "cmdAbort");
+        // Between jobs the abort button does nothing and asks nothing.
+        QTest::mouseClick(abort, Qt::LeftButton);
+        EXPECT_TRUE(presenter().messages.isEmpty());
+        testwidgets::child<QComboBox>(d, "cboTargetFormat")->setCurrentText(kMp3);
+        testwidgets::child<QComboBox>(d, "txtToPath")->setEditText(out);
+        testwidgets::child<QComboBox>(d, "cboFileName")->setCurrentIndex(0);
+        testwidgets::child<QCheckBox>(d, "chkPlaySound")->setChecked(true);
+        QTest::mouseClick(convert, Qt::LeftButton);
+        ASSERT_FALSE(convert->isEnabled());
+        presenter().messageAnswers = {platform::vbYes};
+        QTest::mouseClick(abort, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return convert->isEnabled(); }, 60000));
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Aborted.");
+        EXPECT_EQ(d->windowTitle(), "Aborted.");
+        log = transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
+    });
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_EQ(presenter().messages[0].text, "Abort operation?" + QString(38, ' '));
+    EXPECT_EQ(presenter().messages[0].buttons(), platform::vbYesNo);
+    EXPECT_EQ(log, QStringList({"Preparing to convert: 2 tracks.", "Destination format: MP3",
+                                "Start to convert: long1.wav...", "Aborted."}));
+    EXPECT_EQ(main.balloons.size(), 1);
+    EXPECT_TRUE(main.balloons[0].startsWith("Aborted.|"));
+    EXPECT_TRUE(actions.calls.isEmpty());
+    EXPECT_EQ(audiotest::strayFiles(out, {}), QStringList());
+}
+
+} // namespace

@@ -1,0 +1,304 @@
+// The batch tools' rules without a window: output names and their tokens, tag templates, the
+// time-left estimate, the end of a job (Done or Aborted) and the order of the end-of-job actions.
+
+#include "RecordingActions.h"
+#include "core/AppModes.h"
+#include "platform/DesktopOpener.h"
+#include "tooldialogs/BatchJobLoop.h"
+#include "tooldialogs/EndOfJob.h"
+#include "tooldialogs/TagTokens.h"
+#include "tooldialogs/ToolNaming.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
+const QString kWma = QStringLiteral("WMA - Windows Media Audio files (*.wma)");
+
+class UsLocale : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void TearDown() override { QLocale::setDefault(m_saved); }
+    QLocale m_saved;
+};
+
+using NamingTest = UsLocale;
+using TagTokensTest = UsLocale;
+
+TEST_F(NamingTest, PatternsExpandTheirTokensInOrder)
+{
+    const QStringList patterns = BuiltInFileNameFormats();
+    ASSERT_EQ(patterns.size(), 6);
+    const QDateTime at(QDate(2024, 12, 10), QTime(9, 5, 7));
+    struct Case {
+        QString pattern;
+        int row;
+        QString file;
+        QString itemName;
+        QString caption;
+        QString expected;
+    };
+    const Case cases[] = {
+        {patterns[2], 3, "/Music/Song.wav", "Song.wav", kMp3, "Song_3.mp3"},
+        {patterns[1], 1, "/Music/Intro.wav", "Intro", kWma, "Intro..wma"},
+        {patterns[5], 12, "/Music/a.b.ogg", "Take.OGG", kMp3, "12.ogg.mp3"},
+        // a token in capitals is no token; a token twice is replaced twice
+        {"[FILE_NAME].[dest_extension]", 1, "/m/x.wav", "x.wav", kMp3, "[FILE_NAME].mp3"},
+        {"[123]-[123]", 7, "/m/x.wav", "x.wav", kMp3, "7-7"},
+        {"[time]_[date]", 1, "/m/x.wav", "x.wav", kMp3, "09-05-07_12-10-24"},
+        // "[date]" comes after "[file_name]": a file named "[date]" gets the date
+        {patterns[0], 1, "/m/[date].wav", "x.wav", kMp3, "12-10-24.mp3"},
+        // "[item_name]" is last: its "[time]" stays
+        {"[item_name]", 1, "/m/x.wav", "At [time]", kMp3, "At [time]"},
+        // a caption without " -" leaves both extension tokens as written
+        {"[file_name].[dest_extension].[convert_extension]", 1, "/m/x.wav", "x.wav", "",
+         "x.[dest_extension].[convert_extension]"},
+        {"same", 4, "/m/x.wav", "x.wav", kMp3, "same"},
+        // values never bring a folder separator into the name
+        {"[item_name].[dest_extension]", 1, "/m/x.wav", "../../etc/passwd", kMp3,
+         "..-..-etc-passwd.mp3"},
+        {"[item_name]", 1, "/m/x.wav", QStringLiteral("a") + QChar(0) + "b", kMp3, "a-b"},
+    };
+    for (const Case& c : cases) {
+        FileNameRow row;
+        row.row = c.row;
+        row.file = c.file;
+        row.itemName = c.itemName;
+        row.targetCaption = c.caption;
+        row.now = at;
+        EXPECT_EQ(ExpandFileNamePattern(c.pattern, row), c.expected) << c.pattern.toStdString();
+    }
+    FileNameRow acm;
+    acm.file = "/m/x.wav";
+    acm.targetCaption = "ACM - Waveform ACM Codecs (*.wav)";
+    EXPECT_EQ(ExpandFileNamePattern(patterns[0], acm), "x.acm");
+    acm.extensionOverride = "wav";
+    EXPECT_EQ(ExpandFileNamePattern(patterns[0], acm), "x.wav");
+}
+
+TEST(OutputNames, OnlyNamesInsideTheFolderAreUsable)
+{
+    const struct {
+        QString name;
+        bool usable;
+    } cases[] = {
+        {"Song.mp3", true}, {"..mp3", true},    {"", false},       {".", false},
+        {"..", false},      {"a/b.mp3", false}, {"/etc/x", false}, {QString(QChar(0)), false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsUsableOutputName(c.name), c.usable) << c.name.toStdString();
+}
+
+TEST(OutputNames, SubFolderPart)
+{
+    EXPECT_EQ(SubFolderPart(true, "Live"), "Live/");
+    EXPECT_EQ(SubFolderPart(true, ""), "");
+    EXPECT_EQ(SubFolderPart(false, "Live"), "");
+    EXPECT_EQ(SubFolderPart(true, " a/b"), " a/b/");
+}
+
+TEST_F(TagTokensTest, TokensExpandInOrderAndCascade)
+{
+    const QDateTime at(QDate(2031, 3, 4), QTime(22, 15, 9));
+    TagTokenContext converter;
+    converter.trackNumber = 2;
+    converter.itemTokens = true;
+    converter.sourceFile = "/Music/Deep/Song.wav";
+    converter.itemName = "Song [YEAR] [DATE]";
+    converter.range = "00:00:01 - 00:00:03";
+    converter.clock = [at] { return at; };
+    TagTokenContext other = converter;
+    other.itemTokens = false;
+    const QString product = g_sProductName, version = g_sVersion;
+    const struct {
+        QString text;
+        const TagTokenContext& context;
+        QString expected;
+    } cases[] = {
+        {"plain text", converter, "plain text"},
+        {"", converter, ""},
+        {"[TRACK_NUM]/[TRACK_NUM]", converter, "2/2"},
+        {"[DATE]", converter, "3/4/31"},
+        {"[TIME]", converter, "10:15:09 PM"},
+        {"[YEAR]", converter, "2031"},
+        {"[PROG_NAME] [PROG_VERSION]", converter, product + " " + version},
+        {"[SOURCE_NAME]", converter, "Song.wav"},
+        // the item name's "[YEAR]" is replaced after it, its "[DATE]" is not
+        {"[ITEM_NAME]", converter, "Song 2031 [DATE]"},
+        {"[RANGE]", converter, "00:00:01 - 00:00:03"},
+        {"[date] [time]", converter, "[date] [time]"},
+        // other dialogs leave the item tokens as written
+        {"[ITEM_NAME] [SOURCE_NAME] [RANGE] [TRACK_NUM]", other,
+         "[ITEM_NAME] [SOURCE_NAME] [RANGE] 2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CreateID3TagsString(c.text, c.context), c.expected) << c.text.toStdString();
+
+    TagTokenContext bare = converter;
+    bare.sourceFile = "NoFolder.wav";
+    EXPECT_EQ(CreateID3TagsString("[SOURCE_NAME]", bare), "NoFolder.wav");
+}
+
+TEST(TimeLeft, EstimateAndRounding)
+{
+    const struct {
+        int32_t ticks, current, done, total, left;
+    } cases[] = {
+        {30, 60, 0, 600, 270},  // 30 s for the first 60 of 600
+        {5, 0, 100, 600, 0},    // no progress in this item yet
+        {10, 50, 550, 600, 0},  // all done
+        {10, 100, 550, 600, 0}, // more than the total: never negative
+        {1, 2, 0, 7, 2},        // 2.5 to the even 2
+        {1, 2, 0, 9, 4},        // 3.5 to the even 4
+        {3, 1, 1, 3, 2},        // 1.5 to 2
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeLeftSeconds(c.ticks, c.current, c.done, c.total), c.left)
+            << c.ticks << " " << c.current << " " << c.done << " " << c.total;
+    EXPECT_EQ(TimeLeftText(270), "Time Left: 00:04:30");
+    EXPECT_EQ(TimeLeftText(100 * 3600 + 5), "Time Left: 100:00:05");
+    const struct {
+        double value;
+        int32_t rounded;
+    } rounding[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.49, 2}, {2.51, 3}};
+    for (const auto& r : rounding)
+        EXPECT_EQ(RoundHalfEven(r.value), r.rounded) << r.value;
+}
+
+// Plays a job: each row's letter says what becomes of it. D converted, E the component fails it,
+// S the user skips it (No), C the user cancels the job there.
+struct JobRun {
+    BatchJobLoop::End end = BatchJobLoop::End::None;
+    bool logAborted = false;
+    bool failed = false;
+    QString started;
+};
+
+JobRun play(BatchJobLoop& loop, const QString& rows)
+{
+    using R = BatchJobLoop::TaskResult;
+    JobRun run;
+    auto task = [&](int row) {
+        const QChar c = rows[row - 1];
+        if (c == 'S')
+            return R::Skipped;
+        if (c == 'C')
+            return R::Stop;
+        run.started += QString::number(row);
+        return R::Started;
+    };
+    loop.Begin();
+    BatchJobLoop::Pass pass = loop.Walk(rows.size(), task);
+    while (pass.end == BatchJobLoop::End::None) {
+        if (rows[loop.CurrentRow() - 1] == 'E')
+            loop.ItemFailed();
+        else
+            loop.ItemDone();
+        pass = loop.Walk(rows.size(), task);
+    }
+    run.end = pass.end;
+    run.logAborted = pass.logAborted;
+    run.failed = loop.ItemFailedFlag();
+    return run;
+}
+
+TEST(JobEnd, DoneOrAbortedFollowsTheLastRow)
+{
+    using E = BatchJobLoop::End;
+    const struct {
+        QString rows;
+        E end;
+        bool logAborted;
+        bool failed;
+        QString started;
+    } cases[] = {
+        {"", E::Done, false, false, ""},       {"DDD", E::Done, false, false, "123"},
+        {"SSS", E::Aborted, false, false, ""}, {"DDS", E::Aborted, false, false, "12"},
+        {"DSD", E::Done, false, false, "13"},  {"DDCDD", E::Aborted, true, false, "12"},
+        {"DDE", E::Done, false, true, "123"},  {"EDD", E::Done, false, true, "123"},
+        {"ESC", E::Aborted, true, true, "1"},
+    };
+    for (const auto& c : cases) {
+        BatchJobLoop loop;
+        const JobRun run = play(loop, c.rows);
+        EXPECT_EQ(run.end, c.end) << c.rows.toStdString();
+        EXPECT_EQ(run.logAborted, c.logAborted) << c.rows.toStdString();
+        EXPECT_EQ(run.failed, c.failed) << c.rows.toStdString();
+        EXPECT_EQ(run.started, c.started) << c.rows.toStdString();
+    }
+}
+
+TEST(JobEnd, ASecondJobStartsAfreshAndAnAbortRequestStopsTheNextRow)
+{
+    BatchJobLoop loop;
+    play(loop, "EDC");
+    EXPECT_TRUE(loop.ItemFailedFlag());
+    const JobRun again = play(loop, "DD");
+    EXPECT_EQ(again.started, "12");
+    EXPECT_FALSE(again.failed);
+
+    loop.Begin();
+    int tasks = 0;
+    auto task = [&](int) {
+        ++tasks;
+        return BatchJobLoop::TaskResult::Started;
+    };
+    EXPECT_EQ(loop.Walk(3, task).end, BatchJobLoop::End::None);
+    loop.RequestAbort();
+    loop.ItemDone();
+    const BatchJobLoop::Pass pass = loop.Walk(3, task);
+    EXPECT_EQ(pass.end, BatchJobLoop::End::Aborted);
+    EXPECT_TRUE(pass.logAborted);
+    EXPECT_EQ(tasks, 1);
+    loop.Begin();
+    EXPECT_FALSE(loop.AbortRequested());
+}
+
+TEST(EndOfJob, ActionsRunInOrderAndAFailedItemKeepsTheComputerOn)
+{
+    EndOfJobInput input;
+    input.soundFile = "/s/notify.wav";
+    input.folder = "/out/Live/";
+    input.commandLine = "prog a b";
+    const EventsWhenDone all{true, true, true, true};
+    const struct {
+        EventsWhenDone events;
+        bool failed;
+        QStringList calls;
+    } cases[] = {
+        {all, false, {"sound /s/notify.wav", "open /out/Live/", "run prog a b", "countdown 30"}},
+        {all, true, {"sound /s/notify.wav", "open /out/Live/", "run prog a b"}},
+        {EventsWhenDone{}, false, {}},
+        {EventsWhenDone{false, false, false, true}, false, {"countdown 30"}},
+        {EventsWhenDone{false, true, true, false}, false, {"open /out/Live/", "run prog a b"}},
+    };
+    for (const auto& c : cases) {
+        RecordingActions actions;
+        input.itemFailed = c.failed;
+        DoEndEvents(c.events, input, nullptr, actions);
+        EXPECT_EQ(actions.calls, c.calls);
+    }
+}
+
+// The real program start splits the command line itself and starts the program directly, so no
+// shell ever reads an item name; an empty line starts nothing.
+TEST(EndOfJob, ProgramStartsWithoutAShell)
+{
+    QStringList started;
+    platform::setProgramStartHandler([&](const QString& program, const QStringList& arguments) {
+        started << program + "|" + arguments.join("|");
+        return true;
+    });
+    endOfJobActions().RunProgram("/usr/bin/notify \"My Song.mp3\" 3 MB; rm -rf x");
+    endOfJobActions().RunProgram("");
+    platform::setProgramStartHandler({});
+    EXPECT_EQ(started, QStringList({"/usr/bin/notify|My Song.mp3|3|MB;|rm|-rf|x"}));
+}
+
+} // namespace
