@@ -10,6 +10,10 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <map>
+#include <memory>
+
 class ItemsListModel;
 class QCheckBox;
 class QComboBox;
@@ -184,7 +188,22 @@ private:
 // Creates the batch tool dialogs for the main window.
 class ToolDialogLauncher : public ToolDialogServices {
 public:
+    // Makes a tool's own dialog (a class derived from frmToolDialog) on its shape.
+    using Factory =
+        std::function<std::unique_ptr<ToolDialogLaunch>(const frmToolDialog::Shape&, QWidget*)>;
+
     ToolDialogLauncher();
+    // The tools living in libraries above this one register their dialogs at start-up; a
+    // registered tool counts as available. False for a window name no tool carries.
+    bool Register(const QString& windowName, Factory factory);
     std::unique_ptr<ToolDialogLaunch> CreateToolDialog(const QString& windowName,
                                                        QWidget* owner) override;
+
+private:
+    struct Registered {
+        frmToolDialog::Shape shape;
+        Factory factory;
+    };
+    // A map keeps each shape where it is: the dialogs refer to theirs.
+    std::map<QString, Registered> m_tools;
 };

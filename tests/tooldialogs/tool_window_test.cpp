@@ -239,3 +239,35 @@ TEST_F(ToolWindowTest, SplitModesEnableTheirBoxAndRefuseIllegalCharacters)
 }
 
 } // namespace
+
+namespace {
+
+// A tool from a library above the dialogs registers its own dialog; until then the shell says
+// the tool is not there yet.
+TEST_F(ToolWindowTest, ARegisteredToolOpensItsOwnDialogOnItsShape)
+{
+    auto shell = open("frmJoiner");
+    EXPECT_NE(shell->dialog()->findChild<QLabel*>(QStringLiteral("lblNotAvailable")), nullptr);
+    EXPECT_FALSE(frmToolDialog::ShapeFor(QStringLiteral("frmJoiner"))->available);
+
+    const frmToolDialog::Shape* seen = nullptr;
+    EXPECT_TRUE(launcher.Register(QStringLiteral("frmJoiner"),
+                                  [&seen](const frmToolDialog::Shape& shape, QWidget* owner) {
+                                      seen = &shape;
+                                      return std::make_unique<frmToolDialog>(shape, owner);
+                                  }));
+    EXPECT_FALSE(launcher.Register(QStringLiteral("frmNoSuchTool"),
+                                   [](const frmToolDialog::Shape& shape, QWidget* owner) {
+                                       return std::make_unique<frmToolDialog>(shape, owner);
+                                   }));
+    auto tool = open("frmJoiner");
+    ASSERT_NE(seen, nullptr);
+    EXPECT_TRUE(seen->available);
+    EXPECT_EQ(tool->dialog()->findChild<QLabel*>(QStringLiteral("lblNotAvailable")), nullptr);
+    EXPECT_STREQ(seen->windowName, "frmJoiner");
+    // The shell's own table is left as it was.
+    EXPECT_FALSE(frmToolDialog::ShapeFor(QStringLiteral("frmJoiner"))->available);
+    EXPECT_EQ(launcher.CreateToolDialog(QStringLiteral("frmNoSuchTool"), nullptr), nullptr);
+}
+
+} // namespace
