@@ -15,6 +15,8 @@
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 #include "tooldialogs/frmToolDialog.h"
+#include "tools/frmJoiner.h"
+#include "tools/frmSplitter.h"
 
 #include <QApplication>
 
@@ -104,6 +106,14 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
     // The main window opens the batch tools through this, without linking them.
     static ToolDialogLauncher toolDialogs;
     setToolDialogServices(&toolDialogs);
+    toolDialogs.Register(QStringLiteral("frmSplitter"),
+                         [](const frmToolDialog::Shape& shape, QWidget* owner) {
+                             return std::make_unique<frmSplitter>(shape, owner);
+                         });
+    toolDialogs.Register(QStringLiteral("frmJoiner"),
+                         [](const frmToolDialog::Shape& shape, QWidget* owner) {
+                             return std::make_unique<frmJoiner>(shape, owner);
+                         });
     // The same for the recorder, the analyser and text to speech.
     static RecordingLauncher recordingWindows;
     setRecordingServices(&recordingWindows);
