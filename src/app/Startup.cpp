@@ -16,6 +16,8 @@
 #include "settings/frmOptions.h"
 #include "tooldialogs/frmToolDialog.h"
 #include "tools/frmACMConverter.h"
+#include "tools/frmJoiner.h"
+#include "tools/frmSplitter.h"
 
 #include <QApplication>
 
@@ -108,6 +110,14 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
     toolDialogs.Register("frmACMConverter", [](const frmToolDialog::Shape& shape, QWidget* owner) {
         return std::make_unique<frmACMConverter>(shape, owner);
     });
+    toolDialogs.Register(QStringLiteral("frmSplitter"),
+                         [](const frmToolDialog::Shape& shape, QWidget* owner) {
+                             return std::make_unique<frmSplitter>(shape, owner);
+                         });
+    toolDialogs.Register(QStringLiteral("frmJoiner"),
+                         [](const frmToolDialog::Shape& shape, QWidget* owner) {
+                             return std::make_unique<frmJoiner>(shape, owner);
+                         });
     // The same for the recorder, the analyser and text to speech.
     static RecordingLauncher recordingWindows;
     setRecordingServices(&recordingWindows);

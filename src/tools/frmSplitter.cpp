@@ -1,0 +1,239 @@
+#include "tools/frmSplitter.h"
+
+#include "components/audio/cAudioConverter.h"
+#include "components/cGrid.h"
+#include "core/AppModes.h"
+#include "core/FileFunctions.h"
+#include "core/PathHistory.h"
+#include "mainwindow/MainWindowServices.h"
+#include "platform/Presenter.h"
+#include "settings/SettingsValues.h"
+#include "tooldialogs/TagTokens.h"
+#include "tools/ToolTargets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTextCursor>
+
+#include <algorithm>
+
+namespace {
+// The conversion component as the splitter's engine: each Start converts one range of the source.
+class ConverterSplitterEngine : public SplitterEngine {
+public:
+    explicit ConverterSplitterEngine(cAudioConverter& converter, QObject* parent)
+        : SplitterEngine(parent), m_converter(converter), m_job(converter, this)
+    {
+        connect(&m_job, &ToolJob::Progress, this, &ToolJob::Progress);
+        connect(&m_job, &ToolJob::Notice, this, &ToolJob::Notice);
+        connect(&m_job, &ToolJob::Done, this, &ToolJob::Done);
+        connect(&m_job, &ToolJob::Error, this, &ToolJob::Error);
+        connect(&m_job, &ToolJob::Aborted, this, &ToolJob::Aborted);
+    }
+    int32_t SourceLength(const QString& path) override
+    {
+        // A file that cannot be opened measures 0, which the split refuses.
+        return m_converter.OpenFile(path) == 0 ? m_converter.SourceLength() : 0;
+    }
+    void SetPart(const QString& input, int32_t start, int32_t length,
+                 const QString& output) override
+    {
+        m_converter.InputFile(input);
+        m_converter.RangeStart(start);
+        m_converter.RangeLength(length);
+        m_converter.OutputFile(output);
+    }
+    void Start() override { m_job.Start(); }
+    void Abort() override { m_job.Abort(); }
+    bool isRunning() const override { return m_job.isRunning(); }
+    void Close() override { m_job.Close(); }
+
+private:
+    cAudioConverter& m_converter;
+    ConverterToolJob m_job;
+};
+} // namespace
+
+frmSplitter::frmSplitter(const Shape& shape, QWidget* owner, std::unique_ptr<SplitterEngine> engine)
+    : frmBatchTool(shape, owner), m_engine(std::move(engine))
+{
+    cAudioConverter1 = new cAudioConverter(this);
+    cAudioConverter1->setObjectName(QStringLiteral("cAudioConverter1"));
+    if (!m_engine)
+        m_engine = std::make_unique<ConverterSplitterEngine>(*cAudioConverter1, nullptr);
+    connect(m_engine.get(), &ToolJob::Progress, this,
+            [this](int32_t p) { cAudioConverter1_Progress(p); });
+    connect(m_engine.get(), &ToolJob::Notice, this, [this](const QString& text) { Log(text); });
+    connect(m_engine.get(), &ToolJob::Done, this, [this] { cAudioConverter1_Done(); });
+    connect(m_engine.get(), &ToolJob::Error, this,
+            [this](int32_t code, const QString& text) { cAudioConverter1_Error(code, text); });
+    connect(m_engine.get(), &ToolJob::Aborted, this, [this] { cAudioConverter1_Aborted(); });
+}
+
+frmSplitter::~frmSplitter()
+{
+    m_engine->Close();
+}
+
+void frmSplitter::ReleaseComponents()
+{
+    m_engine->Close();
+}
+
+QString frmSplitter::SourceName() const
+{
+    return QFileInfo(g_sFileToSplit).fileName();
+}
+
+void frmSplitter::cmdConvert_Click()
+{
+    BeginJobLog();
+    SavePathHistory(txtToPath);
+    LoadPathHistory(txtToPath);
+    Log(QStringLiteral("Preparing to split: ") + SourceName() + QStringLiteral(".."));
+    m_jobFormat = cboTargetFormat->currentText();
+    SetDestination();
+    CreateSubFolder();
+    m_bItemFailed = false;
+    m_abortRequested = false;
+    cTabControl1->setCurrentIndex(2);
+    cTabControl1_TabClick(2);
+
+    m_lSourceLength = m_engine->SourceLength(g_sFileToSplit);
+    const bool byParts = ptnSplitByParts->isChecked();
+    const SplitPlan plan =
+        PlanSplit(byParts ? SplitMode::ByParts : SplitMode::BySeconds,
+                  byParts ? txtSplitParts->text() : txtSplitSecs->text(), m_lSourceLength);
+    if (!plan.refusal.isEmpty()) {
+        platform::MsgBox(plan.refusal, platform::vbInformation | platform::vbOKOnly, QString(),
+                         this);
+        return;
+    }
+    m_lPartIndex = 1;
+    m_lPartStart = 0;
+    m_lPartLength = plan.partLength;
+    prgTotal->setMaximum(plan.totalMaximum);
+    prgTotal->setValue(0);
+    prgCurrnet->setValue(0);
+    ConvertTracks();
+}
+
+void frmSplitter::ConvertTracks()
+{
+    SetIdle(false);
+    int32_t r = 0;
+    // A part starts while its start lies before the end of the source, fraction included.
+    if (m_lSourceLength / 1000.0 > m_lPartStart) {
+        r = m_abortRequested ? 2 : ConvertTask();
+        if (r == 0)
+            return;
+        if (r == 2)
+            Log(QStringLiteral("Aborted."));
+    }
+    SetIdle(true);
+    if (r == 0) {
+        Balloon(QStringLiteral("Done."));
+        lblCurrentTrack->setText(QStringLiteral("Done."));
+        DoEndEvents();
+    } else {
+        lblCurrentTrack->setText(QStringLiteral("Aborted."));
+        Balloon(QStringLiteral("Aborted."));
+    }
+}
+
+int32_t frmSplitter::ConvertTask()
+{
+    SetID3Tags(1);
+    lblCurrentTrack->setText(SourceName());
+    Log(QStringLiteral("Start to split: ") + SourceName() + QStringLiteral("..."));
+    const QString path =
+        OutputFolder() + MakePartFileName(g_sFileToSplit, m_lPartIndex, m_jobFormat);
+    if (!chkOverWrite->isChecked() && QFileInfo::exists(path)) {
+        const Overwrite answer = AskOverwrite(path);
+        if (answer == Overwrite::No)
+            return 1;
+        if (answer == Overwrite::Cancel)
+            return 2;
+    }
+    m_engine->SetPart(g_sFileToSplit, m_lPartStart, m_lPartLength, path);
+    m_engine->Start();
+    return 0;
+}
+
+void frmSplitter::NextPart()
+{
+    ++m_lPartIndex;
+    m_lPartStart += m_lPartLength;
+    ConvertTracks();
+}
+
+void frmSplitter::cAudioConverter1_Progress(int32_t percent)
+{
+    if (percent < 1)
+        return;
+    prgCurrnet->setValue(percent);
+    // The last, shorter part and extra parts of a rounded count run past the maximum: shown full.
+    prgTotal->setValue(std::min(prgTotal->maximum(), (m_lPartIndex - 1) * 100 + percent));
+    setWindowTitle(g_sProductName + QLatin1Char(' ') + g_sVersion);
+}
+
+void frmSplitter::cAudioConverter1_Done()
+{
+    Log(QStringLiteral("Done."));
+    lblCurrentTrack->setText(QStringLiteral("Done."));
+    NextPart();
+}
+
+void frmSplitter::cAudioConverter1_Error(int32_t code, const QString& text)
+{
+    m_bItemFailed = true;
+    Log(QStringLiteral("Error: ") + text + QLatin1Char('(') + QString::number(code) +
+        QLatin1Char(')'));
+    SetIdle(true);
+    NextPart();
+}
+
+void frmSplitter::cAudioConverter1_Aborted()
+{
+    SetIdle(true);
+    Log(QStringLiteral("Aborted."));
+    lblCurrentTrack->setText(QStringLiteral("Aborted."));
+}
+
+void frmSplitter::cmdAbort_Click()
+{
+    if (cmdConvert->isEnabled())
+        return;
+    if (!ConfirmAbort())
+        return;
+    if (m_engine->isRunning())
+        m_engine->Abort();
+    else
+        m_abortRequested = true;
+    Balloon(QStringLiteral("Aborted."));
+}
+
+void frmSplitter::DoEndEvents()
+{
+    RunEndEvents(m_bItemFailed);
+}
+
+void frmSplitter::SetID3Tags(int lRow)
+{
+    ApplyRowTags(*cAudioConverter1, *m_rows, lRow,
+                 [this](const QString& text) { return CreateID3TagsString(text); });
+}
+
+void frmSplitter::SetDestination()
+{
+    Log(QStringLiteral("Destination format: ") +
+        ApplyTargetFormat(*cAudioConverter1, cboTargetFormat->currentText()));
+}

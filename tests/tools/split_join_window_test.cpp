@@ -1,0 +1,623 @@
+// The splitter window: its parts as they reach the conversion component (a recording stand-in),
+// its refusals and ends; and one real split through the window, joined back by the joiner window.
+
+#include "audio_support.h"
+
+#include "../tooldialogs/RecordingActions.h"
+#include "QtPrinters.h"
+#include "ScriptedPresenter.h"
+#include "Widgets.h"
+
+#include "components/audio/AudioTags.h"
+#include "core/AppModes.h"
+#include "id3/Id3TagWriter.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/ListItem.h"
+#include "mainwindow/MainWindowServices.h"
+#include "settings/SettingsValues.h"
+#include "tools/frmJoiner.h"
+#include "tools/frmSplitter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace audiotest;
+
+namespace {
+
+const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
+const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
+
+class FakeMain : public MainWindowServices {
+public:
+    QStringList balloons;
+    void setTree() override {}
+    void ShowFirstList() override {}
+    void Form_Resize() override {}
+    void ApplyGridDisplay(bool, bool) override {}
+    void SetTitleColor(int32_t) override {}
+    void SetTitleTextColor(int32_t) override {}
+    QString GetNoticAppParameters() override { return "notify done"; }
+    void ShowBalloonTip(const QString& text, const QString&, int, int) override
+    {
+        balloons << text;
+    }
+};
+
+// Writes down every part it is asked for and ends each with Done (or Error for the parts named),
+// always queued, as the real component does.
+class RecordingEngine : public SplitterEngine {
+public:
+    explicit RecordingEngine(int32_t lengthMs) : m_lengthMs(lengthMs) {}
+    QStringList* calls = nullptr;
+    QList<int> failing; // numbers of the parts that end with Error
+    int32_t SourceLength(const QString& path) override
+    {
+        *calls << "open " + QFileInfo(path).fileName();
+        return m_lengthMs;
+    }
+    void SetPart(const QString& input, int32_t start, int32_t length,
+                 const QString& output) override
+    {
+        m_part = QString("%1 %2 %3 %4")
+                     .arg(QFileInfo(input).fileName())
+                     .arg(start)
+                     .arg(length)
+                     .arg(QFileInfo(output).fileName());
+    }
+    void Start() override
+    {
+        *calls << m_part;
+        ++m_started;
+        m_running = true;
+        const bool fail = failing.contains(m_started);
+        QTimer::singleShot(0, this, [this, fail] {
+            if (!m_running)
+                return;
+            m_running = false;
+            if (fail)
+                emit Error(7, "cannot write");
+            else
+                emit Done();
+        });
+    }
+    void Abort() override
+    {
+        if (!m_running)
+            return;
+        m_running = false;
+        QTimer::singleShot(0, this, [this] { emit Aborted(); });
+    }
+    bool isRunning() const override { return m_running; }
+    void Close() override { m_running = false; }
+
+private:
+    int32_t m_lengthMs;
+    QString m_part;
+    int m_started = 0;
+    bool m_running = false;
+};
+
+// The log without the times of day that begin its lines.
+QStringList transcript(const QDialog* d)
+{
+    QStringList lines;
+    static const QRegularExpression time(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}( [AP]M)?:"));
+    for (QString line :
+         testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText().split('\n')) {
+        line.remove(time);
+        lines << line;
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Samples of a file as ffmpeg decodes them, interleaved 16-bit.
+QByteArray rawSamples(const QString& path, const QString& rawPath)
+{
+    if (run("ffmpeg",
+            {"-v", "error", "-y", "-i", path, "-f", "s16le", "-c:a", "pcm_s16le", rawPath})
+            .isNull())
+        return QByteArray();
+    return readFile(rawPath);
+}
+
+ListItem fileRow(const QString& path)
+{
+    ListItem item;
+    item.setText(ciType, "Audio");
+    item.setText(ciItemName, QFileInfo(path).fileName());
+    item.setText(ciFile, path);
+    item.setText(ciRange, "All");
+    item.setText(ciRangeAll, "1");
+    return item;
+}
+
+class SplitJoinWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The build hides both tools; these tests run them with their switches on.
+        g_lShowAudioSplitter = 1;
+        g_lShowAudioJoiner = 1;
+        presenter().reset();
+        setEndOfJobActions(&actions);
+        setMainWindowServices(&main);
+        setMp3TagWriter(WriteId3Tags);
+        ASSERT_TRUE(dir.isValid());
+        out = dir.path() + "/out/";
+        QDir().mkpath(out);
+    }
+    void TearDown() override
+    {
+        setMp3TagWriter(nullptr);
+        setMainWindowServices(nullptr);
+        setEndOfJobActions(nullptr);
+        g_lShowAudioSplitter = 0;
+        g_lShowAudioJoiner = 0;
+    }
+    static ScriptedPresenter& presenter() { return ScriptedPresenter::instance(); }
+
+    // The splitter as the main window opens it, on `engine` (the real component when null).
+    std::unique_ptr<ToolDialogLaunch> openSplitter(const QString& source,
+                                                   std::unique_ptr<SplitterEngine> engine = {})
+    {
+        ToolDialogLauncher launcher;
+        auto* handed = engine.release();
+        launcher.Register("frmSplitter", [handed](const frmToolDialog::Shape& s, QWidget* o) {
+            return std::make_unique<frmSplitter>(s, o, std::unique_ptr<SplitterEngine>(handed));
+        });
+        auto tool = launcher.CreateToolDialog("frmSplitter", nullptr);
+        tool->SetFileToSplit(source);
+        tool->SetCountLine("Split: " + QFileInfo(source).fileName());
+        tool->SetFolderName("Lists");
+        tool->Rows().setRows({fileRow(source)});
+        tool->SetCurrentRow(1);
+        tool->dialog()->show();
+        return tool;
+    }
+    std::unique_ptr<ToolDialogLaunch> openJoiner(const QVector<ListItem>& rows)
+    {
+        ToolDialogLauncher launcher;
+        launcher.Register("frmJoiner", [](const frmToolDialog::Shape& s, QWidget* o) {
+            return std::make_unique<frmJoiner>(s, o);
+        });
+        auto tool = launcher.CreateToolDialog("frmJoiner", nullptr);
+        tool->SetCountLine(QString::number(rows.size()) + " items to join.");
+        tool->SetFolderName("Lists");
+        tool->Rows().setRows(rows);
+        tool->SetCurrentRow(1);
+        tool->dialog()->show();
+        return tool;
+    }
+    // Picks format and destination, clicks the action button and waits for the job's end.
+    static void run(QDialog* d, const QString& format, const QString& folder)
+    {
+        testwidgets::child<QComboBox>(d, "cboTargetFormat")->setCurrentText(format);
+        testwidgets::child<QComboBox>(d, "txtToPath")->setEditText(folder);
+        auto* convert = testwidgets::child<QPushButton>(d, "cmdConvert");
+        QTest::mouseClick(convert, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return convert->isEnabled(); }, 120000));
+        // Let queued ends of a stand-in settle.
+        QTest::qWait(20);
+    }
+    static void splitMode(QDialog* d, bool byParts, const QString& amount)
+    {
+        testwidgets::child<QRadioButton>(d, byParts ? "ptnSplitByParts" : "ptnSplitBySecs")
+            ->setChecked(true);
+        testwidgets::child<QLineEdit>(d, byParts ? "txtSplitParts" : "txtSplitSecs")
+            ->setText(amount);
+    }
+
+    QTemporaryDir dir;
+    QString out;
+    RecordingActions actions;
+    FakeMain main;
+};
+
+TEST_F(SplitJoinWindowTest, PartsReachTheConverterAsRangesWithTheirNames)
+{
+    const struct {
+        const char* what;
+        int32_t lengthMs;
+        bool byParts;
+        QString amount;
+        QStringList parts; // "start length" of each part
+        int totalMaximum;
+    } cases[] = {
+        {"60 s in 6", 60000, true, "6", {"0 10", "10 10", "20 10", "30 10", "40 10", "50 10"}, 600},
+        {"61 s in 6",
+         61000,
+         true,
+         "6",
+         {"0 10", "10 10", "20 10", "30 10", "40 10", "50 10", "60 10"},
+         600},
+        {"75 s in 6",
+         75000,
+         true,
+         "6",
+         {"0 12", "12 12", "24 12", "36 12", "48 12", "60 12", "72 12"},
+         600},
+        {"3.1 s in 6", 3100, true, "6", {"0 1", "1 1", "2 1", "3 1"}, 600},
+        {"95 s by 10 s",
+         95000,
+         false,
+         "10",
+         {"0 10", "10 10", "20 10", "30 10", "40 10", "50 10", "60 10", "70 10", "80 10", "90 10"},
+         950},
+        {"10.5 s by 10 s", 10500, false, "10", {"0 10", "10 10"}, 105},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        presenter().reset();
+        actions.calls.clear();
+        main.balloons.clear();
+        QStringList calls;
+        auto engine = std::make_unique<RecordingEngine>(c.lengthMs);
+        engine->calls = &calls;
+        auto tool = openSplitter("/music/song.mp3", std::move(engine));
+        QDialog* d = tool->dialog();
+        splitMode(d, c.byParts, c.amount);
+        testwidgets::child<QCheckBox>(d, "chkPlaySound")->setChecked(true);
+        run(d, kMp3, out);
+
+        QStringList expected = {"open song.mp3"};
+        QStringList log = {"Preparing to split: song.mp3..", "Destination format: MP3"};
+        for (int i = 0; i < c.parts.size(); ++i) {
+            expected << QString("song.mp3 %1 Part_%2_song.MP3").arg(c.parts[i]).arg(i + 1);
+            log << "Start to split: song.mp3..."
+                << "Done.";
+        }
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(transcript(d), log);
+        EXPECT_EQ(testwidgets::child<QProgressBar>(d, "prgTotal")->maximum(), c.totalMaximum);
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Done.");
+        EXPECT_EQ(main.balloons, QStringList({"Done."}));
+        EXPECT_EQ(actions.calls, QStringList({"sound " + g_sPlayAtEnd}));
+        EXPECT_TRUE(presenter().messages.isEmpty());
+    }
+}
+
+TEST_F(SplitJoinWindowTest, SplitsThatCannotRunShowTheMessageAndStartNothing)
+{
+    const struct {
+        const char* what;
+        int32_t lengthMs;
+        bool byParts;
+        QString amount;
+    } cases[] = {
+        {"3.0 s in 6", 3000, true, "6"},
+        {"10.0 s by 10 s", 10000, false, "10"},
+        {"a source that cannot be measured", 0, true, "6"},
+        {"parts that are no number", 60000, true, "six"},
+        {"0 parts", 60000, true, "0"},
+        {"seconds below one", 60000, false, "0.4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        presenter().reset();
+        QStringList calls;
+        auto engine = std::make_unique<RecordingEngine>(c.lengthMs);
+        engine->calls = &calls;
+        auto tool = openSplitter("/music/song.mp3", std::move(engine));
+        QDialog* d = tool->dialog();
+        splitMode(d, c.byParts, c.amount);
+        run(d, kWav, out);
+        EXPECT_EQ(calls, QStringList({"open song.mp3"}));
+        ASSERT_EQ(presenter().messages.size(), 1);
+        EXPECT_EQ(presenter().messages[0].text, "Source file length is to small.       ");
+        EXPECT_EQ(presenter().messages[0].icon(), platform::vbInformation);
+        EXPECT_EQ(presenter().messages[0].buttons(), platform::vbOKOnly);
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Ready.");
+        EXPECT_TRUE(testwidgets::child<QPushButton>(d, "cmdExit")->isEnabled());
+    }
+}
+
+// A failing part is logged and the job goes on with the next number and range; the end skips only
+// the turn-off. Answering No for an existing part ends the job as aborted without an "Aborted."
+// line; Cancel writes one.
+TEST_F(SplitJoinWindowTest, FailedPartsAndExistingPartsEndTheJobAsThePartSays)
+{
+    {
+        QStringList calls;
+        auto engine = std::make_unique<RecordingEngine>(30000);
+        engine->calls = &calls;
+        engine->failing = {2};
+        auto tool = openSplitter("/music/song.mp3", std::move(engine));
+        QDialog* d = tool->dialog();
+        splitMode(d, true, "3");
+        for (const char* box :
+             {"chkPlaySound", "chkOpenDestFolder", "chkNoticeApp", "chkTurnOffComputer"})
+            testwidgets::child<QCheckBox>(d, box)->setChecked(true);
+        run(d, kWav, out);
+        EXPECT_EQ(calls.mid(1),
+                  QStringList({"song.mp3 0 10 Part_1_song.WAV", "song.mp3 10 10 Part_2_song.WAV",
+                               "song.mp3 20 10 Part_3_song.WAV"}));
+        EXPECT_EQ(
+            transcript(d).mid(2),
+            QStringList({"Start to split: song.mp3...", "Done.", "Start to split: song.mp3...",
+                         "Error: cannot write(7)", "Start to split: song.mp3...", "Done."}));
+        EXPECT_EQ(actions.calls,
+                  QStringList({"sound " + g_sPlayAtEnd, "open " + out, "run notify done"}));
+    }
+    for (int answer : {platform::vbNo, platform::vbCancel}) {
+        SCOPED_TRACE(answer);
+        presenter().reset();
+        main.balloons.clear();
+        actions.calls.clear();
+        QFile existing(out + "Part_3_song.WAV");
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        QStringList calls;
+        auto engine = std::make_unique<RecordingEngine>(60000);
+        engine->calls = &calls;
+        auto tool = openSplitter("/music/song.mp3", std::move(engine));
+        QDialog* d = tool->dialog();
+        testwidgets::child<QCheckBox>(d, "chkPlaySound")->setChecked(true);
+        presenter().messageAnswers = {answer};
+        run(d, kWav, out);
+        EXPECT_EQ(calls.size(), 3); // open, parts 1 and 2
+        QStringList tail = {"Start to split: song.mp3...", "File already exists."};
+        if (answer == platform::vbCancel)
+            tail << "Aborted.";
+        EXPECT_EQ(transcript(d).mid(6), tail);
+        ASSERT_EQ(presenter().messages.size(), 1);
+        EXPECT_EQ(presenter().messages[0].text, "The file: '" + out +
+                                                    "Part_3_song.WAV' already exists.\r\n\r\n"
+                                                    "Overwrite it?");
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Aborted.");
+        EXPECT_EQ(main.balloons, QStringList({"Aborted."}));
+        EXPECT_TRUE(actions.calls.isEmpty());
+    }
+}
+
+// "Abort" does nothing while no job runs; confirmed during a part it aborts that part, and no
+// part follows.
+TEST_F(SplitJoinWindowTest, AbortEndsTheJobAfterThePartThatRuns)
+{
+    QStringList calls;
+    auto engine = std::make_unique<RecordingEngine>(60000);
+    engine->calls = &calls;
+    auto tool = openSplitter("/music/song.mp3", std::move(engine));
+    QDialog* d = tool->dialog();
+    testwidgets::child<QCheckBox>(d, "chkPlaySound")->setChecked(true);
+    auto* abort = testwidgets::child<QPushButton>(d, "cmdAbort");
+    QTest::mouseClick(abort, Qt::LeftButton);
+    EXPECT_TRUE(presenter().messages.isEmpty());
+
+    testwidgets::child<QComboBox>(d, "txtToPath")->setEditText(out);
+    auto* convert = testwidgets::child<QPushButton>(d, "cmdConvert");
+    QTest::mouseClick(convert, Qt::LeftButton);
+    ASSERT_FALSE(convert->isEnabled());
+    presenter().messageAnswers = {platform::vbNo, platform::vbYes};
+    QTest::mouseClick(abort, Qt::LeftButton); // answered No: the part goes on
+    QTest::mouseClick(abort, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return convert->isEnabled(); }, 5000));
+    QTest::qWait(20);
+    ASSERT_EQ(presenter().messages.size(), 2);
+    EXPECT_EQ(presenter().messages[1].text, "Abort operation?" + QString(38, ' '));
+    EXPECT_EQ(calls.size(), 2); // open and part 1
+    EXPECT_EQ(transcript(d).mid(2), QStringList({"Start to split: song.mp3...", "Aborted."}));
+    EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Aborted.");
+    EXPECT_EQ(main.balloons, QStringList({"Aborted."}));
+    EXPECT_TRUE(actions.calls.isEmpty());
+
+    // The next job starts again from part 1.
+    calls.clear();
+    run(d, kWav, out);
+    EXPECT_EQ(calls.size(), 7);
+    EXPECT_EQ(calls[1], "song.mp3 0 10 Part_1_song.WAV");
+}
+
+// One real split of a 61 s file through the window: six parts of 10 s and one of 1 s, which the
+// joiner window puts back together into a WAV with the source's very samples.
+TEST_F(SplitJoinWindowTest, ARealSplitJoinedBackByTheJoinerGivesTheSourceSamples)
+{
+    // Noise: a part cut one sample off cannot match by chance, as a periodic tone could.
+    const QString source =
+        makeSignal(dir.filePath("noise.wav"),
+                   "anoisesrc=duration=61:color=white:sample_rate=44100:amplitude=0.5:seed=7", 2);
+    ASSERT_FALSE(source.isEmpty());
+    g_lWavSampleRate = 44100;
+    g_lWavChannelsIndex = 1;
+    g_lWavBitsPerSample = 16;
+    auto splitter = openSplitter(source);
+    QDialog* d = splitter->dialog();
+    splitMode(d, true, "6");
+    run(d, kWav, out);
+    EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Done.");
+    QVector<ListItem> rows;
+    for (int i = 1; i <= 7; ++i) {
+        const QString part = out + QString("Part_%1_noise.WAV").arg(i);
+        SCOPED_TRACE(part.toStdString());
+        ASSERT_TRUE(QFileInfo(part).isFile());
+        const QJsonObject p = probe(part);
+        EXPECT_EQ(p["codec_name"].toString(), "pcm_s16le");
+        EXPECT_NEAR(p["duration"].toDouble(), i < 7 ? 10.0 : 1.0, 0.0001);
+        rows << fileRow(part);
+    }
+    splitter.reset();
+
+    auto joiner = openJoiner(rows);
+    QDialog* j = joiner->dialog();
+    testwidgets::child<QLineEdit>(j, "txtJoinedFileName")->setText("back.[dest_extension]");
+    run(j, kWav, out);
+    EXPECT_EQ(testwidgets::child<QLabel>(j, "lblCurrentTrack")->text(), "Done.");
+    const QString joined = out + "back.wav";
+    ASSERT_TRUE(QFileInfo(joined).isFile());
+    EXPECT_NEAR(probe(joined)["duration"].toDouble(), 61.0, 0.0001);
+    const QByteArray want = rawSamples(source, dir.filePath("want.raw"));
+    ASSERT_EQ(want.size(), 61 * 44100 * 4);
+    const QByteArray got = rawSamples(joined, dir.filePath("got.raw"));
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want);
+    // The lines of this fast join are checked as a set: their order in the log box of a job
+    // this quick is not yet reliable (see the joiner's ordered log in the MP3 join below).
+    QStringList log = transcript(j);
+    ASSERT_EQ(log.size(), 10);
+    EXPECT_EQ(log.mid(0, 2),
+              QStringList({"Preparing to join: 7 tracks.", "Destination format: WAV"}));
+    QStringList rest = log.mid(2);
+    rest.sort();
+    QStringList wantLines;
+    for (int i = 1; i <= 7; ++i)
+        wantLines << QString("Add Part_%1_noise.WAV...").arg(i);
+    wantLines << "Done.";
+    EXPECT_EQ(rest, wantLines);
+}
+
+// The joined file's name: the four name tokens in their order, exact case; "[source_extension]"
+// takes the pattern's own text after its last dot.
+TEST_F(SplitJoinWindowTest, JoinedFileNamesFillTheirTokens)
+{
+    auto tool = openJoiner({fileRow("/music/a.wav"), fileRow("/music/b.wav")});
+    auto* joiner = dynamic_cast<frmJoiner*>(tool->dialog());
+    ASSERT_TRUE(joiner);
+    EXPECT_EQ(testwidgets::child<QLineEdit>(joiner, "txtJoinedFileName")->text(),
+              "Joined_File-[date]-[time].[dest_extension]");
+    const QDateTime at(QDate(2026, 3, 4), QTime(14, 5, 9));
+    joiner->SetClock([at] { return at; });
+    QString date = QLocale().toString(at.date(), QLocale::ShortFormat);
+    date.replace('/', '-');
+    ASSERT_FALSE(date.contains('/'));
+    const struct {
+        QString pattern;
+        QString format;
+        QString name;
+    } cases[] = {
+        {"Joined_File-[date]-[time].[dest_extension]", kMp3,
+         "Joined_File-" + date + "-14-05-09.mp3"},
+        {"Mix.[dest_extension]", "WMA - Windows Media Audio files (*.wma)", "Mix.wma"},
+        // Tag tokens are not name tokens.
+        {"Mix.[DATE].[TIME].[dest_extension]", "OGG - Ogg Media Format (*.ogg)",
+         "Mix.[DATE].[TIME].ogg"},
+        {"Take.[source_extension]", kWav, "Take.[source_extension]"},
+        {"Take.WAV-[source_extension]", kWav, "Take.WAV-wav-[source_extension]"},
+        {"NoDot[source_extension]-[time]", kWav, "NoDot-14-05-09"},
+        {"[item_name] [123].[dest_extension]", kWav, "[item_name] [123].wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern.toStdString());
+        testwidgets::child<QComboBox>(joiner, "cboTargetFormat")->setCurrentText(c.format);
+        ASSERT_EQ(testwidgets::child<QComboBox>(joiner, "cboTargetFormat")->currentText(),
+                  c.format);
+        EXPECT_EQ(joiner->ExpandJoinedFileName(c.pattern), c.name);
+    }
+}
+
+// Two whole files of different rates and channels and a range of a third, joined to MP3: the
+// length of the three, the tags of the first row only, the log, the bars and the end's events.
+TEST_F(SplitJoinWindowTest, JoinsRowsAndRangesWithTheFirstRowsTagsAndItsLog)
+{
+    ListItem first = fileRow(makeTone(dir.filePath("a.wav"), 1.0, 22050, 1));
+    first.setText(ciTagTitle, "Joined [PROG_NAME]");
+    first.setText(ciTagArtist, "First artist");
+    first.setText(ciTagAlbum, "Album [YEAR]");
+    first.setText(ciTagTrack, "[TRACK_NUM]");
+    ListItem second = fileRow(makeTone(dir.filePath("b.wav"), 1.0, 48000, 2));
+    second.setText(ciTagTitle, "Second title");
+    second.setText(ciTagArtist, "Second artist");
+    ListItem range = fileRow(makeTone(dir.filePath("c.wav"), 4.0, 44100, 2));
+    range.setText(ciRangeAll, "0");
+    range.setText(ciRangeStartTime, "1");
+    range.setText(ciRangeLengthTime, "2");
+    auto tool = openJoiner({first, second, range});
+    QDialog* d = tool->dialog();
+    testwidgets::child<QLineEdit>(d, "txtJoinedFileName")->setText("Mix.[dest_extension]");
+    for (const char* box :
+         {"chkPlaySound", "chkOpenDestFolder", "chkNoticeApp", "chkTurnOffComputer"})
+        testwidgets::child<QCheckBox>(d, box)->setChecked(true);
+    testwidgets::child<QCheckBox>(d, "chkCreateSubFolder")->setChecked(true);
+    run(d, kMp3, out);
+
+    const QString joined = out + "Lists/Mix.mp3";
+    ASSERT_TRUE(QFileInfo(joined).isFile());
+    EXPECT_EQ(probe(joined)["codec_name"].toString(), "mp3");
+    EXPECT_NEAR(probe(joined)["duration"].toDouble(), 4.0, 0.1);
+    EXPECT_EQ(transcript(d),
+              QStringList({"Preparing to join: 3 tracks.", "Destination format: MP3",
+                           "Add a.wav...", "Add b.wav...", "Add c.wav...", "Done."}));
+    EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Done.");
+    EXPECT_EQ(testwidgets::child<QLabel>(d, "lblFilesToConvert")->text(), "Files: 3/3");
+    EXPECT_EQ(testwidgets::child<QProgressBar>(d, "prgTotal")->maximum(), 300);
+    EXPECT_EQ(testwidgets::child<QProgressBar>(d, "prgTotal")->value(), 300);
+    EXPECT_EQ(d->windowTitle(), g_sProductName + " " + g_sVersion);
+    EXPECT_EQ(main.balloons, QStringList({"Done."}));
+    EXPECT_EQ(actions.calls, QStringList({"sound " + g_sPlayAtEnd, "open " + out + "Lists/",
+                                          "run notify done", "countdown 30"}));
+    const QJsonObject tags = python(R"PY(
+import sys, json
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1])
+get = lambda k: str(t.getall(k)[0].text[0]) if t.getall(k) else ""
+print(json.dumps({k: get(k) for k in ["TIT2", "TPE1", "TALB", "TRCK"]}))
+)PY",
+                                    joined);
+    EXPECT_EQ(tags["TIT2"].toString(), "Joined " + g_sProductName);
+    EXPECT_EQ(tags["TPE1"].toString(), "First artist");
+    EXPECT_EQ(tags["TALB"].toString(), "Album " + QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(tags["TRCK"].toString(), "1");
+}
+
+// An existing joined file answered No starts nothing; an abort confirmed while the join runs
+// ends it as aborted and leaves no file behind, not even a partial one.
+TEST_F(SplitJoinWindowTest, AnExistingFileAnsweredNoAndAnAbortLeaveNoJoinedFile)
+{
+    const QString a = makeTone(dir.filePath("a.wav"), 1.0, 44100, 2);
+    {
+        QFile existing(out + "Mix.wav");
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        auto tool = openJoiner({fileRow(a), fileRow(a)});
+        QDialog* d = tool->dialog();
+        testwidgets::child<QLineEdit>(d, "txtJoinedFileName")->setText("Mix.[dest_extension]");
+        presenter().messageAnswers = {platform::vbNo};
+        run(d, kWav, out);
+        EXPECT_EQ(transcript(d).last(), "File already exists.");
+        EXPECT_EQ(QFileInfo(out + "Mix.wav").size(), 0);
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Ready.");
+        EXPECT_TRUE(main.balloons.isEmpty());
+        QFile::remove(out + "Mix.wav");
+    }
+    presenter().reset();
+    const QString longFile =
+        makeSignal(dir.filePath("long.wav"),
+                   "anoisesrc=duration=120:color=white:sample_rate=44100:amplitude=0.5", 2);
+    ASSERT_FALSE(longFile.isEmpty());
+    auto tool = openJoiner({fileRow(longFile), fileRow(longFile), fileRow(longFile)});
+    QDialog* d = tool->dialog();
+    testwidgets::child<QLineEdit>(d, "txtJoinedFileName")->setText("Long.[dest_extension]");
+    testwidgets::child<QComboBox>(d, "cboTargetFormat")->setCurrentText(kMp3);
+    testwidgets::child<QComboBox>(d, "txtToPath")->setEditText(out);
+    auto* convert = testwidgets::child<QPushButton>(d, "cmdConvert");
+    QTest::mouseClick(convert, Qt::LeftButton);
+    ASSERT_FALSE(convert->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return testwidgets::child<QProgressBar>(d, "prgCurrnet")->value() > 0; }, 60000));
+    presenter().messageAnswers = {platform::vbYes};
+    QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdAbort"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return convert->isEnabled(); }, 60000));
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_EQ(presenter().messages[0].text, "Abort operation?" + QString(38, ' '));
+    EXPECT_EQ(transcript(d).last(), "Aborted.");
+    EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Aborted.");
+    EXPECT_EQ(main.balloons, QStringList({"Aborted."}));
+    EXPECT_TRUE(actions.calls.isEmpty());
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+}
+
+} // namespace
