@@ -1,6 +1,7 @@
 #include "recording/frmToolStandIn.h"
 
 #include "recording/frmMicRecorder.h"
+#include "recording/frmWaveTTS.h"
 
 #include "core/WindowModes.h"
 #include "recording/frmAudioEditorProc.h"
@@ -96,6 +97,5 @@ std::unique_ptr<QDialog> RecordingLauncher::LoadMicRecorder(QWidget* owner)
 
 std::unique_ptr<QDialog> RecordingLauncher::LoadWaveTTS(QWidget* owner)
 {
-    return std::make_unique<frmToolStandIn>("frmWaveTTS", QStringLiteral("Text To Speech"),
-                                            QStringLiteral("Text to speech"), owner);
+    return std::make_unique<frmWaveTTS>(owner);
 }

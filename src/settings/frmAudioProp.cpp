@@ -5,6 +5,7 @@
 #include "core/CommonDialogs.h"
 #include "core/Formats.h"
 #include "core/WindowModes.h"
+#include "platform/Presenter.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingText.h"
 #include "settings/SettingsValues.h"
@@ -691,4 +692,12 @@ void frmAudioProp::closeEvent(QCloseEvent* event)
     cAudioConverter1->Close();
     // Closed for real (QDialog would route the close through reject(), which closes again).
     event->accept();
+}
+
+void ShowAudioPropTab(frmAudioProp* dialog, const QString& targetCaption)
+{
+    const QString key = targetCaption.left(3);
+    dialog->SelectTab(key);
+    dialog->cTabControl1_TabClick(dialog->TabIndex(key));
+    platform::presenter().execModal(dialog);
 }

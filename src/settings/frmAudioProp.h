@@ -131,3 +131,5 @@ extern frmAudioProp* g_frmAudioProp;
 
 // The target format dialog, loaded hidden when it is not loaded yet.
 frmAudioProp* LoadAudioPropDialog();
+// Shows the dialog modally on the tab of the caption's first three letters.
+void ShowAudioPropTab(frmAudioProp* dialog, const QString& targetCaption);

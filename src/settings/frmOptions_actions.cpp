@@ -140,11 +140,7 @@ void frmOptions::cmdTestApp_Click()
 
 void frmOptions::cmdEditTargetFormat_Click()
 {
-    frmAudioProp* dialog = LoadAudioPropDialog();
-    const QString key = cboTargetFormat->currentText().left(3);
-    dialog->SelectTab(key);
-    dialog->cTabControl1_TabClick(dialog->TabIndex(key));
-    platform::presenter().execModal(dialog);
+    ShowAudioPropTab(LoadAudioPropDialog(), cboTargetFormat->currentText());
 }
 
 void frmOptions::cmdSelectPath_Click()

@@ -595,10 +595,7 @@ void frmToolDialog::cmdEditTargetFormat_Click()
 {
     if (!g_frmAudioProp)
         return;
-    const QString key = cboTargetFormat->currentText().left(3);
-    g_frmAudioProp->SelectTab(key);
-    g_frmAudioProp->cTabControl1_TabClick(g_frmAudioProp->TabIndex(key));
-    platform::presenter().execModal(g_frmAudioProp);
+    ShowAudioPropTab(g_frmAudioProp, cboTargetFormat->currentText());
     if (g_frmOptions && g_frmOptions->cboTargetFormat)
         cboTargetFormat->setCurrentIndex(g_frmOptions->cboTargetFormat->currentIndex());
     if (!m_shape.dataCdFormat)

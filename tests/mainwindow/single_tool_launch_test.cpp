@@ -89,6 +89,12 @@ protected:
             d->show();
             QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdExit"), Qt::LeftButton);
             EXPECT_FALSE(d->isVisible());
+        } else if (d->objectName() == QLatin1String("frmWaveTTS")) {
+            // The real text to speech: its title strip names it; it leaves by the close box.
+            s.notice = testwidgets::child<QLabel>(d, "lblTitle")->text();
+            d->show();
+            d->close();
+            EXPECT_FALSE(d->isVisible());
         } else {
             s.notice = testwidgets::child<QLabel>(d, "lblNotAvailable")->text();
             if (auto* editor = dynamic_cast<frmAudioEditorStandIn*>(d)) {
@@ -265,7 +271,7 @@ TEST_F(SingleToolLaunchTest, RecorderSpeechTagEditorAndNotesOpenWithoutAList)
     // hourglass over the main window until it has closed.
     EXPECT_EQ(seen[0].mainPointer, Qt::ArrowCursor);
     EXPECT_EQ(seen[1].windowName, "frmWaveTTS");
-    EXPECT_EQ(seen[1].notice, "Text to speech is not available yet.");
+    EXPECT_EQ(seen[1].notice, "Text To Speech");
     EXPECT_EQ(seen[1].mainPointer, Qt::WaitCursor);
     EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
 

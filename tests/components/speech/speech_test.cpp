@@ -1,8 +1,10 @@
 // The speech component: voices and formats, files checked by soxi and ffprobe, word events
-// released by what a scripted output has played, Stop, and failed writes.
+// released by what a scripted output has played, Stop, failed writes, and one speech heard on a
+// private sound server.
 
 #include "DiskLimit.h"
 #include "QtPrinters.h"
+#include "SoundServer.h"
 #include "audio_support.h"
 
 #include "components/speech/EspeakEngine.h"
@@ -12,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QSignalSpy>
@@ -523,4 +526,47 @@ TEST(cWaveTTS, TheSystemOutputsEndEverySpeech)
     ASSERT_TRUE(done.wait(10000));
     EXPECT_EQ(done.count(), 1);
     EXPECT_FALSE(tts.IsBusy());
+}
+
+TEST(cWaveTTS, SpeaksAloudThroughTheSoundServer)
+{
+    // Qt Multimedia must meet the private server before anything else of it runs.
+    testsupport::SoundServer* server = testsupport::SoundServer::shared();
+    if (!server)
+        GTEST_SKIP() << testsupport::SoundServer::unavailableReason().toStdString();
+    cWaveTTS tts;
+    ASSERT_GE(tts.AudioOutputCount(), 1);
+    QSignalSpy done(&tts, &cWaveTTS::SpeakDone);
+    QList<TextSpan> words;
+    bool doneBeforeLastWord = false;
+    QObject::connect(&tts, &cWaveTTS::WordPosition, [&](int32_t p, int32_t l) {
+        doneBeforeLastWord = doneBeforeLastWord || done.count() > 0;
+        words.append(TextSpan{p, l});
+    });
+    testsupport::MonitorCapture capture(*server);
+    QElapsedTimer clock;
+    clock.start();
+    tts.AudioOutput(-1);
+    tts.Speak(kEnglish);
+    EXPECT_TRUE(tts.IsBusy());
+    ASSERT_TRUE(done.wait(15000));
+    const qint64 took = clock.elapsed();
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_FALSE(tts.IsBusy());
+    EXPECT_FALSE(doneBeforeLastWord);
+    const QByteArray heard = capture.stop();
+    EXPECT_GT(testsupport::MonitorCapture::rms(heard), 300.0) << heard.size() << " bytes captured";
+
+    // Every word, in order, and the speech lasted about as long as its file does: the events
+    // followed the playing, not the synthesiser.
+    QStringList spoken;
+    for (const TextSpan& s : words)
+        spoken << kEnglish.mid(s.position, s.length);
+    EXPECT_EQ(spoken, QStringList({"Hello", "big", "world"}));
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("same.wav");
+    ASSERT_EQ(tts.SpeakToFile(kEnglish, wav), cWaveTTS::stfDone);
+    const SoxInfo info = soxi(wav);
+    ASSERT_GT(info.rate, 0);
+    EXPECT_GE(took, info.samples * 1000 / info.rate * 8 / 10);
 }
