@@ -2,6 +2,7 @@
 
 #include "app/CurrentListAdder.h"
 
+#include "cdwriting/frmCDBurner.h"
 #include "components/audio/AudioTags.h"
 #include "core/AppModes.h"
 #include "core/RegistryRoutines.h"
@@ -104,6 +105,9 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
     // The main window opens the batch tools through this, without linking them.
     static ToolDialogLauncher toolDialogs;
     setToolDialogServices(&toolDialogs);
+    toolDialogs.Register("frmCDBurner", [](const frmToolDialog::Shape& shape, QWidget* owner) {
+        return std::make_unique<frmCDBurner>(shape, owner);
+    });
     // The same for the recorder, the analyser and text to speech.
     static RecordingLauncher recordingWindows;
     setRecordingServices(&recordingWindows);

@@ -6,6 +6,7 @@
 #include "QtPrinters.h"
 #include "RecordingActions.h"
 #include "ScriptedPresenter.h"
+#include "ToolWindowFakes.h"
 #include "Widgets.h"
 
 #include "components/audio/AudioTags.h"
@@ -42,23 +43,6 @@ namespace {
 const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
 const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
 
-class FakeMain : public MainWindowServices {
-public:
-    QStringList balloons;
-    void setTree() override {}
-    void ShowFirstList() override {}
-    void Form_Resize() override {}
-    void ApplyGridDisplay(bool, bool) override {}
-    void SetTitleColor(int32_t) override {}
-    void SetTitleTextColor(int32_t) override {}
-    QString GetNoticAppParameters() override { return "notify done"; }
-    void ShowBalloonTip(const QString& text, const QString& title, int iconType,
-                        int seconds) override
-    {
-        balloons << QString("%1|%2|%3|%4").arg(text, title).arg(iconType).arg(seconds);
-    }
-};
-
 ListItem row(const QString& path, const QString& itemName)
 {
     ListItem item;
@@ -76,20 +60,6 @@ ListItem row(const QString& path, const QString& itemName)
     item.setText(ciTagTitle, "[ITEM_NAME]");
     item.setText(ciTagTrack, "[TRACK_NUM]");
     return item;
-}
-
-// The log without the times of day that begin its lines.
-QStringList transcript(const QString& log)
-{
-    QStringList lines;
-    static const QRegularExpression time(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}( [AP]M)?:"));
-    for (QString line : log.split('\n')) {
-        line.remove(time);
-        lines << line;
-    }
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
 }
 
 class ConverterTest : public ::testing::Test {
