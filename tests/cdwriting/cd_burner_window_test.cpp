@@ -211,3 +211,41 @@ TEST_F(CdBurnerWindow, NothingToBurnAndAFailedBurnKeepBurnEnabled)
                                     "Cannot add junk.wav"}));
     });
 }
+
+TEST_F(CdBurnerWindow, AConfirmedAbortStopsTheBurnQuietly)
+{
+    const QString path = dir.filePath("long.flac");
+    QProcess p;
+    p.start("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                       "sine=frequency=300:duration=900:sample_rate=22050", "-c:a", "flac", path});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0);
+    QStringList log;
+    launch({path}, [&](QDialog* d) {
+        auto* drives = testwidgets::child<QComboBox>(d, "cboDrv");
+        drives->setCurrentIndex(drives->count() - 1);
+        testwidgets::child<QCheckBox>(d, "chkPlaySound")->setChecked(true);
+        auto* burn = testwidgets::child<QPushButton>(d, "cmdConvert");
+        auto* stage = testwidgets::child<QLabel>(d, "lblCurrentTrack");
+        QTest::mouseClick(burn, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stage->text() == "Writing track..."; }, 60000));
+        // Answered No, the burn goes on.
+        presenter().messageAnswers.push_back(platform::vbNo);
+        QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdAbort"), Qt::LeftButton);
+        EXPECT_FALSE(burn->isEnabled());
+        presenter().messageAnswers.push_back(platform::vbYes);
+        QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdAbort"), Qt::LeftButton);
+        EXPECT_TRUE(burn->isEnabled());
+        ASSERT_EQ(presenter().messages.size(), 2);
+        EXPECT_EQ(presenter().messages[1].text, "Abort operation?" + QString(38, ' '));
+        QTest::qWait(300);
+        EXPECT_EQ(stage->text(), "Writing track...");
+        log = transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
+    });
+    EXPECT_EQ(log, QStringList({"Preparing to burn: 1 tracks.", "List the files to burn...",
+                                "Writing track..."}));
+    ASSERT_EQ(main.balloons.size(), 1);
+    EXPECT_TRUE(main.balloons[0].startsWith("Aborted.|"));
+    EXPECT_TRUE(actions.calls.isEmpty());
+    EXPECT_TRUE(QDir(optical::imageFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
