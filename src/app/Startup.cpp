@@ -2,6 +2,7 @@
 
 #include "app/CurrentListAdder.h"
 
+#include "cdwriting/frmCDBurner.h"
 #include "components/audio/AudioTags.h"
 #include "core/AppModes.h"
 #include "core/RegistryRoutines.h"
@@ -118,6 +119,9 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
                          [](const frmToolDialog::Shape& shape, QWidget* owner) {
                              return std::make_unique<frmJoiner>(shape, owner);
                          });
+    toolDialogs.Register("frmCDBurner", [](const frmToolDialog::Shape& shape, QWidget* owner) {
+        return std::make_unique<frmCDBurner>(shape, owner);
+    });
     // The same for the recorder, the analyser and text to speech.
     static RecordingLauncher recordingWindows;
     setRecordingServices(&recordingWindows);

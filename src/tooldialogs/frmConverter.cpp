@@ -266,12 +266,7 @@ void frmConverter::cAudioConverter1_Aborted()
 
 void frmConverter::cmdAbort_Click()
 {
-    if (cmdConvert->isEnabled())
-        return;
-    const int answer =
-        platform::MsgBox(QStringLiteral("Abort operation?") + QString(38, ' '),
-                         platform::vbInformation | platform::vbYesNo, QString(), this);
-    if (answer != platform::vbYes)
+    if (!ConfirmAbort())
         return;
     if (m_job->isRunning())
         m_job->Abort();

@@ -614,6 +614,15 @@ void frmToolDialog::lblEventsSettings_Click()
     EventsFromSettings();
 }
 
+bool frmToolDialog::ConfirmAbort()
+{
+    if (cmdConvert->isEnabled())
+        return false;
+    return platform::MsgBox(QStringLiteral("Abort operation?") + QString(38, ' '),
+                            platform::vbInformation | platform::vbYesNo, QString(),
+                            this) == platform::vbYes;
+}
+
 void frmToolDialog::UpdateSplitModeInputs()
 {
     if (!ptnSplitByParts)

@@ -102,6 +102,8 @@ protected:
     // A tool's job: the action and abort buttons, and the estimate's tick.
     virtual void cmdConvert_Click() {}
     virtual void cmdAbort_Click() {}
+    // While a job runs (the action button disabled), asks whether to abort it; true for Yes.
+    bool ConfirmAbort();
     void Timer1_Timer();
     // Closing is refused while the action button is disabled (a job runs).
     void done(int result) override;

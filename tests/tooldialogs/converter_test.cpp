@@ -7,6 +7,7 @@
 #include "RecordingActions.h"
 #include "RecordingMainWindow.h"
 #include "ScriptedPresenter.h"
+#include "ToolWindowFakes.h"
 #include "Widgets.h"
 
 #include "components/audio/AudioTags.h"

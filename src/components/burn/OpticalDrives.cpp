@@ -382,6 +382,142 @@ void report(const std::function<void()>& f)
         f();
 }
 
+// What a write is made of, freed together under the library's lock.
+struct WriteObjects {
+    burn::burn_write_opts* opts = nullptr;
+    burn::burn_disc* disc = nullptr;
+    burn::burn_session* session = nullptr;
+    std::vector<burn::burn_track*> tracks;
+    std::vector<burn::burn_source*> sources;
+    void free()
+    {
+        if (opts)
+            burn::burn_write_opts_free(opts);
+        if (disc)
+            burn::burn_disc_free(disc);
+        if (session)
+            burn::burn_session_free(session);
+        for (burn::burn_track* t : tracks)
+            burn::burn_track_free(t);
+        for (burn::burn_source* s : sources)
+            burn::burn_source_free(s);
+        opts = nullptr;
+        disc = nullptr;
+        session = nullptr;
+        tracks.clear();
+        sources.clear();
+    }
+};
+
+// Lets libburn choose how to write the disc and sets the speed, under the library's lock; on a
+// refusal the drive is released and the write objects freed.
+bool chooseWriteType(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn::burn_disc* disc,
+                     int32_t speed, const std::function<void()>& freeWriteObjects, BurnResult* fail)
+{
+    char reasons[BURN_REASONS_LEN] = {};
+    if (burn::burn_write_opts_auto_write_type(opts, disc, reasons, 0) == burn::BURN_WRITE_NONE) {
+        freeWriteObjects();
+        grabbed.release(false);
+        takeLibraryMessage();
+        *fail = failure(kWriteFailed, QString::fromLocal8Bit(reasons).trimmed());
+        return false;
+    }
+    burn::burn_drive_set_speed(grabbed.drive(), 0, burnrules::libraryWriteSpeed(speed));
+    return true;
+}
+
+// Starts the prepared write and follows it until the drive is idle again; the drive is then
+// released and `freeWriteObjects` run (under the library's lock). A good end has raised every
+// stage.
+BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn::burn_disc* disc,
+                       const BurnReports& reports, const std::function<void()>& freeWriteObjects)
+{
+    // libburn ends a drive's previous job a moment after that drive went idle, and refuses a new
+    // write meanwhile; such a refusal is tried again, any other one ends the burn. A refused
+    // write leaves the drive idle at once (and the drive may still claim it wrote well).
+    bool writing = false;
+    LibraryMessage refusal;
+    for (int attempt = 0; attempt < 50 && !writing; ++attempt) {
+        {
+            std::lock_guard<std::mutex> lock(libraryMutex());
+            burn::burn_disc_write(opts, disc);
+            writing =
+                burn::burn_drive_get_status(grabbed.drive(), nullptr) != burn::BURN_DRIVE_IDLE;
+            if (!writing)
+                refusal = takeMessage();
+        }
+        if (!writing && refusal.code != kPreviousJobStillRunning)
+            break;
+        if (!writing)
+            std::this_thread::sleep_for(100ms);
+    }
+    if (!writing) {
+        std::lock_guard<std::mutex> lock(libraryMutex());
+        grabbed.release(false);
+        freeWriteObjects();
+        return failure(kWriteFailed,
+                       refusal.text.isEmpty() ? burnrules::burnFailedText() : refusal.text);
+    }
+
+    burnrules::StageTracker stages;
+    const auto raise = [&](const std::vector<burnrules::BurnStage>& raised) {
+        for (burnrules::BurnStage stage : raised) {
+            if (stage == burnrules::BurnStage::Started) {
+                report(reports.writingStarted);
+            } else {
+                // Every byte has gone to the drive once it closes the session.
+                if (reports.progress)
+                    reports.progress(100);
+                report(reports.closing);
+            }
+        }
+    };
+    bool cancelled = false;
+    for (;;) {
+        burn::burn_progress progress = {};
+        burn::burn_drive_status status;
+        {
+            std::lock_guard<std::mutex> lock(libraryMutex());
+            status = burn::burn_drive_get_status(grabbed.drive(), &progress);
+            if (!cancelled && reports.abortRequested && reports.abortRequested() &&
+                status != burn::BURN_DRIVE_IDLE) {
+                burn::burn_drive_cancel(grabbed.drive());
+                cancelled = true;
+            }
+        }
+        if (status == burn::BURN_DRIVE_IDLE)
+            break;
+        if (status == burn::BURN_DRIVE_SPAWNING) {
+            std::this_thread::sleep_for(10ms);
+            continue;
+        }
+        raise(stages.observe(activityOf(status)));
+        if (reports.progress && activityOf(status) == DriveActivity::Writing && !stages.closing())
+            reports.progress(burnrules::progressPercent(progress.sector, progress.sectors));
+        std::this_thread::sleep_for(50ms);
+    }
+    if (!cancelled && reports.abortRequested && reports.abortRequested())
+        cancelled = true;
+
+    bool wroteWell = false;
+    QString why;
+    {
+        std::lock_guard<std::mutex> lock(libraryMutex());
+        wroteWell = burn::burn_drive_wrote_well(grabbed.drive()) == 1;
+        why = takeLibraryMessage();
+        grabbed.release(false);
+        freeWriteObjects();
+    }
+    if (cancelled)
+        return BurnResult{BurnEnd::Cancelled, kCancelled, burnrules::burnCancelledText(), {}};
+    if (!wroteWell)
+        return failure(kWriteFailed, why.isEmpty() ? burnrules::burnFailedText() : why);
+    raise(stages.finish(true));
+    BurnResult done;
+    done.end = BurnEnd::Done;
+    return done;
+}
+
 } // namespace
 
 bool librariesReady()
@@ -552,28 +688,13 @@ BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports)
     // Declared before the drive so the drive is released before the image goes.
     IsoBuild build;
     GrabbedDrive grabbed;
-    burn::burn_disc* disc = nullptr;
-    burn::burn_session* session = nullptr;
+    WriteObjects w;
+    burn::burn_write_opts*& opts = w.opts;
+    burn::burn_disc*& disc = w.disc;
+    burn::burn_session*& session = w.session;
     burn::burn_track* track = nullptr;
     burn::burn_source* fifo = nullptr;
-    burn::burn_write_opts* opts = nullptr;
-    const auto freeWriteObjects = [&] {
-        if (opts)
-            burn::burn_write_opts_free(opts);
-        if (disc)
-            burn::burn_disc_free(disc);
-        if (session)
-            burn::burn_session_free(session);
-        if (track)
-            burn::burn_track_free(track);
-        if (fifo)
-            burn::burn_source_free(fifo);
-        opts = nullptr;
-        disc = nullptr;
-        session = nullptr;
-        track = nullptr;
-        fifo = nullptr;
-    };
+    const auto freeWriteObjects = [&w] { w.free(); };
     {
         std::lock_guard<std::mutex> lock(libraryMutex());
         takeLibraryMessage(); // older news
@@ -595,6 +716,10 @@ BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports)
         session = burn::burn_session_create();
         track = burn::burn_track_create();
         fifo = burn::burn_fifo_source_new(build.source(), 2048, 1024, 0);
+        if (track)
+            w.tracks.push_back(track);
+        if (fifo)
+            w.sources.push_back(fifo);
         if (!opts || !disc || !session || !track || !fifo) {
             freeWriteObjects();
             grabbed.release(false);
@@ -619,97 +744,12 @@ BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports)
             grabbed.release(false);
             return failure(kDoesNotFit, burnrules::doesNotFitText(needed, capacity));
         }
-        char reasons[BURN_REASONS_LEN] = {};
-        if (burn::burn_write_opts_auto_write_type(opts, disc, reasons, 0) ==
-            burn::BURN_WRITE_NONE) {
-            freeWriteObjects();
-            grabbed.release(false);
-            takeLibraryMessage();
-            return failure(kWriteFailed, QString::fromLocal8Bit(reasons).trimmed());
-        }
-        burn::burn_drive_set_speed(grabbed.drive(), 0, burnrules::libraryWriteSpeed(request.speed));
+        if (!chooseWriteType(grabbed, opts, disc, request.speed, freeWriteObjects, &fail))
+            return fail;
     }
-    // libburn ends a drive's previous job a moment after that drive went idle, and refuses a new
-    // write meanwhile; such a refusal is tried again, any other one ends the burn. A refused
-    // write leaves the drive idle at once (and the drive may still claim it wrote well).
-    bool writing = false;
-    LibraryMessage refusal;
-    for (int attempt = 0; attempt < 50 && !writing; ++attempt) {
-        {
-            std::lock_guard<std::mutex> lock(libraryMutex());
-            burn::burn_disc_write(opts, disc);
-            writing =
-                burn::burn_drive_get_status(grabbed.drive(), nullptr) != burn::BURN_DRIVE_IDLE;
-            if (!writing)
-                refusal = takeMessage();
-        }
-        if (!writing && refusal.code != kPreviousJobStillRunning)
-            break;
-        if (!writing)
-            std::this_thread::sleep_for(100ms);
-    }
-    if (!writing) {
-        std::lock_guard<std::mutex> lock(libraryMutex());
-        grabbed.release(false);
-        freeWriteObjects();
-        return failure(kWriteFailed,
-                       refusal.text.isEmpty() ? burnrules::burnFailedText() : refusal.text);
-    }
-
-    burnrules::StageTracker stages;
-    const auto raise = [&](const std::vector<burnrules::BurnStage>& raised) {
-        for (burnrules::BurnStage stage : raised) {
-            if (stage == burnrules::BurnStage::Started) {
-                report(reports.writingStarted);
-            } else {
-                // Every byte has gone to the drive once it closes the session.
-                if (reports.progress)
-                    reports.progress(100);
-                report(reports.closing);
-            }
-        }
-    };
-    bool cancelled = false;
-    for (;;) {
-        burn::burn_progress progress = {};
-        burn::burn_drive_status status;
-        {
-            std::lock_guard<std::mutex> lock(libraryMutex());
-            status = burn::burn_drive_get_status(grabbed.drive(), &progress);
-            if (!cancelled && reports.abortRequested && reports.abortRequested() &&
-                status != burn::BURN_DRIVE_IDLE) {
-                burn::burn_drive_cancel(grabbed.drive());
-                cancelled = true;
-            }
-        }
-        if (status == burn::BURN_DRIVE_IDLE)
-            break;
-        if (status == burn::BURN_DRIVE_SPAWNING) {
-            std::this_thread::sleep_for(10ms);
-            continue;
-        }
-        raise(stages.observe(activityOf(status)));
-        if (reports.progress && activityOf(status) == DriveActivity::Writing && !stages.closing())
-            reports.progress(burnrules::progressPercent(progress.sector, progress.sectors));
-        std::this_thread::sleep_for(50ms);
-    }
-    if (!cancelled && reports.abortRequested && reports.abortRequested())
-        cancelled = true;
-
-    bool wroteWell = false;
-    QString why;
-    {
-        std::lock_guard<std::mutex> lock(libraryMutex());
-        wroteWell = burn::burn_drive_wrote_well(grabbed.drive()) == 1;
-        why = takeLibraryMessage();
-        grabbed.release(false);
-        freeWriteObjects();
-    }
-    if (cancelled)
-        return BurnResult{BurnEnd::Cancelled, kCancelled, burnrules::burnCancelledText(), {}};
-    if (!wroteWell)
-        return failure(kWriteFailed, why.isEmpty() ? burnrules::burnFailedText() : why);
-    raise(stages.finish(true));
+    BurnResult written = followWrite(grabbed, opts, disc, reports, freeWriteObjects);
+    if (written.end != BurnEnd::Done)
+        return written;
     BurnResult done;
     done.end = BurnEnd::Done;
     if (request.drive.image && !request.simulate) {
@@ -718,6 +758,71 @@ BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports)
             return fail;
     }
     return done;
+}
+
+BurnResult writeAudioDisc(const AudioDiscRequest& request, const BurnReports& reports)
+{
+    if (!librariesReady())
+        return failure(kNoLibrary, burnrules::burnFailedText());
+    if (request.drive.image || request.trackFiles.isEmpty())
+        return failure(kNoDrive, burnrules::driveUnavailableText());
+    BurnResult fail;
+    GrabbedDrive grabbed;
+    WriteObjects w;
+    burn::burn_write_opts*& opts = w.opts;
+    burn::burn_disc*& disc = w.disc;
+    burn::burn_session*& session = w.session;
+    std::vector<burn::burn_track*>& tracks = w.tracks;
+    std::vector<burn::burn_source*>& sources = w.sources;
+    const auto freeWriteObjects = [&w] { w.free(); };
+    {
+        std::lock_guard<std::mutex> lock(libraryMutex());
+        takeLibraryMessage();
+        if (!grabbed.grab(request.drive.address, true)) {
+            const QString why = takeLibraryMessage();
+            return failure(kDriveUnavailable,
+                           why.isEmpty() ? burnrules::driveUnavailableText() : why);
+        }
+        if (settledStatus(grabbed.drive()) != burn::BURN_DISC_BLANK) {
+            grabbed.release(false);
+            return failure(kDiscNotBlank, burnrules::discNotBlankText(request.drive.letter));
+        }
+        opts = burn::burn_write_opts_new(grabbed.drive());
+        disc = burn::burn_disc_create();
+        session = burn::burn_session_create();
+        bool made = opts && disc && session;
+        for (const QString& file : request.trackFiles) {
+            if (!made)
+                break;
+            const QByteArray path = QFile::encodeName(file);
+            burn::burn_source* source = burn::burn_file_source_new(path.constData(), nullptr);
+            burn::burn_track* track = burn::burn_track_create();
+            if (source)
+                sources.push_back(source);
+            if (track)
+                tracks.push_back(track);
+            made = source && track;
+            if (!made)
+                break;
+            // The data is already whole sectors of little-endian CD audio.
+            burn::burn_track_define_data(track, 0, 0, 0, BURN_AUDIO);
+            burn::burn_track_set_byte_swap(track, 0);
+            burn::burn_track_set_source(track, source);
+            burn::burn_session_add_track(session, track, BURN_POS_END);
+        }
+        if (!made) {
+            freeWriteObjects();
+            grabbed.release(false);
+            return failure(kNoLibrary, burnrules::burnFailedText());
+        }
+        burn::burn_disc_add_session(disc, session, BURN_POS_END);
+        burn::burn_write_opts_set_perform_opc(opts, 0);
+        burn::burn_write_opts_set_multi(opts, request.closeDisc ? 0 : 1);
+        burn::burn_write_opts_set_underrun_proof(opts, 1);
+        if (!chooseWriteType(grabbed, opts, disc, request.speed, freeWriteObjects, &fail))
+            return fail;
+    }
+    return followWrite(grabbed, opts, disc, reports, freeWriteObjects);
 }
 
 } // namespace optical

@@ -96,6 +96,16 @@ enum BurnError : int32_t {
 // again. Nothing is left of an image that did not end well.
 BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports);
 
+// An audio CD on a real drive: each file holds one track's CD audio (44.1 kHz 16-bit stereo,
+// little-endian, whole 2352-byte sectors). The image drive takes no audio: it is refused.
+struct AudioDiscRequest {
+    Drive drive;
+    QStringList trackFiles;
+    int32_t speed = 0; // kB/s; 0 or 65535 the fastest
+    bool closeDisc = true;
+};
+BurnResult writeAudioDisc(const AudioDiscRequest& request, const BurnReports& reports);
+
 // Bytes the image of a request would take; -1 with the reason in *error when it cannot be built.
 int64_t imageBytes(const BurnRequest& request, QString* error);
 

@@ -33,53 +33,28 @@ cAudioDataBurner::~cAudioDataBurner()
 
 int32_t cAudioDataBurner::DriveCount()
 {
-    m_drives = optical::drives();
-    return int32_t(m_drives.size());
+    return m_drives.count();
 }
 
 QString cAudioDataBurner::DriveName(int32_t index)
 {
-    if (m_drives.empty())
-        m_drives = optical::drives();
-    if (index < 1 || index > int32_t(m_drives.size()))
-        return QString();
-    const optical::Drive& d = m_drives[size_t(index - 1)];
-    return d.letter + QLatin1Char(' ') +
-           burnrules::driveDescription(d.vendor, d.product, d.address);
-}
-
-bool cAudioDataBurner::drive(const QString& letter, optical::Drive* found)
-{
-    const QChar wanted = burnrules::letterOf(letter);
-    for (const optical::Drive& d : m_drives) {
-        if (!wanted.isNull() && burnrules::letterOf(d.letter) == wanted) {
-            *found = d;
-            return true;
-        }
-    }
-    return optical::findDrive(letter, found);
+    return m_drives.name(index);
 }
 
 int32_t cAudioDataBurner::SpeedCount(QString& letter)
 {
-    m_speeds.clear();
-    optical::Drive d;
-    if (drive(letter, &d))
-        m_speeds = burnrules::speedList(optical::writeSpeeds(d));
-    return int32_t(m_speeds.size());
+    return m_drives.speedCount(letter);
 }
 
 int32_t cAudioDataBurner::Speed(int32_t index) const
 {
-    if (index < 1 || index > int32_t(m_speeds.size()))
-        return 0;
-    return m_speeds[size_t(index - 1)];
+    return m_drives.speed(index);
 }
 
 bool cAudioDataBurner::IsDriveReady(const QString& letter)
 {
     optical::Drive d;
-    if (!drive(letter, &d))
+    if (!m_drives.find(letter, &d))
         return false;
     const optical::DiscState state = optical::discState(d);
     return state == optical::DiscState::Blank || state == optical::DiscState::NotBlank;
@@ -88,7 +63,7 @@ bool cAudioDataBurner::IsDriveReady(const QString& letter)
 bool cAudioDataBurner::IsDiscEmpty(const QString& letter)
 {
     optical::Drive d;
-    return drive(letter, &d) && optical::discState(d) == optical::DiscState::Blank;
+    return m_drives.find(letter, &d) && optical::discState(d) == optical::DiscState::Blank;
 }
 
 bool cAudioDataBurner::AddFile(QString& path)
@@ -120,7 +95,7 @@ void cAudioDataBurner::Burn(const QString& letter, int32_t speed)
         return; // the running burn's end is still to come
     optical::BurnRequest r = request();
     r.speed = speed;
-    const bool known = drive(letter, &r.drive);
+    const bool known = m_drives.find(letter, &r.drive);
     // The window adds the files anew for every burn.
     m_files.clear();
     if (!known) {
@@ -136,14 +111,12 @@ void cAudioDataBurner::Burn(const QString& letter, int32_t speed)
 
 bool cAudioDataBurner::OpenTray(const QString& letter)
 {
-    optical::Drive d;
-    return drive(letter, &d) && optical::openTray(d);
+    return m_drives.openTray(letter);
 }
 
 bool cAudioDataBurner::CloseTray(const QString& letter)
 {
-    optical::Drive d;
-    return drive(letter, &d) && optical::closeTray(d);
+    return m_drives.closeTray(letter);
 }
 
 void cAudioDataBurner::Close()
@@ -160,7 +133,7 @@ void cAudioDataBurner::abort()
 int64_t cAudioDataBurner::discCapacity(const QString& letter)
 {
     optical::Drive d;
-    return drive(letter, &d) ? optical::capacityBytes(d) : 0;
+    return m_drives.find(letter, &d) ? optical::capacityBytes(d) : 0;
 }
 
 int64_t cAudioDataBurner::imageSize() const

@@ -7,6 +7,7 @@
 // again, so the owner may take it as the end. The burn list is emptied by every Burn call.
 
 #include "components/burn/BurnJob.h"
+#include "components/burn/DriveChoice.h"
 #include "components/burn/OpticalDrives.h"
 
 #include <QObject>
@@ -78,12 +79,10 @@ signals:
     void Message(int32_t number, const QString& text);
 
 private:
-    bool drive(const QString& letter, optical::Drive* found);
     optical::BurnRequest request() const;
 
     BurnJob m_job;
-    std::vector<optical::Drive> m_drives;
-    std::vector<int32_t> m_speeds;
+    DriveChoice m_drives;
     QStringList m_files;
     QString m_volumeLabel;
     QString m_fileSystem = QStringLiteral("CDFS");

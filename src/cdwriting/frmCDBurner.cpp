@@ -1,0 +1,328 @@
+#include "cdwriting/frmCDBurner.h"
+
+#include "components/burn/OpticalDrives.h"
+#include "components/burn/cAudioBurner.h"
+#include "core/AppModes.h"
+#include "core/FileFunctions.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/ListItem.h"
+#include "mainwindow/MainWindowServices.h"
+#include "platform/PerUserSettings.h"
+#include "platform/Presenter.h"
+#include "settings/DialogLook.h"
+#include "settings/SettingsValues.h"
+#include "tooldialogs/EndOfJob.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTextCursor>
+
+#include <cmath>
+
+using namespace settingsui;
+
+namespace {
+constexpr int32_t kMaxSpeed = 65535;
+const QString kEjectSection = QStringLiteral("General");
+const QString kEjectKey = QStringLiteral("chkOpenCDdrive");
+} // namespace
+
+frmCDBurner::frmCDBurner(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
+{
+    cAudioBurner1 = new cAudioBurner(this);
+    cAudioBurner1->setObjectName(QStringLiteral("cAudioBurner1"));
+    connect(cAudioBurner1, &cAudioBurner::Progress, this,
+            [this](int16_t percent, int16_t track) { cAudioBurner1_Progress(percent, track); });
+    connect(cAudioBurner1, &cAudioBurner::SubProgress, this, [this](int16_t value, int16_t) {
+        prgCurrnet->setValue(value);
+        // Lets "Abort", the tabs and the link be clicked while a burn runs.
+        QApplication::processEvents();
+    });
+    connect(cAudioBurner1, &cAudioBurner::ClosingSession, this,
+            [this] { Stage(QStringLiteral("Closing session...")); });
+    connect(cAudioBurner1, &cAudioBurner::ClosingTrack, this,
+            [this](int16_t) { Stage(QStringLiteral("Closing track...")); });
+    connect(cAudioBurner1, &cAudioBurner::CachingTrack, this,
+            [this] { Stage(QStringLiteral("Caching track...")); });
+    connect(cAudioBurner1, &cAudioBurner::WritingTrack, this,
+            [this] { Stage(QStringLiteral("Writing track...")); });
+    connect(cAudioBurner1, &cAudioBurner::Finished, this, [this] { cAudioBurner1_Finished(); });
+    connect(cAudioBurner1, &cAudioBurner::Error, this,
+            [this](int32_t code, const QString& text) { cAudioBurner1_Error(code, text); });
+
+    BuildBurnerOptions();
+    FillDrives();
+    chkOpenCDdrive->setChecked(
+        int16_t(platform::GetSetting(g_sProductName, kEjectSection, kEjectKey, "1").toInt()) == 1);
+}
+
+frmCDBurner::~frmCDBurner()
+{
+    cAudioBurner1->Close();
+}
+
+void frmCDBurner::BuildBurnerOptions()
+{
+    // The first tab holds the burner's options instead of a destination, a format and a
+    // file-name pattern.
+    for (QWidget* w : TabSettings->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w != prgSize && w != lblDataSize) {
+            w->hide();
+            w->setObjectName(QString());
+        }
+    }
+    QFrame* p = TabSettings;
+    QLabel* cds = makeLabel(p, QStringLiteral("CDs:"), 120, 120);
+    cboDrv = makeCombo(p, "cboDrv", 900, 120, 4600);
+    captionFor(cds, cboDrv);
+    cmdOpenCD = new QPushButton(QStringLiteral("Open CD"), p);
+    cmdOpenCD->setObjectName(QStringLiteral("cmdOpenCD"));
+    place(cmdOpenCD, 5600, 100, 1300, 315);
+    QLabel* speeds = makeLabel(p, QStringLiteral("Speeds:"), 120, 540);
+    cboSpeed = makeCombo(p, "cboSpeed", 900, 540, 4600);
+    captionFor(speeds, cboSpeed);
+    cmdClose = new QPushButton(QStringLiteral("Close CD"), p);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    place(cmdClose, 5600, 520, 1300, 315);
+    makeLabel(p, QStringLiteral("Disk Size"), 120, 960);
+    lblDiskSize =
+        makeLabel(p, QStringLiteral("Disk Size"), 1800, 960, QStringLiteral("lblDiskSize"));
+    makeLabel(p, QStringLiteral("Disk Capacity"), 120, 1260);
+    lblDiskCapacity = makeLabel(p, QStringLiteral("Disk Capacity"), 1800, 1260,
+                                QStringLiteral("lblDiskCapacity"));
+    makeLabel(p, QStringLiteral("Disk State"), 120, 1560);
+    lblState = makeLabel(p, QStringLiteral("State"), 1800, 1560, QStringLiteral("lblState"));
+    for (QLabel* l : {lblDiskSize, lblDiskCapacity, lblState})
+        l->setMinimumWidth(tw(5000));
+    lblBrowse =
+        makeLink(p, "lblOpenDestinationDestinationFolder", QStringLiteral("Browse with explorer"),
+                 QStringLiteral("Browse with the explorer."), [this] { OpenDriveRoot(); });
+    place(lblBrowse, 5000, 1560, 2000, 255);
+    makeLabel(p, QStringLiteral("0 MIN"), 120, 1900);
+    makeLabel(p, QStringLiteral("80 MIN"), 6400, 1900);
+    if (prgSize)
+        place(prgSize, 120, 2160, 6880, 255);
+    if (lblDataSize)
+        place(lblDataSize, 120, 2460, 6880, 255);
+    connect(cboDrv, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            cboDrv_Click();
+    });
+    connect(cmdOpenCD, &QPushButton::clicked, this, [this] { cmdOpenCD_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+
+    chkOpenCDdrive = makeCheck(TabEvents, "chkOpenCDdrive", QStringLiteral("Open the CD drive"),
+                               360, 1920 + 360, 4000);
+}
+
+QString frmCDBurner::DriveLetter() const
+{
+    return cboDrv->currentText().left(1);
+}
+
+void frmCDBurner::Log(const QString& message)
+{
+    AppendLog(message, txtLog);
+}
+
+void frmCDBurner::Stage(const QString& text)
+{
+    Log(text);
+    lblCurrentTrack->setText(text);
+}
+
+int16_t frmCDBurner::CapacityMinutes(int32_t capacity)
+{
+    // Round half to even, as the conversion to a whole number does.
+    return int16_t(std::nearbyint(double(capacity) / 153535.0 / 60.0));
+}
+
+QString frmCDBurner::SpeedText(int32_t speed)
+{
+    return QString::number(speed) + QStringLiteral(" KB/s (") + QString::number(speed / 176) +
+           QStringLiteral("x)");
+}
+
+void frmCDBurner::FillDrives()
+{
+    const int32_t count = cAudioBurner1->DriveCount();
+    {
+        // The first drive is selected once the list is whole.
+        const QSignalBlocker quiet(cboDrv);
+        for (int32_t i = 1; i <= count; ++i)
+            cboDrv->addItem(cAudioBurner1->DriveName(i));
+    }
+    if (cboDrv->count() > 0) {
+        cboDrv->setCurrentIndex(0);
+        cboDrv_Click();
+    }
+}
+
+void frmCDBurner::FillSpeeds()
+{
+    QString letter = DriveLetter();
+    const int32_t count = cAudioBurner1->SpeedCount(letter);
+    cboSpeed->clear();
+    for (int32_t i = 1; i <= count; ++i) {
+        const int32_t s = cAudioBurner1->Speed(i);
+        cboSpeed->addItem(SpeedText(s), s);
+    }
+    cboSpeed->addItem(QStringLiteral("Max."), kMaxSpeed);
+    cboSpeed->setCurrentIndex(cboSpeed->count() - 1);
+}
+
+void frmCDBurner::cboDrv_Click()
+{
+    const QString letter = DriveLetter();
+    FillSpeeds();
+    lblDiskSize->setText(QString::number(cAudioBurner1->DiscSize(letter)));
+    lblDiskCapacity->setText(QString::number(CapacityMinutes(cAudioBurner1->DiscCapacity(letter))) +
+                             QStringLiteral(" Min"));
+    lblState->setText(cAudioBurner1->DiscState(letter));
+    QPalette palette = lblState->palette();
+    QFont font = lblState->font();
+    if (lblState->text().isEmpty()) {
+        lblState->setText(QStringLiteral("OK - Ready to be burn."));
+        palette.setColor(QPalette::WindowText, QColor(0, 128, 0));
+        font.setBold(false);
+    } else {
+        palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        font.setBold(true);
+    }
+    lblState->setPalette(palette);
+    lblState->setFont(font);
+}
+
+void frmCDBurner::cmdOpenCD_Click()
+{
+    cAudioBurner1->OpenTray(DriveLetter());
+}
+
+void frmCDBurner::cmdClose_Click()
+{
+    cAudioBurner1->CloseTray(DriveLetter());
+}
+
+void frmCDBurner::OpenDriveRoot()
+{
+    // A drive's files have no folder of their own here; the image drive's are its images.
+    optical::Drive drive;
+    if (optical::findDrive(DriveLetter(), &drive) && drive.image)
+        endOfJobActions().OpenFolder(this, optical::imageFolder());
+}
+
+void frmCDBurner::cmdConvert_Click()
+{
+    if (!txtLog->toPlainText().isEmpty()) {
+        QTextCursor cursor(txtLog->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("\n"));
+    }
+    const int rows = m_rows->Rows();
+    Log(QStringLiteral("Preparing to burn: ") + QString::number(rows) + QStringLiteral(" tracks."));
+    m_bItemFailed = false;
+    cTabControl1->setCurrentIndex(2);
+    cTabControl1_TabClick(2);
+    Log(QStringLiteral("List the files to burn..."));
+    for (int row = 1; row <= rows; ++row) {
+        const QString path = m_rows->text(row, ciFile);
+        if (!cAudioBurner1->AddFile(path))
+            Log(QStringLiteral("Cannot add ") + GetFileName(path));
+    }
+    BurnDisk();
+}
+
+void frmCDBurner::BurnDisk()
+{
+    const int16_t count = cAudioBurner1->FileCount();
+    if (count < 1) {
+        cmdConvert->setEnabled(true);
+        platform::MsgBox(QStringLiteral("Nothing to burn."), platform::vbInformation, QString(),
+                         this);
+        return;
+    }
+    prgTotal->setMaximum(count);
+    if (cboDrv->currentIndex() < 0) {
+        // No drive to burn on: said plainly rather than leaving the burn hanging.
+        cAudioBurner1->Close();
+        platform::MsgBox(QStringLiteral("No CD burner was found."), platform::vbInformation,
+                         QString(), this);
+        return;
+    }
+    const QString letter = DriveLetter();
+    cAudioBurner1->BurnOption(true);
+    cmdConvert->setEnabled(false);
+    cAudioBurner1->Burn(letter, cboSpeed->currentData().toInt());
+}
+
+void frmCDBurner::cmdAbort_Click()
+{
+    if (!ConfirmAbort())
+        return;
+    cAudioBurner1->Abort();
+    cmdConvert->setEnabled(true);
+    if (MainWindowServices* main = mainWindowServices())
+        main->ShowBalloonTip(QStringLiteral("Aborted."),
+                             g_sProductName + QLatin1Char(' ') + g_sVersion, 1, 30);
+}
+
+void frmCDBurner::cAudioBurner1_Progress(int16_t percent, int16_t track)
+{
+    prgCurrnet->setValue(percent);
+    prgTotal->setValue(track);
+    if (track != m_lastTrack) {
+        lblFilesToConvert->setText(QStringLiteral("Files: ") + QString::number(m_lastTrack + 1) +
+                                   QLatin1Char('/') + QString::number(m_rows->Rows()));
+        m_lastTrack = track;
+    }
+}
+
+void frmCDBurner::cAudioBurner1_Finished()
+{
+    prgTotal->setValue(prgTotal->maximum());
+    Stage(QStringLiteral("Finished."));
+    cmdConvert->setEnabled(true);
+    DoEndEvents();
+}
+
+void frmCDBurner::cAudioBurner1_Error(int32_t code, const QString& text)
+{
+    m_bItemFailed = true;
+    Log(QStringLiteral("Error:") + text + QLatin1Char('(') + QString::number(code) +
+        QLatin1Char(')'));
+    lblCurrentTrack->setText(QStringLiteral("Error:") + text + QLatin1Char('(') +
+                             QString::number(code) + QLatin1Char(')'));
+    cmdConvert->setEnabled(true);
+}
+
+void frmCDBurner::DoEndEvents()
+{
+    EndOfJobActions& actions = endOfJobActions();
+    const EventsWhenDone events = EventSwitches();
+    if (events.chkPlaySound)
+        actions.PlaySound(g_sPlayAtEnd);
+    if (events.chkOpenDestFolder)
+        OpenDriveRoot();
+    if (events.chkNoticeApp) {
+        if (MainWindowServices* main = mainWindowServices())
+            actions.RunProgram(main->GetNoticAppParameters());
+    }
+    if (chkOpenCDdrive->isChecked())
+        cmdOpenCD_Click();
+    if (events.chkTurnOffComputer && !m_bItemFailed)
+        actions.TurnOffCountdown(30);
+}
+
+void frmCDBurner::ReleaseComponents()
+{
+    cAudioBurner1->Close();
+    platform::SaveSetting(g_sProductName, kEjectSection, kEjectKey,
+                          chkOpenCDdrive->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The audio CD maker: burns the dialog's rows, unconverted, as an audio CD through the audio
+// burner component, on a real drive or the image drive, with the drive and speed lists, the disc
+// information of the chosen drive, the tray buttons and the end-of-job actions.
+
+#include "tooldialogs/frmToolDialog.h"
+
+class cAudioBurner;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+class frmCDBurner : public frmToolDialog {
+    Q_OBJECT
+public:
+    frmCDBurner(const Shape& shape, QWidget* owner);
+    ~frmCDBurner() override;
+
+    void BurnDisk();
+    void DoEndEvents();
+    bool ItemFailed() const { return m_bItemFailed; }
+    cAudioBurner* burner() const { return cAudioBurner1; }
+
+    // The number before " Min" for a capacity the component reports.
+    static int16_t CapacityMinutes(int32_t capacity);
+    // "7056 KB/s (40x)".
+    static QString SpeedText(int32_t speed);
+
+protected:
+    void cmdConvert_Click() override;
+    void cmdAbort_Click() override;
+    void ReleaseComponents() override;
+
+private:
+    void BuildBurnerOptions();
+    void FillDrives();
+    void FillSpeeds();
+    void cboDrv_Click();
+    void cmdOpenCD_Click();
+    void cmdClose_Click();
+    void OpenDriveRoot();
+    QString DriveLetter() const;
+    void Log(const QString& message);
+    void Stage(const QString& text);
+
+    void cAudioBurner1_Progress(int16_t percent, int16_t track);
+    void cAudioBurner1_Finished();
+    void cAudioBurner1_Error(int32_t code, const QString& text);
+
+    cAudioBurner* cAudioBurner1 = nullptr;
+    QComboBox* cboDrv = nullptr;
+    QComboBox* cboSpeed = nullptr;
+    QPushButton* cmdOpenCD = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QLabel* lblDiskSize = nullptr;
+    QLabel* lblDiskCapacity = nullptr;
+    QLabel* lblState = nullptr;
+    QLabel* lblBrowse = nullptr;
+    QCheckBox* chkOpenCDdrive = nullptr;
+    bool m_bItemFailed = false;
+    int32_t m_lastTrack = 0;
+};
