@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/CurrentListAdder.h"
+#include "cdwriting/frmDataBurner3.h"
 
 #include "components/audio/AudioTags.h"
 #include "core/AppModes.h"
@@ -104,6 +105,10 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
     // The main window opens the batch tools through this, without linking them.
     static ToolDialogLauncher toolDialogs;
     setToolDialogServices(&toolDialogs);
+    toolDialogs.Register(QStringLiteral("frmDataBurner3"),
+                         [](const frmToolDialog::Shape& shape, QWidget* owner) {
+                             return std::make_unique<frmDataBurner3>(shape, owner);
+                         });
     // The same for the recorder, the analyser and text to speech.
     static RecordingLauncher recordingWindows;
     setRecordingServices(&recordingWindows);
