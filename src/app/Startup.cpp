@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/CurrentListAdder.h"
+#include "cdwriting/frmDataBurner3.h"
 
 #include "cdwriting/frmCDBurner.h"
 #include "components/audio/AudioTags.h"
@@ -122,6 +123,10 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
     toolDialogs.Register("frmCDBurner", [](const frmToolDialog::Shape& shape, QWidget* owner) {
         return std::make_unique<frmCDBurner>(shape, owner);
     });
+    toolDialogs.Register(QStringLiteral("frmDataBurner3"),
+                         [](const frmToolDialog::Shape& shape, QWidget* owner) {
+                             return std::make_unique<frmDataBurner3>(shape, owner);
+                         });
     // The same for the recorder, the analyser and text to speech.
     static RecordingLauncher recordingWindows;
     setRecordingServices(&recordingWindows);

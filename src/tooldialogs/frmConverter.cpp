@@ -312,32 +312,8 @@ void frmConverter::SetID3Tags(int lRow)
 
 void frmConverter::SetDestination()
 {
-    static const char* const kLogNames[] = {"WAV", "ACM WAV", "MP3", "WMA", "OGG", "APE"};
-    const int32_t index = TargetFormatIndex(cboTargetFormat->currentText());
-    cAudioConverter1->OutputFormat(index + 1);
-    switch (index) {
-    case tfACM: {
-        const AcmFormatSettings acm = AcmFormatFromSettings();
-        cAudioConverter1->SetAcmFormat(acm.sFormatTag, acm.sFormatName);
-        break;
-    }
-    case tfMP3:
-        cAudioConverter1->SetMp3Format(Mp3FormatFromSettings());
-        break;
-    case tfWMA:
-        cAudioConverter1->SetWmaFormat(WmaFormatFromSettings());
-        break;
-    case tfOGG:
-        cAudioConverter1->SetOggFormat(OggFormatFromSettings());
-        break;
-    case tfAPE:
-        cAudioConverter1->SetApeFormat(ApeFormatFromSettings().lCompressionLevel);
-        break;
-    default:
-        cAudioConverter1->SetWavFormat(WavFormatFromSettings());
-        break;
-    }
-    Log(QStringLiteral("Destination format: ") + QLatin1String(kLogNames[index]));
+    Log(QStringLiteral("Destination format: ") +
+        HandOverTargetFormat(*cAudioConverter1, cboTargetFormat->currentText()));
 }
 
 QString frmConverter::MakeDestFileName(int lRow) const

@@ -1,0 +1,170 @@
+// The MP3 data CD maker's whole job (convert every item to MP3 in the work folder, then burn them
+// to an ISO image on the image drive) against `lame` over the same files one by one followed by
+// `xorriso -as mkisofs -J -joliet-long` of lame's results, in the same run. Argument 1: the
+// number of items (default 30); each is three minutes of 44.1 kHz stereo tone, written to MP3
+// at 128 kbps, quality 5, joint stereo, on both sides. Ends with `ratio mp3cd V` (our time over
+// the reference's).
+
+#include "cdwriting/frmDataBurner3.h"
+#include "components/audio/AudioTags.h"
+#include "components/burn/OpticalDrives.h"
+#include "id3/Id3TagWriter.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/ListItem.h"
+#include "platform/Presenter.h"
+#include "settings/SettingsValues.h"
+#include "tooldialogs/EndOfJob.h"
+#include "tooldialogs/frmToolDialog.h"
+
+#include "BenchTiming.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+class NoActions : public EndOfJobActions {
+public:
+    void PlaySound(const QString&) override {}
+    void OpenFolder(QWidget*, const QString&) override {}
+    void RunProgram(const QString&) override {}
+    void TurnOffCountdown(int) override {}
+};
+
+// Answers OK to "Burn CD?" and keeps every other dialog closed.
+class BurnPresenter : public platform::Presenter {
+public:
+    int messageBox(const platform::MessageBoxRequest&) override { return platform::vbOK; }
+    platform::FileDialogAnswer fileDialog(const platform::FileDialogRequest&) override
+    {
+        return {};
+    }
+    QColor colorDialog(QWidget*, const QColor&) override { return {}; }
+    QString folderDialog(QWidget*, const QString&, const QString&) override { return {}; }
+    int execModal(QDialog*) override { return 0; }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int items = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
+
+    QTemporaryDir dir;
+    // The image drive and the work folder live in the data folder: a private one for this run.
+    qputenv("XDG_DATA_HOME", (dir.path() + QStringLiteral("/data")).toUtf8());
+    const QString in = dir.path() + QStringLiteral("/in/");
+    const QString theirs = dir.path() + QStringLiteral("/lame/");
+    QDir().mkpath(in);
+    QDir().mkpath(theirs);
+    const QString first = in + QStringLiteral("t0.wav");
+    timeTool(QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+              QStringLiteral("lavfi"), QStringLiteral("-i"),
+              QStringLiteral("sine=frequency=440:sample_rate=44100:duration=180"),
+              QStringLiteral("-ac"), QStringLiteral("2"), first});
+    QVector<ListItem> rows;
+    QStringList files;
+    for (int i = 0; i < items; ++i) {
+        const QString path = in + QStringLiteral("t%1.wav").arg(i);
+        if (i > 0 && !QFile::copy(first, path))
+            return 1;
+        files << path;
+        ListItem item;
+        item.setText(ciItemName, QStringLiteral("t%1.wav").arg(i));
+        item.setText(ciTime, QStringLiteral("00:03:00"));
+        item.setText(ciFile, path);
+        item.setText(ciRangeAll, QStringLiteral("1"));
+        item.setText(ciTagTitle, QStringLiteral("t%1").arg(i));
+        item.setText(ciTagTrack, QStringLiteral("[TRACK_NUM]"));
+        rows << item;
+    }
+
+    g_lMp3Bitrate = 128;
+    g_lMp3Quality = 5;
+    g_lMp3SampleRate = 44100;
+    g_lMp3ModeIndex = 1;
+    setMp3TagWriter(WriteId3Tags);
+    NoActions quiet;
+    setEndOfJobActions(&quiet);
+    BurnPresenter answers;
+    platform::setPresenter(&answers);
+
+    // Ours: the data CD maker as "MP3 CD Maker" opens it, first engine, the image drive.
+    ToolDialogLauncher launcher;
+    launcher.Register(QStringLiteral("frmDataBurner3"),
+                      [](const frmToolDialog::Shape& shape, QWidget* owner) {
+                          return std::make_unique<frmDataBurner3>(shape, owner);
+                      });
+    std::unique_ptr<ToolDialogLaunch> tool =
+        launcher.CreateToolDialog(QStringLiteral("frmDataBurner3"), nullptr);
+    if (!tool)
+        return 1;
+    tool->SetTitle(QStringLiteral("MP3 CD Maker"));
+    tool->SetTargetFormat(QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)"));
+    tool->SetFolderName(QStringLiteral("Bench"));
+    tool->Rows().setRows(rows);
+    tool->SetCurrentRow(1);
+    QDialog* d = tool->dialog();
+    d->show();
+    d->findChild<QComboBox*>(QStringLiteral("cmbEngine"))->setCurrentIndex(0);
+    auto* drives = d->findChild<QComboBox*>(QStringLiteral("cboDrv"));
+    drives->setCurrentIndex(drives->count() - 1);
+    auto* convert = d->findChild<QPushButton*>(QStringLiteral("cmdConvert"));
+    auto* exitButton = d->findChild<QPushButton*>(QStringLiteral("cmdExit"));
+    QEventLoop loop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (convert->isEnabled() && exitButton->isEnabled())
+            loop.quit();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    convert->click();
+    watch.start(5);
+    loop.exec();
+    const double ourSeconds = timer.nsecsElapsed() / 1e9;
+    const QString ourIso = optical::imageFolder() + QStringLiteral("/Bench.iso");
+    if (!QFileInfo(ourIso).isFile()) {
+        std::fprintf(stderr, "ours wrote no image\n");
+        return 1;
+    }
+    platform::setPresenter(nullptr);
+
+    // The reference: lame per file, then the image of its results.
+    timer.restart();
+    for (int i = 0; i < items; ++i)
+        timeTool(QStringLiteral("lame"),
+                 {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"),
+                  QStringLiteral("-q"), QStringLiteral("5"), QStringLiteral("-m"),
+                  QStringLiteral("j"), QStringLiteral("--tt"), QStringLiteral("t%1").arg(i),
+                  QStringLiteral("--tn"), QString::number(i + 1), files[i],
+                  theirs + QStringLiteral("t%1.mp3").arg(i)});
+    const QString theirIso = dir.path() + QStringLiteral("/reference.iso");
+    timeTool(QStringLiteral("xorriso"),
+             {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-quiet"),
+              QStringLiteral("-J"), QStringLiteral("-joliet-long"), QStringLiteral("-V"),
+              QStringLiteral("Bench"), QStringLiteral("-o"), theirIso, theirs});
+    const double refSeconds = timer.nsecsElapsed() / 1e9;
+
+    std::printf("items: %d (3 min each)\n", items);
+    std::printf("ours: %.2f s, image %lld bytes\n", ourSeconds,
+                static_cast<long long>(QFileInfo(ourIso).size()));
+    std::printf("lame + xorriso: %.2f s, image %lld bytes\n", refSeconds,
+                static_cast<long long>(QFileInfo(theirIso).size()));
+    std::printf("ratio mp3cd %.3f\n", ourSeconds / refSeconds);
+    return 0;
+}

@@ -1,0 +1,818 @@
+#include "cdwriting/frmDataBurner3.h"
+
+#include "components/audio/cAudioConverter.h"
+#include "components/burn/cAudioDataBurner.h"
+#include "components/burn/cBurner.h"
+#include "components/cGrid.h"
+#include "core/AppModes.h"
+#include "core/FileFunctions.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/ListItem.h"
+#include "mainwindow/MainWindowServices.h"
+#include "platform/Folders.h"
+#include "platform/PerUserSettings.h"
+#include "platform/Presenter.h"
+#include "settings/DialogLook.h"
+#include "settings/SettingsValues.h"
+#include "tooldialogs/TagTokens.h"
+#include "tooldialogs/ToolJob.h"
+#include "tooldialogs/ToolNaming.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTextCursor>
+#include <QTime>
+#include <QTimer>
+
+using namespace settingsui;
+
+namespace {
+constexpr int32_t kMaxSpeed = 65535;
+constexpr int32_t kUnusableNameCode = -1;
+
+int32_t leadingNumber(const QString& text)
+{
+    // The number at the start of a stored text, 0 when there is none.
+    int end = 0;
+    const QString t = text.trimmed();
+    if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))
+        ++end;
+    while (end < t.size() && (t[end].isDigit() || t[end] == QLatin1Char('.')))
+        ++end;
+    bool ok = false;
+    const double value = t.left(end).toDouble(&ok);
+    return ok ? RoundHalfEven(value) : 0;
+}
+} // namespace
+
+frmDataBurner3::frmDataBurner3(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
+{
+    cAudioConverter1 = new cAudioConverter(this);
+    cAudioConverter1->setObjectName(QStringLiteral("cAudioConverter1"));
+    m_job = new ConverterToolJob(*cAudioConverter1, this);
+    connect(m_job, &ToolJob::Progress, this, [this](int32_t p) { cAudioConverter1_Progress(p); });
+    connect(m_job, &ToolJob::Notice, this, [this](const QString& text) { Log(text); });
+    connect(m_job, &ToolJob::Done, this, [this] { cAudioConverter1_Done(); });
+    connect(m_job, &ToolJob::Error, this,
+            [this](int32_t code, const QString& text) { cAudioConverter1_Error(code, text); });
+    connect(m_job, &ToolJob::Aborted, this, [this] { cAudioConverter1_Aborted(); });
+
+    cAudioDataBurner1 = new cAudioDataBurner(this);
+    cAudioDataBurner1->setObjectName(QStringLiteral("cAudioDataBurner1"));
+    cBurner1 = new cBurner(this);
+    cBurner1->setObjectName(QStringLiteral("cBurner1"));
+    ConnectEngineV1();
+    ConnectEngineV2();
+
+    BuildBurnerControls();
+    FillDrivesV1();
+    // The engine kept per user; a value that is no position of the list selects nothing.
+    const int32_t engine =
+        leadingNumber(platform::GetSetting(g_sProductName, QStringLiteral("BurnerEngine"),
+                                           QStringLiteral("cmbEngine"), QStringLiteral("0")));
+    // A stored value that is no engine falls back to the first, so a burn never takes the second
+    // engine's road with the first engine's drives.
+    cmbEngine->setCurrentIndex(engine >= 0 && engine < cmbEngine->count() ? engine : 0);
+    UpdateFormatControlsEnabled();
+}
+
+frmDataBurner3::~frmDataBurner3()
+{
+    if (m_job)
+        m_job->Close();
+    if (cAudioDataBurner1)
+        cAudioDataBurner1->Close();
+    if (cBurner1)
+        cBurner1->stop();
+}
+
+void frmDataBurner3::BuildBurnerControls()
+{
+    // The data CD maker has no destination folder: the shared destination controls go, the
+    // burner's options take their place.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             txtToPath, cmdSelectPath, chkOverWrite, lblSetAsDefaultDestination,
+             lblOpenDestinationDestinationFolder, lblSetAsDefaultFormat, lblSetAsDefaultFileName})
+        if (w)
+            w->hide();
+    for (QLabel* l : TabSettings->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (l->text() == QLatin1String("Destination:") || l->text() == QLatin1String("CD Name:") ||
+            l->text() == QLatin1String("Audio Format:") ||
+            l->text() == QLatin1String("File Name Format:"))
+            l->hide();
+
+    QFrame* p = TabSettings;
+    makeLabel(p, QStringLiteral("Burning Engine:"), 360, 120);
+    cmbEngine = makeCombo(
+        p, "cmbEngine", 360, 360, 3705,
+        {QStringLiteral("IMAPI V1 - CDs only."), QStringLiteral("IMAPI V2 - CDs / DVDs")});
+    connect(cmbEngine, &QComboBox::currentIndexChanged, this, [this] { cmbEngine_Click(); });
+    makeLabel(p, QStringLiteral("Destination CD:"), 360, 975);
+    lblRefreshCDInfo = makeLink(p, "lblRefreshCDInfo", QStringLiteral("Refresh"),
+                                QStringLiteral("Refresh CD Information"), [] {});
+    place(lblRefreshCDInfo, 2475, 960, 600, 255);
+    lblOpenCDDoor =
+        makeLink(p, "lblOpenCDDoor", QStringLiteral("Open"), QStringLiteral("Open CD"),
+                 [this] { cAudioDataBurner1->OpenTray(cboDrv->currentText().left(1)); });
+    place(lblOpenCDDoor, 3120, 960, 450, 255);
+    lblCloseCDDoor =
+        makeLink(p, "lblCloseCDDoor", QStringLiteral("Close"), QStringLiteral("Close CD"),
+                 [this] { cAudioDataBurner1->CloseTray(cboDrv->currentText().left(1)); });
+    place(lblCloseCDDoor, 3600, 960, 450, 255);
+    cboDrv = makeCombo(p, "cboDrv", 360, 1200, 3705);
+    connect(cboDrv, &QComboBox::currentIndexChanged, this, [this] { cboDrv_Click(); });
+    lblCDStatus = makeLabel(p, QStringLiteral("Ready."), 405, 1560, QStringLiteral("lblCDStatus"));
+    makeLabel(p, QStringLiteral("Speeds:"), 4200, 960);
+    cboSpeed = makeCombo(p, "cboSpeed", 4200, 1200, 2610);
+    lblFileSys =
+        makeLabel(p, QStringLiteral("File Sytem:"), 4200, 960, QStringLiteral("lblFileSys"));
+    chkJOLIET = makeCheck(p, "chkJOLIET", QStringLiteral("JOLIET"), 4200, 1200, 1000);
+    chkISO = makeCheck(p, "chkISO", QStringLiteral("ISO"), 5280, 1200, 700);
+    chkUDF = makeCheck(p, "chkUDF", QStringLiteral("UDF"), 6000, 1200, 700);
+    chkJOLIET->setChecked(true);
+    chkISO->setChecked(true);
+    // The file-system group sits over the speed list.
+    for (QWidget* w : std::initializer_list<QWidget*>{lblFileSys, chkJOLIET, chkISO, chkUDF})
+        w->raise();
+    makeLabel(p, QStringLiteral("CD Name:"), 360, 2040);
+    if (m_folderBox)
+        place(m_folderBox, 360, 2280, 3705, 285);
+    chkDoNotConvertSource = makeCheck(
+        p, "chkDoNotConvertSource",
+        QStringLiteral(
+            "Do not convert the source items (burn the Items List with the same format they are)"),
+        360, 2760, 6495);
+    connect(chkDoNotConvertSource, &QCheckBox::toggled, this,
+            [this] { UpdateFormatControlsEnabled(); });
+    lblCDFormat =
+        makeLabel(p, QStringLiteral("CD Format:"), 360, 3240, QStringLiteral("lblCDFormat"));
+    QFont bold = lblCDFormat->font();
+    bold.setBold(true);
+    lblCDFormat->setFont(bold);
+    place(cboTargetFormat, 360, 3480, 5535, 315);
+    place(cmdEditTargetFormat, 6000, 3480, 1000, 315);
+    makeLabel(p, QStringLiteral("File Name Format:"), 360, 4080);
+    place(lblParameters, 5880, 4080, 1000, 255);
+    place(cboFileName, 360, 4320, 6465, 315);
+
+    QFrame* e = TabEvents;
+    chkOpenDestFolder->setText(QStringLiteral("Open destination folder"));
+    chkEraseTempfiles =
+        makeCheck(e, "chkEraseTempfiles", QStringLiteral("Erase Temp files"), 600, 2040, 4000);
+    chkEraseTempfiles->setFont(bold);
+    chkEraseTempfiles->setChecked(true);
+    lblErasetempfilesnow =
+        makeLink(e, "lblErasetempfilesnow", QStringLiteral("Erase temp files now."),
+                 QStringLiteral("Erase temp files now."), [this] { lblErasetempfilesnow_Click(); });
+    place(lblErasetempfilesnow, 600, 2400, 2500, 255);
+    chkOpenCDdrive =
+        makeCheck(e, "chkOpenCDdrive", QStringLiteral("Eject the CD door"), 600, 2760, 4000);
+    chkOpenCDdrive->setFont(bold);
+    chkOpenCDdrive->setChecked(true);
+    place(lblEventsSettings, 120, 3600, 2000, 255);
+}
+
+void frmDataBurner3::ReleaseComponents()
+{
+    EraseTempFiles();
+    platform::SaveSetting(g_sProductName, QStringLiteral("BurnerEngine"),
+                          QStringLiteral("cmbEngine"), QString::number(cmbEngine->currentIndex()));
+    m_job->Close();
+    cAudioDataBurner1->Close();
+}
+
+QString frmDataBurner3::GetBurnTempFolder()
+{
+    return platform::DataFolder() + QStringLiteral("/datacdtmp/");
+}
+
+void frmDataBurner3::EraseTempFiles()
+{
+    const QDir folder(GetBurnTempFolder());
+    for (const QString& name : folder.entryList(QDir::Files | QDir::NoDotAndDotDot))
+        QFile::remove(folder.filePath(name));
+}
+
+QString frmDataBurner3::Cell(int row, int column) const
+{
+    return m_rows->isRow(row) ? m_rows->text(row, column) : QString();
+}
+
+void frmDataBurner3::Log(const QString& message)
+{
+    AppendLog(message, txtLog);
+}
+
+void frmDataBurner3::Stage(const QString& text)
+{
+    lblCurrentTrack->setText(text);
+}
+
+void frmDataBurner3::Balloon(const QString& text)
+{
+    if (MainWindowServices* main = mainWindowServices())
+        main->ShowBalloonTip(text, g_sProductName + QLatin1Char(' ') + g_sVersion, 1, 30);
+}
+
+void frmDataBurner3::UpdateFormatControlsEnabled()
+{
+    const bool convert = !chkDoNotConvertSource->isChecked();
+    cboTargetFormat->setEnabled(convert);
+    cmdEditTargetFormat->setEnabled(convert);
+    lblCDFormat->setEnabled(convert);
+}
+
+// --- drives and engines ---
+
+void frmDataBurner3::cmbEngine_Click()
+{
+    const bool v2 = cmbEngine->currentIndex() != 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{chkJOLIET, chkISO, chkUDF, lblFileSys})
+        w->setVisible(v2);
+    if (v2)
+        FillDrivesV2();
+    else
+        FillDrivesV1();
+}
+
+void frmDataBurner3::FillDrivesV1()
+{
+    cboDrv->clear();
+    const int32_t n = cAudioDataBurner1->DriveCount();
+    for (int32_t i = 1; i <= n; ++i)
+        cboDrv->addItem(cAudioDataBurner1->DriveName(i));
+    if (n > 0) {
+        cboDrv->setCurrentIndex(0);
+        cboDrv_Click();
+    }
+}
+
+void frmDataBurner3::FillDrivesV2()
+{
+    cboDrv->clear();
+    const int32_t n = cBurner1->DriveCount();
+    for (int32_t i = 0; i < n; ++i)
+        cboDrv->addItem(cBurner1->DriveId(i) + QStringLiteral(" - ") + cBurner1->DriveName(i));
+    if (n > 0) {
+        cboDrv->setCurrentIndex(0);
+        cboDrv_Click();
+    }
+}
+
+void frmDataBurner3::cboDrv_Click()
+{
+    if (cmbEngine && cmbEngine->currentIndex() == 0)
+        FillSpeeds();
+}
+
+void frmDataBurner3::FillSpeeds()
+{
+    if (cboDrv->currentIndex() < 0)
+        return;
+    QString letter = cboDrv->currentText().left(1);
+    const int32_t n = cAudioDataBurner1->SpeedCount(letter);
+    cboSpeed->clear();
+    for (int32_t i = 1; i <= n; ++i) {
+        const int32_t s = cAudioDataBurner1->Speed(i);
+        cboSpeed->addItem(QString::number(s) + QStringLiteral(" KB/s (") +
+                              QString::number(s / 176) + QStringLiteral("x)"),
+                          s);
+    }
+    cboSpeed->addItem(QStringLiteral("Max."), kMaxSpeed);
+    cboSpeed->setCurrentIndex(cboSpeed->count() - 1);
+}
+
+void frmDataBurner3::SetBurnControlsEnabled(bool enabled)
+{
+    cmdConvert->setEnabled(enabled);
+    cmdExit->setEnabled(enabled);
+    lblOpenCDDoor->setEnabled(enabled);
+    lblCloseCDDoor->setEnabled(enabled);
+}
+
+// --- the job ---
+
+void frmDataBurner3::cmdConvert_Click()
+{
+    if (!txtLog->toPlainText().isEmpty()) {
+        QTextCursor cursor(txtLog->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("\n"));
+    }
+    m_bAbort = false;
+    // The second engine leaves Abort disabled after its burn; every job can be aborted.
+    cmdAbort->setEnabled(true);
+    prgCurrnet->setValue(0);
+    prgTotal->setValue(0);
+    Log(QStringLiteral("Preparing to burn: ") + QString::number(m_rows->Rows()) +
+        QStringLiteral(" tracks."));
+    if (cmbEngine->currentIndex() == 0) {
+        const QString letter = cboDrv->currentText().left(1);
+        const QString drive = cboDrv->currentText().left(2);
+        const bool ready = cAudioDataBurner1->IsDriveReady(letter);
+        if (!ready || !cAudioDataBurner1->IsDiscEmpty(letter)) {
+            Log(QStringLiteral("The CD drive '") + drive +
+                (ready ? QStringLiteral("' is not empty.") : QStringLiteral("' is not ready.")));
+            platform::MsgBox(QStringLiteral("Please insert an empty media into drive: ") + drive,
+                             platform::vbInformation | platform::vbOKOnly, QString(), this);
+            Log(QStringLiteral("Aborted."));
+            return;
+        }
+    }
+    m_jobPattern = cboFileName->currentText();
+    m_jobFormat = cboTargetFormat->currentText();
+    Log(QStringLiteral("Destination format: ") +
+        HandOverTargetFormat(*cAudioConverter1, m_jobFormat));
+    CreateFolderPath(GetBurnTempFolder().chopped(1));
+    m_loop.Begin();
+    g_ltmrUpToItemSecs = 0;
+    cTabControl1->setCurrentIndex(2);
+    cTabControl1_TabClick(2);
+    g_ltmrSces = 1;
+    m_rowNames = QStringList();
+    for (int i = 0; i < m_rows->Rows(); ++i)
+        m_rowNames << QString();
+    EraseTempFiles();
+    ConvertTracks();
+}
+
+void frmDataBurner3::ConvertTracks()
+{
+    cmdConvert->setEnabled(false);
+    cmdExit->setEnabled(false);
+    if (!Timer1->isActive())
+        Timer1->start();
+    lblCurrentTrack->setText(QStringLiteral("Ready."));
+
+    const int rows = m_rows->Rows();
+    bool ended = true;
+    if (chkDoNotConvertSource->isChecked()) {
+        ended = CopyTracks() == CopyEnd::Done;
+    } else {
+        prgTotal->setMaximum(rows * 100);
+        const BatchJobLoop::Pass pass =
+            m_loop.Walk(rows, [this](int row) { return ConvertTask(row); });
+        if (pass.end == BatchJobLoop::End::None)
+            return;
+        if (pass.logAborted)
+            Log(QStringLiteral("Aborted."));
+        ended = pass.end == BatchJobLoop::End::Done;
+    }
+    cmdConvert->setEnabled(true);
+    cmdExit->setEnabled(true);
+    if (ended)
+        EndOfConversion();
+    else
+        AbortedEnding();
+}
+
+frmDataBurner3::CopyEnd frmDataBurner3::CopyTracks()
+{
+    const int rows = m_rows->Rows();
+    prgTotal->setMaximum(rows);
+    const QString folder = GetBurnTempFolder();
+    for (int i = 1; i <= rows; ++i) {
+        // Lets an Abort click in before each row, as building a row's name does.
+        QApplication::processEvents();
+        if (m_bAbort) {
+            EraseTempFiles();
+            Log(QStringLiteral("Aborted."));
+            return CopyEnd::Aborted;
+        }
+        const QString name = MakeDestFileName(i);
+        const QString target = folder + name;
+        bool copy = IsUsableOutputName(name);
+        if (copy && QFileInfo::exists(target)) {
+            const int answer = platform::MsgBox(
+                QStringLiteral("The file name ") + name +
+                    QStringLiteral(" is already existed in the list to be burn. \r\n\r\n") +
+                    QStringLiteral("Overwtie it?"),
+                platform::vbInformation | platform::vbYesNoCancel, QString(), this);
+            if (answer == platform::vbCancel)
+                return CopyEnd::Done;
+            copy = answer == platform::vbYes;
+            if (copy)
+                QFile::remove(target);
+        }
+        if (copy) {
+            QFile source(Cell(i, ciFile));
+            if (source.copy(target)) {
+                m_rowNames[i - 1] = name;
+            } else {
+                // A copy that failed is reported like a row the converter fails on, and its row
+                // stays off the disc.
+                QFile::remove(target);
+                Log(QStringLiteral("Error: ") + source.errorString() + QLatin1Char('(') +
+                    QString::number(int(source.error())) + QLatin1Char(')'));
+                m_loop.ItemFailed();
+            }
+        }
+        prgTotal->setValue(i);
+        lblFilesToConvert->setText(QStringLiteral("Files: ") + QString::number(i) +
+                                   QLatin1Char('/') + QString::number(rows));
+    }
+    return CopyEnd::Done;
+}
+
+void frmDataBurner3::EndOfConversion()
+{
+    setWindowTitle(lblCurrentTrack->text());
+    prgCurrnet->setValue(100);
+    Timer1->stop();
+    prgTotal->setValue(0);
+    const int answer = platform::MsgBox(QStringLiteral("Burn CD?") + QString(46, ' '),
+                                        platform::vbOKCancel, QString(), this);
+    if (answer != platform::vbOK)
+        return;
+    if (cmbEngine->currentIndex() == 0)
+        BurnWithEngineV1();
+    else
+        BurnWithEngineV2();
+}
+
+void frmDataBurner3::AbortedEnding()
+{
+    lblCurrentTrack->setText(QStringLiteral("Aborted."));
+    setWindowTitle(lblCurrentTrack->text());
+    Balloon(QStringLiteral("Aborted."));
+}
+
+BatchJobLoop::TaskResult frmDataBurner3::ConvertTask(int lRow)
+{
+    const QString name = MakeDestFileName(lRow);
+    cGrid1->SelectedRow(lRow);
+    g_ltmrItemSecs = Cell(lRow, ciRangeAll) == QLatin1String("1")
+                         ? int32_t(QTime::fromString(Cell(lRow, ciTime), QStringLiteral("H:mm:ss"))
+                                       .msecsSinceStartOfDay() /
+                                   1000)
+                         : Cell(lRow, ciRangeLengthTime).toInt();
+    g_ltmrCurItemSecs = 0;
+    SetID3Tags(lRow);
+    lblFilesToConvert->setText(QStringLiteral("Files: ") + QString::number(lRow) +
+                               QLatin1Char('/') + QString::number(m_rows->Rows()));
+    const QString start = QStringLiteral("Start to convert: ") + GetFileName(Cell(lRow, ciFile)) +
+                          QStringLiteral("...");
+    Log(start);
+    lblCurrentTrack->setText(start);
+    cAudioConverter1->InputFile(Cell(lRow, ciFile));
+    const QString path = GetBurnTempFolder() + name;
+    if (!IsUsableOutputName(name)) {
+        const QString text = QStringLiteral("No usable output file name for this item: '") + name +
+                             QLatin1Char('\'');
+        QTimer::singleShot(0, this,
+                           [this, text] { cAudioConverter1_Error(kUnusableNameCode, text); });
+        return BatchJobLoop::TaskResult::Started;
+    }
+    if (QFileInfo(path).isFile()) {
+        Log(QStringLiteral("File already exists."));
+        const int answer = platform::MsgBox(
+            QStringLiteral("The file: '") + path + QStringLiteral("' already exists.\r\n\r\n") +
+                QStringLiteral("Overwrite it?"),
+            platform::vbInformation | platform::vbYesNoCancel, QString(), this);
+        if (answer == platform::vbNo)
+            return BatchJobLoop::TaskResult::Skipped;
+        if (answer != platform::vbYes)
+            return BatchJobLoop::TaskResult::Stop;
+        Log(QStringLiteral("Overwrite it..."));
+    }
+    if (Cell(lRow, ciRangeAll) != QLatin1String("1")) {
+        cAudioConverter1->RangeStart(Cell(lRow, ciRangeStartTime).toInt());
+        cAudioConverter1->RangeLength(Cell(lRow, ciRangeLengthTime).toInt());
+    }
+    cAudioConverter1->OutputFile(path);
+    if (m_loop.AbortRequested() || m_bAbort)
+        return BatchJobLoop::TaskResult::Stop;
+    m_rowNames[lRow - 1] = name;
+    m_job->Start();
+    return BatchJobLoop::TaskResult::Started;
+}
+
+void frmDataBurner3::cAudioConverter1_Progress(int32_t percent)
+{
+    if (percent <= 0)
+        return;
+    prgCurrnet->setValue(percent);
+    prgTotal->setValue((m_loop.CurrentRow() - 1) * 100 + percent);
+    g_ltmrCurItemSecs = RoundHalfEven(percent / 100.0 * g_ltmrItemSecs);
+}
+
+void frmDataBurner3::cAudioConverter1_Done()
+{
+    if (cmdConvert->isEnabled())
+        return;
+    g_ltmrUpToItemSecs += g_ltmrItemSecs;
+    m_loop.ItemDone();
+    ConvertTracks();
+}
+
+void frmDataBurner3::cAudioConverter1_Error(int32_t code, const QString& text)
+{
+    const QString line = QStringLiteral("Error: ") + text + QLatin1Char('(') +
+                         QString::number(code) + QLatin1Char(')');
+    Log(line);
+    lblCurrentTrack->setText(line);
+    setWindowTitle(lblCurrentTrack->text());
+    // A failed row has no file of its own in the work folder.
+    if (m_loop.CurrentRow() >= 1 && m_loop.CurrentRow() <= m_rowNames.size())
+        m_rowNames[m_loop.CurrentRow() - 1].clear();
+    m_loop.ItemFailed();
+    ConvertTracks();
+}
+
+void frmDataBurner3::cAudioConverter1_Aborted()
+{
+    cmdConvert->setEnabled(true);
+    cmdExit->setEnabled(true);
+    Log(QStringLiteral("Aborted."));
+    lblCurrentTrack->setText(QStringLiteral("Aborted."));
+    setWindowTitle(lblCurrentTrack->text());
+}
+
+void frmDataBurner3::cmdAbort_Click()
+{
+    if (cmdConvert->isEnabled())
+        return;
+    const int answer =
+        platform::MsgBox(QStringLiteral("Abort operation?") + QString(38, ' '),
+                         platform::vbInformation | platform::vbYesNo, QString(), this);
+    if (answer != platform::vbYes)
+        return;
+    if (m_job->isRunning())
+        m_job->Abort();
+    else
+        m_loop.RequestAbort();
+    // An abort asked for during the burn stops the burn: the engine then reports the cancel and
+    // removes an unfinished image.
+    if (cAudioDataBurner1->isBurning())
+        cAudioDataBurner1->abort();
+    if (cBurner1->isBurning())
+        cBurner1->abort();
+    Balloon(QStringLiteral("Aborted."));
+    Timer1->stop();
+    m_bAbort = true;
+}
+
+QString frmDataBurner3::MakeDestFileName(int lRow) const
+{
+    FileNameRow row;
+    row.row = lRow;
+    row.file = Cell(lRow, ciFile);
+    row.itemName = Cell(lRow, ciItemName);
+    row.targetCaption = m_jobFormat;
+    // A copied file keeps its own format, so it keeps its own extension too.
+    if (chkDoNotConvertSource->isChecked())
+        row.extensionOverride = QFileInfo(row.file).suffix();
+    row.now = QDateTime::currentDateTime();
+    return ExpandFileNamePattern(m_jobPattern, row);
+}
+
+void frmDataBurner3::SetID3Tags(int lRow)
+{
+    TagTokenContext context;
+    context.trackNumber = cGrid1->SelectedRow();
+    auto tag = [&](int column) { return CreateID3TagsString(Cell(lRow, column), context); };
+    cAudioConverter1->TagAlbum(tag(ciTagAlbum));
+    cAudioConverter1->TagArtist(tag(ciTagArtist));
+    cAudioConverter1->TagComment(tag(ciTagComment));
+    cAudioConverter1->TagGenre(tag(ciTagGen));
+    cAudioConverter1->TagTitle(tag(ciTagTitle));
+    cAudioConverter1->TagTrack(tag(ciTagTrack));
+    cAudioConverter1->TagYear(tag(ciTagYear));
+}
+
+QString frmDataBurner3::RowFile(int row) const
+{
+    // Only the files this job finished go on the disc, under the names it gave them; a row that
+    // failed, was skipped or came after a cancel has none.
+    if (row < 1 || row > m_rowNames.size() || m_rowNames[row - 1].isEmpty())
+        return QString();
+    return GetBurnTempFolder() + m_rowNames[row - 1];
+}
+
+// --- engine V1 ---
+
+void frmDataBurner3::ConnectEngineV1()
+{
+    connect(cAudioDataBurner1, &cAudioDataBurner::BurnStarted, this, [this] {
+        Log(QStringLiteral("Start the burning process..."));
+        Stage(QStringLiteral("Start the burning process..."));
+    });
+    connect(cAudioDataBurner1, &cAudioDataBurner::Progress, this, [this](int16_t percent) {
+        prgTotal->setValue(percent);
+        prgCurrnet->setValue(percent);
+        Stage(QString::number(percent) + QLatin1Char('%'));
+    });
+    connect(cAudioDataBurner1, &cAudioDataBurner::ClosingSession, this, [this] {
+        Log(QStringLiteral("Closing session..."));
+        Stage(QStringLiteral("Closing session..."));
+    });
+    connect(cAudioDataBurner1, &cAudioDataBurner::Finished, this, [this] {
+        if (!cAudioDataBurner1->imageFile().isEmpty())
+            Log(QStringLiteral("Image file: ") + cAudioDataBurner1->imageFile());
+        Log(QStringLiteral("Finished"));
+        Stage(QStringLiteral("Finished"));
+        DoEndEvents();
+    });
+    connect(cAudioDataBurner1, &cAudioDataBurner::Message, this,
+            [this](int32_t, const QString& text) {
+                cmdConvert->setEnabled(true);
+                cmdExit->setEnabled(true);
+                Log(text);
+                Stage(text);
+            });
+}
+
+void frmDataBurner3::BurnWithEngineV1()
+{
+    cmdConvert->setEnabled(false);
+    cmdExit->setEnabled(false);
+    Log(QStringLiteral("Add files to burn."));
+    int taken = 0;
+    for (int row = 1; row <= m_rows->Rows(); ++row) {
+        QString path = RowFile(row);
+        if (path.isEmpty())
+            continue;
+        if (cAudioDataBurner1->AddFile(path)) {
+            ++taken;
+        } else {
+            platform::MsgBox(QStringLiteral("Couldn't add the file ") + path,
+                             platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Error"),
+                             this);
+            Log(QStringLiteral("Couldn't add the file ") + GetFileName(path));
+        }
+    }
+    prgCurrnet->setRange(0, 100);
+    prgCurrnet->setValue(0);
+    prgTotal->setRange(0, 100);
+    prgTotal->setValue(0);
+    cAudioDataBurner1->VolumeLabel(m_folderBox ? m_folderBox->text() : QString());
+    cAudioDataBurner1->FileSystem(QStringLiteral("CDFS"));
+    cAudioDataBurner1->PublisherId(g_sProductName);
+    cAudioDataBurner1->ApplicationId(g_sProductName);
+    cAudioDataBurner1->SessionOption(false);
+    if (taken == 0) {
+        NothingToBurn();
+        return;
+    }
+    if (cboDrv->currentIndex() < 0) {
+        BurnFailed(QStringLiteral("No drive to burn on."));
+        return;
+    }
+    cAudioDataBurner1->Burn(cboDrv->currentText().left(1), cboSpeed->currentIndex() >= 0
+                                                               ? cboSpeed->currentData().toInt()
+                                                               : kMaxSpeed);
+}
+
+void frmDataBurner3::NothingToBurn()
+{
+    // An empty disc is no result of a job: nothing is written and no end-of-job action runs.
+    BurnFailed(QStringLiteral("Nothing to burn."));
+    platform::MsgBox(QStringLiteral("Nothing to burn."),
+                     platform::vbInformation | platform::vbOKOnly, QString(), this);
+}
+
+void frmDataBurner3::BurnFailed(const QString& text)
+{
+    // No burn could start: the window returns to idle instead of staying locked.
+    Log(text);
+    Stage(text);
+    SetBurnControlsEnabled(true);
+}
+
+// --- engine V2 ---
+
+void frmDataBurner3::ConnectEngineV2()
+{
+    auto both = [this](const QString& text) {
+        Log(text);
+        Stage(text);
+    };
+    connect(cBurner1, &cBurner::Initializing, this,
+            [both] { both(QStringLiteral("BurnerInitializing...")); });
+    connect(cBurner1, &cBurner::FileCount, this, [this](int32_t files, int32_t folders) {
+        Log(QString::number(files) + QStringLiteral(" files to burn.\r\n") +
+            QString::number(folders) + QStringLiteral(" dirs to burn."));
+    });
+    connect(cBurner1, &cBurner::AddingFile, this,
+            [both](const QString& path) { both(QStringLiteral("Adding:") + GetFileName(path)); });
+    connect(cBurner1, &cBurner::BurnStarted, this, [this, both] {
+        SetBurnControlsEnabled(false);
+        cmdAbort->setEnabled(false);
+        both(QStringLiteral("StartBurning..."));
+    });
+    connect(cBurner1, &cBurner::Progress, this, [this](int32_t percent) {
+        prgTotal->setValue(percent);
+        prgCurrnet->setValue(percent);
+        Stage(QString::number(percent) + QLatin1Char('%'));
+    });
+    connect(cBurner1, &cBurner::Finalizing, this, [this] {
+        Log(QStringLiteral("BurnerFinalization - Please wait..."));
+        Stage(QStringLiteral("BurnerFinalization"));
+    });
+    connect(cBurner1, &cBurner::Completed, this,
+            [both] { both(QStringLiteral("BurnerCompleted.")); });
+    connect(cBurner1, &cBurner::Done, this, [both] { both(QStringLiteral("BurnerDoneBurn.")); });
+    connect(cBurner1, &cBurner::Canceled, this,
+            [both] { both(QStringLiteral("BurnerCanceled...")); });
+    connect(cBurner1, &cBurner::End, this, [this, both] {
+        if (!cBurner1->imageFile().isEmpty())
+            Log(QStringLiteral("Image file: ") + cBurner1->imageFile());
+        both(QStringLiteral("BurnerEnd."));
+        SetBurnControlsEnabled(true);
+        DoEndEvents();
+    });
+    connect(cBurner1, &cBurner::Error, this,
+            [this, both](const QString& code, const QString& description) {
+                both(description + QStringLiteral(" (") + code + QLatin1Char(')'));
+                SetBurnControlsEnabled(true);
+            });
+}
+
+void frmDataBurner3::BurnWithEngineV2()
+{
+    cBurner1->NewSession();
+    cBurner1->UseISO(false);
+    cBurner1->UseJoliet(false);
+    cBurner1->UseUDF(false);
+    if (chkISO->isChecked())
+        cBurner1->UseISO(true);
+    if (chkJOLIET->isChecked())
+        cBurner1->UseJoliet(true);
+    if (chkUDF->isChecked())
+        cBurner1->UseUDF(true);
+    cBurner1->VolumeName(m_folderBox ? m_folderBox->text() : QString());
+    int handed = 0;
+    for (int row = 1; row <= m_rows->Rows(); ++row) {
+        QString path = RowFile(row);
+        if (path.isEmpty())
+            continue;
+        cBurner1->AddFile(path);
+        ++handed;
+    }
+    prgCurrnet->setRange(0, 100);
+    prgCurrnet->setValue(0);
+    prgTotal->setRange(0, 100);
+    prgTotal->setValue(0);
+    if (handed == 0) {
+        NothingToBurn();
+        return;
+    }
+    SetBurnControlsEnabled(false);
+    cmdAbort->setEnabled(true);
+    if (cboDrv->currentIndex() < 0) {
+        BurnFailed(QStringLiteral("No drive to burn on."));
+        return;
+    }
+    cBurner1->Burn(cboDrv->currentIndex());
+}
+
+// --- end of the job ---
+
+void frmDataBurner3::DoEndEvents()
+{
+    const EventsWhenDone events = EventSwitches();
+    EndOfJobActions& actions = endOfJobActions();
+    if (events.chkPlaySound)
+        actions.PlaySound(g_sPlayAtEnd);
+    if (chkEraseTempfiles->isChecked()) {
+        Log(QStringLiteral("Erase temp files..."));
+        EraseTempFiles();
+    }
+    if (chkOpenCDdrive->isChecked())
+        cAudioDataBurner1->OpenTray(cboDrv->currentText().left(1));
+    if (events.chkOpenDestFolder)
+        actions.OpenFolder(this, cboDrv->currentText().left(2));
+    if (events.chkNoticeApp) {
+        if (MainWindowServices* main = mainWindowServices())
+            actions.RunProgram(main->GetNoticAppParameters());
+    }
+    if (!m_loop.ItemFailedFlag() && events.chkTurnOffComputer)
+        actions.TurnOffCountdown(30);
+    cmdConvert->setEnabled(true);
+    cmdExit->setEnabled(true);
+    Balloon(QStringLiteral("Done."));
+    Log(QStringLiteral("Done."));
+    lblCurrentTrack->setText(QStringLiteral("Done."));
+}
+
+void frmDataBurner3::lblErasetempfilesnow_Click()
+{
+    // Files being written or burned are not pulled away under a running job.
+    if (!cmdConvert->isEnabled())
+        return;
+    EraseTempFiles();
+    platform::MsgBox(QStringLiteral("Done.") + QString(28, ' '),
+                     platform::vbInformation | platform::vbOKOnly, QString(), this);
+}

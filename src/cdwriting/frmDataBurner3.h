@@ -1,0 +1,97 @@
+#pragma once
+// The MP3/WMA data CD maker: converts (or copies) every row into its own work folder, asks
+// whether to burn, and burns the work folder's files with one of the two burning engines, on a
+// real drive or on the image drive. Its end-of-job actions come after the burn.
+
+#include "tooldialogs/BatchJobLoop.h"
+#include "tooldialogs/frmToolDialog.h"
+
+#include <QStringList>
+
+class cAudioConverter;
+class cAudioDataBurner;
+class cBurner;
+class ToolJob;
+
+class frmDataBurner3 : public frmToolDialog {
+    Q_OBJECT
+public:
+    frmDataBurner3(const Shape& shape, QWidget* owner);
+    ~frmDataBurner3() override;
+
+    void ConvertTracks();
+    BatchJobLoop::TaskResult ConvertTask(int lRow);
+    void DoEndEvents();
+    void SetID3Tags(int lRow);
+    QString MakeDestFileName(int lRow) const;
+    // "<data folder>/datacdtmp/".
+    static QString GetBurnTempFolder();
+    // Deletes the plain files of the work folder; files that cannot go stay.
+    static void EraseTempFiles();
+
+    bool ItemFailed() const { return m_loop.ItemFailedFlag(); }
+
+protected:
+    void cmdConvert_Click() override;
+    void cmdAbort_Click() override;
+    void ReleaseComponents() override;
+
+private:
+    enum class CopyEnd { Done, Aborted };
+    void BuildBurnerControls();
+    void UpdateFormatControlsEnabled();
+    void cmbEngine_Click();
+    void cboDrv_Click();
+    void FillDrivesV1();
+    void FillDrivesV2();
+    void FillSpeeds();
+    void SetBurnControlsEnabled(bool enabled);
+    CopyEnd CopyTracks();
+    void EndOfConversion();
+    void AbortedEnding();
+    void BurnWithEngineV1();
+    void BurnWithEngineV2();
+    void BurnFailed(const QString& text);
+    void NothingToBurn();
+    void lblErasetempfilesnow_Click();
+
+    void cAudioConverter1_Progress(int32_t percent);
+    void cAudioConverter1_Done();
+    void cAudioConverter1_Error(int32_t code, const QString& text);
+    void cAudioConverter1_Aborted();
+    void ConnectEngineV1();
+    void ConnectEngineV2();
+    void Log(const QString& message);
+    void Stage(const QString& text);
+    void Balloon(const QString& text);
+    QString Cell(int row, int column) const;
+    QString RowFile(int row) const;
+
+    cAudioConverter* cAudioConverter1 = nullptr;
+    cAudioDataBurner* cAudioDataBurner1 = nullptr;
+    cBurner* cBurner1 = nullptr;
+    ToolJob* m_job = nullptr;
+    BatchJobLoop m_loop;
+    bool m_bAbort = false;
+    // The names this job gave each row, so the burn adds exactly the files it wrote.
+    QStringList m_rowNames;
+    QString m_jobPattern;
+    QString m_jobFormat;
+
+    QComboBox* cmbEngine = nullptr;
+    QComboBox* cboDrv = nullptr;
+    QComboBox* cboSpeed = nullptr;
+    QLabel* lblCDStatus = nullptr;
+    QLabel* lblFileSys = nullptr;
+    QLabel* lblOpenCDDoor = nullptr;
+    QLabel* lblCloseCDDoor = nullptr;
+    QLabel* lblRefreshCDInfo = nullptr;
+    QLabel* lblCDFormat = nullptr;
+    QCheckBox* chkJOLIET = nullptr;
+    QCheckBox* chkISO = nullptr;
+    QCheckBox* chkUDF = nullptr;
+    QCheckBox* chkDoNotConvertSource = nullptr;
+    QCheckBox* chkEraseTempfiles = nullptr;
+    QCheckBox* chkOpenCDdrive = nullptr;
+    QLabel* lblErasetempfilesnow = nullptr;
+};
