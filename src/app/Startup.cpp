@@ -15,6 +15,7 @@
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 #include "tooldialogs/frmToolDialog.h"
+#include "tools/frmCDRipper.h"
 
 #include <QApplication>
 
@@ -104,6 +105,9 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
     // The main window opens the batch tools through this, without linking them.
     static ToolDialogLauncher toolDialogs;
     setToolDialogServices(&toolDialogs);
+    toolDialogs.Register("frmCDRipper", [](const frmToolDialog::Shape& shape, QWidget* owner) {
+        return std::make_unique<frmCDRipper>(shape, owner);
+    });
     // The same for the recorder, the analyser and text to speech.
     static RecordingLauncher recordingWindows;
     setRecordingServices(&recordingWindows);

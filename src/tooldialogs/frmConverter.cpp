@@ -4,19 +4,17 @@
 #include "components/cGrid.h"
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"
-#include "core/Formats.h"
 #include "core/PathHistory.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Presenter.h"
-#include "settings/FormatRecords.h"
 #include "settings/SettingsValues.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolJob.h"
+#include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -61,7 +59,6 @@ frmConverter::~frmConverter()
 {
     if (m_job)
         m_job->Close();
-    SetBusyPointer(false);
 }
 
 void frmConverter::ReleaseComponents()
@@ -77,24 +74,6 @@ QString frmConverter::Cell(int row, int column) const
 void frmConverter::Log(const QString& message)
 {
     AppendLog(message, txtLog);
-}
-
-void frmConverter::Balloon(const QString& text)
-{
-    if (MainWindowServices* main = mainWindowServices())
-        main->ShowBalloonTip(text, g_sProductName + QLatin1Char(' ') + g_sVersion, 1, 30);
-}
-
-void frmConverter::SetBusyPointer(bool busy)
-{
-    // One absolute state, as rows set it and progress clears it, never a stack of cursors.
-    if (busy == m_busyPointer)
-        return;
-    m_busyPointer = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
 }
 
 void frmConverter::cmdConvert_Click()
@@ -133,7 +112,7 @@ void frmConverter::ConvertTracks()
         Timer1->start();
 
     const BatchJobLoop::Pass pass = m_loop.Walk(rows, [this](int row) {
-        SetBusyPointer(true);
+        m_busy.set(true);
         return ConvertTask(row);
     });
     if (pass.end == BatchJobLoop::End::None)
@@ -143,9 +122,9 @@ void frmConverter::ConvertTracks()
     cmdConvert->setEnabled(true);
     cmdExit->setEnabled(true);
     // A job that ends without progress would otherwise keep the hourglass.
-    SetBusyPointer(false);
+    m_busy.set(false);
     if (pass.end == BatchJobLoop::End::Done) {
-        Balloon(QStringLiteral("Done."));
+        ShowJobBalloon(QStringLiteral("Done."));
         lblCurrentTrack->setText(QStringLiteral("Done."));
         setWindowTitle(lblCurrentTrack->text());
         prgTotal->setValue(rows * 100);
@@ -155,7 +134,7 @@ void frmConverter::ConvertTracks()
     } else {
         lblCurrentTrack->setText(QStringLiteral("Aborted."));
         setWindowTitle(lblCurrentTrack->text());
-        Balloon(QStringLiteral("Aborted."));
+        ShowJobBalloon(QStringLiteral("Aborted."));
     }
 }
 
@@ -220,7 +199,7 @@ void frmConverter::cAudioConverter1_Progress(int32_t percent)
 {
     if (percent <= 0)
         return;
-    SetBusyPointer(false);
+    m_busy.set(false);
     prgCurrnet->setValue(percent);
     prgTotal->setValue((m_loop.CurrentRow() - 1) * 100 + percent);
     const double total =
@@ -251,7 +230,7 @@ void frmConverter::cAudioConverter1_Error(int32_t code, const QString& text)
     cmdExit->setEnabled(true);
     m_loop.ItemFailed();
     ConvertTracks();
-    SetBusyPointer(false);
+    m_busy.set(false);
 }
 
 void frmConverter::cAudioConverter1_Aborted()
@@ -260,7 +239,7 @@ void frmConverter::cAudioConverter1_Aborted()
     cmdExit->setEnabled(true);
     Log(QStringLiteral("Aborted."));
     lblCurrentTrack->setText(QStringLiteral("Aborted."));
-    SetBusyPointer(false);
+    m_busy.set(false);
     setWindowTitle(lblCurrentTrack->text());
 }
 
@@ -277,7 +256,7 @@ void frmConverter::cmdAbort_Click()
         m_job->Abort();
     else
         m_loop.RequestAbort();
-    Balloon(QStringLiteral("Aborted."));
+    ShowJobBalloon(QStringLiteral("Aborted."));
     Timer1->stop();
 }
 
@@ -292,7 +271,7 @@ void frmConverter::DoEndEvents()
     ::DoEndEvents(EventSwitches(), input, this, endOfJobActions());
 }
 
-QString frmConverter::CreateID3TagsString(const QString& text) const
+TagTokenContext frmConverter::TagContext() const
 {
     TagTokenContext context;
     context.trackNumber = cGrid1->SelectedRow();
@@ -301,57 +280,26 @@ QString frmConverter::CreateID3TagsString(const QString& text) const
     context.sourceFile = Cell(row, ciFile);
     context.itemName = Cell(row, ciItemName);
     context.range = Cell(row, ciRange);
-    return ::CreateID3TagsString(text, context);
+    return context;
+}
+
+QString frmConverter::CreateID3TagsString(const QString& text) const
+{
+    return ::CreateID3TagsString(text, TagContext());
 }
 
 void frmConverter::SetID3Tags(int lRow)
 {
-    cAudioConverter1->TagAlbum(CreateID3TagsString(Cell(lRow, ciTagAlbum)));
-    cAudioConverter1->TagArtist(CreateID3TagsString(Cell(lRow, ciTagArtist)));
-    cAudioConverter1->TagComment(CreateID3TagsString(Cell(lRow, ciTagComment)));
-    cAudioConverter1->TagGenre(CreateID3TagsString(Cell(lRow, ciTagGen)));
-    cAudioConverter1->TagTitle(CreateID3TagsString(Cell(lRow, ciTagTitle)));
-    cAudioConverter1->TagTrack(CreateID3TagsString(Cell(lRow, ciTagTrack)));
-    cAudioConverter1->TagYear(CreateID3TagsString(Cell(lRow, ciTagYear)));
+    ApplyRowTags(*cAudioConverter1, *m_rows, lRow, TagContext());
 }
 
 void frmConverter::SetDestination()
 {
-    static const char* const kLogNames[] = {"WAV", "ACM WAV", "MP3", "WMA", "OGG", "APE"};
-    const int32_t index = TargetFormatIndex(cboTargetFormat->currentText());
-    cAudioConverter1->OutputFormat(index + 1);
-    switch (index) {
-    case tfACM: {
-        const AcmFormatSettings acm = AcmFormatFromSettings();
-        cAudioConverter1->SetAcmFormat(acm.sFormatTag, acm.sFormatName);
-        break;
-    }
-    case tfMP3:
-        cAudioConverter1->SetMp3Format(Mp3FormatFromSettings());
-        break;
-    case tfWMA:
-        cAudioConverter1->SetWmaFormat(WmaFormatFromSettings());
-        break;
-    case tfOGG:
-        cAudioConverter1->SetOggFormat(OggFormatFromSettings());
-        break;
-    case tfAPE:
-        cAudioConverter1->SetApeFormat(ApeFormatFromSettings().lCompressionLevel);
-        break;
-    default:
-        cAudioConverter1->SetWavFormat(WavFormatFromSettings());
-        break;
-    }
-    Log(QStringLiteral("Destination format: ") + QLatin1String(kLogNames[index]));
+    Log(QStringLiteral("Destination format: ") +
+        ApplyTargetFormat(*cAudioConverter1, cboTargetFormat->currentText()));
 }
 
 QString frmConverter::MakeDestFileName(int lRow) const
 {
-    FileNameRow row;
-    row.row = lRow;
-    row.file = Cell(lRow, ciFile);
-    row.itemName = Cell(lRow, ciItemName);
-    row.targetCaption = m_jobFormat;
-    row.now = QDateTime::currentDateTime();
-    return ExpandFileNamePattern(m_jobPattern, row);
+    return RowFileName(*m_rows, lRow, m_jobPattern, m_jobFormat);
 }

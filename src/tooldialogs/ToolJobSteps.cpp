@@ -1,0 +1,89 @@
+#include "tooldialogs/ToolJobSteps.h"
+
+#include "core/AppModes.h"
+#include "core/Formats.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/ListItem.h"
+#include "mainwindow/MainWindowServices.h"
+#include "settings/FormatRecords.h"
+#include "tooldialogs/TagTokens.h"
+#include "tooldialogs/ToolNaming.h"
+
+#include <QApplication>
+#include <QDateTime>
+
+QString ApplyTargetFormat(ToolOutput& target, const QString& targetCaption)
+{
+    static const char* const kLogNames[] = {"WAV", "ACM WAV", "MP3", "WMA", "OGG", "APE"};
+    const int32_t index = TargetFormatIndex(targetCaption);
+    target.OutputFormat(index + 1);
+    switch (index) {
+    case tfACM: {
+        const AcmFormatSettings acm = AcmFormatFromSettings();
+        target.SetAcmFormat(acm.sFormatTag, acm.sFormatName);
+        break;
+    }
+    case tfMP3:
+        target.SetMp3Format(Mp3FormatFromSettings());
+        break;
+    case tfWMA:
+        target.SetWmaFormat(WmaFormatFromSettings());
+        break;
+    case tfOGG:
+        target.SetOggFormat(OggFormatFromSettings());
+        break;
+    case tfAPE:
+        target.SetApeFormat(ApeFormatFromSettings().lCompressionLevel);
+        break;
+    default:
+        target.SetWavFormat(WavFormatFromSettings());
+        break;
+    }
+    return QLatin1String(kLogNames[index]);
+}
+
+void ApplyRowTags(ToolOutput& target, const ItemsListModel& rows, int row,
+                  const TagTokenContext& context)
+{
+    auto tag = [&](int column) {
+        return CreateID3TagsString(rows.isRow(row) ? rows.text(row, column) : QString(), context);
+    };
+    target.TagAlbum(tag(ciTagAlbum));
+    target.TagArtist(tag(ciTagArtist));
+    target.TagComment(tag(ciTagComment));
+    target.TagGenre(tag(ciTagGen));
+    target.TagTitle(tag(ciTagTitle));
+    target.TagTrack(tag(ciTagTrack));
+    target.TagYear(tag(ciTagYear));
+}
+
+QString RowFileName(const ItemsListModel& rows, int row, const QString& pattern,
+                    const QString& targetCaption)
+{
+    FileNameRow name;
+    name.row = row;
+    if (rows.isRow(row)) {
+        name.file = rows.text(row, ciFile);
+        name.itemName = rows.text(row, ciItemName);
+    }
+    name.targetCaption = targetCaption;
+    name.now = QDateTime::currentDateTime();
+    return ExpandFileNamePattern(pattern, name);
+}
+
+void ShowJobBalloon(const QString& text)
+{
+    if (MainWindowServices* main = mainWindowServices())
+        main->ShowBalloonTip(text, g_sProductName + QLatin1Char(' ') + g_sVersion, 1, 30);
+}
+
+void BusyPointer::set(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Steps the batch tools' jobs take alike whatever component does their work: the target format
+// handed to the component, the tags of a row, the file name of a row, the tray balloon and the
+// busy pointer.
+
+#include "components/audio/OutputTargetMembers.h"
+
+#include <QString>
+
+#include <functional>
+
+class ItemsListModel;
+struct TagTokenContext;
+
+// The members through which a tool describes its component's output.
+using ToolOutput = OutputTargetMembers<ConversionRequest>;
+
+// Hands the format of the target caption and its stored settings to the component; returns the
+// format's name for the log ("WAV", "MP3", ...).
+QString ApplyTargetFormat(ToolOutput& target, const QString& targetCaption);
+
+// The seven tag cells of a row, their tokens expanded, onto the component.
+void ApplyRowTags(ToolOutput& target, const ItemsListModel& rows, int row,
+                  const TagTokenContext& context);
+
+// The output file name of a row by the job's pattern and target caption.
+QString RowFileName(const ItemsListModel& rows, int row, const QString& pattern,
+                    const QString& targetCaption);
+
+// A job's end in the main window's tray ("Done.", "Aborted.").
+void ShowJobBalloon(const QString& text);
+
+// The hourglass as one absolute state, as rows set it and progress clears it, never a stack of
+// cursors; cleared when it goes.
+class BusyPointer {
+public:
+    ~BusyPointer() { set(false); }
+    void set(bool busy);
+
+private:
+    bool m_busy = false;
+};
