@@ -2,15 +2,22 @@
 
 #include "core/AppModes.h"
 #include "core/Formats.h"
+#include "core/PathHistory.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "mainwindow/MainWindowServices.h"
+#include "platform/Presenter.h"
 #include "settings/FormatRecords.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolNaming.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTextCursor>
 
 QString ApplyTargetFormat(ToolOutput& target, const QString& targetCaption)
 {
@@ -86,4 +93,46 @@ void BusyPointer::set(bool busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
+}
+
+void BeginJobLog(QPlainTextEdit* log, QComboBox* destination)
+{
+    if (!log->toPlainText().isEmpty()) {
+        QTextCursor cursor(log->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("\n"));
+    }
+    SavePathHistory(destination);
+    LoadPathHistory(destination);
+}
+
+QString ProgressCaption(const QProgressBar* current, const QProgressBar* total)
+{
+    const double percent =
+        total->maximum() > 0 ? double(total->value()) / total->maximum() * 100 : 0;
+    return QStringLiteral("Converting... [ ") + QString::number(current->value()) +
+           QStringLiteral("% / ") + QLocale().toString(percent, 'g', 15) + QStringLiteral("% ]");
+}
+
+OverwriteAnswer AskOverwrite(const QString& path, QWidget* owner,
+                             const std::function<void(const QString&)>& log)
+{
+    log(QStringLiteral("File already exists."));
+    const int answer = platform::MsgBox(
+        QStringLiteral("The file: '") + path + QStringLiteral("' already exists.\r\n\r\n") +
+            QStringLiteral("Overwrite it?"),
+        platform::vbInformation | platform::vbYesNoCancel, QString(), owner);
+    if (answer == platform::vbNo)
+        return OverwriteAnswer::Skip;
+    if (answer != platform::vbYes)
+        return OverwriteAnswer::Stop;
+    log(QStringLiteral("Overwrite it..."));
+    return OverwriteAnswer::Overwrite;
+}
+
+bool ConfirmAbort(QWidget* owner)
+{
+    return platform::MsgBox(QStringLiteral("Abort operation?") + QString(38, ' '),
+                            platform::vbInformation | platform::vbYesNo, QString(),
+                            owner) == platform::vbYes;
 }

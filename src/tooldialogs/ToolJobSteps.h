@@ -40,3 +40,24 @@ public:
 private:
     bool m_busy = false;
 };
+
+class QComboBox;
+class QPlainTextEdit;
+class QProgressBar;
+class QWidget;
+
+// The start of a job's log: an empty line after an earlier job's lines, and the destination put
+// into its history.
+void BeginJobLog(QPlainTextEdit* log, QComboBox* destination);
+
+// The window caption while an item runs: the item's and the whole job's percentages.
+QString ProgressCaption(const QProgressBar* current, const QProgressBar* total);
+
+// The question before an existing output file is replaced; its log lines go through `log`.
+// Overwrite, Skip this item, or Stop the job.
+enum class OverwriteAnswer { Overwrite, Skip, Stop };
+OverwriteAnswer AskOverwrite(const QString& path, QWidget* owner,
+                             const std::function<void(const QString&)>& log);
+
+// "Abort operation?" answered Yes.
+bool ConfirmAbort(QWidget* owner);

@@ -78,13 +78,7 @@ void frmConverter::Log(const QString& message)
 
 void frmConverter::cmdConvert_Click()
 {
-    if (!txtLog->toPlainText().isEmpty()) {
-        QTextCursor cursor(txtLog->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(QStringLiteral("\n"));
-    }
-    SavePathHistory(txtToPath);
-    LoadPathHistory(txtToPath);
+    BeginJobLog(txtLog, txtToPath);
     Log(QStringLiteral("Preparing to convert: ") + QString::number(m_rows->Rows()) +
         QStringLiteral(" tracks."));
     m_jobPattern = cboFileName->currentText();
@@ -172,16 +166,12 @@ BatchJobLoop::TaskResult frmConverter::ConvertTask(int lRow)
         return BatchJobLoop::TaskResult::Started;
     }
     if (!chkOverWrite->isChecked() && QFileInfo(path).isFile()) {
-        Log(QStringLiteral("File already exists."));
-        const int answer = platform::MsgBox(
-            QStringLiteral("The file: '") + path + QStringLiteral("' already exists.\r\n\r\n") +
-                QStringLiteral("Overwrite it?"),
-            platform::vbInformation | platform::vbYesNoCancel, QString(), this);
-        if (answer == platform::vbNo)
+        const OverwriteAnswer answer =
+            AskOverwrite(path, this, [this](const QString& line) { Log(line); });
+        if (answer == OverwriteAnswer::Skip)
             return BatchJobLoop::TaskResult::Skipped;
-        if (answer != platform::vbYes)
+        if (answer == OverwriteAnswer::Stop)
             return BatchJobLoop::TaskResult::Stop;
-        Log(QStringLiteral("Overwrite it..."));
     }
     if (Cell(lRow, ciRangeAll) != QLatin1String("1")) {
         cAudioConverter1->RangeStart(Cell(lRow, ciRangeStartTime).toInt());
@@ -202,11 +192,7 @@ void frmConverter::cAudioConverter1_Progress(int32_t percent)
     m_busy.set(false);
     prgCurrnet->setValue(percent);
     prgTotal->setValue((m_loop.CurrentRow() - 1) * 100 + percent);
-    const double total =
-        prgTotal->maximum() > 0 ? double(prgTotal->value()) / prgTotal->maximum() * 100 : 0;
-    setWindowTitle(QStringLiteral("Converting... [ ") + QString::number(prgCurrnet->value()) +
-                   QStringLiteral("% / ") + QLocale().toString(total, 'g', 15) +
-                   QStringLiteral("% ]"));
+    setWindowTitle(ProgressCaption(prgCurrnet, prgTotal));
     g_ltmrCurItemSecs = RoundHalfEven(percent / 100.0 * g_ltmrItemSecs);
 }
 
@@ -247,10 +233,7 @@ void frmConverter::cmdAbort_Click()
 {
     if (cmdConvert->isEnabled())
         return;
-    const int answer =
-        platform::MsgBox(QStringLiteral("Abort operation?") + QString(38, ' '),
-                         platform::vbInformation | platform::vbYesNo, QString(), this);
-    if (answer != platform::vbYes)
+    if (!ConfirmAbort(this))
         return;
     if (m_job->isRunning())
         m_job->Abort();

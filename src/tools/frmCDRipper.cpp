@@ -142,13 +142,7 @@ void frmCDRipper::Log(const QString& message)
 
 void frmCDRipper::cmdConvert_Click()
 {
-    if (!txtLog->toPlainText().isEmpty()) {
-        QTextCursor cursor(txtLog->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(QStringLiteral("\n"));
-    }
-    SavePathHistory(txtToPath);
-    LoadPathHistory(txtToPath);
+    BeginJobLog(txtLog, txtToPath);
     Log(QStringLiteral("Preparing to rip: ") + QString::number(m_rows->Rows()) +
         QStringLiteral(" tracks."));
     m_jobPattern = cboFileName->currentText();
@@ -249,16 +243,12 @@ BatchJobLoop::TaskResult frmCDRipper::ConvertTask(int lRow)
         return BatchJobLoop::TaskResult::Started;
     }
     if (!chkOverWrite->isChecked() && QFileInfo(path).isFile()) {
-        Log(QStringLiteral("File already exists."));
-        const int answer = platform::MsgBox(
-            QStringLiteral("The file: '") + path + QStringLiteral("' already exists.\r\n\r\n") +
-                QStringLiteral("Overwrite it?"),
-            platform::vbInformation | platform::vbYesNoCancel, QString(), this);
-        if (answer == platform::vbNo)
+        const OverwriteAnswer answer =
+            AskOverwrite(path, this, [this](const QString& line) { Log(line); });
+        if (answer == OverwriteAnswer::Skip)
             return BatchJobLoop::TaskResult::Skipped;
-        if (answer != platform::vbYes)
+        if (answer == OverwriteAnswer::Stop)
             return BatchJobLoop::TaskResult::Stop;
-        Log(QStringLiteral("Overwrite it..."));
     }
     if (!whole) {
         cAudioCDRipper1->RangeStart(Cell(lRow, ciRangeStartTime).toInt());
@@ -276,11 +266,7 @@ void frmCDRipper::cAudioCDRipper1_Progress(int32_t percent)
     m_busy.set(false);
     prgCurrnet->setValue(percent);
     prgTotal->setValue((m_lCurrentRow - 1) * 100 + percent);
-    const double total =
-        prgTotal->maximum() > 0 ? double(prgTotal->value()) / prgTotal->maximum() * 100 : 0;
-    setWindowTitle(QStringLiteral("Converting... [ ") + QString::number(prgCurrnet->value()) +
-                   QStringLiteral("% / ") + QLocale().toString(total, 'g', 15) +
-                   QStringLiteral("% ]"));
+    setWindowTitle(ProgressCaption(prgCurrnet, prgTotal));
     g_ltmrCurItemSecs = RoundHalfEven(percent / 100.0 * g_ltmrItemSecs);
 }
 
@@ -322,10 +308,7 @@ void frmCDRipper::cmdAbort_Click()
 {
     if (cmdConvert->isEnabled())
         return;
-    const int answer =
-        platform::MsgBox(QStringLiteral("Abort operation?") + QString(38, ' '),
-                         platform::vbInformation | platform::vbYesNo, QString(), this);
-    if (answer != platform::vbYes)
+    if (!ConfirmAbort(this))
         return;
     if (cAudioCDRipper1->isRipping())
         cAudioCDRipper1->Abort();
