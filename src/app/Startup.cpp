@@ -18,6 +18,7 @@
 #include "settings/frmOptions.h"
 #include "tooldialogs/frmToolDialog.h"
 #include "tools/frmACMConverter.h"
+#include "tools/frmCDRipper.h"
 #include "tools/frmJoiner.h"
 #include "tools/frmSplitter.h"
 
@@ -127,6 +128,9 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
                          [](const frmToolDialog::Shape& shape, QWidget* owner) {
                              return std::make_unique<frmDataBurner3>(shape, owner);
                          });
+    toolDialogs.Register("frmCDRipper", [](const frmToolDialog::Shape& shape, QWidget* owner) {
+        return std::make_unique<frmCDRipper>(shape, owner);
+    });
     // The same for the recorder, the analyser and text to speech.
     static RecordingLauncher recordingWindows;
     setRecordingServices(&recordingWindows);

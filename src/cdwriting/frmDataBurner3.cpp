@@ -1,5 +1,7 @@
 #include "cdwriting/frmDataBurner3.h"
 
+#include "tooldialogs/ToolJobSteps.h"
+
 #include "components/audio/cAudioConverter.h"
 #include "components/burn/cAudioDataBurner.h"
 #include "components/burn/cBurner.h"
@@ -333,8 +335,7 @@ void frmDataBurner3::cmdConvert_Click()
     }
     m_jobPattern = cboFileName->currentText();
     m_jobFormat = cboTargetFormat->currentText();
-    Log(QStringLiteral("Destination format: ") +
-        HandOverTargetFormat(*cAudioConverter1, m_jobFormat));
+    Log(QStringLiteral("Destination format: ") + ApplyTargetFormat(*cAudioConverter1, m_jobFormat));
     CreateFolderPath(GetBurnTempFolder().chopped(1));
     m_loop.Begin();
     g_ltmrUpToItemSecs = 0;

@@ -35,33 +35,3 @@ void ConverterToolJob::Close()
 {
     m_converter.Close();
 }
-
-QString HandOverTargetFormat(cAudioConverter& converter, const QString& caption)
-{
-    static const char* const kLogNames[] = {"WAV", "ACM WAV", "MP3", "WMA", "OGG", "APE"};
-    const int32_t index = TargetFormatIndex(caption);
-    converter.OutputFormat(index + 1);
-    switch (index) {
-    case tfACM: {
-        const AcmFormatSettings acm = AcmFormatFromSettings();
-        converter.SetAcmFormat(acm.sFormatTag, acm.sFormatName);
-        break;
-    }
-    case tfMP3:
-        converter.SetMp3Format(Mp3FormatFromSettings());
-        break;
-    case tfWMA:
-        converter.SetWmaFormat(WmaFormatFromSettings());
-        break;
-    case tfOGG:
-        converter.SetOggFormat(OggFormatFromSettings());
-        break;
-    case tfAPE:
-        converter.SetApeFormat(ApeFormatFromSettings().lCompressionLevel);
-        break;
-    default:
-        converter.SetWavFormat(WavFormatFromSettings());
-        break;
-    }
-    return QLatin1String(kLogNames[index]);
-}

@@ -43,7 +43,3 @@ public:
 private:
     cAudioConverter& m_converter;
 };
-
-// Sets the converter's output format and its settings from a target format caption; returns the
-// format's name as the log shows it ("MP3").
-QString HandOverTargetFormat(cAudioConverter& converter, const QString& caption);

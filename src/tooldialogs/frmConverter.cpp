@@ -4,19 +4,17 @@
 #include "components/cGrid.h"
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"
-#include "core/Formats.h"
 #include "core/PathHistory.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Presenter.h"
-#include "settings/FormatRecords.h"
 #include "settings/SettingsValues.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolJob.h"
+#include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -61,7 +59,6 @@ frmConverter::~frmConverter()
 {
     if (m_job)
         m_job->Close();
-    SetBusyPointer(false);
 }
 
 void frmConverter::ReleaseComponents()
@@ -79,33 +76,9 @@ void frmConverter::Log(const QString& message)
     AppendLog(message, txtLog);
 }
 
-void frmConverter::Balloon(const QString& text)
-{
-    if (MainWindowServices* main = mainWindowServices())
-        main->ShowBalloonTip(text, g_sProductName + QLatin1Char(' ') + g_sVersion, 1, 30);
-}
-
-void frmConverter::SetBusyPointer(bool busy)
-{
-    // One absolute state, as rows set it and progress clears it, never a stack of cursors.
-    if (busy == m_busyPointer)
-        return;
-    m_busyPointer = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
-
 void frmConverter::cmdConvert_Click()
 {
-    if (!txtLog->toPlainText().isEmpty()) {
-        QTextCursor cursor(txtLog->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(QStringLiteral("\n"));
-    }
-    SavePathHistory(txtToPath);
-    LoadPathHistory(txtToPath);
+    BeginJobLog(txtLog, txtToPath);
     Log(QStringLiteral("Preparing to convert: ") + QString::number(m_rows->Rows()) +
         QStringLiteral(" tracks."));
     m_jobPattern = cboFileName->currentText();
@@ -133,7 +106,7 @@ void frmConverter::ConvertTracks()
         Timer1->start();
 
     const BatchJobLoop::Pass pass = m_loop.Walk(rows, [this](int row) {
-        SetBusyPointer(true);
+        m_busy.set(true);
         return ConvertTask(row);
     });
     if (pass.end == BatchJobLoop::End::None)
@@ -143,9 +116,9 @@ void frmConverter::ConvertTracks()
     cmdConvert->setEnabled(true);
     cmdExit->setEnabled(true);
     // A job that ends without progress would otherwise keep the hourglass.
-    SetBusyPointer(false);
+    m_busy.set(false);
     if (pass.end == BatchJobLoop::End::Done) {
-        Balloon(QStringLiteral("Done."));
+        ShowJobBalloon(QStringLiteral("Done."));
         lblCurrentTrack->setText(QStringLiteral("Done."));
         setWindowTitle(lblCurrentTrack->text());
         prgTotal->setValue(rows * 100);
@@ -155,7 +128,7 @@ void frmConverter::ConvertTracks()
     } else {
         lblCurrentTrack->setText(QStringLiteral("Aborted."));
         setWindowTitle(lblCurrentTrack->text());
-        Balloon(QStringLiteral("Aborted."));
+        ShowJobBalloon(QStringLiteral("Aborted."));
     }
 }
 
@@ -193,16 +166,12 @@ BatchJobLoop::TaskResult frmConverter::ConvertTask(int lRow)
         return BatchJobLoop::TaskResult::Started;
     }
     if (!chkOverWrite->isChecked() && QFileInfo(path).isFile()) {
-        Log(QStringLiteral("File already exists."));
-        const int answer = platform::MsgBox(
-            QStringLiteral("The file: '") + path + QStringLiteral("' already exists.\r\n\r\n") +
-                QStringLiteral("Overwrite it?"),
-            platform::vbInformation | platform::vbYesNoCancel, QString(), this);
-        if (answer == platform::vbNo)
+        const OverwriteAnswer answer =
+            AskOverwrite(path, this, [this](const QString& line) { Log(line); });
+        if (answer == OverwriteAnswer::Skip)
             return BatchJobLoop::TaskResult::Skipped;
-        if (answer != platform::vbYes)
+        if (answer == OverwriteAnswer::Stop)
             return BatchJobLoop::TaskResult::Stop;
-        Log(QStringLiteral("Overwrite it..."));
     }
     if (Cell(lRow, ciRangeAll) != QLatin1String("1")) {
         cAudioConverter1->RangeStart(Cell(lRow, ciRangeStartTime).toInt());
@@ -220,14 +189,10 @@ void frmConverter::cAudioConverter1_Progress(int32_t percent)
 {
     if (percent <= 0)
         return;
-    SetBusyPointer(false);
+    m_busy.set(false);
     prgCurrnet->setValue(percent);
     prgTotal->setValue((m_loop.CurrentRow() - 1) * 100 + percent);
-    const double total =
-        prgTotal->maximum() > 0 ? double(prgTotal->value()) / prgTotal->maximum() * 100 : 0;
-    setWindowTitle(QStringLiteral("Converting... [ ") + QString::number(prgCurrnet->value()) +
-                   QStringLiteral("% / ") + QLocale().toString(total, 'g', 15) +
-                   QStringLiteral("% ]"));
+    setWindowTitle(ProgressCaption(prgCurrnet, prgTotal));
     g_ltmrCurItemSecs = RoundHalfEven(percent / 100.0 * g_ltmrItemSecs);
 }
 
@@ -251,7 +216,7 @@ void frmConverter::cAudioConverter1_Error(int32_t code, const QString& text)
     cmdExit->setEnabled(true);
     m_loop.ItemFailed();
     ConvertTracks();
-    SetBusyPointer(false);
+    m_busy.set(false);
 }
 
 void frmConverter::cAudioConverter1_Aborted()
@@ -260,7 +225,7 @@ void frmConverter::cAudioConverter1_Aborted()
     cmdExit->setEnabled(true);
     Log(QStringLiteral("Aborted."));
     lblCurrentTrack->setText(QStringLiteral("Aborted."));
-    SetBusyPointer(false);
+    m_busy.set(false);
     setWindowTitle(lblCurrentTrack->text());
 }
 
@@ -272,7 +237,7 @@ void frmConverter::cmdAbort_Click()
         m_job->Abort();
     else
         m_loop.RequestAbort();
-    Balloon(QStringLiteral("Aborted."));
+    ShowJobBalloon(QStringLiteral("Aborted."));
     Timer1->stop();
 }
 
@@ -287,7 +252,7 @@ void frmConverter::DoEndEvents()
     ::DoEndEvents(EventSwitches(), input, this, endOfJobActions());
 }
 
-QString frmConverter::CreateID3TagsString(const QString& text) const
+TagTokenContext frmConverter::TagContext() const
 {
     TagTokenContext context;
     context.trackNumber = cGrid1->SelectedRow();
@@ -296,33 +261,26 @@ QString frmConverter::CreateID3TagsString(const QString& text) const
     context.sourceFile = Cell(row, ciFile);
     context.itemName = Cell(row, ciItemName);
     context.range = Cell(row, ciRange);
-    return ::CreateID3TagsString(text, context);
+    return context;
+}
+
+QString frmConverter::CreateID3TagsString(const QString& text) const
+{
+    return ::CreateID3TagsString(text, TagContext());
 }
 
 void frmConverter::SetID3Tags(int lRow)
 {
-    cAudioConverter1->TagAlbum(CreateID3TagsString(Cell(lRow, ciTagAlbum)));
-    cAudioConverter1->TagArtist(CreateID3TagsString(Cell(lRow, ciTagArtist)));
-    cAudioConverter1->TagComment(CreateID3TagsString(Cell(lRow, ciTagComment)));
-    cAudioConverter1->TagGenre(CreateID3TagsString(Cell(lRow, ciTagGen)));
-    cAudioConverter1->TagTitle(CreateID3TagsString(Cell(lRow, ciTagTitle)));
-    cAudioConverter1->TagTrack(CreateID3TagsString(Cell(lRow, ciTagTrack)));
-    cAudioConverter1->TagYear(CreateID3TagsString(Cell(lRow, ciTagYear)));
+    ApplyRowTags(*cAudioConverter1, *m_rows, lRow, TagContext());
 }
 
 void frmConverter::SetDestination()
 {
     Log(QStringLiteral("Destination format: ") +
-        HandOverTargetFormat(*cAudioConverter1, cboTargetFormat->currentText()));
+        ApplyTargetFormat(*cAudioConverter1, cboTargetFormat->currentText()));
 }
 
 QString frmConverter::MakeDestFileName(int lRow) const
 {
-    FileNameRow row;
-    row.row = lRow;
-    row.file = Cell(lRow, ciFile);
-    row.itemName = Cell(lRow, ciItemName);
-    row.targetCaption = m_jobFormat;
-    row.now = QDateTime::currentDateTime();
-    return ExpandFileNamePattern(m_jobPattern, row);
+    return RowFileName(*m_rows, lRow, m_jobPattern, m_jobFormat);
 }

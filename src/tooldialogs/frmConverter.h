@@ -4,6 +4,8 @@
 // abort, and the "Done." and "Aborted." ends.
 
 #include "tooldialogs/BatchJobLoop.h"
+#include "tooldialogs/TagTokens.h"
+#include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/frmToolDialog.h"
 
 class cAudioConverter;
@@ -38,14 +40,13 @@ private:
     void cAudioConverter1_Error(int32_t code, const QString& text);
     void cAudioConverter1_Aborted();
     void Log(const QString& message);
-    void Balloon(const QString& text);
-    void SetBusyPointer(bool busy);
+    TagTokenContext TagContext() const;
     QString Cell(int row, int column) const;
 
     cAudioConverter* cAudioConverter1 = nullptr;
     ToolJob* m_job = nullptr;
     BatchJobLoop m_loop;
-    bool m_busyPointer = false;
+    BusyPointer m_busy;
     // The pattern and format of the running job, fixed at its start so that every output of one
     // job is named for the format it is written in.
     QString m_jobPattern;

@@ -72,13 +72,6 @@ frmBatchTool::Overwrite frmBatchTool::AskOverwrite(const QString& path)
     return Overwrite::Yes;
 }
 
-bool frmBatchTool::ConfirmAbort()
-{
-    return platform::MsgBox(QStringLiteral("Abort operation?") + QString(38, ' '),
-                            platform::vbInformation | platform::vbYesNo, QString(),
-                            this) == platform::vbYes;
-}
-
 void frmBatchTool::RunEndEvents(bool itemFailed)
 {
     EndOfJobInput input;

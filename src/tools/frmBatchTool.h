@@ -28,8 +28,6 @@ protected:
     // Logs "File already exists." and asks whether to overwrite `path`; logs "Overwrite it..." on
     // Yes.
     Overwrite AskOverwrite(const QString& path);
-    // "Abort operation?" answered Yes.
-    bool ConfirmAbort();
     // The end-of-job actions of the ticked boxes; the turn-off only when no item failed.
     void RunEndEvents(bool itemFailed);
     // The action and exit buttons, enabled while no job runs.

@@ -1,0 +1,92 @@
+#pragma once
+// Steps the batch tools' jobs take alike whatever component does their work: the target format
+// handed to the component, the tags of a row, the file name of a row, the tray balloon and the
+// busy pointer.
+
+#include "components/audio/OutputTargetMembers.h"
+#include "core/Formats.h"
+#include "settings/FormatRecords.h"
+
+#include <QString>
+
+#include <functional>
+
+class ItemsListModel;
+struct TagTokenContext;
+
+// The members through which a tool describes its component's output.
+using ToolOutput = OutputTargetMembers<ConversionRequest>;
+
+// Hands the format of the target caption and its stored settings to any component with the
+// engine's output members; returns the format's name for the log line "Destination format: ...".
+template <class Target> QString ApplyTargetFormat(Target& target, const QString& caption)
+{
+    static const char* const kLogNames[] = {"WAV", "ACM WAV", "MP3", "WMA", "OGG", "APE"};
+    int32_t index = TargetFormatIndex(caption);
+    if (index < 0 || index > tfAPE)
+        index = tfWAV;
+    target.OutputFormat(index + 1);
+    switch (index) {
+    case tfACM: {
+        const AcmFormatSettings acm = AcmFormatFromSettings();
+        target.SetAcmFormat(acm.sFormatTag, acm.sFormatName);
+        break;
+    }
+    case tfMP3:
+        target.SetMp3Format(Mp3FormatFromSettings());
+        break;
+    case tfWMA:
+        target.SetWmaFormat(WmaFormatFromSettings());
+        break;
+    case tfOGG:
+        target.SetOggFormat(OggFormatFromSettings());
+        break;
+    case tfAPE:
+        target.SetApeFormat(ApeFormatFromSettings().lCompressionLevel);
+        break;
+    default:
+        target.SetWavFormat(WavFormatFromSettings());
+        break;
+    }
+    return QLatin1String(kLogNames[index]);
+}
+
+// The seven tag cells of a row, their tokens expanded, onto the component.
+void ApplyRowTags(ToolOutput& target, const ItemsListModel& rows, int row,
+                  const TagTokenContext& context);
+
+// The output file name of a row by the job's pattern and target caption.
+QString RowFileName(const ItemsListModel& rows, int row, const QString& pattern,
+                    const QString& targetCaption);
+
+// A job's end in the main window's tray ("Done.", "Aborted.").
+void ShowJobBalloon(const QString& text);
+
+// The hourglass as one absolute state, as rows set it and progress clears it, never a stack of
+// cursors; cleared when it goes.
+class BusyPointer {
+public:
+    ~BusyPointer() { set(false); }
+    void set(bool busy);
+
+private:
+    bool m_busy = false;
+};
+
+class QComboBox;
+class QPlainTextEdit;
+class QProgressBar;
+class QWidget;
+
+// The start of a job's log: an empty line after an earlier job's lines, and the destination put
+// into its history.
+void BeginJobLog(QPlainTextEdit* log, QComboBox* destination);
+
+// The window caption while an item runs: the item's and the whole job's percentages.
+QString ProgressCaption(const QProgressBar* current, const QProgressBar* total);
+
+// The question before an existing output file is replaced; its log lines go through `log`.
+// Overwrite, Skip this item, or Stop the job.
+enum class OverwriteAnswer { Overwrite, Skip, Stop };
+OverwriteAnswer AskOverwrite(const QString& path, QWidget* owner,
+                             const std::function<void(const QString&)>& log);

@@ -1,0 +1,64 @@
+#pragma once
+// The CD ripper: rips the marked tracks of the disc in the chosen drive one by one to the chosen
+// target format, driven by the ripping component's events, with the drive check, the two bars,
+// the log, the overwrite question, abort, and the eject at the end of a job.
+
+#include "tooldialogs/BatchJobLoop.h"
+#include "tooldialogs/ToolJobSteps.h"
+#include "tooldialogs/frmToolDialog.h"
+
+class cAudioCDRipper;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+class frmCDRipper : public frmToolDialog {
+    Q_OBJECT
+public:
+    frmCDRipper(const Shape& shape, QWidget* owner);
+    ~frmCDRipper() override;
+
+    void FillDevices();
+    void cboDevices_Click();
+    void ConvertTracks();
+    BatchJobLoop::TaskResult ConvertTask(int lRow);
+    void DoEndEvents();
+    void SetID3Tags(int lRow);
+    void SetDestination();
+    QString MakeDestFileName(int lRow) const;
+
+    bool ItemFailed() const { return m_bItemFailed; }
+    int CurrentRow() const { return m_lCurrentRow; }
+    // The component, for a launcher that adds a disc image as a drive.
+    cAudioCDRipper& Ripper() { return *cAudioCDRipper1; }
+
+protected:
+    void cmdConvert_Click() override;
+    void cmdAbort_Click() override;
+    void ReleaseComponents() override;
+
+private:
+    void cAudioCDRipper1_Progress(int32_t percent);
+    void cAudioCDRipper1_TrackDone();
+    void cAudioCDRipper1_Error(int32_t code, const QString& text);
+    void cAudioCDRipper1_Aborted();
+    void Log(const QString& message);
+    void SetStatus(const QString& text, int32_t vbColor);
+    QString Cell(int row, int column) const;
+
+    cAudioCDRipper* cAudioCDRipper1 = nullptr;
+    QComboBox* cboDevices = nullptr;
+    QPushButton* cmdOpenCD = nullptr;
+    QLabel* lblCDStatus = nullptr;
+    QCheckBox* chkOpenCDdrive = nullptr;
+    bool m_bItemFailed = false;
+    int m_lCurrentRow = 1;
+    // An abort confirmed while no track was being ripped: the next marked row is not started.
+    bool m_abortRequested = false;
+    BusyPointer m_busy;
+    // The pattern and format of the running job, fixed at its start so that every output of one
+    // job is named for the format it is written in.
+    QString m_jobPattern;
+    QString m_jobFormat;
+};

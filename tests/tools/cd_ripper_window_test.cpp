@@ -1,0 +1,340 @@
+// The CD ripper window on discs built by the test (BIN/CUE pairs listed as drives): the drive
+// list and its status texts, and jobs that rip the marked tracks to WAV (checked sample for
+// sample by ffmpeg's decoding) and MP3 (checked by ffprobe), their log, and abort.
+
+#include "audio_support.h"
+#include "cd_support.h"
+
+#include "RecordingActions.h"
+#include "ScriptedPresenter.h"
+#include "Widgets.h"
+
+#include "components/cd/CdDrives.h"
+#include "core/AppModes.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/ListItem.h"
+#include "mainwindow/MainWindowServices.h"
+#include "settings/SettingsValues.h"
+#include "tooldialogs/EndOfJob.h"
+#include "tooldialogs/frmToolDialog.h"
+#include "tools/frmCDRipper.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
+const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
+
+class FakeMain : public MainWindowServices {
+public:
+    QStringList balloons;
+    void setTree() override {}
+    void ShowFirstList() override {}
+    void Form_Resize() override {}
+    void ApplyGridDisplay(bool, bool) override {}
+    void SetTitleColor(int32_t) override {}
+    void SetTitleTextColor(int32_t) override {}
+    QString GetNoticAppParameters() override { return "notify done"; }
+    void ShowBalloonTip(const QString& text, const QString&, int, int) override
+    {
+        balloons << text;
+    }
+};
+
+// A track row as the main window's list of a disc holds it.
+ListItem trackRow(int track, const QString& time, bool marked, int rangeStart = -1,
+                  int rangeLength = 0)
+{
+    ListItem item;
+    item.inc = marked ? kImageMarked : kImageUnmarked;
+    item.setText(ciType, "Audio");
+    item.setText(ciItemName, QString("Track %1").arg(track));
+    item.setText(ciTime, time);
+    item.setText(ciFile, QString("D:\\Track%1.cda").arg(track, 2, 10, QChar('0')));
+    item.setText(ciRangeAll, rangeStart < 0 ? "1" : "0");
+    item.setText(ciRangeStartTime, QString::number(qMax(rangeStart, 0)));
+    item.setText(ciRangeLengthTime, QString::number(rangeLength));
+    item.setText(ciTagTitle, "Song [TRACK_NUM]");
+    item.setText(ciTagTrack, "[TRACK_NUM]");
+    return item;
+}
+
+// The log without the times of day that begin its lines.
+QStringList transcript(const QString& log)
+{
+    QStringList lines;
+    static const QRegularExpression time(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}( [AP]M)?:"));
+    for (QString line : log.split('\n')) {
+        line.remove(time);
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
+// The samples of a file as ffmpeg decodes them: 16-bit little-endian stereo at 44.1 kHz.
+QByteArray decodedBytes(const QString& path)
+{
+    const QString raw = path + ".raw";
+    audiotest::run("ffmpeg", {"-v", "error", "-y", "-i", path, "-f", "s16le", "-acodec",
+                              "pcm_s16le", "-ar", "44100", "-ac", "2", raw});
+    QFile f(raw);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    QFile::remove(raw);
+    return bytes;
+}
+
+class CdRipperWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        presenter().reset();
+        setEndOfJobActions(&actions);
+        setMainWindowServices(&main);
+        ASSERT_TRUE(dir.isValid());
+        out = dir.path() + "/out/";
+        QDir().mkpath(out);
+        g_lShowAudioCDRipper = 1;
+        g_lWavSampleRate = 44100;
+        g_lWavChannelsIndex = 1;
+        g_lWavBitsPerSample = 16;
+        // Three tracks of distinct tones: 2 s, 113 sectors (1.51 s), 338 sectors (4.51 s).
+        disc = cdtest::makeDisc(
+            dir.path(), "disc",
+            {{150, true, 440, 660}, {113, true, 550, 825}, {338, true, 1000, 300}});
+        drive = cddrives::addImage(disc.cue);
+        launcher.Register("frmCDRipper", [](const frmToolDialog::Shape& shape, QWidget* owner) {
+            return std::make_unique<frmCDRipper>(shape, owner);
+        });
+    }
+    void TearDown() override
+    {
+        for (const QString& cue : images)
+            cddrives::removeImage(cue);
+        cddrives::removeImage(disc.cue);
+        setMainWindowServices(nullptr);
+        setEndOfJobActions(nullptr);
+        presenter().onModal = nullptr;
+        g_lShowAudioCDRipper = 0;
+    }
+    ScriptedPresenter& presenter() { return ScriptedPresenter::instance(); }
+
+    // Opened as the main window opens the ripper: every track row with its mark, the modal show.
+    void launch(const QVector<ListItem>& rows, const std::function<void(frmCDRipper*)>& user)
+    {
+        std::unique_ptr<ToolDialogLaunch> tool =
+            launcher.CreateToolDialog(QStringLiteral("frmCDRipper"), nullptr);
+        ASSERT_TRUE(tool);
+        auto* ripper = dynamic_cast<frmCDRipper*>(tool->dialog());
+        ASSERT_TRUE(ripper);
+        tool->Rows().setRows(rows);
+        tool->SetCurrentRow(1);
+        presenter().onModal = [&](QDialog* d) {
+            d->show();
+            testwidgets::child<QComboBox>(d, "cboDevices")->setCurrentIndex(drive);
+            user(ripper);
+            QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdExit"), Qt::LeftButton);
+            return d->result();
+        };
+        platform::presenter().execModal(tool->dialog());
+    }
+    static void setUpJob(QDialog* d, const QString& format, const QString& folder)
+    {
+        testwidgets::child<QComboBox>(d, "cboTargetFormat")->setCurrentText(format);
+        testwidgets::child<QComboBox>(d, "txtToPath")->setEditText(folder);
+        auto* patterns = testwidgets::child<QComboBox>(d, "cboFileName");
+        patterns->addItem("Track [123].[dest_extension]");
+        patterns->setCurrentIndex(patterns->count() - 1);
+    }
+    static QStringList runJob(QDialog* d)
+    {
+        auto* rip = testwidgets::child<QPushButton>(d, "cmdConvert");
+        QTest::mouseClick(rip, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rip->isEnabled(); }, 60000));
+        return transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
+    }
+    QByteArray sectors(int track, int from, int count) const
+    {
+        return disc.trackBytes[size_t(track - 1)].mid(qsizetype(from) * cddrives::kBytesPerSector,
+                                                      qsizetype(count) * cddrives::kBytesPerSector);
+    }
+
+    QTemporaryDir dir;
+    QString out;
+    cdtest::Disc disc;
+    int drive = -1;
+    QStringList images;
+    RecordingActions actions;
+    FakeMain main;
+    ToolDialogLauncher launcher;
+};
+
+TEST_F(CdRipperWindowTest, TheDriveListAndItsStatusTexts)
+{
+    const cdtest::Disc data = cdtest::makeDisc(dir.path(), "data", {{200, false}});
+    const cdtest::Disc gone = cdtest::makeDisc(dir.path(), "gone", {{150, true, 440, 440}});
+    images << data.cue << gone.cue;
+    const int dataDrive = cddrives::addImage(data.cue);
+    const int goneDrive = cddrives::addImage(gone.cue);
+    QFile::remove(gone.bin);
+    QFile::remove(gone.cue);
+    launch({}, [&](frmCDRipper* d) {
+        EXPECT_EQ(d->windowTitle(), "Audio CD Ripper");
+        EXPECT_EQ(testwidgets::child<QPushButton>(d, "cmdConvert")->text(), "Rip");
+        auto* eject = testwidgets::child<QCheckBox>(d, "chkOpenCDdrive");
+        EXPECT_EQ(eject->text(), "Eject the CD door");
+        EXPECT_TRUE(eject->isChecked());
+        EXPECT_TRUE(eject->font().bold());
+        auto* devices = testwidgets::child<QComboBox>(d, "cboDevices");
+        const QVector<CdDrive> drives = cddrives::list();
+        ASSERT_EQ(devices->count(), drives.size());
+        for (int i = 0; i < drives.size(); ++i)
+            EXPECT_EQ(devices->itemText(i), drives[i].name());
+        auto* status = testwidgets::child<QLabel>(d, "lblCDStatus");
+        const struct {
+            int index;
+            QString text;
+            QColor color;
+        } cases[] = {
+            {drive, "OK: 3 CDA tracks", Qt::black},
+            {dataDrive, "'" + drives[dataDrive].letter + "\\' is not an Audio CD.", Qt::red},
+            {goneDrive, "Cannot select '" + drives[goneDrive].letter + "\\' as an Audio CD.",
+             Qt::red},
+            {drive, "OK: 3 CDA tracks", Qt::black},
+        };
+        for (const auto& c : cases) {
+            devices->setCurrentIndex(c.index);
+            EXPECT_EQ(status->text(), c.text);
+            EXPECT_EQ(status->palette().color(QPalette::WindowText), c.color)
+                << c.text.toStdString();
+        }
+    });
+}
+
+// Tracks 1 and 3 (a range of 3) marked, 2 not: WAV holds the disc's samples exactly, the log
+// reads as the job's lines, the pattern numbers the files by track, and the job ends with the
+// end-of-job actions.
+TEST_F(CdRipperWindowTest, RipsTheMarkedTracksToWavExactly)
+{
+    const QVector<ListItem> rows = {trackRow(1, "00:00:02", true), trackRow(2, "00:00:02", false),
+                                    trackRow(3, "00:00:05", true, 1, 2)};
+    QStringList log;
+    QStringList titles;
+    launch(rows, [&](frmCDRipper* d) {
+        setUpJob(d, kWav, out);
+        for (const char* box :
+             {"chkPlaySound", "chkOpenDestFolder", "chkNoticeApp", "chkTurnOffComputer"})
+            testwidgets::child<QCheckBox>(d, box)->setChecked(true);
+        QObject::connect(d, &QWidget::windowTitleChanged, [&](const QString& t) { titles << t; });
+        log = runJob(d);
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Done.");
+        EXPECT_EQ(d->windowTitle(), "Done.");
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblFilesToConvert")->text(), "Files: 3/3");
+        EXPECT_FALSE(d->ItemFailed());
+    });
+    EXPECT_EQ(log, QStringList({"Preparing to rip: 3 tracks.", "Destination format: WAV",
+                                "Start to rip: Track01.cda...", "Done.",
+                                "Start to rip: Track03.cda...", "Done."}));
+    EXPECT_EQ(audiotest::strayFiles(out, {"Track 1.wav", "Track 3.wav"}), QStringList());
+    const QByteArray one = decodedBytes(out + "Track 1.wav");
+    EXPECT_TRUE(one == sectors(1, 0, 150)) << one.size();
+    const QByteArray three = decodedBytes(out + "Track 3.wav");
+    EXPECT_TRUE(three == sectors(3, 75, 150)) << three.size();
+    // The caption carries both percentages; the total never counts row 2 as ripped.
+    ASSERT_FALSE(titles.isEmpty());
+    static const QRegularExpression caption(
+        QStringLiteral("^Converting\\.\\.\\. \\[ (\\d+)% / ([0-9.]+)% \\]$"));
+    int progressTitles = 0;
+    for (const QString& t : titles) {
+        const QRegularExpressionMatch m = caption.match(t);
+        if (!m.hasMatch())
+            continue;
+        ++progressTitles;
+        const double total = m.captured(2).toDouble();
+        EXPECT_TRUE(total <= 100.0 / 3 + 1e-9 || total > 200.0 / 3) << t.toStdString();
+    }
+    EXPECT_GT(progressTitles, 0);
+    EXPECT_EQ(main.balloons, QStringList({"Done."}));
+    EXPECT_EQ(actions.calls, QStringList({"sound " + g_sPlayAtEnd, "open " + out, "run notify done",
+                                          "countdown 30"}));
+}
+
+// MP3 through the same window: ffprobe reads MP3 at CD rate, of the track's length.
+TEST_F(CdRipperWindowTest, RipsATrackToMp3)
+{
+    QStringList log;
+    launch({trackRow(1, "00:00:02", true), trackRow(2, "00:00:02", true)}, [&](frmCDRipper* d) {
+        setUpJob(d, kMp3, out);
+        log = runJob(d);
+    });
+    EXPECT_EQ(log.size(), 6);
+    for (const QString name : {"Track 1.mp3", "Track 2.mp3"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QJsonObject p = audiotest::probe(out + name);
+        EXPECT_EQ(p["codec_name"].toString(), "mp3");
+        EXPECT_EQ(p["channels"].toInt(), 2);
+        EXPECT_NEAR(p["duration"].toDouble(), name.startsWith("Track 1") ? 2.0 : 1.51,
+                    0.1);
+    }
+}
+
+// An abort answered Yes stops the running track: "Aborted.", no file, no end-of-job action.
+// A track the disc lacks fails its row and keeps the computer on at the end.
+TEST_F(CdRipperWindowTest, AbortLeavesNoFileAndAFailedTrackIsLogged)
+{
+    const cdtest::Disc longDisc =
+        cdtest::makeDisc(dir.path(), "long", {{75 * 200, true, 440, 660}});
+    images << longDisc.cue;
+    const int longDrive = cddrives::addImage(longDisc.cue);
+    QStringList log;
+    launch({trackRow(1, "00:03:20", true)}, [&](frmCDRipper* d) {
+        testwidgets::child<QComboBox>(d, "cboDevices")->setCurrentIndex(longDrive);
+        setUpJob(d, kMp3, out);
+        auto* rip = testwidgets::child<QPushButton>(d, "cmdConvert");
+        QTest::mouseClick(rip, Qt::LeftButton);
+        ASSERT_FALSE(rip->isEnabled());
+        presenter().messageAnswers = {platform::vbYes};
+        QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdAbort"), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rip->isEnabled(); }, 60000));
+        EXPECT_EQ(d->windowTitle(), "Aborted.");
+        log = transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
+    });
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_EQ(presenter().messages[0].text, "Abort operation?" + QString(38, ' '));
+    EXPECT_EQ(log, QStringList({"Preparing to rip: 1 tracks.", "Destination format: MP3",
+                                "Start to rip: Track01.cda...", "Aborted."}));
+    EXPECT_EQ(main.balloons, QStringList({"Aborted."}));
+    EXPECT_TRUE(actions.calls.isEmpty());
+    EXPECT_EQ(audiotest::strayFiles(out, {}), QStringList());
+
+    main.balloons.clear();
+    launch({trackRow(1, "00:00:02", false), trackRow(2, "00:00:02", false),
+            trackRow(3, "00:00:05", false), trackRow(4, "00:00:01", true)},
+           [&](frmCDRipper* d) {
+               setUpJob(d, kWav, out);
+               testwidgets::child<QCheckBox>(d, "chkTurnOffComputer")->setChecked(true);
+               log = runJob(d);
+               EXPECT_TRUE(d->ItemFailed());
+           });
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_TRUE(log[3].startsWith("Error: ")) << log[3].toStdString();
+    EXPECT_EQ(main.balloons, QStringList({"Done."}));
+    EXPECT_FALSE(actions.calls.contains("countdown 30"));
+    EXPECT_EQ(audiotest::strayFiles(out, {}), QStringList());
+}
+
+} // namespace
