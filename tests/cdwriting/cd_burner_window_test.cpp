@@ -2,7 +2,7 @@
 // the image drive through the real audio burner.
 
 #include "../tooldialogs/RecordingActions.h"
-#include "../tooldialogs/ToolWindowFakes.h"
+#include "RecordingMainWindow.h"
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
 #include "Widgets.h"
@@ -97,7 +97,7 @@ protected:
 
     QTemporaryDir dir;
     RecordingActions actions;
-    FakeMain main;
+    RecordingMainWindow main;
     ToolDialogLauncher launcher;
 };
 

@@ -7,7 +7,6 @@
 #include "RecordingActions.h"
 #include "RecordingMainWindow.h"
 #include "ScriptedPresenter.h"
-#include "ToolWindowFakes.h"
 #include "Widgets.h"
 
 #include "components/audio/AudioTags.h"
