@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTime>
 #include <QTimer>
@@ -47,6 +48,12 @@ frmConverter::frmConverter(const Shape& shape, QWidget* owner) : frmToolDialog(s
     cAudioConverter1 = new cAudioConverter(this);
     cAudioConverter1->setObjectName(QStringLiteral("cAudioConverter1"));
     m_job = new ConverterToolJob(*cAudioConverter1, this);
+    m_progressFrame = new QTimer(this);
+    m_progressFrame->setSingleShot(true);
+    connect(m_progressFrame, &QTimer::timeout, this, [this] {
+        if (m_pendingPercent > 0)
+            ShowProgress();
+    });
     connect(m_job, &ToolJob::Progress, this, [this](int32_t p) { cAudioConverter1_Progress(p); });
     connect(m_job, &ToolJob::Notice, this, [this](const QString& text) { Log(text); });
     connect(m_job, &ToolJob::Done, this, [this] { cAudioConverter1_Done(); });
@@ -190,14 +197,29 @@ void frmConverter::cAudioConverter1_Progress(int32_t percent)
     if (percent <= 0)
         return;
     m_busy.set(false);
+    g_ltmrCurItemSecs = RoundHalfEven(percent / 100.0 * g_ltmrItemSecs);
+    m_pendingPercent = percent;
+    // The first percent after a quiet frame shows at once; later ones wait for the frame's end.
+    if (!m_progressFrame->isActive())
+        ShowProgress();
+}
+
+void frmConverter::ShowProgress()
+{
+    const int32_t percent = m_pendingPercent;
+    m_pendingPercent = 0;
+    if (percent <= 0)
+        return;
     prgCurrnet->setValue(percent);
     prgTotal->setValue((m_loop.CurrentRow() - 1) * 100 + percent);
     setWindowTitle(ProgressCaption(prgCurrnet, prgTotal));
-    g_ltmrCurItemSecs = RoundHalfEven(percent / 100.0 * g_ltmrItemSecs);
+    const qreal hz = screen() ? screen()->refreshRate() : 0;
+    m_progressFrame->start(hz >= 1 ? std::max(1, int(1000 / hz)) : 16);
 }
 
 void frmConverter::cAudioConverter1_Done()
 {
+    ShowProgress();
     Log(QStringLiteral("Done."));
     lblCurrentTrack->setText(QStringLiteral("Done."));
     g_ltmrUpToItemSecs += g_ltmrItemSecs;
@@ -207,6 +229,7 @@ void frmConverter::cAudioConverter1_Done()
 
 void frmConverter::cAudioConverter1_Error(int32_t code, const QString& text)
 {
+    ShowProgress();
     const QString line = QStringLiteral("Error: ") + text + QLatin1Char('(') +
                          QString::number(code) + QLatin1Char(')');
     Log(line);
@@ -221,6 +244,7 @@ void frmConverter::cAudioConverter1_Error(int32_t code, const QString& text)
 
 void frmConverter::cAudioConverter1_Aborted()
 {
+    ShowProgress();
     cmdConvert->setEnabled(true);
     cmdExit->setEnabled(true);
     Log(QStringLiteral("Aborted."));

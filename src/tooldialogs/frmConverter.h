@@ -9,6 +9,7 @@
 #include "tooldialogs/frmToolDialog.h"
 
 class cAudioConverter;
+class QTimer;
 class ToolJob;
 
 class frmConverter : public frmToolDialog {
@@ -36,6 +37,7 @@ protected:
 
 private:
     void cAudioConverter1_Progress(int32_t percent);
+    void ShowProgress();
     void cAudioConverter1_Done();
     void cAudioConverter1_Error(int32_t code, const QString& text);
     void cAudioConverter1_Aborted();
@@ -47,6 +49,10 @@ private:
     ToolJob* m_job = nullptr;
     BatchJobLoop m_loop;
     BusyPointer m_busy;
+    // A percent heard but not drawn yet: the bars and title follow at most once per frame of the
+    // screen, since a progress bar repaints at once on every new value.
+    int32_t m_pendingPercent = 0;
+    QTimer* m_progressFrame = nullptr;
     // The pattern and format of the running job, fixed at its start so that every output of one
     // job is named for the format it is written in.
     QString m_jobPattern;

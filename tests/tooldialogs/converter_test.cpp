@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -201,7 +202,19 @@ TEST_F(ConverterTest, ConvertsThreeRowsToMp3WithTagsAndLog)
                 refused = d->isVisible();
             }
         });
+        // Each item's end is logged with its bars already full, though they are drawn at most
+        // once per screen frame.
+        auto* txtLog = testwidgets::child<QPlainTextEdit>(d, "txtLog");
+        auto* current = testwidgets::child<QProgressBar>(d, "prgCurrnet");
+        auto* total = testwidgets::child<QProgressBar>(d, "prgTotal");
+        QStringList barsAtEnds;
+        QObject::connect(txtLog, &QPlainTextEdit::textChanged, d, [&] {
+            if (txtLog->toPlainText().endsWith(":Done.\n"))
+                barsAtEnds << QString::number(current->value()) + "/" +
+                                  QString::number(total->value());
+        });
         log = runJob(d, kMp3, out);
+        EXPECT_EQ(barsAtEnds, QStringList({"100/100", "100/200", "100/300"}));
         EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Done.");
         EXPECT_EQ(d->windowTitle(), "Done.");
         EXPECT_EQ(testwidgets::child<QLabel>(d, "lblFilesToConvert")->text(), "Files: 3/3");
