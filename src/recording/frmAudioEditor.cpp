@@ -6,6 +6,7 @@
 #include "core/WindowModes.h"
 #include "itemlists/CurrentListServices.h"
 #include "platform/Presenter.h"
+#include "platform/VbColor.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingsValues.h"
 
@@ -105,9 +106,9 @@ void frmAudioEditor::Form_Load()
 
     cAudioEditor1 = new cAudioEditor(this);
     cAudioEditor1->setMinimumSize(600, 160);
-    cAudioEditor1->setDisplayColor3(g_lTextColor);
-    cAudioEditor1->setDisplayColor2(g_lAppColor);
-    cAudioEditor1->setDisplayColor1(g_lAppColor);
+    cAudioEditor1->setDisplayColor3(VbColorToQColor(g_lTextColor));
+    cAudioEditor1->setDisplayColor2(VbColorToQColor(g_lAppColor));
+    cAudioEditor1->setDisplayColor1(VbColorToQColor(g_lAppColor));
     layout->addWidget(cAudioEditor1, 1);
 
     picList = named(new QFrame(this), QStringLiteral("picList"));

@@ -218,7 +218,7 @@ TEST_F(AudioEditorWindow, ALoudSignalIsDrawn)
     w().show();
     w().LoadFile(path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w().cAudioEditor1->peaks() != nullptr; }, 30000));
-    w().cAudioEditor1->setDisplayColor1(0x0000FF); // red, drawn over the other colours
+    w().cAudioEditor1->setDisplayColor1(QColor(Qt::red)); // drawn over the other colours
     const QImage shot = w().cAudioEditor1->grab().toImage();
     // Kept for a look by eye when asked for; never part of the repository.
     if (!qEnvironmentVariableIsEmpty("KORVANE_SHOT_DIR"))

@@ -6,7 +6,6 @@
 #include "components/audio/WorkerJob.h"
 #include "components/media/cPlayer.h"
 #include "platform/AtomicFile.h"
-#include "platform/VbColor.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -225,21 +224,21 @@ cAudioEditor::~cAudioEditor()
     Close();
 }
 
-void cAudioEditor::setDisplayColor1(int32_t vbColor)
+void cAudioEditor::setDisplayColor1(const QColor& color)
 {
-    m_color1 = VbColorToQColor(vbColor);
+    m_color1 = color;
     update();
 }
 
-void cAudioEditor::setDisplayColor2(int32_t vbColor)
+void cAudioEditor::setDisplayColor2(const QColor& color)
 {
-    m_color2 = VbColorToQColor(vbColor);
+    m_color2 = color;
     update();
 }
 
-void cAudioEditor::setDisplayColor3(int32_t vbColor)
+void cAudioEditor::setDisplayColor3(const QColor& color)
 {
-    m_color3 = VbColorToQColor(vbColor);
+    m_color3 = color;
     update();
 }
 

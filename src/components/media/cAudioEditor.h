@@ -74,9 +74,9 @@ public:
     // Error when it cannot be decoded.
     void LoadFile(const QString& path);
     // The waveform, the selection and the background under it.
-    void setDisplayColor1(int32_t vbColor);
-    void setDisplayColor2(int32_t vbColor);
-    void setDisplayColor3(int32_t vbColor);
+    void setDisplayColor1(const QColor& color);
+    void setDisplayColor2(const QColor& color);
+    void setDisplayColor3(const QColor& color);
 
     // 0 when the selection (the whole file when nothing is selected) started playing.
     int32_t Play();
