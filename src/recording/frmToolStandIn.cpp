@@ -4,11 +4,11 @@
 #include "recording/frmWaveTTS.h"
 
 #include "core/WindowModes.h"
+#include "recording/frmAudioEditor.h"
 #include "recording/frmAudioEditorProc.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -45,23 +45,6 @@ frmToolStandIn::frmToolStandIn(const char* windowName, const QString& title, con
     resize(420, 160);
 }
 
-frmAudioEditorStandIn::frmAudioEditorStandIn(QWidget* owner)
-    : frmToolStandIn("frmAudioEditor", QStringLiteral("Audio Analyser"),
-                     QStringLiteral("The audio analyser"), owner)
-{
-    txtWavFile = new QLineEdit(this);
-    txtWavFile->setObjectName(QStringLiteral("txtWavFile"));
-    txtWavFile->setReadOnly(true);
-    txtWavFile->setAccessibleName(QStringLiteral("WAV file"));
-    // Below the notice, above the button row.
-    static_cast<QVBoxLayout*>(layout())->insertWidget(2, txtWavFile);
-}
-
-void frmAudioEditorStandIn::SetWavFile(const QString& path)
-{
-    txtWavFile->setText(path);
-}
-
 RecordingLauncher::~RecordingLauncher()
 {
     QObject::disconnect(m_gone);
@@ -75,7 +58,7 @@ std::unique_ptr<AudioEditorProcLaunch> RecordingLauncher::LoadAudioEditorProc(QW
 AudioEditorLaunch* RecordingLauncher::LoadAudioEditor(QWidget* owner)
 {
     if (!m_frmAudioEditor) {
-        m_frmAudioEditor = new frmAudioEditorStandIn(owner);
+        m_frmAudioEditor = new frmAudioEditor(owner);
         // Unloaded with its owner, the main window.
         m_gone = QObject::connect(m_frmAudioEditor, &QObject::destroyed,
                                   [this] { m_frmAudioEditor = nullptr; });

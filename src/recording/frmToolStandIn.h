@@ -1,14 +1,14 @@
 #pragma once
-// Stand-ins for the recorder, the analyser and text to speech until those tools are built: real
-// windows with the tools' names and titles that say plainly that the tool is not available yet,
-// and can only be closed. The analyser's stand-in also shows the file it was handed.
+// Stand-ins for the tools still to be built: real windows with the tools' names and titles that
+// say plainly that the tool is not available yet, and can only be closed.
 
 #include "recording/RecordingServices.h"
 
 #include <QDialog>
 
+class frmAudioEditor;
+
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 class frmToolStandIn : public QDialog {
@@ -24,24 +24,7 @@ public:
     QPushButton* cmdClose = nullptr;
 };
 
-class frmAudioEditorStandIn : public frmToolStandIn, public AudioEditorLaunch {
-    Q_OBJECT
-public:
-    explicit frmAudioEditorStandIn(QWidget* owner);
-
-    QDialog* dialog() override { return this; }
-    void SetWavFile(const QString& path) override;
-    void LoadFile(const QString& path) override { m_sLoadedFile = path; }
-    QString LoadedFile() const { return m_sLoadedFile; }
-
-    QLineEdit* txtWavFile = nullptr;
-
-private:
-    QString m_sLoadedFile;
-};
-
-// Loads the recording windows for the main window: the real one-file converter, and the
-// stand-ins for the tools still to come.
+// Loads the recording windows for the main window, and the stand-ins for the tools still to come.
 class RecordingLauncher : public RecordingServices {
 public:
     ~RecordingLauncher() override;
@@ -52,6 +35,6 @@ public:
     std::unique_ptr<QDialog> LoadWaveTTS(QWidget* owner) override;
 
 private:
-    frmAudioEditorStandIn* m_frmAudioEditor = nullptr;
+    frmAudioEditor* m_frmAudioEditor = nullptr;
     QMetaObject::Connection m_gone;
 };

@@ -7,11 +7,13 @@
 #include "id3/frmMP3TagsEditor.h"
 #include "mainwindow/frmNotes.h"
 #include "platform/Folders.h"
+#include "recording/frmAudioEditor.h"
 #include "recording/frmAudioEditorProc.h"
 #include "recording/frmToolStandIn.h"
 #include "settings/SettingsValues.h"
 
 #include "components/audio/cAudioConverter.h"
+#include "components/media/cAudioEditor.h"
 
 #include <QFile>
 #include <QLabel>
@@ -95,13 +97,19 @@ protected:
             d->show();
             d->close();
             EXPECT_FALSE(d->isVisible());
+        } else if (auto* editor = qobject_cast<frmAudioEditor*>(d)) {
+            s.wavFile = editor->txtWavFile->text();
+            s.loadedFile = editor->cAudioEditor1->FileName();
+            s.converted = audiotest::probe(s.loadedFile);
+            d->show();
+            // The analyser reads the file it was handed and shows its rate.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return editor->lblInfoSamples->text() != "Info Samples"; }, 30000));
+            s.notice = editor->lblInfoSamples->text();
+            QTest::mouseClick(editor->cmdExit, Qt::LeftButton);
+            EXPECT_FALSE(d->isVisible());
         } else {
             s.notice = testwidgets::child<QLabel>(d, "lblNotAvailable")->text();
-            if (auto* editor = dynamic_cast<frmAudioEditorStandIn*>(d)) {
-                s.wavFile = testwidgets::child<QLineEdit>(d, "txtWavFile")->text();
-                s.loadedFile = editor->LoadedFile();
-                s.converted = audiotest::probe(s.loadedFile);
-            }
             d->show();
             QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdClose"), Qt::LeftButton);
             EXPECT_FALSE(d->isVisible());
@@ -144,7 +152,8 @@ TEST_F(SingleToolLaunchTest, WavItemsOfAnyCaseOpenInPlaceOnTheCurrentRow)
         EXPECT_EQ(seen[0].caption, rows().text(row, ciItemName));
         EXPECT_EQ(seen[0].wavFile, files[row - 1]);
         EXPECT_EQ(seen[0].loadedFile, files[row - 1]);
-        EXPECT_EQ(seen[0].notice, "The audio analyser is not available yet.");
+        // The real analyser shows the file's own sample rate.
+        EXPECT_EQ(seen[0].notice, QString::number(seen[0].converted.value("sample_rate").toInt()));
         EXPECT_EQ(seen[0].mainPointer, Qt::ArrowCursor);
         // Closed, it is unloaded.
         EXPECT_EQ(loadedAnalyser(), nullptr);

@@ -8,6 +8,7 @@
 
 #include "DiskLimit.h"
 #include "QtPrinters.h"
+#include "RecordingTestSupport.h"
 #include "ScriptedPresenter.h"
 #include "SoundServer.h"
 #include "Widgets.h"
@@ -35,21 +36,6 @@ namespace {
 
 using testsupport::SoundServer;
 using testwidgets::child;
-
-ScriptedPresenter& presenter()
-{
-    return ScriptedPresenter::instance();
-}
-
-// The list the main window would show: takes what the recorder adds.
-struct FakeList : CurrentListServices {
-    bool AddFilesToList(const QStringList& paths) override
-    {
-        added.append(paths);
-        return true;
-    }
-    QStringList added;
-};
 
 QString soxi(const QString& path, const char* flag)
 {

@@ -1,0 +1,271 @@
+// The waveform editor: what it reads of PCM and codec WAVs, the peaks it draws against a
+// brute-force pass over ffmpeg's decode, the selection in samples and milliseconds, saving exactly
+// the selected samples (checked against ffmpeg's decode of the source), and playing a selection.
+
+#include "components/media/cAudioEditor.h"
+
+#include "SoundServer.h"
+#include "audio_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using testsupport::SoundServer;
+
+namespace {
+
+// ffmpeg's decode of a file as raw samples of the given ffmpeg format ("s16le", "u8"...).
+QByteArray rawDecode(const QString& path, const QString& format, const QString& codec)
+{
+    const QString out = path + QStringLiteral(".") + format + QStringLiteral(".raw");
+    if (audiotest::run("ffmpeg",
+                       {"-v", "error", "-y", "-i", path, "-c:a", codec, "-f", format, out})
+            .isNull())
+        return {};
+    QFile f(out);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// A signal that uses the whole range, different on each channel, so that a shifted or swapped
+// sample shows.
+QString makeInput(const QString& path, int rate, int channels, const QString& codec)
+{
+    return audiotest::makeSignal(
+        path,
+        QStringLiteral("aevalsrc=0.9*sin(2*PI*431*t)*sin(2*PI*3*t)|0.7*sin(2*PI*1117*t):s=%1:d=2.5")
+            .arg(rate),
+        channels, {"-c:a", codec});
+}
+
+class AudioEditorTest : public ::testing::Test {
+protected:
+    // The editor holds a player: the sound server must be met before Qt Multimedia runs.
+    AudioEditorTest() { SoundServer::shared(); }
+
+    // Loads the file and waits for its information.
+    bool load(const QString& path)
+    {
+        QSignalSpy info(&editor, &cAudioEditor::FileInfo);
+        editor.LoadFile(path);
+        if (!info.wait(30000))
+            return false;
+        lastInfo = info.takeFirst();
+        return QTest::qWaitFor([&] { return editor.peaks() != nullptr; }, 30000);
+    }
+
+    QTemporaryDir dir;
+    cAudioEditor editor;
+    QList<QVariant> lastInfo;
+};
+
+struct FormatCase {
+    const char* codec;
+    int rate;
+    int channels;
+    int bits;           // what the editor reports
+    const char* raw;    // ffmpeg raw format to compare in
+    const char* rawPcm; // the codec of that raw format
+    int bytes;          // per sample of one channel in that format
+};
+
+const FormatCase kFormats[] = {
+    {"pcm_u8", 8000, 1, 8, "u8", "pcm_u8", 1},
+    {"pcm_s16le", 44100, 2, 16, "s16le", "pcm_s16le", 2},
+    {"pcm_s16le", 22050, 1, 16, "s16le", "pcm_s16le", 2},
+    {"pcm_s24le", 48000, 2, 24, "s24le", "pcm_s24le", 3},
+    {"adpcm_ima_wav", 22050, 2, 16, "s16le", "pcm_s16le", 2},
+};
+
+TEST_F(AudioEditorTest, FileInfoAndSavedSelectionsMatchTheSourceSampleForSample)
+{
+    for (const FormatCase& c : kFormats) {
+        SCOPED_TRACE(c.codec + std::string(" ") + std::to_string(c.channels));
+        const QString src = makeInput(
+            dir.filePath(QStringLiteral("%1_%2.wav").arg(QLatin1String(c.codec)).arg(c.channels)),
+            c.rate, c.channels, c.codec);
+        ASSERT_FALSE(src.isEmpty());
+        ASSERT_TRUE(load(src));
+        const qint64 total = audiotest::decodedSamples(src);
+        ASSERT_EQ(lastInfo.size(), 5);
+        EXPECT_EQ(lastInfo[0].toInt(), c.rate);
+        EXPECT_EQ(lastInfo[1].toInt(), c.bits);
+        EXPECT_EQ(lastInfo[2].toInt(), c.channels);
+        // Whole seconds, halves to even.
+        EXPECT_EQ(lastInfo[3].toInt(), int(std::nearbyint(double(total) / c.rate)));
+        EXPECT_EQ(lastInfo[4].toLongLong(), total);
+
+        const QByteArray source = rawDecode(src, c.raw, c.rawPcm);
+        const int frame = c.bytes * c.channels;
+        ASSERT_EQ(source.size(), total * frame);
+        // Ranges in ms: inside, from the start, to past the end.
+        const struct {
+            int start;
+            int length;
+        } ranges[] = {{737, 1001}, {0, 250}, {2000, 5000}};
+        for (const auto& r : ranges) {
+            SCOPED_TRACE(r.start);
+            const QString out = dir.filePath(
+                QStringLiteral("sel_%1_%2.wav").arg(r.start).arg(QLatin1String(c.codec)));
+            editor.SetSource(src);
+            editor.setOutputFile(out);
+            editor.setSelStart(r.start);
+            editor.setSelLength(r.length);
+            QSignalSpy done(&editor, &cAudioEditor::SaveDone);
+            QSignalSpy progress(&editor, &cAudioEditor::Progress);
+            editor.SaveSelection();
+            // Complete when the call returns.
+            ASSERT_EQ(done.size(), 1);
+            ASSERT_FALSE(progress.isEmpty());
+            EXPECT_EQ(progress.last().at(0).toInt(), 100);
+            const QJsonObject probe = audiotest::probe(out);
+            EXPECT_EQ(probe.value("sample_rate").toInt(), c.rate);
+            EXPECT_EQ(probe.value("channels").toInt(), c.channels);
+            EXPECT_EQ(probe.value("codec_name").toString(), QLatin1String(c.rawPcm));
+            const qint64 first = (qint64(r.start) * c.rate + 500) / 1000;
+            const qint64 count =
+                std::min<qint64>((qint64(r.length) * c.rate + 500) / 1000, total - first);
+            const QByteArray saved = rawDecode(out, c.raw, c.rawPcm);
+            ASSERT_EQ(saved.size(), count * frame);
+            EXPECT_TRUE(saved == source.mid(first * frame, count * frame));
+        }
+    }
+}
+
+TEST_F(AudioEditorTest, PeaksPerColumnMatchABruteForcePassAtEachZoomLevel)
+{
+    const QString src = makeInput(dir.filePath("peaks.wav"), 8000, 2, "pcm_s16le");
+    editor.resize(317, 120);
+    ASSERT_TRUE(load(src));
+    // Float samples of 16-bit sources are exact, so the peaks must be equal.
+    const QByteArray raw = rawDecode(src, "f32le", "pcm_f32le");
+    std::vector<float> pcm(size_t(raw.size()) / sizeof(float));
+    std::memcpy(pcm.data(), raw.constData(), size_t(raw.size()));
+    const int64_t total = int64_t(pcm.size()) / 2;
+    ASSERT_EQ(editor.totalSamples(), total);
+
+    const auto check = [&](int64_t first, int64_t count) {
+        SCOPED_TRACE(first);
+        const PeakColumns* pk = editor.peaks();
+        ASSERT_NE(pk, nullptr);
+        ASSERT_EQ(pk->first(), first);
+        ASSERT_EQ(pk->count(), count);
+        ASSERT_EQ(pk->columns(), 317);
+        for (int col = 0; col < 317; ++col) {
+            const int64_t a = first + col * count / 317;
+            const int64_t b = first + (col + 1) * count / 317;
+            float lo = 2, hi = -2;
+            for (int64_t s = a; s < b; ++s)
+                for (int ch = 0; ch < 2; ++ch) {
+                    lo = std::min(lo, pcm[size_t(s * 2 + ch)]);
+                    hi = std::max(hi, pcm[size_t(s * 2 + ch)]);
+                }
+            ASSERT_EQ(pk->min(col), lo) << col;
+            ASSERT_EQ(pk->max(col), hi) << col;
+        }
+    };
+    check(0, total);
+    editor.setSelection(4321, 9876);
+    QSignalSpy ready(&editor, &cAudioEditor::WaveformReady);
+    editor.ZoomSelection();
+    ASSERT_TRUE(ready.wait(30000));
+    check(4321, 9876 - 4321);
+    // The whole file's peaks are kept: back at once, without another pass.
+    editor.ZoomFull();
+    EXPECT_FALSE(editor.isBusy());
+    check(0, total);
+}
+
+TEST_F(AudioEditorTest, MouseSelectionReportsSamplesAndMilliseconds)
+{
+    const QString src = makeInput(dir.filePath("sel.wav"), 44100, 1, "pcm_s16le");
+    editor.resize(400, 100);
+    ASSERT_TRUE(load(src));
+    const int64_t total = editor.totalSamples();
+    QSignalSpy changed(&editor, &cAudioEditor::SelectionChanged);
+    QTest::mousePress(&editor, Qt::LeftButton, {}, QPoint(100, 50));
+    QTest::mouseMove(&editor, QPoint(250, 50));
+    QTest::mouseRelease(&editor, Qt::LeftButton, {}, QPoint(300, 50));
+    ASSERT_FALSE(changed.isEmpty());
+    const QList<QVariant> last = changed.last();
+    const int64_t start = 100 * total / 400;
+    const int64_t end = 300 * total / 400;
+    EXPECT_EQ(last[0].toLongLong(), start);
+    EXPECT_EQ(last[1].toLongLong(), end);
+    EXPECT_EQ(last[2].toLongLong(), start * 1000 / 44100);
+    EXPECT_EQ(last[3].toLongLong(), end * 1000 / 44100);
+    // Dragged leftwards, the range is the same way round.
+    QTest::mousePress(&editor, Qt::LeftButton, {}, QPoint(300, 50));
+    QTest::mouseRelease(&editor, Qt::LeftButton, {}, QPoint(100, 50));
+    EXPECT_EQ(editor.selectionStart(), start);
+    EXPECT_EQ(editor.selectionEnd(), end);
+
+    // Conversions both ways, rounding as documented.
+    const struct {
+        int64_t samples;
+        int32_t rate;
+        int64_t ms;
+    } table[] = {{0, 44100, 0}, {44099, 44100, 999}, {44100, 44100, 1000}, {11025, 22050, 500}};
+    for (const auto& t : table)
+        EXPECT_EQ(samplesToMs(t.samples, t.rate), t.ms) << t.samples;
+    EXPECT_EQ(msToSamples(1000, 44100), 44100);
+    EXPECT_EQ(msToSamples(1, 44100), 44); // 44.1
+    EXPECT_EQ(msToSamples(1, 22050), 22); // 22.05
+    EXPECT_EQ(msToSamples(3, 500), 2);    // 1.5 goes up
+}
+
+TEST_F(AudioEditorTest, UnreadableFilesReportAnError)
+{
+    const QString junk = dir.filePath("junk.wav");
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a wave file at all");
+    f.close();
+    QSignalSpy error(&editor, &cAudioEditor::Error);
+    editor.LoadFile(junk);
+    EXPECT_TRUE(error.size() == 1 || error.wait(10000));
+    EXPECT_NE(editor.Play(), 0);
+    // A save into a folder that does not exist fails with Error and leaves nothing.
+    const QString src = makeInput(dir.filePath("ok.wav"), 8000, 1, "pcm_s16le");
+    ASSERT_TRUE(load(src));
+    editor.setOutputFile(dir.filePath("missing/out.wav"));
+    editor.setSelStart(0);
+    editor.setSelLength(500);
+    QSignalSpy failed(&editor, &cAudioEditor::Error);
+    editor.SaveSelection();
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing/out.wav")));
+}
+
+TEST_F(AudioEditorTest, PlayingASelectionEndsWithPlayEnded)
+{
+    if (!SoundServer::shared())
+        GTEST_SKIP() << SoundServer::unavailableReason().toStdString();
+    const QString src = makeInput(dir.filePath("play.wav"), 22050, 2, "pcm_s16le");
+    ASSERT_TRUE(load(src));
+    editor.setSelection(22050, 22050 + 11025);
+    QSignalSpy ended(&editor, &cAudioEditor::PlayEnded);
+    ASSERT_EQ(editor.Play(), 0);
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(ended.size(), 1);
+    // A stop asked for raises no PlayEnded of its own.
+    ASSERT_EQ(editor.Play(), 0);
+    editor.Pause();
+    EXPECT_TRUE(editor.IsPaused());
+    editor.Resume();
+    EXPECT_FALSE(editor.IsPaused());
+    editor.Stop();
+    QTest::qWait(200);
+    EXPECT_EQ(ended.size(), 1);
+}
+
+} // namespace
