@@ -13,7 +13,7 @@
 #include "platform/Hive.h"
 #include "platform/Presenter.h"
 #include "platform/SettingsWriteFailure.h"
-#include "recording/frmToolStandIn.h"
+#include "recording/RecordingLauncher.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 #include "tooldialogs/frmToolDialog.h"
@@ -71,6 +71,19 @@ QString CommandLineText(const QStringList& arguments)
     return arguments.join(QLatin1Char(' '));
 }
 
+namespace {
+
+// A batch tool built on the shared dialog, created by its window name.
+template <class Dialog> void registerTool(ToolDialogLauncher& launcher, const char* windowName)
+{
+    launcher.Register(QLatin1String(windowName),
+                      [](const frmToolDialog::Shape& shape, QWidget* owner) {
+                          return std::make_unique<Dialog>(shape, owner);
+                      });
+}
+
+} // namespace
+
 bool Main(const QStringList& arguments, StartupObserver* observer)
 {
     InitAppModes();
@@ -110,27 +123,12 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
     // The main window opens the batch tools through this, without linking them.
     static ToolDialogLauncher toolDialogs;
     setToolDialogServices(&toolDialogs);
-    toolDialogs.Register("frmACMConverter", [](const frmToolDialog::Shape& shape, QWidget* owner) {
-        return std::make_unique<frmACMConverter>(shape, owner);
-    });
-    toolDialogs.Register(QStringLiteral("frmSplitter"),
-                         [](const frmToolDialog::Shape& shape, QWidget* owner) {
-                             return std::make_unique<frmSplitter>(shape, owner);
-                         });
-    toolDialogs.Register(QStringLiteral("frmJoiner"),
-                         [](const frmToolDialog::Shape& shape, QWidget* owner) {
-                             return std::make_unique<frmJoiner>(shape, owner);
-                         });
-    toolDialogs.Register("frmCDBurner", [](const frmToolDialog::Shape& shape, QWidget* owner) {
-        return std::make_unique<frmCDBurner>(shape, owner);
-    });
-    toolDialogs.Register(QStringLiteral("frmDataBurner3"),
-                         [](const frmToolDialog::Shape& shape, QWidget* owner) {
-                             return std::make_unique<frmDataBurner3>(shape, owner);
-                         });
-    toolDialogs.Register("frmCDRipper", [](const frmToolDialog::Shape& shape, QWidget* owner) {
-        return std::make_unique<frmCDRipper>(shape, owner);
-    });
+    registerTool<frmACMConverter>(toolDialogs, "frmACMConverter");
+    registerTool<frmSplitter>(toolDialogs, "frmSplitter");
+    registerTool<frmJoiner>(toolDialogs, "frmJoiner");
+    registerTool<frmCDRipper>(toolDialogs, "frmCDRipper");
+    registerTool<frmCDBurner>(toolDialogs, "frmCDBurner");
+    registerTool<frmDataBurner3>(toolDialogs, "frmDataBurner3");
     // The same for the recorder, the analyser and text to speech.
     static RecordingLauncher recordingWindows;
     setRecordingServices(&recordingWindows);

@@ -7,9 +7,9 @@
 #include "id3/frmMP3TagsEditor.h"
 #include "mainwindow/frmNotes.h"
 #include "platform/Folders.h"
+#include "recording/RecordingLauncher.h"
 #include "recording/frmAudioEditor.h"
 #include "recording/frmAudioEditorProc.h"
-#include "recording/frmToolStandIn.h"
 #include "settings/SettingsValues.h"
 
 #include "components/audio/cAudioConverter.h"
@@ -109,10 +109,7 @@ protected:
             QTest::mouseClick(editor->cmdExit, Qt::LeftButton);
             EXPECT_FALSE(d->isVisible());
         } else {
-            s.notice = testwidgets::child<QLabel>(d, "lblNotAvailable")->text();
-            d->show();
-            QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdClose"), Qt::LeftButton);
-            EXPECT_FALSE(d->isVisible());
+            ADD_FAILURE() << "unexpected window " << d->objectName().toStdString();
         }
         seen << s;
         return d->result();
