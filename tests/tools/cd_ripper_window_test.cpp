@@ -287,8 +287,7 @@ TEST_F(CdRipperWindowTest, RipsATrackToMp3)
         const QJsonObject p = audiotest::probe(out + name);
         EXPECT_EQ(p["codec_name"].toString(), "mp3");
         EXPECT_EQ(p["channels"].toInt(), 2);
-        EXPECT_NEAR(p["duration"].toDouble(), name.startsWith("Track 1") ? 2.0 : 1.51,
-                    0.1);
+        EXPECT_NEAR(p["duration"].toDouble(), name.startsWith("Track 1") ? 2.0 : 1.51, 0.1);
     }
 }
 
