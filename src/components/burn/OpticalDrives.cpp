@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
-#include <QTemporaryFile>
 
 // libisofs first: in C++ libburn.h puts its declarations into a namespace of its own.
 #include <libburn/libburn.h>
@@ -333,15 +333,25 @@ public:
             *fail = failure(kImageFolder, burnrules::cannotCreateFolderText(folder));
             return false;
         }
-        QTemporaryFile file(folder + QStringLiteral("/.burning-XXXXXX"));
-        file.setAutoRemove(false);
-        if (!file.open()) {
-            *fail = failure(kImageFolder, burnrules::cannotCreateFolderText(folder));
-            return false;
+        // Made with 0666 less the umask, as any new file gets: the image is the user's file
+        // (a temporary-file class would leave it readable by its owner only).
+        QRandomGenerator* random = QRandomGenerator::global();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString name =
+                folder +
+                QStringLiteral("/.burning-%1").arg(random->generate64(), 16, 16, QLatin1Char('0'));
+            const int fd = ::open(QFile::encodeName(name).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            if (fd < 0)
+                break;
+            ::close(fd);
+            m_temp = name;
+            return true;
         }
-        m_temp = file.fileName();
-        file.close();
-        return true;
+        *fail = failure(kImageFolder, burnrules::cannotCreateFolderText(folder));
+        return false;
     }
     QString address() const { return QStringLiteral("stdio:") + m_temp; }
     // Gives the image its name, never over an existing file; the new path, or empty.

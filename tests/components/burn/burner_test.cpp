@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace burntest;
 
 namespace {
@@ -189,6 +191,12 @@ TEST_F(Burner, FirstEngineWritesTheFilesNamesAndVolumeToANewImage)
     EXPECT_EQ(folderEntries(images), QStringList{"Road Trip 2026.iso"}); // no temporary left
     // The size told before the burn, for the window's capacity check, is the image's size.
     EXPECT_EQ(QFileInfo(iso).size(), expectedSize);
+    // A new file of the user's: 0666 less the umask, not private to its owner.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(iso).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
     EXPECT_EQ(imageFiles(iso, false), src.files);
     EXPECT_EQ(pvdField(iso, QStringLiteral("Volume Id")), QStringLiteral("Road Trip 2026"));
     // ISO 9660 keeps these two in upper case.
