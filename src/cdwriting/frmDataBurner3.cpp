@@ -543,12 +543,7 @@ void frmDataBurner3::cAudioConverter1_Aborted()
 
 void frmDataBurner3::cmdAbort_Click()
 {
-    if (cmdConvert->isEnabled())
-        return;
-    const int answer =
-        platform::MsgBox(QStringLiteral("Abort operation?") + QString(38, ' '),
-                         platform::vbInformation | platform::vbYesNo, QString(), this);
-    if (answer != platform::vbYes)
+    if (!ConfirmAbort())
         return;
     if (m_job->isRunning())
         m_job->Abort();

@@ -19,21 +19,6 @@
 #include <QProgressBar>
 #include <QTextCursor>
 
-void ApplyRowTags(ToolOutput& target, const ItemsListModel& rows, int row,
-                  const TagTokenContext& context)
-{
-    auto tag = [&](int column) {
-        return CreateID3TagsString(rows.isRow(row) ? rows.text(row, column) : QString(), context);
-    };
-    target.TagAlbum(tag(ciTagAlbum));
-    target.TagArtist(tag(ciTagArtist));
-    target.TagComment(tag(ciTagComment));
-    target.TagGenre(tag(ciTagGen));
-    target.TagTitle(tag(ciTagTitle));
-    target.TagTrack(tag(ciTagTrack));
-    target.TagYear(tag(ciTagYear));
-}
-
 QString RowFileName(const ItemsListModel& rows, int row, const QString& pattern,
                     const QString& targetCaption)
 {

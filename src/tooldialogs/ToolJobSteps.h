@@ -5,17 +5,14 @@
 
 #include "components/audio/OutputTargetMembers.h"
 #include "core/Formats.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/ListItem.h"
 #include "settings/FormatRecords.h"
+#include "tooldialogs/TagTokens.h"
 
 #include <QString>
 
 #include <functional>
-
-class ItemsListModel;
-struct TagTokenContext;
-
-// The members through which a tool describes its component's output.
-using ToolOutput = OutputTargetMembers<ConversionRequest>;
 
 // Hands the format of the target caption and its stored settings to any component with the
 // engine's output members; returns the format's name for the log line "Destination format: ...".
@@ -51,9 +48,32 @@ template <class Target> QString ApplyTargetFormat(Target& target, const QString&
     return QLatin1String(kLogNames[index]);
 }
 
-// The seven tag cells of a row, their tokens expanded, onto the component.
-void ApplyRowTags(ToolOutput& target, const ItemsListModel& rows, int row,
-                  const TagTokenContext& context);
+// The seven tag cells of a row, each through `expand`, onto any component with the engine's
+// output members, in the order album, artist, comment, genre, title, track, year.
+template <class Target>
+void ApplyRowTags(Target& target, const ItemsListModel& rows, int row,
+                  const std::function<QString(const QString&)>& expand)
+{
+    auto cell = [&](int column) {
+        return expand(rows.isRow(row) ? rows.text(row, column) : QString());
+    };
+    target.TagAlbum(cell(ciTagAlbum));
+    target.TagArtist(cell(ciTagArtist));
+    target.TagComment(cell(ciTagComment));
+    target.TagGenre(cell(ciTagGen));
+    target.TagTitle(cell(ciTagTitle));
+    target.TagTrack(cell(ciTagTrack));
+    target.TagYear(cell(ciTagYear));
+}
+
+// The same with the tag tokens of a job expanded.
+template <class Target>
+void ApplyRowTags(Target& target, const ItemsListModel& rows, int row,
+                  const TagTokenContext& context)
+{
+    ApplyRowTags(target, rows, row,
+                 [&context](const QString& text) { return CreateID3TagsString(text, context); });
+}
 
 // The output file name of a row by the job's pattern and target caption.
 QString RowFileName(const ItemsListModel& rows, int row, const QString& pattern,

@@ -351,12 +351,7 @@ void frmACMConverter::cAudioConverter1_Aborted()
 
 void frmACMConverter::cmdAbort_Click()
 {
-    if (cmdConvert->isEnabled())
-        return;
-    const int answer =
-        platform::MsgBox(QStringLiteral("Abort operation?") + QString(38, ' '),
-                         platform::vbInformation | platform::vbYesNo, QString(), this);
-    if (answer != platform::vbYes)
+    if (!ConfirmAbort())
         return;
     if (m_job->isRunning())
         m_job->Abort();

@@ -10,8 +10,8 @@
 #include "settings/SettingsValues.h"
 #include "tooldialogs/BatchJobLoop.h"
 #include "tooldialogs/TagTokens.h"
+#include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
-#include "tools/ToolTargets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "platform/Presenter.h"
 #include "settings/SettingsValues.h"
 #include "tooldialogs/TagTokens.h"
-#include "tools/ToolTargets.h"
+#include "tooldialogs/ToolJobSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
