@@ -136,8 +136,12 @@ void cGrid::SelectedRow(int row)
     if (!model() || row < 1 || row > Rows())
         return;
     const int column = std::max(SelectedCol(), 1) - 1;
-    // The selection follows the current cell, as a click would move it.
+    // Rows just added are laid out first, or the scroll range would still end at the old last
+    // row and the view could not follow.
+    executeDelayedItemsLayout();
+    // The selection follows the current cell, as a click would move it, and the view follows.
     setCurrentIndex(model()->index(row - 1, column));
+    scrollTo(currentIndex());
 }
 
 int cGrid::SelectedCol() const

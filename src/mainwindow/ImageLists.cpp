@@ -12,10 +12,10 @@
 QIcon imgMenu(int index)
 {
     static const std::map<int, const char*> pictures = {
-        {2, "document_music"}, {39, "document_music"}, {6, "document_pulse"}, {7, "replace2"},
-        {60, "replace2"},      {9, "gears"},           {19, "gears"},         {11, "colors"},
-        {63, "cut"},           {70, "microphone2"},    {72, "cd_music"},      {73, "cd_music"},
-        {22, "aaa"},
+        {2, "document_music"}, {39, "document_music"}, {6, "document_pulse"},  {7, "replace2"},
+        {60, "replace2"},      {9, "gears"},           {19, "gears"},          {11, "colors"},
+        {63, "cut"},           {70, "microphone2"},    {72, "cd_music"},       {73, "cd_music"},
+        {22, "aaa"},           {62, "document_pulse"}, {18, "document_music"}, {59, "gears"},
     };
     static const std::map<int, QStyle::StandardPixmap> styled = {
         {0, QStyle::SP_ArrowUp},
@@ -34,6 +34,15 @@ QIcon imgMenu(int index)
         {51, QStyle::SP_FileDialogInfoView},
         {12, QStyle::SP_DialogHelpButton},
         {8, QStyle::SP_FileDialogListView},
+        {38, QStyle::SP_MediaPlay},
+        {47, QStyle::SP_DialogYesButton},
+        {79, QStyle::SP_MediaVolume},
+        {45, QStyle::SP_TitleBarNormalButton},
+        {53, QStyle::SP_TitleBarMaxButton},
+        {76, QStyle::SP_TitleBarMinButton},
+        {77, QStyle::SP_ComputerIcon},
+        {78, QStyle::SP_BrowserStop},
+        {10, QStyle::SP_MessageBoxInformation},
     };
     if (const auto it = pictures.find(index); it != pictures.end())
         return LoadIconResource(QString::fromLatin1(it->second));

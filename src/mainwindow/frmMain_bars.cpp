@@ -63,6 +63,8 @@ void frmMain::BuildToolbars()
     rbrList->HostToolbar(tlbrList);
 
     host(cToolbarHostPlayer, tlbrPlayButtons, "cToolbarHostPlayer", "tlbrPlayButtons");
+    // The play buttons sit on the player panel's own white, not on the skin colour.
+    cToolbarHostPlayer->HostBackColor(palette().color(QPalette::HighlightedText));
     BuildPlayButtons(*tlbrPlayButtons, imgPlayer);
     cToolbarHostPlayer->HostToolbar(tlbrPlayButtons);
     cToolbarHostPlayer->setFixedHeight(TwipsToPixels(500));

@@ -183,10 +183,18 @@ void frmMain::applyLayout()
     }
     // The strips' own bars fill them.
     rbrList->setGeometry(0, 0, picList->width(), rbrList->sizeHint().height());
-    // The tools bar keeps its own width, or folds behind its arrow in a narrower frame.
-    cToolbarHostRecorder->setGeometry(
-        0, 0, std::min(cToolbarHostRecorder->maximumWidth(), froControl->width()),
-        cToolbarHostRecorder->height());
+    // The hosts' designed sizes were made for smaller buttons than the desktop draws: a host is
+    // as large as its bar needs, so that no button folds behind the bar's arrow while there is
+    // room. The tools bar folds only in a frame narrower than its buttons.
+    const int toolsWidth =
+        std::max(cToolbarHostRecorder->maximumWidth(), tlbrRecorder->sizeHint().width());
+    cToolbarHostRecorder->setMaximumWidth(toolsWidth);
+    cToolbarHostRecorder->setGeometry(0, 0, std::min(toolsWidth, froControl->width()),
+                                      cToolbarHostRecorder->height());
+    const QSize play = cToolbarHostPlayer->size().expandedTo(tlbrPlayButtons->sizeHint());
+    cToolbarHostPlayer->setFixedSize(play);
+    cToolbarHostPlayer->move(TwipsToPixels(60),
+                             std::min(TwipsToPixels(645), picPlayer->height() - play.height()));
     tlbrProjectsHost->setGeometry(0, 0, froTreeControl->width(), froTreeControl->height());
     for (const char* graph : {"cAudioGraphAmp", "cAudioGraphFreq"}) {
         if (QWidget* g = picPlayer->findChild<QWidget*>(QString::fromLatin1(graph)))

@@ -22,6 +22,7 @@
 #include "itemlists/frmDirProperties.h"
 #include "itemlists/frmItem.h"
 #include "itemlists/frmStat.h"
+#include "mainwindow/DriveFolder.h"
 #include "mainwindow/ImageLists.h"
 #include "platform/Presenter.h"
 #include "settings/SettingsValues.h"
@@ -728,10 +729,14 @@ void frmMain::lblListName_Click()
 frmMain::CommandEnd frmMain::OpenDestinationFolderCommand()
 {
     // A node key names no folder: a list opens the folder that holds its file, the "Items Lists"
-    // root the lists folder; the CD nodes have no folder to open.
+    // root the lists folder, a drive the folder of its disc; the "Audio CDs" root has none.
     const QString key = SelectedNodeKey();
-    if (key.isEmpty() || IsCDNode(key) || key == AudioCDsRootKey())
+    if (key.isEmpty() || key == AudioCDsRootKey())
         return CommandEnd::Finished;
+    if (IsCDNode(key)) {
+        OpenDestFolder(GetCDNameNode(key));
+        return CommandEnd::Finished;
+    }
     const QString folder =
         IsMainNode(key) ? key.mid(ItemsListsRootKey(QString()).size()) : GetFolderPath(key);
     if (!folder.isEmpty())
@@ -742,6 +747,16 @@ frmMain::CommandEnd frmMain::OpenDestinationFolderCommand()
 void frmMain::OpenDestFolder(const QString& sDir)
 {
     QString d = sDir;
+    // A drive letter is no folder here: the folder its disc is mounted on stands for it.
+    if (IsDriveLetter(sDir)) {
+        d = DriveFolder(sDir, cddrives::list(), MountedVolumes());
+        if (d.isEmpty()) {
+            platform::MsgBox(QStringLiteral("The drive ") + sDir.left(2) +
+                                 QStringLiteral(" is not mounted: it has no folder to open."),
+                             platform::vbOKOnly | platform::vbInformation, QString(), this);
+            return;
+        }
+    }
     if (!d.endsWith(QLatin1Char('/')))
         d += QLatin1Char('/');
     if (!IsFolder(d)) {

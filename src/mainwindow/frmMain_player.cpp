@@ -21,7 +21,9 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -51,6 +53,31 @@ QLabel* makeTimeLabel(QWidget* parent, const char* name, const QString& text, QR
     return l;
 }
 
+// The designed strip was measured for a smaller font than the desktop's: each label grows to its
+// widest text, the labels stay side by side, and the strip keeps its right edge inside the panel.
+struct StripLabel {
+    QLabel* label;
+    const char* widest;
+};
+
+void FitTimeStrip(QFrame* strip, std::initializer_list<StripLabel> labels)
+{
+    int x = TwipsToPixels(120);
+    int height = TwipsToPixels(180);
+    for (const StripLabel& l : labels) {
+        const QFontMetrics metrics(l.label->font());
+        const int width = std::max(l.label->width(),
+                                   metrics.horizontalAdvance(QString::fromLatin1(l.widest)) + 2);
+        l.label->setGeometry(x, 0, width, std::max(l.label->height(), metrics.height()));
+        x += width + TwipsToPixels(30);
+        height = std::max(height, l.label->height());
+    }
+    const int width = std::max(TwipsToPixels(1575), x);
+    const int right = TwipsToPixels(1880 + 1575);
+    strip->setGeometry(std::min(TwipsToPixels(1880), right - width), TwipsToPixels(480), width,
+                       height);
+}
+
 } // namespace
 
 void frmMain::BuildPlayer()
@@ -74,13 +101,17 @@ void frmMain::BuildPlayer()
 
     picPlayTime = new QFrame(picPlayer);
     picPlayTime->setObjectName(QStringLiteral("picPlayTime"));
-    picPlayTime->setGeometry(TwipsToPixels(1880), TwipsToPixels(480), TwipsToPixels(1575),
-                             TwipsToPixels(180));
     lblCurrentPositionSec = makeTimeLabel(picPlayTime, "lblCurrentPositionSec",
                                           QStringLiteral("0:00:00"), QRect(120, 0, 615, 165));
-    makeTimeLabel(picPlayTime, "lblTimeSeparator", QStringLiteral("-"), QRect(760, 0, 45, 165));
+    QLabel* dash =
+        makeTimeLabel(picPlayTime, "lblTimeSeparator", QStringLiteral("-"), QRect(760, 0, 45, 165));
     lbTotalLengthSec = makeTimeLabel(picPlayTime, "lbTotalLengthSec", QStringLiteral("0:00:00"),
                                      QRect(840, 0, 615, 165));
+    // The position keeps to the dash, as the length does on its other side.
+    lblCurrentPositionSec->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FitTimeStrip(
+        picPlayTime,
+        {{lblCurrentPositionSec, "00:00:00"}, {dash, "-"}, {lbTotalLengthSec, "00:00:00"}});
 
     cAudioGraphFreq = new cAudioGraph(cAudioGraph::Kind::Frequency, picPlayer);
     cAudioGraphFreq->setObjectName(QStringLiteral("cAudioGraphFreq"));
