@@ -482,17 +482,16 @@ void frmDataBurner3::cAudioConverter1_Aborted()
 
 void frmDataBurner3::cmdAbort_Click()
 {
-    if (!AbortJob(*m_job, m_loop))
-        return;
     // An abort asked for during the burn stops the burn: the engine then reports the cancel and
     // removes an unfinished image.
-    if (cAudioDataBurner1->isBurning())
-        cAudioDataBurner1->abort();
-    if (cBurner1->isBurning())
-        cBurner1->abort();
-    ShowJobBalloon(QStringLiteral("Aborted."));
-    Timer1->stop();
-    m_bAbort = true;
+    const bool aborted = AbortJob(*m_job, m_loop, [this] {
+        if (cAudioDataBurner1->isBurning())
+            cAudioDataBurner1->abort();
+        if (cBurner1->isBurning())
+            cBurner1->abort();
+    });
+    if (aborted)
+        m_bAbort = true;
 }
 
 QString frmDataBurner3::MakeDestFileName(int lRow) const

@@ -82,10 +82,7 @@ void frmConverter::cmdConvert_Click()
 void frmConverter::ConvertTracks()
 {
     const int rows = m_rows->Rows();
-    prgTotal->setMaximum(rows * 100);
-    SetIdle(false);
-    if (!Timer1->isActive())
-        Timer1->start();
+    BeginJobPass(rows);
 
     const BatchJobLoop::Pass pass = m_loop.Walk(rows, [this](int row) {
         m_busy.set(true);
@@ -119,9 +116,7 @@ BatchJobLoop::TaskResult frmConverter::ConvertTask(int lRow)
     }
     g_ltmrCurItemSecs = 0;
     SetID3Tags(lRow);
-    lblCurrentTrack->setText(GetFileName(Cell(lRow, ciFile)));
-    lblFilesToConvert->setText(FilesCountText(lRow, m_rows->Rows()));
-    Log(QStringLiteral("Start to convert: ") + lblCurrentTrack->text() + QStringLiteral("..."));
+    ShowItemStart(lRow, GetFileName(Cell(lRow, ciFile)), QStringLiteral("convert"));
     cAudioConverter1->InputFile(Cell(lRow, ciFile));
 
     const QString path = OutputFolder() + name;
@@ -193,10 +188,7 @@ void frmConverter::cAudioConverter1_Aborted()
 
 void frmConverter::cmdAbort_Click()
 {
-    if (!AbortJob(*m_job, m_loop))
-        return;
-    ShowJobBalloon(QStringLiteral("Aborted."));
-    Timer1->stop();
+    AbortJob(*m_job, m_loop);
 }
 
 void frmConverter::DoEndEvents()

@@ -691,7 +691,8 @@ void frmToolDialog::CreateSubFolder()
     CreateFolderPath(folder.left(folder.size() - 1));
 }
 
-bool frmToolDialog::AbortJob(ToolJob& job, BatchJobLoop& loop)
+bool frmToolDialog::AbortJob(ToolJob& job, BatchJobLoop& loop,
+                             const std::function<void()>& alsoAbort)
 {
     if (!ConfirmAbort())
         return false;
@@ -699,7 +700,27 @@ bool frmToolDialog::AbortJob(ToolJob& job, BatchJobLoop& loop)
         job.Abort();
     else
         loop.RequestAbort();
+    if (alsoAbort)
+        alsoAbort();
+    ShowJobBalloon(QStringLiteral("Aborted."));
+    Timer1->stop();
     return true;
+}
+
+void frmToolDialog::BeginJobPass(int rows)
+{
+    prgTotal->setMaximum(rows * 100);
+    SetIdle(false);
+    if (!Timer1->isActive())
+        Timer1->start();
+}
+
+void frmToolDialog::ShowItemStart(int row, const QString& fileName, const QString& verb)
+{
+    lblCurrentTrack->setText(fileName);
+    lblFilesToConvert->setText(FilesCountText(row, m_rows->Rows()));
+    Log(QStringLiteral("Start to ") + verb + QStringLiteral(": ") + lblCurrentTrack->text() +
+        QStringLiteral("..."));
 }
 
 void frmToolDialog::ShowItemPercent(int32_t percent, int row)

@@ -134,8 +134,15 @@ protected:
     CheckRowOutput(const QString& name, const QString& path, bool askExisting,
                    const std::function<void(int32_t, const QString&)>& error);
     // Asks whether to abort the running job; on Yes aborts the job's running item, or keeps the
-    // loop from starting its next one. True for Yes.
-    bool AbortJob(ToolJob& job, BatchJobLoop& loop);
+    // loop from starting its next one, runs `alsoAbort`, says so in the tray and stops the
+    // estimate. True for Yes.
+    bool AbortJob(ToolJob& job, BatchJobLoop& loop, const std::function<void()>& alsoAbort = {});
+    // A pass over the rows begins: the total bar for `rows` items, the buttons of a running job
+    // and the estimate's tick.
+    void BeginJobPass(int rows);
+    // An item starts: its file's name on the label, the count line over the bars, and the log
+    // line "Start to <verb>: <name>...".
+    void ShowItemStart(int row, const QString& fileName, const QString& verb);
     // An item's percent on the two bars (rows count from 1).
     void ShowItemPercent(int32_t percent, int row);
     // An item finished: the log line and the label, and its seconds counted as done.

@@ -187,10 +187,7 @@ QString frmACMConverter::MakeDestFileName(int lRow) const
 void frmACMConverter::ConvertTracks()
 {
     const int rows = m_rows->Rows();
-    prgTotal->setMaximum(rows * 100);
-    SetIdle(false);
-    if (!Timer1->isActive())
-        Timer1->start();
+    BeginJobPass(rows);
 
     const BatchJobLoop::Pass pass = m_loop.Walk(rows, [this](int row) { return ConvertTask(row); });
     if (pass.end == BatchJobLoop::End::None)
@@ -227,9 +224,7 @@ BatchJobLoop::TaskResult frmACMConverter::ConvertTask(int lRow)
             g_ltmrItemSecs = seconds;
     }
     g_ltmrCurItemSecs = 0;
-    lblCurrentTrack->setText(GetFileName(Cell(lRow, ciFile)));
-    lblFilesToConvert->setText(FilesCountText(lRow, m_rows->Rows()));
-    Log(QStringLiteral("Start to convert: ") + lblCurrentTrack->text() + QStringLiteral("..."));
+    ShowItemStart(lRow, GetFileName(Cell(lRow, ciFile)), QStringLiteral("convert"));
     cAudioConverter1->InputFile(Cell(lRow, ciFile));
 
     const QString path = OutputFolder() + name;
@@ -283,10 +278,7 @@ void frmACMConverter::cAudioConverter1_Aborted()
 
 void frmACMConverter::cmdAbort_Click()
 {
-    if (!AbortJob(*m_job, m_loop))
-        return;
-    ShowJobBalloon(QStringLiteral("Aborted."));
-    Timer1->stop();
+    AbortJob(*m_job, m_loop);
 }
 
 void frmACMConverter::DoEndEvents()

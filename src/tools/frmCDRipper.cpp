@@ -144,10 +144,7 @@ void frmCDRipper::cmdConvert_Click()
 void frmCDRipper::ConvertTracks()
 {
     const int rows = m_rows->Rows();
-    prgTotal->setMaximum(rows * 100);
-    SetIdle(false);
-    if (!Timer1->isActive())
-        Timer1->start();
+    BeginJobPass(rows);
 
     // Only marked rows are tasks; the end follows from the last task of this pass.
     bool anyTask = false;
@@ -194,9 +191,8 @@ BatchJobLoop::TaskResult frmCDRipper::ConvertTask(int lRow)
     cAudioCDRipper1->Track(lRow);
     SetID3Tags(lRow);
     // A track's file is named in the drive's root the way the drive letter is written ("D:\").
-    lblCurrentTrack->setText(GetFileName(Cell(lRow, ciFile).replace(QLatin1Char('\\'), '/')));
-    lblFilesToConvert->setText(FilesCountText(lRow, m_rows->Rows()));
-    Log(QStringLiteral("Start to rip: ") + lblCurrentTrack->text() + QStringLiteral("..."));
+    ShowItemStart(lRow, GetFileName(Cell(lRow, ciFile).replace(QLatin1Char('\\'), '/')),
+                  QStringLiteral("rip"));
 
     const QString path = OutputFolder() + name;
     if (const auto refused = CheckRowOutput(
