@@ -34,7 +34,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTextCursor>
 #include <QTime>
 #include <QTimer>
 
@@ -42,7 +41,6 @@ using namespace settingsui;
 
 namespace {
 constexpr int32_t kMaxSpeed = 65535;
-constexpr int32_t kUnusableNameCode = -1;
 
 int32_t leadingNumber(const QString& text)
 {
@@ -64,12 +62,9 @@ frmDataBurner3::frmDataBurner3(const Shape& shape, QWidget* owner) : frmToolDial
     cAudioConverter1 = new cAudioConverter(this);
     cAudioConverter1->setObjectName(QStringLiteral("cAudioConverter1"));
     m_job = new ConverterToolJob(*cAudioConverter1, this);
-    connect(m_job, &ToolJob::Progress, this, [this](int32_t p) { cAudioConverter1_Progress(p); });
-    connect(m_job, &ToolJob::Notice, this, [this](const QString& text) { Log(text); });
-    connect(m_job, &ToolJob::Done, this, [this] { cAudioConverter1_Done(); });
-    connect(m_job, &ToolJob::Error, this,
-            [this](int32_t code, const QString& text) { cAudioConverter1_Error(code, text); });
-    connect(m_job, &ToolJob::Aborted, this, [this] { cAudioConverter1_Aborted(); });
+    ConnectToolJob(m_job, this, &frmDataBurner3::cAudioConverter1_Progress, &frmDataBurner3::Log,
+                   &frmDataBurner3::cAudioConverter1_Done, &frmDataBurner3::cAudioConverter1_Error,
+                   &frmDataBurner3::cAudioConverter1_Aborted);
 
     cAudioDataBurner1 = new cAudioDataBurner(this);
     cAudioDataBurner1->setObjectName(QStringLiteral("cAudioDataBurner1"));
@@ -207,25 +202,9 @@ void frmDataBurner3::EraseTempFiles()
         QFile::remove(folder.filePath(name));
 }
 
-QString frmDataBurner3::Cell(int row, int column) const
-{
-    return m_rows->isRow(row) ? m_rows->text(row, column) : QString();
-}
-
-void frmDataBurner3::Log(const QString& message)
-{
-    AppendLog(message, txtLog);
-}
-
 void frmDataBurner3::Stage(const QString& text)
 {
     lblCurrentTrack->setText(text);
-}
-
-void frmDataBurner3::Balloon(const QString& text)
-{
-    if (MainWindowServices* main = mainWindowServices())
-        main->ShowBalloonTip(text, g_sProductName + QLatin1Char(' ') + g_sVersion, 1, 30);
 }
 
 void frmDataBurner3::UpdateFormatControlsEnabled()
@@ -298,8 +277,7 @@ void frmDataBurner3::FillSpeeds()
 
 void frmDataBurner3::SetBurnControlsEnabled(bool enabled)
 {
-    cmdConvert->setEnabled(enabled);
-    cmdExit->setEnabled(enabled);
+    SetIdle(enabled);
     lblOpenCDDoor->setEnabled(enabled);
     lblCloseCDDoor->setEnabled(enabled);
 }
@@ -308,11 +286,7 @@ void frmDataBurner3::SetBurnControlsEnabled(bool enabled)
 
 void frmDataBurner3::cmdConvert_Click()
 {
-    if (!txtLog->toPlainText().isEmpty()) {
-        QTextCursor cursor(txtLog->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(QStringLiteral("\n"));
-    }
+    SeparateJobLog(txtLog);
     m_bAbort = false;
     // The second engine leaves Abort disabled after its burn; every job can be aborted.
     cmdAbort->setEnabled(true);
@@ -339,8 +313,7 @@ void frmDataBurner3::cmdConvert_Click()
     CreateFolderPath(GetBurnTempFolder().chopped(1));
     m_loop.Begin();
     g_ltmrUpToItemSecs = 0;
-    cTabControl1->setCurrentIndex(2);
-    cTabControl1_TabClick(2);
+    ShowLogTab();
     g_ltmrSces = 1;
     m_rowNames = QStringList();
     for (int i = 0; i < m_rows->Rows(); ++i)
@@ -351,8 +324,7 @@ void frmDataBurner3::cmdConvert_Click()
 
 void frmDataBurner3::ConvertTracks()
 {
-    cmdConvert->setEnabled(false);
-    cmdExit->setEnabled(false);
+    SetIdle(false);
     if (!Timer1->isActive())
         Timer1->start();
     lblCurrentTrack->setText(QStringLiteral("Ready."));
@@ -371,12 +343,11 @@ void frmDataBurner3::ConvertTracks()
             Log(QStringLiteral("Aborted."));
         ended = pass.end == BatchJobLoop::End::Done;
     }
-    cmdConvert->setEnabled(true);
-    cmdExit->setEnabled(true);
+    SetIdle(true);
     if (ended)
         EndOfConversion();
     else
-        AbortedEnding();
+        ShowJobAborted();
 }
 
 frmDataBurner3::CopyEnd frmDataBurner3::CopyTracks()
@@ -415,14 +386,12 @@ frmDataBurner3::CopyEnd frmDataBurner3::CopyTracks()
                 // A copy that failed is reported like a row the converter fails on, and its row
                 // stays off the disc.
                 QFile::remove(target);
-                Log(QStringLiteral("Error: ") + source.errorString() + QLatin1Char('(') +
-                    QString::number(int(source.error())) + QLatin1Char(')'));
+                Log(JobErrorLine(int32_t(source.error()), source.errorString()));
                 m_loop.ItemFailed();
             }
         }
         prgTotal->setValue(i);
-        lblFilesToConvert->setText(QStringLiteral("Files: ") + QString::number(i) +
-                                   QLatin1Char('/') + QString::number(rows));
+        lblFilesToConvert->setText(FilesCountText(i, rows));
     }
     return CopyEnd::Done;
 }
@@ -443,13 +412,6 @@ void frmDataBurner3::EndOfConversion()
         BurnWithEngineV2();
 }
 
-void frmDataBurner3::AbortedEnding()
-{
-    lblCurrentTrack->setText(QStringLiteral("Aborted."));
-    setWindowTitle(lblCurrentTrack->text());
-    Balloon(QStringLiteral("Aborted."));
-}
-
 BatchJobLoop::TaskResult frmDataBurner3::ConvertTask(int lRow)
 {
     const QString name = MakeDestFileName(lRow);
@@ -461,33 +423,18 @@ BatchJobLoop::TaskResult frmDataBurner3::ConvertTask(int lRow)
                          : Cell(lRow, ciRangeLengthTime).toInt();
     g_ltmrCurItemSecs = 0;
     SetID3Tags(lRow);
-    lblFilesToConvert->setText(QStringLiteral("Files: ") + QString::number(lRow) +
-                               QLatin1Char('/') + QString::number(m_rows->Rows()));
+    lblFilesToConvert->setText(FilesCountText(lRow, m_rows->Rows()));
     const QString start = QStringLiteral("Start to convert: ") + GetFileName(Cell(lRow, ciFile)) +
                           QStringLiteral("...");
     Log(start);
     lblCurrentTrack->setText(start);
     cAudioConverter1->InputFile(Cell(lRow, ciFile));
     const QString path = GetBurnTempFolder() + name;
-    if (!IsUsableOutputName(name)) {
-        const QString text = QStringLiteral("No usable output file name for this item: '") + name +
-                             QLatin1Char('\'');
-        QTimer::singleShot(0, this,
-                           [this, text] { cAudioConverter1_Error(kUnusableNameCode, text); });
-        return BatchJobLoop::TaskResult::Started;
-    }
-    if (QFileInfo(path).isFile()) {
-        Log(QStringLiteral("File already exists."));
-        const int answer = platform::MsgBox(
-            QStringLiteral("The file: '") + path + QStringLiteral("' already exists.\r\n\r\n") +
-                QStringLiteral("Overwrite it?"),
-            platform::vbInformation | platform::vbYesNoCancel, QString(), this);
-        if (answer == platform::vbNo)
-            return BatchJobLoop::TaskResult::Skipped;
-        if (answer != platform::vbYes)
-            return BatchJobLoop::TaskResult::Stop;
-        Log(QStringLiteral("Overwrite it..."));
-    }
+    if (const auto refused =
+            CheckRowOutput(name, path, true, [this](int32_t code, const QString& text) {
+                cAudioConverter1_Error(code, text);
+            }))
+        return *refused;
     if (Cell(lRow, ciRangeAll) != QLatin1String("1")) {
         cAudioConverter1->RangeStart(Cell(lRow, ciRangeStartTime).toInt());
         cAudioConverter1->RangeLength(Cell(lRow, ciRangeLengthTime).toInt());
@@ -504,8 +451,7 @@ void frmDataBurner3::cAudioConverter1_Progress(int32_t percent)
 {
     if (percent <= 0)
         return;
-    prgCurrnet->setValue(percent);
-    prgTotal->setValue((m_loop.CurrentRow() - 1) * 100 + percent);
+    ShowItemPercent(percent, m_loop.CurrentRow());
     g_ltmrCurItemSecs = RoundHalfEven(percent / 100.0 * g_ltmrItemSecs);
 }
 
@@ -520,11 +466,7 @@ void frmDataBurner3::cAudioConverter1_Done()
 
 void frmDataBurner3::cAudioConverter1_Error(int32_t code, const QString& text)
 {
-    const QString line = QStringLiteral("Error: ") + text + QLatin1Char('(') +
-                         QString::number(code) + QLatin1Char(')');
-    Log(line);
-    lblCurrentTrack->setText(line);
-    setWindowTitle(lblCurrentTrack->text());
+    ShowItemError(code, text);
     // A failed row has no file of its own in the work folder.
     if (m_loop.CurrentRow() >= 1 && m_loop.CurrentRow() <= m_rowNames.size())
         m_rowNames[m_loop.CurrentRow() - 1].clear();
@@ -534,30 +476,22 @@ void frmDataBurner3::cAudioConverter1_Error(int32_t code, const QString& text)
 
 void frmDataBurner3::cAudioConverter1_Aborted()
 {
-    cmdConvert->setEnabled(true);
-    cmdExit->setEnabled(true);
-    Log(QStringLiteral("Aborted."));
-    lblCurrentTrack->setText(QStringLiteral("Aborted."));
+    ShowItemAborted();
     setWindowTitle(lblCurrentTrack->text());
 }
 
 void frmDataBurner3::cmdAbort_Click()
 {
-    if (!ConfirmAbort())
-        return;
-    if (m_job->isRunning())
-        m_job->Abort();
-    else
-        m_loop.RequestAbort();
     // An abort asked for during the burn stops the burn: the engine then reports the cancel and
     // removes an unfinished image.
-    if (cAudioDataBurner1->isBurning())
-        cAudioDataBurner1->abort();
-    if (cBurner1->isBurning())
-        cBurner1->abort();
-    Balloon(QStringLiteral("Aborted."));
-    Timer1->stop();
-    m_bAbort = true;
+    const bool aborted = AbortJob(*m_job, m_loop, [this] {
+        if (cAudioDataBurner1->isBurning())
+            cAudioDataBurner1->abort();
+        if (cBurner1->isBurning())
+            cBurner1->abort();
+    });
+    if (aborted)
+        m_bAbort = true;
 }
 
 QString frmDataBurner3::MakeDestFileName(int lRow) const
@@ -578,14 +512,7 @@ void frmDataBurner3::SetID3Tags(int lRow)
 {
     TagTokenContext context;
     context.trackNumber = cGrid1->SelectedRow();
-    auto tag = [&](int column) { return CreateID3TagsString(Cell(lRow, column), context); };
-    cAudioConverter1->TagAlbum(tag(ciTagAlbum));
-    cAudioConverter1->TagArtist(tag(ciTagArtist));
-    cAudioConverter1->TagComment(tag(ciTagComment));
-    cAudioConverter1->TagGenre(tag(ciTagGen));
-    cAudioConverter1->TagTitle(tag(ciTagTitle));
-    cAudioConverter1->TagTrack(tag(ciTagTrack));
-    cAudioConverter1->TagYear(tag(ciTagYear));
+    ApplyRowTags(*cAudioConverter1, *m_rows, lRow, context);
 }
 
 QString frmDataBurner3::RowFile(int row) const
@@ -623,8 +550,7 @@ void frmDataBurner3::ConnectEngineV1()
     });
     connect(cAudioDataBurner1, &cAudioDataBurner::Message, this,
             [this](int32_t, const QString& text) {
-                cmdConvert->setEnabled(true);
-                cmdExit->setEnabled(true);
+                SetIdle(true);
                 Log(text);
                 Stage(text);
             });
@@ -632,8 +558,7 @@ void frmDataBurner3::ConnectEngineV1()
 
 void frmDataBurner3::BurnWithEngineV1()
 {
-    cmdConvert->setEnabled(false);
-    cmdExit->setEnabled(false);
+    SetIdle(false);
     Log(QStringLiteral("Add files to burn."));
     int taken = 0;
     for (int row = 1; row <= m_rows->Rows(); ++row) {
@@ -796,9 +721,8 @@ void frmDataBurner3::DoEndEvents()
     }
     if (!m_loop.ItemFailedFlag() && events.chkTurnOffComputer)
         actions.TurnOffCountdown(30);
-    cmdConvert->setEnabled(true);
-    cmdExit->setEnabled(true);
-    Balloon(QStringLiteral("Done."));
+    SetIdle(true);
+    ShowJobBalloon(QStringLiteral("Done."));
     Log(QStringLiteral("Done."));
     lblCurrentTrack->setText(QStringLiteral("Done."));
 }

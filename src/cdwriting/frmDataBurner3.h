@@ -48,7 +48,6 @@ private:
     void SetBurnControlsEnabled(bool enabled);
     CopyEnd CopyTracks();
     void EndOfConversion();
-    void AbortedEnding();
     void BurnWithEngineV1();
     void BurnWithEngineV2();
     void BurnFailed(const QString& text);
@@ -61,10 +60,7 @@ private:
     void cAudioConverter1_Aborted();
     void ConnectEngineV1();
     void ConnectEngineV2();
-    void Log(const QString& message);
     void Stage(const QString& text);
-    void Balloon(const QString& text);
-    QString Cell(int row, int column) const;
     QString RowFile(int row) const;
 
     cAudioConverter* cAudioConverter1 = nullptr;

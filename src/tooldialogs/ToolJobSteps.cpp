@@ -50,15 +50,32 @@ void BusyPointer::set(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
+void SeparateJobLog(QPlainTextEdit* log)
+{
+    if (log->toPlainText().isEmpty())
+        return;
+    QTextCursor cursor(log->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("\n"));
+}
+
 void BeginJobLog(QPlainTextEdit* log, QComboBox* destination)
 {
-    if (!log->toPlainText().isEmpty()) {
-        QTextCursor cursor(log->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(QStringLiteral("\n"));
-    }
+    SeparateJobLog(log);
     SavePathHistory(destination);
     LoadPathHistory(destination);
+}
+
+QString JobErrorLine(int32_t code, const QString& text)
+{
+    return QStringLiteral("Error: ") + text + QLatin1Char('(') + QString::number(code) +
+           QLatin1Char(')');
+}
+
+QString FilesCountText(int row, int rows)
+{
+    return QStringLiteral("Files: ") + QString::number(row) + QLatin1Char('/') +
+           QString::number(rows);
 }
 
 QString ProgressCaption(const QProgressBar* current, const QProgressBar* total)

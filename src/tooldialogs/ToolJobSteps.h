@@ -9,10 +9,12 @@
 #include "itemlists/ListItem.h"
 #include "settings/FormatRecords.h"
 #include "tooldialogs/TagTokens.h"
+#include "tooldialogs/ToolJob.h"
 
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 
 // Hands the format of the target caption and its stored settings to any component with the
 // engine's output members; returns the format's name for the log line "Destination format: ...".
@@ -98,9 +100,34 @@ class QPlainTextEdit;
 class QProgressBar;
 class QWidget;
 
+// An empty line after an earlier job's lines, so each job's lines stand apart.
+void SeparateJobLog(QPlainTextEdit* log);
+
 // The start of a job's log: an empty line after an earlier job's lines, and the destination put
 // into its history.
 void BeginJobLog(QPlainTextEdit* log, QComboBox* destination);
+
+// The log line of an item that failed: "Error: <text>(<code>)".
+QString JobErrorLine(int32_t code, const QString& text);
+
+// The count line over the bars: "Files: <row>/<rows>".
+QString FilesCountText(int row, int rows);
+
+// A window's handlers for its job's events; a handler may be one the window inherits.
+template <class Window>
+void ConnectToolJob(ToolJob* job, Window* window,
+                    void (std::type_identity_t<Window>::*progress)(int32_t),
+                    void (std::type_identity_t<Window>::*notice)(const QString&),
+                    void (std::type_identity_t<Window>::*done)(),
+                    void (std::type_identity_t<Window>::*error)(int32_t, const QString&),
+                    void (std::type_identity_t<Window>::*aborted)())
+{
+    QObject::connect(job, &ToolJob::Progress, window, progress);
+    QObject::connect(job, &ToolJob::Notice, window, notice);
+    QObject::connect(job, &ToolJob::Done, window, done);
+    QObject::connect(job, &ToolJob::Error, window, error);
+    QObject::connect(job, &ToolJob::Aborted, window, aborted);
+}
 
 // The window caption while an item runs: the item's and the whole job's percentages.
 QString ProgressCaption(const QProgressBar* current, const QProgressBar* total);

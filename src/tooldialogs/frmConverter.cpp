@@ -4,11 +4,8 @@
 #include "components/cGrid.h"
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"
-#include "core/PathHistory.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
-#include "mainwindow/MainWindowServices.h"
-#include "platform/Presenter.h"
 #include "settings/SettingsValues.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolJob.h"
@@ -17,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -30,9 +26,6 @@
 #include <QTimer>
 
 namespace {
-// Code of the error a row gets when its output name would not name a file in the destination.
-constexpr int32_t kUnusableNameCode = -1;
-
 // "h:mm:ss" as seconds; -1 for a text that is no time of day.
 int32_t timeOfDaySeconds(const QString& text)
 {
@@ -54,12 +47,9 @@ frmConverter::frmConverter(const Shape& shape, QWidget* owner) : frmToolDialog(s
         if (m_pendingPercent > 0)
             ShowProgress();
     });
-    connect(m_job, &ToolJob::Progress, this, [this](int32_t p) { cAudioConverter1_Progress(p); });
-    connect(m_job, &ToolJob::Notice, this, [this](const QString& text) { Log(text); });
-    connect(m_job, &ToolJob::Done, this, [this] { cAudioConverter1_Done(); });
-    connect(m_job, &ToolJob::Error, this,
-            [this](int32_t code, const QString& text) { cAudioConverter1_Error(code, text); });
-    connect(m_job, &ToolJob::Aborted, this, [this] { cAudioConverter1_Aborted(); });
+    ConnectToolJob(m_job, this, &frmConverter::cAudioConverter1_Progress, &frmConverter::Log,
+                   &frmConverter::cAudioConverter1_Done, &frmConverter::cAudioConverter1_Error,
+                   &frmConverter::cAudioConverter1_Aborted);
 }
 
 frmConverter::~frmConverter()
@@ -73,16 +63,6 @@ void frmConverter::ReleaseComponents()
     m_job->Close();
 }
 
-QString frmConverter::Cell(int row, int column) const
-{
-    return m_rows->isRow(row) ? m_rows->text(row, column) : QString();
-}
-
-void frmConverter::Log(const QString& message)
-{
-    AppendLog(message, txtLog);
-}
-
 void frmConverter::cmdConvert_Click()
 {
     BeginJobLog(txtLog, txtToPath);
@@ -91,14 +71,10 @@ void frmConverter::cmdConvert_Click()
     m_jobPattern = cboFileName->currentText();
     m_jobFormat = cboTargetFormat->currentText();
     SetDestination();
-    if (chkCreateSubFolder->isChecked()) {
-        const QString folder = txtToPath->currentText() + GetSubFolderPart();
-        CreateFolderPath(folder.left(folder.size() - 1));
-    }
+    CreateSubFolder();
     m_loop.Begin();
     g_ltmrUpToItemSecs = 0;
-    cTabControl1->setCurrentIndex(2);
-    cTabControl1_TabClick(2);
+    ShowLogTab();
     g_ltmrSces = 1;
     ConvertTracks();
 }
@@ -106,11 +82,7 @@ void frmConverter::cmdConvert_Click()
 void frmConverter::ConvertTracks()
 {
     const int rows = m_rows->Rows();
-    prgTotal->setMaximum(rows * 100);
-    cmdConvert->setEnabled(false);
-    cmdExit->setEnabled(false);
-    if (!Timer1->isActive())
-        Timer1->start();
+    BeginJobPass(rows);
 
     const BatchJobLoop::Pass pass = m_loop.Walk(rows, [this](int row) {
         m_busy.set(true);
@@ -120,22 +92,14 @@ void frmConverter::ConvertTracks()
         return;
     if (pass.logAborted)
         Log(QStringLiteral("Aborted."));
-    cmdConvert->setEnabled(true);
-    cmdExit->setEnabled(true);
+    SetIdle(true);
     // A job that ends without progress would otherwise keep the hourglass.
     m_busy.set(false);
     if (pass.end == BatchJobLoop::End::Done) {
-        ShowJobBalloon(QStringLiteral("Done."));
-        lblCurrentTrack->setText(QStringLiteral("Done."));
-        setWindowTitle(lblCurrentTrack->text());
-        prgTotal->setValue(rows * 100);
-        prgCurrnet->setValue(100);
-        Timer1->stop();
+        ShowJobDone(rows);
         DoEndEvents();
     } else {
-        lblCurrentTrack->setText(QStringLiteral("Aborted."));
-        setWindowTitle(lblCurrentTrack->text());
-        ShowJobBalloon(QStringLiteral("Aborted."));
+        ShowJobAborted();
     }
 }
 
@@ -152,34 +116,14 @@ BatchJobLoop::TaskResult frmConverter::ConvertTask(int lRow)
     }
     g_ltmrCurItemSecs = 0;
     SetID3Tags(lRow);
-    lblCurrentTrack->setText(GetFileName(Cell(lRow, ciFile)));
-    lblFilesToConvert->setText(QStringLiteral("Files: ") + QString::number(lRow) +
-                               QLatin1Char('/') + QString::number(m_rows->Rows()));
-    Log(QStringLiteral("Start to convert: ") + lblCurrentTrack->text() + QStringLiteral("..."));
+    ShowItemStart(lRow, GetFileName(Cell(lRow, ciFile)), QStringLiteral("convert"));
     cAudioConverter1->InputFile(Cell(lRow, ciFile));
 
-    QString folder = txtToPath->currentText();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    folder += GetSubFolderPart();
-    const QString path = folder + name;
-    if (!IsUsableOutputName(name)) {
-        // Handing the folder itself, or a path outside it, to the component is no conversion:
-        // the row fails like any row the component cannot convert.
-        const QString text = QStringLiteral("No usable output file name for this item: '") + name +
-                             QLatin1Char('\'');
-        QTimer::singleShot(0, this,
-                           [this, text] { cAudioConverter1_Error(kUnusableNameCode, text); });
-        return BatchJobLoop::TaskResult::Started;
-    }
-    if (!chkOverWrite->isChecked() && QFileInfo(path).isFile()) {
-        const OverwriteAnswer answer =
-            AskOverwrite(path, this, [this](const QString& line) { Log(line); });
-        if (answer == OverwriteAnswer::Skip)
-            return BatchJobLoop::TaskResult::Skipped;
-        if (answer == OverwriteAnswer::Stop)
-            return BatchJobLoop::TaskResult::Stop;
-    }
+    const QString path = OutputFolder() + name;
+    if (const auto refused = CheckRowOutput(
+            name, path, !chkOverWrite->isChecked(),
+            [this](int32_t code, const QString& text) { cAudioConverter1_Error(code, text); }))
+        return *refused;
     if (Cell(lRow, ciRangeAll) != QLatin1String("1")) {
         cAudioConverter1->RangeStart(Cell(lRow, ciRangeStartTime).toInt());
         cAudioConverter1->RangeLength(Cell(lRow, ciRangeLengthTime).toInt());
@@ -210,8 +154,7 @@ void frmConverter::ShowProgress()
     m_pendingPercent = 0;
     if (percent <= 0)
         return;
-    prgCurrnet->setValue(percent);
-    prgTotal->setValue((m_loop.CurrentRow() - 1) * 100 + percent);
+    ShowItemPercent(percent, m_loop.CurrentRow());
     setWindowTitle(ProgressCaption(prgCurrnet, prgTotal));
     const qreal hz = screen() ? screen()->refreshRate() : 0;
     m_progressFrame->start(hz >= 1 ? std::max(1, int(1000 / hz)) : 16);
@@ -220,9 +163,7 @@ void frmConverter::ShowProgress()
 void frmConverter::cAudioConverter1_Done()
 {
     ShowProgress();
-    Log(QStringLiteral("Done."));
-    lblCurrentTrack->setText(QStringLiteral("Done."));
-    g_ltmrUpToItemSecs += g_ltmrItemSecs;
+    ShowItemDone();
     m_loop.ItemDone();
     ConvertTracks();
 }
@@ -230,13 +171,8 @@ void frmConverter::cAudioConverter1_Done()
 void frmConverter::cAudioConverter1_Error(int32_t code, const QString& text)
 {
     ShowProgress();
-    const QString line = QStringLiteral("Error: ") + text + QLatin1Char('(') +
-                         QString::number(code) + QLatin1Char(')');
-    Log(line);
-    lblCurrentTrack->setText(line);
-    setWindowTitle(lblCurrentTrack->text());
-    cmdConvert->setEnabled(true);
-    cmdExit->setEnabled(true);
+    ShowItemError(code, text);
+    SetIdle(true);
     m_loop.ItemFailed();
     ConvertTracks();
     m_busy.set(false);
@@ -245,35 +181,19 @@ void frmConverter::cAudioConverter1_Error(int32_t code, const QString& text)
 void frmConverter::cAudioConverter1_Aborted()
 {
     ShowProgress();
-    cmdConvert->setEnabled(true);
-    cmdExit->setEnabled(true);
-    Log(QStringLiteral("Aborted."));
-    lblCurrentTrack->setText(QStringLiteral("Aborted."));
+    ShowItemAborted();
     m_busy.set(false);
     setWindowTitle(lblCurrentTrack->text());
 }
 
 void frmConverter::cmdAbort_Click()
 {
-    if (!ConfirmAbort())
-        return;
-    if (m_job->isRunning())
-        m_job->Abort();
-    else
-        m_loop.RequestAbort();
-    ShowJobBalloon(QStringLiteral("Aborted."));
-    Timer1->stop();
+    AbortJob(*m_job, m_loop);
 }
 
 void frmConverter::DoEndEvents()
 {
-    EndOfJobInput input;
-    input.soundFile = g_sPlayAtEnd;
-    input.folder = txtToPath->currentText() + GetSubFolderPart();
-    if (MainWindowServices* main = mainWindowServices())
-        input.commandLine = main->GetNoticAppParameters();
-    input.itemFailed = m_loop.ItemFailedFlag();
-    ::DoEndEvents(EventSwitches(), input, this, endOfJobActions());
+    RunEndEvents(m_loop.ItemFailedFlag());
 }
 
 TagTokenContext frmConverter::TagContext() const

@@ -41,9 +41,7 @@ private:
     void cAudioConverter1_Done();
     void cAudioConverter1_Error(int32_t code, const QString& text);
     void cAudioConverter1_Aborted();
-    void Log(const QString& message);
     TagTokenContext TagContext() const;
-    QString Cell(int row, int column) const;
 
     cAudioConverter* cAudioConverter1 = nullptr;
     ToolJob* m_job = nullptr;

@@ -11,6 +11,7 @@
 #include "core/WindowModes.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
+#include "mainwindow/MainWindowServices.h"
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
 #include "platform/VbColor.h"
@@ -20,12 +21,15 @@
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 #include "tooldialogs/BatchJobLoop.h"
+#include "tooldialogs/ToolJob.h"
+#include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +45,9 @@
 using namespace settingsui;
 
 namespace {
+// Code of the error a row gets when its output name would not name a file in the destination.
+constexpr int32_t kUnusableNameCode = -1;
+
 // name, title, folder box, data CD format, minutes bar, codec sources, icon, first tab, action,
 // width, height, time left, pattern at load, play caption, notice caption, split modes, available
 const frmToolDialog::Shape kShapes[] = {
@@ -621,6 +628,161 @@ bool frmToolDialog::ConfirmAbort()
     return platform::MsgBox(QStringLiteral("Abort operation?") + QString(38, ' '),
                             platform::vbInformation | platform::vbYesNo, QString(),
                             this) == platform::vbYes;
+}
+
+void frmToolDialog::SetIdle(bool idle)
+{
+    cmdConvert->setEnabled(idle);
+    cmdExit->setEnabled(idle);
+}
+
+void frmToolDialog::ShowLogTab()
+{
+    cTabControl1->setCurrentIndex(2);
+    cTabControl1_TabClick(2);
+}
+
+void frmToolDialog::Log(const QString& message)
+{
+    AppendLog(message, txtLog);
+}
+
+QString frmToolDialog::Cell(int row, int column) const
+{
+    return m_rows->isRow(row) ? m_rows->text(row, column) : QString();
+}
+
+std::optional<BatchJobLoop::TaskResult>
+frmToolDialog::CheckRowOutput(const QString& name, const QString& path, bool askExisting,
+                              const std::function<void(int32_t, const QString&)>& error)
+{
+    if (!IsUsableOutputName(name)) {
+        // Handing the folder itself, or a path outside it, to the component is no conversion:
+        // the row fails like any row the component cannot convert.
+        const QString text = QStringLiteral("No usable output file name for this item: '") + name +
+                             QLatin1Char('\'');
+        QTimer::singleShot(0, this, [error, text] { error(kUnusableNameCode, text); });
+        return BatchJobLoop::TaskResult::Started;
+    }
+    if (askExisting && QFileInfo(path).isFile()) {
+        const OverwriteAnswer answer =
+            AskOverwrite(path, this, [this](const QString& line) { Log(line); });
+        if (answer == OverwriteAnswer::Skip)
+            return BatchJobLoop::TaskResult::Skipped;
+        if (answer == OverwriteAnswer::Stop)
+            return BatchJobLoop::TaskResult::Stop;
+    }
+    return std::nullopt;
+}
+
+QString frmToolDialog::OutputFolder() const
+{
+    QString folder = txtToPath->currentText();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + GetSubFolderPart();
+}
+
+void frmToolDialog::CreateSubFolder()
+{
+    if (!chkCreateSubFolder->isChecked())
+        return;
+    const QString folder = txtToPath->currentText() + GetSubFolderPart();
+    CreateFolderPath(folder.left(folder.size() - 1));
+}
+
+bool frmToolDialog::AbortJob(ToolJob& job, BatchJobLoop& loop,
+                             const std::function<void()>& alsoAbort)
+{
+    if (!ConfirmAbort())
+        return false;
+    if (job.isRunning())
+        job.Abort();
+    else
+        loop.RequestAbort();
+    if (alsoAbort)
+        alsoAbort();
+    ShowJobBalloon(QStringLiteral("Aborted."));
+    Timer1->stop();
+    return true;
+}
+
+void frmToolDialog::BeginJobPass(int rows)
+{
+    prgTotal->setMaximum(rows * 100);
+    SetIdle(false);
+    if (!Timer1->isActive())
+        Timer1->start();
+}
+
+void frmToolDialog::ShowItemStart(int row, const QString& fileName, const QString& verb)
+{
+    lblCurrentTrack->setText(fileName);
+    lblFilesToConvert->setText(FilesCountText(row, m_rows->Rows()));
+    Log(QStringLiteral("Start to ") + verb + QStringLiteral(": ") + lblCurrentTrack->text() +
+        QStringLiteral("..."));
+}
+
+void frmToolDialog::ShowItemPercent(int32_t percent, int row)
+{
+    prgCurrnet->setValue(percent);
+    prgTotal->setValue((row - 1) * 100 + percent);
+}
+
+void frmToolDialog::ShowItemDone()
+{
+    Log(QStringLiteral("Done."));
+    lblCurrentTrack->setText(QStringLiteral("Done."));
+    g_ltmrUpToItemSecs += g_ltmrItemSecs;
+}
+
+void frmToolDialog::ShowItemError(int32_t code, const QString& text)
+{
+    const QString line = JobErrorLine(code, text);
+    Log(line);
+    lblCurrentTrack->setText(line);
+    setWindowTitle(lblCurrentTrack->text());
+}
+
+void frmToolDialog::ShowItemAborted()
+{
+    SetIdle(true);
+    Log(QStringLiteral("Aborted."));
+    lblCurrentTrack->setText(QStringLiteral("Aborted."));
+}
+
+void frmToolDialog::ShowJobDone(int rows)
+{
+    ShowJobBalloon(QStringLiteral("Done."));
+    lblCurrentTrack->setText(QStringLiteral("Done."));
+    setWindowTitle(lblCurrentTrack->text());
+    prgTotal->setValue(rows * 100);
+    prgCurrnet->setValue(100);
+    Timer1->stop();
+}
+
+void frmToolDialog::ShowJobAborted()
+{
+    lblCurrentTrack->setText(QStringLiteral("Aborted."));
+    setWindowTitle(lblCurrentTrack->text());
+    ShowJobBalloon(QStringLiteral("Aborted."));
+}
+
+EndOfJobInput frmToolDialog::JobEndInput() const
+{
+    EndOfJobInput input;
+    input.soundFile = g_sPlayAtEnd;
+    input.folder = txtToPath->currentText() + GetSubFolderPart();
+    if (MainWindowServices* main = mainWindowServices())
+        input.commandLine = main->GetNoticAppParameters();
+    return input;
+}
+
+void frmToolDialog::RunEndEvents(bool itemFailed)
+{
+    EndOfJobInput input = JobEndInput();
+    input.itemFailed = itemFailed;
+    ::DoEndEvents(EventSwitches(), input, this, endOfJobActions());
 }
 
 void frmToolDialog::UpdateSplitModeInputs()

@@ -5,6 +5,7 @@
 // format, the file-name pattern and the end-of-job switches; a tool adds its job by deriving
 // from it. A tool whose job is still to come shows so and can only be closed.
 
+#include "tooldialogs/BatchJobLoop.h"
 #include "tooldialogs/EndOfJob.h"
 #include "tooldialogs/ToolDialogServices.h"
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class ItemsListModel;
 class QCheckBox;
@@ -26,6 +28,7 @@ class QPushButton;
 class QRadioButton;
 class QTabBar;
 class QTimer;
+class ToolJob;
 class cGrid;
 class cStatusBar;
 
@@ -110,6 +113,52 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // The tool releases its component here, once the close is granted.
     virtual void ReleaseComponents() {}
+
+    // Steps of a job the tools share, whatever their component.
+    // The action and exit buttons, enabled while no job runs.
+    void SetIdle(bool idle);
+    // The log tab shown, as a job starts.
+    void ShowLogTab();
+    void Log(const QString& message);
+    // A cell of the dialog's rows; empty for a row that is not there.
+    QString Cell(int row, int column) const;
+    // The folder a job writes into: the destination (one typed without its closing "/" still
+    // names the folder, not a prefix) and the sub folder when one is asked for.
+    QString OutputFolder() const;
+    // The ticked sub folder, created; a failure shows when its files cannot be written.
+    void CreateSubFolder();
+    // Whether a row may be written as `name` at `path`. None when it may. A name that names no
+    // file in the destination makes the row fail a moment later through `error` (the row counts
+    // as started); an existing file, when `askExisting`, is asked about (skip or stop).
+    std::optional<BatchJobLoop::TaskResult>
+    CheckRowOutput(const QString& name, const QString& path, bool askExisting,
+                   const std::function<void(int32_t, const QString&)>& error);
+    // Asks whether to abort the running job; on Yes aborts the job's running item, or keeps the
+    // loop from starting its next one, runs `alsoAbort`, says so in the tray and stops the
+    // estimate. True for Yes.
+    bool AbortJob(ToolJob& job, BatchJobLoop& loop, const std::function<void()>& alsoAbort = {});
+    // A pass over the rows begins: the total bar for `rows` items, the buttons of a running job
+    // and the estimate's tick.
+    void BeginJobPass(int rows);
+    // An item starts: its file's name on the label, the count line over the bars, and the log
+    // line "Start to <verb>: <name>...".
+    void ShowItemStart(int row, const QString& fileName, const QString& verb);
+    // An item's percent on the two bars (rows count from 1).
+    void ShowItemPercent(int32_t percent, int row);
+    // An item finished: the log line and the label, and its seconds counted as done.
+    void ShowItemDone();
+    // An item failed: its error line on the log, the label and the caption.
+    void ShowItemError(int32_t code, const QString& text);
+    // The component reported the item aborted: the buttons back, the log line and the label.
+    void ShowItemAborted();
+    // The end of a job that ran through its `rows`: the tray, the label, the caption, full bars.
+    void ShowJobDone(int rows);
+    // The end of an aborted job: the label, the caption and the tray.
+    void ShowJobAborted();
+    // The end-of-job input of the sound, the destination and the command line.
+    EndOfJobInput JobEndInput() const;
+    // The end-of-job actions of the ticked boxes; the turn-off only when no item failed.
+    void RunEndEvents(bool itemFailed);
 
     const Shape& m_shape;
 

@@ -4,19 +4,16 @@
 #include "components/cGrid.h"
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"
-#include "core/PathHistory.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
-#include "mainwindow/MainWindowServices.h"
-#include "platform/Presenter.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingsValues.h"
 #include "tooldialogs/ToolJob.h"
+#include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,15 +21,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTextCursor>
 #include <QTime>
 #include <QTimer>
 
 using namespace settingsui;
 
 namespace {
-// Code of the error a row gets when its output name would not name a file in the destination.
-constexpr int32_t kUnusableNameCode = -1;
 // ACM format tag of PCM, the source the lists describe.
 constexpr int32_t kPcmTag = 1;
 const QString kAllCodecs = QStringLiteral("All ACM Codecs");
@@ -65,12 +59,10 @@ frmACMConverter::frmACMConverter(const Shape& shape, QWidget* owner) : frmToolDi
     cAudioConverter1 = new cAudioConverter(this);
     cAudioConverter1->setObjectName(QStringLiteral("cAudioConverter1"));
     m_job = new ConverterToolJob(*cAudioConverter1, this);
-    connect(m_job, &ToolJob::Progress, this, [this](int32_t p) { cAudioConverter1_Progress(p); });
-    connect(m_job, &ToolJob::Notice, this, [this](const QString& text) { Log(text); });
-    connect(m_job, &ToolJob::Done, this, [this] { cAudioConverter1_Done(); });
-    connect(m_job, &ToolJob::Error, this,
-            [this](int32_t code, const QString& text) { cAudioConverter1_Error(code, text); });
-    connect(m_job, &ToolJob::Aborted, this, [this] { cAudioConverter1_Aborted(); });
+    ConnectToolJob(m_job, this, &frmACMConverter::cAudioConverter1_Progress, &frmACMConverter::Log,
+                   &frmACMConverter::cAudioConverter1_Done,
+                   &frmACMConverter::cAudioConverter1_Error,
+                   &frmACMConverter::cAudioConverter1_Aborted);
     // The enumerations raise their events before they return, so the lists are complete when
     // the caller selects in them.
     connect(cAudioConverter1, &cAudioConverter::AcmFormatTagFound, this,
@@ -159,43 +151,17 @@ void frmACMConverter::ReleaseComponents()
     m_job->Close();
 }
 
-QString frmACMConverter::Cell(int row, int column) const
-{
-    return m_rows->isRow(row) ? m_rows->text(row, column) : QString();
-}
-
-void frmACMConverter::Log(const QString& message)
-{
-    AppendLog(message, txtLog);
-}
-
-void frmACMConverter::Balloon(const QString& text)
-{
-    if (MainWindowServices* main = mainWindowServices())
-        main->ShowBalloonTip(text, productCaption(), 1, 30);
-}
-
 void frmACMConverter::cmdConvert_Click()
 {
-    if (!txtLog->toPlainText().isEmpty()) {
-        QTextCursor cursor(txtLog->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(QStringLiteral("\n"));
-    }
-    SavePathHistory(txtToPath);
-    LoadPathHistory(txtToPath);
+    BeginJobLog(txtLog, txtToPath);
     Log(QStringLiteral("Preparing to convert: ") + QString::number(m_rows->Rows()) +
         QStringLiteral(" tracks."));
     m_jobPattern = cboFileName->currentText();
     SetDestination();
-    if (chkCreateSubFolder->isChecked()) {
-        const QString folder = txtToPath->currentText() + GetSubFolderPart();
-        CreateFolderPath(folder.left(folder.size() - 1));
-    }
+    CreateSubFolder();
     // The seconds of earlier jobs' finished items keep counting in the estimate.
     m_loop.Begin();
-    cTabControl1->setCurrentIndex(2);
-    cTabControl1_TabClick(2);
+    ShowLogTab();
     g_ltmrSces = 1;
     ConvertTracks();
 }
@@ -221,32 +187,25 @@ QString frmACMConverter::MakeDestFileName(int lRow) const
 void frmACMConverter::ConvertTracks()
 {
     const int rows = m_rows->Rows();
-    prgTotal->setMaximum(rows * 100);
-    cmdConvert->setEnabled(false);
-    cmdExit->setEnabled(false);
-    if (!Timer1->isActive())
-        Timer1->start();
+    BeginJobPass(rows);
 
     const BatchJobLoop::Pass pass = m_loop.Walk(rows, [this](int row) { return ConvertTask(row); });
     if (pass.end == BatchJobLoop::End::None)
         return;
     if (pass.logAborted)
         Log(QStringLiteral("Aborted."));
-    cmdConvert->setEnabled(true);
-    cmdExit->setEnabled(true);
+    SetIdle(true);
     setWindowTitle(productCaption());
     lblTimeLeft->setText(QStringLiteral("Time Left: 00:00:00"));
     if (pass.end == BatchJobLoop::End::Done) {
-        Balloon(QStringLiteral("Done."));
+        ShowJobBalloon(QStringLiteral("Done."));
         lblCurrentTrack->setText(QStringLiteral("Done."));
         prgTotal->setValue(rows * 100);
         prgCurrnet->setValue(100);
         Timer1->stop();
         DoEndEvents();
     } else {
-        lblCurrentTrack->setText(QStringLiteral("Aborted."));
-        setWindowTitle(lblCurrentTrack->text());
-        Balloon(QStringLiteral("Aborted."));
+        ShowJobAborted();
     }
 }
 
@@ -265,38 +224,14 @@ BatchJobLoop::TaskResult frmACMConverter::ConvertTask(int lRow)
             g_ltmrItemSecs = seconds;
     }
     g_ltmrCurItemSecs = 0;
-    lblCurrentTrack->setText(GetFileName(Cell(lRow, ciFile)));
-    lblFilesToConvert->setText(QStringLiteral("Files: ") + QString::number(lRow) +
-                               QLatin1Char('/') + QString::number(m_rows->Rows()));
-    Log(QStringLiteral("Start to convert: ") + lblCurrentTrack->text() + QStringLiteral("..."));
+    ShowItemStart(lRow, GetFileName(Cell(lRow, ciFile)), QStringLiteral("convert"));
     cAudioConverter1->InputFile(Cell(lRow, ciFile));
 
-    // A destination typed without its closing "/" still names the folder, not a prefix.
-    QString folder = txtToPath->currentText();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    const QString path = folder + GetSubFolderPart() + name;
-    if (!IsUsableOutputName(name)) {
-        // Handing the folder itself, or a path outside it, to the component is no conversion:
-        // the row fails like any row the component cannot convert.
-        const QString text = QStringLiteral("No usable output file name for this item: '") + name +
-                             QLatin1Char('\'');
-        QTimer::singleShot(0, this,
-                           [this, text] { cAudioConverter1_Error(kUnusableNameCode, text); });
-        return BatchJobLoop::TaskResult::Started;
-    }
-    if (!chkOverWrite->isChecked() && QFileInfo(path).isFile()) {
-        Log(QStringLiteral("File already exists."));
-        const int answer = platform::MsgBox(
-            QStringLiteral("The file: '") + path + QStringLiteral("' already exists.\r\n\r\n") +
-                QStringLiteral("Overwrite it?"),
-            platform::vbInformation | platform::vbYesNoCancel, QString(), this);
-        if (answer == platform::vbNo)
-            return BatchJobLoop::TaskResult::Skipped;
-        if (answer != platform::vbYes)
-            return BatchJobLoop::TaskResult::Stop;
-        Log(QStringLiteral("Overwrite it..."));
-    }
+    const QString path = OutputFolder() + name;
+    if (const auto refused = CheckRowOutput(
+            name, path, !chkOverWrite->isChecked(),
+            [this](int32_t code, const QString& text) { cAudioConverter1_Error(code, text); }))
+        return *refused;
     if (Cell(lRow, ciRangeAll) != QLatin1String("1")) {
         bool ok = false;
         if (const int32_t start = Cell(lRow, ciRangeStartTime).toInt(&ok); ok)
@@ -316,58 +251,37 @@ void frmACMConverter::cAudioConverter1_Progress(int32_t percent)
 {
     if (percent < 1)
         return;
-    prgCurrnet->setValue(percent);
-    prgTotal->setValue((m_loop.CurrentRow() - 1) * 100 + percent);
+    ShowItemPercent(percent, m_loop.CurrentRow());
     setWindowTitle(productCaption());
     g_ltmrCurItemSecs = RoundHalfEven(percent / 100.0 * g_ltmrItemSecs);
 }
 
 void frmACMConverter::cAudioConverter1_Done()
 {
-    Log(QStringLiteral("Done."));
-    lblCurrentTrack->setText(QStringLiteral("Done."));
-    g_ltmrUpToItemSecs += g_ltmrItemSecs;
+    ShowItemDone();
     m_loop.ItemDone();
     ConvertTracks();
 }
 
 void frmACMConverter::cAudioConverter1_Error(int32_t code, const QString& text)
 {
-    Log(QStringLiteral("Error: ") + text + QLatin1Char('(') + QString::number(code) +
-        QLatin1Char(')'));
-    cmdConvert->setEnabled(true);
-    cmdExit->setEnabled(true);
+    Log(JobErrorLine(code, text));
+    SetIdle(true);
     m_loop.ItemFailed();
     ConvertTracks();
 }
 
 void frmACMConverter::cAudioConverter1_Aborted()
 {
-    cmdConvert->setEnabled(true);
-    cmdExit->setEnabled(true);
-    Log(QStringLiteral("Aborted."));
-    lblCurrentTrack->setText(QStringLiteral("Aborted."));
+    ShowItemAborted();
 }
 
 void frmACMConverter::cmdAbort_Click()
 {
-    if (!ConfirmAbort())
-        return;
-    if (m_job->isRunning())
-        m_job->Abort();
-    else
-        m_loop.RequestAbort();
-    Balloon(QStringLiteral("Aborted."));
-    Timer1->stop();
+    AbortJob(*m_job, m_loop);
 }
 
 void frmACMConverter::DoEndEvents()
 {
-    EndOfJobInput input;
-    input.soundFile = g_sPlayAtEnd;
-    input.folder = txtToPath->currentText() + GetSubFolderPart();
-    if (MainWindowServices* main = mainWindowServices())
-        input.commandLine = main->GetNoticAppParameters();
-    input.itemFailed = m_loop.ItemFailedFlag();
-    ::DoEndEvents(EventSwitches(), input, this, endOfJobActions());
+    RunEndEvents(m_loop.ItemFailedFlag());
 }

@@ -43,9 +43,6 @@ private:
     void cAudioConverter1_Done();
     void cAudioConverter1_Error(int32_t code, const QString& text);
     void cAudioConverter1_Aborted();
-    void Log(const QString& message);
-    void Balloon(const QString& text);
-    QString Cell(int row, int column) const;
 
     QComboBox* cboTags = nullptr;
     QComboBox* cboFormats = nullptr;

@@ -4,11 +4,8 @@
 #include "components/cd/cAudioCDRipper.h"
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"
-#include "core/PathHistory.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
-#include "mainwindow/MainWindowServices.h"
-#include "platform/Presenter.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingsValues.h"
 #include "tooldialogs/TagTokens.h"
@@ -17,9 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,8 +25,6 @@
 using namespace settingsui;
 
 namespace {
-// Code of the error a row gets when its output name would not name a file in the destination.
-constexpr int32_t kUnusableNameCode = -1;
 constexpr int32_t kRed = 255;
 constexpr int32_t kBlack = 0;
 
@@ -130,16 +123,6 @@ void frmCDRipper::cboDevices_Click()
                   kBlack);
 }
 
-QString frmCDRipper::Cell(int row, int column) const
-{
-    return m_rows->isRow(row) ? m_rows->text(row, column) : QString();
-}
-
-void frmCDRipper::Log(const QString& message)
-{
-    AppendLog(message, txtLog);
-}
-
 void frmCDRipper::cmdConvert_Click()
 {
     BeginJobLog(txtLog, txtToPath);
@@ -148,15 +131,11 @@ void frmCDRipper::cmdConvert_Click()
     m_jobPattern = cboFileName->currentText();
     m_jobFormat = cboTargetFormat->currentText();
     SetDestination();
-    if (chkCreateSubFolder->isChecked()) {
-        const QString folder = txtToPath->currentText() + GetSubFolderPart();
-        CreateFolderPath(folder.left(folder.size() - 1));
-    }
+    CreateSubFolder();
     m_lCurrentRow = 1;
     m_bItemFailed = false;
     m_abortRequested = false;
-    cTabControl1->setCurrentIndex(2);
-    cTabControl1_TabClick(2);
+    ShowLogTab();
     g_ltmrSces = 1;
     cAudioCDRipper1->DeviceIndex(cboDevices->currentIndex());
     ConvertTracks();
@@ -165,11 +144,7 @@ void frmCDRipper::cmdConvert_Click()
 void frmCDRipper::ConvertTracks()
 {
     const int rows = m_rows->Rows();
-    prgTotal->setMaximum(rows * 100);
-    cmdConvert->setEnabled(false);
-    cmdExit->setEnabled(false);
-    if (!Timer1->isActive())
-        Timer1->start();
+    BeginJobPass(rows);
 
     // Only marked rows are tasks; the end follows from the last task of this pass.
     bool anyTask = false;
@@ -188,23 +163,15 @@ void frmCDRipper::ConvertTracks()
             break;
         }
     }
-    cmdConvert->setEnabled(true);
-    cmdExit->setEnabled(true);
+    SetIdle(true);
     if (!anyTask) {
         // A job that ends without progress would otherwise keep the hourglass.
         m_busy.set(false);
-        ShowJobBalloon(QStringLiteral("Done."));
-        lblCurrentTrack->setText(QStringLiteral("Done."));
-        setWindowTitle(lblCurrentTrack->text());
-        prgTotal->setValue(rows * 100);
-        prgCurrnet->setValue(100);
-        Timer1->stop();
+        ShowJobDone(rows);
         DoEndEvents();
     } else {
         m_busy.set(false);
-        lblCurrentTrack->setText(QStringLiteral("Aborted."));
-        setWindowTitle(lblCurrentTrack->text());
-        ShowJobBalloon(QStringLiteral("Aborted."));
+        ShowJobAborted();
     }
 }
 
@@ -224,32 +191,14 @@ BatchJobLoop::TaskResult frmCDRipper::ConvertTask(int lRow)
     cAudioCDRipper1->Track(lRow);
     SetID3Tags(lRow);
     // A track's file is named in the drive's root the way the drive letter is written ("D:\").
-    lblCurrentTrack->setText(GetFileName(Cell(lRow, ciFile).replace(QLatin1Char('\\'), '/')));
-    lblFilesToConvert->setText(QStringLiteral("Files: ") + QString::number(lRow) +
-                               QLatin1Char('/') + QString::number(m_rows->Rows()));
-    Log(QStringLiteral("Start to rip: ") + lblCurrentTrack->text() + QStringLiteral("..."));
+    ShowItemStart(lRow, GetFileName(Cell(lRow, ciFile).replace(QLatin1Char('\\'), '/')),
+                  QStringLiteral("rip"));
 
-    QString folder = txtToPath->currentText();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    const QString path = folder + GetSubFolderPart() + name;
-    if (!IsUsableOutputName(name)) {
-        // Handing the folder itself, or a path outside it, to the component is no rip: the row
-        // fails like a track the component cannot rip.
-        const QString text = QStringLiteral("No usable output file name for this item: '") + name +
-                             QLatin1Char('\'');
-        QTimer::singleShot(0, this,
-                           [this, text] { cAudioCDRipper1_Error(kUnusableNameCode, text); });
-        return BatchJobLoop::TaskResult::Started;
-    }
-    if (!chkOverWrite->isChecked() && QFileInfo(path).isFile()) {
-        const OverwriteAnswer answer =
-            AskOverwrite(path, this, [this](const QString& line) { Log(line); });
-        if (answer == OverwriteAnswer::Skip)
-            return BatchJobLoop::TaskResult::Skipped;
-        if (answer == OverwriteAnswer::Stop)
-            return BatchJobLoop::TaskResult::Stop;
-    }
+    const QString path = OutputFolder() + name;
+    if (const auto refused = CheckRowOutput(
+            name, path, !chkOverWrite->isChecked(),
+            [this](int32_t code, const QString& text) { cAudioCDRipper1_Error(code, text); }))
+        return *refused;
     if (!whole) {
         cAudioCDRipper1->RangeStart(Cell(lRow, ciRangeStartTime).toInt());
         cAudioCDRipper1->RangeLength(Cell(lRow, ciRangeLengthTime).toInt());
@@ -264,17 +213,14 @@ void frmCDRipper::cAudioCDRipper1_Progress(int32_t percent)
     if (percent < 1)
         return;
     m_busy.set(false);
-    prgCurrnet->setValue(percent);
-    prgTotal->setValue((m_lCurrentRow - 1) * 100 + percent);
+    ShowItemPercent(percent, m_lCurrentRow);
     setWindowTitle(ProgressCaption(prgCurrnet, prgTotal));
     g_ltmrCurItemSecs = RoundHalfEven(percent / 100.0 * g_ltmrItemSecs);
 }
 
 void frmCDRipper::cAudioCDRipper1_TrackDone()
 {
-    Log(QStringLiteral("Done."));
-    lblCurrentTrack->setText(QStringLiteral("Done."));
-    g_ltmrUpToItemSecs += g_ltmrItemSecs;
+    ShowItemDone();
     ++m_lCurrentRow;
     ConvertTracks();
 }
@@ -282,13 +228,8 @@ void frmCDRipper::cAudioCDRipper1_TrackDone()
 void frmCDRipper::cAudioCDRipper1_Error(int32_t code, const QString& text)
 {
     m_bItemFailed = true;
-    const QString line = QStringLiteral("Error: ") + text + QLatin1Char('(') +
-                         QString::number(code) + QLatin1Char(')');
-    Log(line);
-    lblCurrentTrack->setText(line);
-    setWindowTitle(lblCurrentTrack->text());
-    cmdConvert->setEnabled(true);
-    cmdExit->setEnabled(true);
+    ShowItemError(code, text);
+    SetIdle(true);
     ++m_lCurrentRow;
     ConvertTracks();
     m_busy.set(false);
@@ -296,10 +237,7 @@ void frmCDRipper::cAudioCDRipper1_Error(int32_t code, const QString& text)
 
 void frmCDRipper::cAudioCDRipper1_Aborted()
 {
-    cmdConvert->setEnabled(true);
-    cmdExit->setEnabled(true);
-    Log(QStringLiteral("Aborted."));
-    lblCurrentTrack->setText(QStringLiteral("Aborted."));
+    ShowItemAborted();
     m_busy.set(false);
     setWindowTitle(lblCurrentTrack->text());
 }
@@ -320,11 +258,7 @@ void frmCDRipper::cmdAbort_Click()
 
 void frmCDRipper::DoEndEvents()
 {
-    EndOfJobInput input;
-    input.soundFile = g_sPlayAtEnd;
-    input.folder = txtToPath->currentText() + GetSubFolderPart();
-    if (MainWindowServices* main = mainWindowServices())
-        input.commandLine = main->GetNoticAppParameters();
+    EndOfJobInput input = JobEndInput();
     // The eject comes after the external program and before the turn-off countdown.
     EventsWhenDone before = EventSwitches();
     before.chkTurnOffComputer = false;

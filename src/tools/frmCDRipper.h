@@ -43,9 +43,7 @@ private:
     void cAudioCDRipper1_TrackDone();
     void cAudioCDRipper1_Error(int32_t code, const QString& text);
     void cAudioCDRipper1_Aborted();
-    void Log(const QString& message);
     void SetStatus(const QString& text, int32_t vbColor);
-    QString Cell(int row, int column) const;
 
     cAudioCDRipper* cAudioCDRipper1 = nullptr;
     QComboBox* cboDevices = nullptr;

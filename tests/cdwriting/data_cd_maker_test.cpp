@@ -7,6 +7,7 @@
 
 #include "QtPrinters.h"
 #include "RecordingActions.h"
+#include "RecordingMainWindow.h"
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
 #include "Widgets.h"
@@ -32,7 +33,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,22 +41,6 @@
 namespace {
 
 const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
-
-class FakeMain : public MainWindowServices {
-public:
-    QStringList balloons;
-    void setTree() override {}
-    void ShowFirstList() override {}
-    void Form_Resize() override {}
-    void ApplyGridDisplay(bool, bool) override {}
-    void SetTitleColor(int32_t) override {}
-    void SetTitleTextColor(int32_t) override {}
-    QString GetNoticAppParameters() override { return "notify done"; }
-    void ShowBalloonTip(const QString& text, const QString&, int, int) override
-    {
-        balloons << text;
-    }
-};
 
 ListItem row(const QString& path, const QString& itemName)
 {
@@ -90,20 +74,6 @@ QStringList withoutAdding(const QStringList& log, QStringList* adding = nullptr)
     if (adding)
         adding->sort();
     return rest;
-}
-
-// The log without the times of day that begin its entries.
-QStringList transcript(const QString& log)
-{
-    QStringList lines;
-    static const QRegularExpression time(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}( [AP]M)?:"));
-    for (QString line : log.split('\n')) {
-        line.remove(time);
-        lines << line;
-    }
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
 }
 
 class DataCdMaker : public ::testing::Test {
@@ -181,7 +151,7 @@ protected:
     QString work;
     QString images;
     RecordingActions actions;
-    FakeMain main;
+    RecordingMainWindow main{RecordingMainWindow::Balloons::TextOnly};
     ToolDialogLauncher launcher;
 };
 

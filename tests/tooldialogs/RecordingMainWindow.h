@@ -1,6 +1,7 @@
 #pragma once
 // The main window's services as the tool dialogs call them: the tray balloons are written down,
-// the external program's command line is a fixed text. Also the job log without its times.
+// whole or by their text alone, the external program's command line is a fixed text. Also the
+// job log without its times.
 
 #include "mainwindow/MainWindowServices.h"
 
@@ -9,6 +10,10 @@
 
 class RecordingMainWindow : public MainWindowServices {
 public:
+    // How a balloon is written down: "text|title|icon|seconds", or the text alone.
+    enum class Balloons { Whole, TextOnly };
+    explicit RecordingMainWindow(Balloons format = Balloons::Whole) : m_format(format) {}
+
     QStringList balloons;
     void setTree() override {}
     void ShowFirstList() override {}
@@ -20,8 +25,14 @@ public:
     void ShowBalloonTip(const QString& text, const QString& title, int iconType,
                         int seconds) override
     {
-        balloons << QString("%1|%2|%3|%4").arg(text, title).arg(iconType).arg(seconds);
+        if (m_format == Balloons::TextOnly)
+            balloons << text;
+        else
+            balloons << QString("%1|%2|%3|%4").arg(text, title).arg(iconType).arg(seconds);
     }
+
+private:
+    Balloons m_format;
 };
 
 // The log without the times of day that begin its lines.

@@ -6,6 +6,7 @@
 #include "cd_support.h"
 
 #include "RecordingActions.h"
+#include "RecordingMainWindow.h"
 #include "ScriptedPresenter.h"
 #include "Widgets.h"
 
@@ -38,22 +39,6 @@ namespace {
 const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
 const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
 
-class FakeMain : public MainWindowServices {
-public:
-    QStringList balloons;
-    void setTree() override {}
-    void ShowFirstList() override {}
-    void Form_Resize() override {}
-    void ApplyGridDisplay(bool, bool) override {}
-    void SetTitleColor(int32_t) override {}
-    void SetTitleTextColor(int32_t) override {}
-    QString GetNoticAppParameters() override { return "notify done"; }
-    void ShowBalloonTip(const QString& text, const QString&, int, int) override
-    {
-        balloons << text;
-    }
-};
-
 // A track row as the main window's list of a disc holds it.
 ListItem trackRow(int track, const QString& time, bool marked, int rangeStart = -1,
                   int rangeLength = 0)
@@ -72,16 +57,11 @@ ListItem trackRow(int track, const QString& time, bool marked, int rangeStart = 
     return item;
 }
 
-// The log without the times of day that begin its lines.
-QStringList transcript(const QString& log)
+// The log without the times of day that begin its lines, nor its empty lines.
+QStringList transcriptWithoutBlanks(const QString& log)
 {
-    QStringList lines;
-    static const QRegularExpression time(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}( [AP]M)?:"));
-    for (QString line : log.split('\n')) {
-        line.remove(time);
-        if (!line.isEmpty())
-            lines << line;
-    }
+    QStringList lines = transcript(log);
+    lines.removeAll(QString());
     return lines;
 }
 
@@ -165,7 +145,8 @@ protected:
         auto* rip = testwidgets::child<QPushButton>(d, "cmdConvert");
         QTest::mouseClick(rip, Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return rip->isEnabled(); }, 60000));
-        return transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
+        return transcriptWithoutBlanks(
+            testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
     }
     QByteArray sectors(int track, int from, int count) const
     {
@@ -179,7 +160,7 @@ protected:
     int drive = -1;
     QStringList images;
     RecordingActions actions;
-    FakeMain main;
+    RecordingMainWindow main{RecordingMainWindow::Balloons::TextOnly};
     ToolDialogLauncher launcher;
 };
 
@@ -310,7 +291,8 @@ TEST_F(CdRipperWindowTest, AbortLeavesNoFileAndAFailedTrackIsLogged)
         QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdAbort"), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return rip->isEnabled(); }, 60000));
         EXPECT_EQ(d->windowTitle(), "Aborted.");
-        log = transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
+        log =
+            transcriptWithoutBlanks(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
     });
     ASSERT_EQ(presenter().messages.size(), 1);
     EXPECT_EQ(presenter().messages[0].text, "Abort operation?" + QString(38, ' '));

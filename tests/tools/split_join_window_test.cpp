@@ -4,6 +4,7 @@
 #include "audio_support.h"
 
 #include "../tooldialogs/RecordingActions.h"
+#include "../tooldialogs/RecordingMainWindow.h"
 #include "QtPrinters.h"
 #include "ScriptedPresenter.h"
 #include "Widgets.h"
@@ -40,22 +41,6 @@ namespace {
 
 const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
 const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
-
-class FakeMain : public MainWindowServices {
-public:
-    QStringList balloons;
-    void setTree() override {}
-    void ShowFirstList() override {}
-    void Form_Resize() override {}
-    void ApplyGridDisplay(bool, bool) override {}
-    void SetTitleColor(int32_t) override {}
-    void SetTitleTextColor(int32_t) override {}
-    QString GetNoticAppParameters() override { return "notify done"; }
-    void ShowBalloonTip(const QString& text, const QString&, int, int) override
-    {
-        balloons << text;
-    }
-};
 
 // Writes down every part it is asked for and ends each with Done (or Error for the parts named),
 // always queued, as the real component does.
@@ -226,7 +211,7 @@ protected:
     QTemporaryDir dir;
     QString out;
     RecordingActions actions;
-    FakeMain main;
+    RecordingMainWindow main{RecordingMainWindow::Balloons::TextOnly};
 };
 
 TEST_F(SplitJoinWindowTest, PartsReachTheConverterAsRangesWithTheirNames)
