@@ -19,6 +19,8 @@
 #include "mainwindow/frmMain.h"
 #include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
+#include "platform/VbColor.h"
+#include "settings/SettingsValues.h"
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
 
@@ -26,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -344,6 +347,13 @@ TEST_F(FreeDBWindowTest, EventsOutsideTheRowsChangeNothing)
     EXPECT_EQ(window->lblCurrentTrack->text(), "Ready.");
     EXPECT_EQ(window->cmdAbort->text(), "Abort");
     EXPECT_EQ(window->lblTitle->text(), "FreeDB");
+    EXPECT_EQ(window->windowTitle(), "FreeDB");
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_EQ(QColorToVbColor(window->picTitle->palette().color(QPalette::Window)), g_lAppColor);
+    EXPECT_EQ(QColorToVbColor(window->lblTitle->palette().color(QPalette::WindowText)),
+              g_lTextColor);
+    EXPECT_EQ(QColorToVbColor(window->prgCurrnet->palette().color(QPalette::Highlight)),
+              g_lAppColor);
     const QString caption = node->text(0);
 
     main->m_items->Clear();
