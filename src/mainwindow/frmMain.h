@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindowServices.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
 
 #include <functional>
@@ -31,6 +32,7 @@ class cPopupMenu;
 class cStatusBar;
 class cToolbar;
 class cToolbarHost;
+class frmFreeDB;
 
 class frmMain : public QMainWindow, public MainWindowServices {
     Q_OBJECT
@@ -134,6 +136,9 @@ public:
     CommandEnd RCExitCommand();
     CommandEnd RCOpenCommand();
     CommandEnd OpenDefaultPlayerCommand();
+
+    // The CD-database window while it is loaded: hidden after a lookup, it serves the next one.
+    QPointer<frmFreeDB> g_frmFreeDB;
 
     // Set when the preparation of the analyser's input was aborted; the analyser then stays shut.
     bool g_bAbortedAudioEditor = false;

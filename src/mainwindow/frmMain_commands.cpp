@@ -17,6 +17,7 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListNodes.h"
 #include "mainwindow/frmAbout.h"
+#include "mainwindow/frmFreeDB.h"
 #include "mainwindow/frmNotes.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Folders.h"
@@ -505,11 +506,22 @@ frmMain::CommandEnd frmMain::FreeDBCommand()
     leaveOnTop(this);
     if (m_items->Rows() == 0)
         return CommandEnd::Ended;
-    // Only the tracks of a CD drive node can be looked up; this build builds no such node.
-    if (!IsCDNode(SelectedNodeKey()))
+    // Only the tracks of a CD drive node can be looked up.
+    if (!IsCDNode(SelectedNodeKey())) {
         platform::MsgBox(padded("Select the CD drive to get the information about.", 18), kInfoBox,
                          QString(), this);
-    return CommandEnd::Ended;
+        return CommandEnd::Ended;
+    }
+    setCursor(Qt::WaitCursor);
+    // A window hidden after the last lookup is used again as it is.
+    if (!g_frmFreeDB) {
+        g_frmFreeDB = new frmFreeDB(this);
+        g_frmFreeDB->Form_Load();
+    }
+    if (g_frmFreeDB->GetFreeDB() && g_frmFreeDB)
+        platform::presenter().execModal(g_frmFreeDB);
+    unsetCursor();
+    return CommandEnd::Finished;
 }
 
 frmMain::CommandEnd frmMain::OnTopCommand()

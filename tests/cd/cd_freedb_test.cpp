@@ -2,22 +2,17 @@
 // disc ID against the classic CDDB computation written out here.
 
 #include "cd_support.h"
+#include "cddb_support.h"
 
 #include "components/cd/cFreeDB.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -128,54 +123,8 @@ Events query(cFreeDB& db, int timeoutMs = 30000, bool abortAtOnce = false)
     return e;
 }
 
-// A port of 127.0.0.1 that nothing listens on (it was free a moment ago).
-int freePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
-}
-
-// The test server in one mode, stopped with the test.
-class CddbServer {
-public:
-    CddbServer(const QString& mode, const QString& logFile) : m_log(logFile)
-    {
-        m_process.start(
-            "/usr/bin/python3",
-            {QStringLiteral(KORVANE_SOURCE_DIR "/tests/cd/cddb_server.py"), mode, logFile});
-        if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
-            m_port = m_process.readLine().trimmed().toInt();
-    }
-    ~CddbServer()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    int port() const { return m_port; }
-    QStringList received() const
-    {
-        QFile f(m_log);
-        f.open(QIODevice::ReadOnly);
-        QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-        for (QString& l : lines)
-            l = l.simplified();
-        return lines;
-    }
-
-private:
-    QProcess m_process;
-    QString m_log;
-    int m_port = 0;
-};
+using cdtest::CddbServer;
+using cdtest::freePort;
 
 class CdFreeDB : public ::testing::Test {
 protected:

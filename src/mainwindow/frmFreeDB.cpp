@@ -1,0 +1,261 @@
+#include "mainwindow/frmFreeDB.h"
+
+#include "components/cTreeView.h"
+#include "components/cd/cFreeDB.h"
+#include "core/AppModes.h"
+#include "core/WindowModes.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/ListItem.h"
+#include "itemlists/ListNodes.h"
+#include "mainwindow/frmMain.h"
+#include "platform/PerUserSettings.h"
+#include "platform/Presenter.h"
+#include "settings/DialogLook.h"
+#include "settings/SettingsValues.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSysInfo>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+using namespace settingsui;
+
+namespace {
+constexpr int kWidth = 5400;
+constexpr int kHeight = 2940;
+constexpr int kBodyTop = 495;
+
+// The server is the public CD database unless the user's settings name another one (a mirror,
+// or a server of the user's own).
+const char* const kSection = "FreeDB";
+constexpr int32_t kServerPort = 8880;
+constexpr int32_t kTimeoutSeconds = 20;
+
+QString serverHost(const QString& fallback)
+{
+    const QString host = platform::GetSetting(g_sProductName, QString::fromLatin1(kSection),
+                                              QStringLiteral("ServerHost"), fallback)
+                             .trimmed();
+    return host.isEmpty() ? fallback : host;
+}
+
+int32_t serverPort()
+{
+    bool ok = false;
+    const int port = platform::GetSetting(g_sProductName, QString::fromLatin1(kSection),
+                                          QStringLiteral("ServerPort"))
+                         .trimmed()
+                         .toInt(&ok);
+    return ok && port > 0 && port < 65536 ? port : kServerPort;
+}
+
+QString clientHost()
+{
+    const QString host = QSysInfo::machineHostName();
+    return host.isEmpty() ? QStringLiteral("localhost") : host;
+}
+} // namespace
+
+frmFreeDB::frmFreeDB(frmMain* main) : QDialog(main), m_main(main)
+{
+    setUpDialog(this, QStringLiteral("frmFreeDB"), QStringLiteral("FreeDB"), kWidth, kHeight);
+    cFreeDB1 = new cFreeDB(this);
+    cFreeDB1->setObjectName(QStringLiteral("cFreeDB1"));
+
+    picTitle = makeTitleStrip(this, kWidth);
+    lblTitle = makeTitleLabel(picTitle, "lblTitle", QStringLiteral("FreeDB"), 120, 90);
+    picMain = new QFrame(this);
+    picMain->setObjectName(QStringLiteral("picMain"));
+    place(picMain, 0, kBodyTop, kWidth, kHeight - kBodyTop);
+
+    const struct {
+        QLabel** label;
+        const char* name;
+        const char* text;
+        int top;
+        bool bold;
+    } labels[] = {
+        {&lblArtist, "lblArtist", "Album Name", 150, true},
+        {&lblAlbumName, "lblAlbumName", "Album Name", 450, false},
+        {&lblCurrentTrack, "lblCurrentTrack", "Ready.", 900, false},
+    };
+    for (const auto& l : labels) {
+        *l.label = makeLabel(picMain, QString::fromLatin1(l.text), 240, l.top,
+                             QString::fromLatin1(l.name));
+        // Titles from the server can be long: the label keeps its width and cuts them.
+        place(*l.label, 240, l.top, kWidth - 480, 255);
+        if (l.bold) {
+            QFont f = (*l.label)->font();
+            f.setBold(true);
+            (*l.label)->setFont(f);
+        }
+    }
+    prgCurrnet = new QProgressBar(picMain);
+    prgCurrnet->setObjectName(QStringLiteral("prgCurrnet"));
+    prgCurrnet->setTextVisible(false);
+    place(prgCurrnet, 240, 1200, kWidth - 480, 255);
+
+    cmdAbort = new QPushButton(QStringLiteral("Abort"), picMain);
+    cmdAbort->setObjectName(QStringLiteral("cmdAbort"));
+    place(cmdAbort, kWidth - 1455, 1740, 1215, 375);
+    connect(cmdAbort, &QPushButton::clicked, this, &frmFreeDB::cmdAbort_Click);
+
+    connect(cFreeDB1, &cFreeDB::State, this, &frmFreeDB::cFreeDB1_State);
+    connect(cFreeDB1, &cFreeDB::DiscArtist, this, &frmFreeDB::cFreeDB1_DiscArtist);
+    connect(cFreeDB1, &cFreeDB::DiscTitle, this, &frmFreeDB::cFreeDB1_DiscTitle);
+    connect(cFreeDB1, &cFreeDB::TrackInfo, this, &frmFreeDB::cFreeDB1_TrackInfo);
+    connect(cFreeDB1, &cFreeDB::QueryDone, this, &frmFreeDB::cFreeDB1_QueryDone);
+    connect(cFreeDB1, &cFreeDB::Error, this, &frmFreeDB::cFreeDB1_Error);
+    // The disc ID is of no use to the user here.
+}
+
+frmFreeDB::~frmFreeDB() = default;
+
+void frmFreeDB::Form_Load()
+{
+    SetFormIcon(this, QStringLiteral("cd_music"), true);
+    paint(picTitle, QPalette::Window, g_lAppColor);
+    paint(lblTitle, QPalette::WindowText, g_lTextColor);
+    applyBackColor(this, {picMain});
+    paint(prgCurrnet, QPalette::Highlight, g_lAppColor);
+    applySkinPictures({picMain}, picTitle);
+}
+
+void frmFreeDB::Form_Unload(bool& Cancel)
+{
+    Cancel = false;
+    cFreeDB1->Close();
+    cFreeDB1->Abort();
+}
+
+void frmFreeDB::Unload()
+{
+    if (m_unloaded)
+        return;
+    bool cancel = false;
+    Form_Unload(cancel);
+    m_unloaded = true;
+    if (m_main && m_main->g_frmFreeDB == this)
+        m_main->g_frmFreeDB = nullptr;
+    hide();
+    DeleteWhenIdle();
+}
+
+void frmFreeDB::DeleteWhenIdle()
+{
+    // A dropped lookup may still be waiting on the server (at most its time-out); deleting the
+    // component before it ends would wait for it here, with the program frozen.
+    if (cFreeDB1->isQuerying()) {
+        QTimer::singleShot(200, this, &frmFreeDB::DeleteWhenIdle);
+        return;
+    }
+    deleteLater();
+}
+
+void frmFreeDB::ConfigureServer()
+{
+    cFreeDB1->Timeout(kTimeoutSeconds);
+    cFreeDB1->ServerHost(serverHost(cFreeDB1->ServerHost()));
+    cFreeDB1->ServerPort(serverPort());
+}
+
+bool frmFreeDB::GetFreeDB()
+{
+    lblCurrentTrack->setText(QStringLiteral("Checking connection..."));
+    // The check asks the server the lookup is going to use.
+    ConfigureServer();
+    if (!cFreeDB1->IsConnected()) {
+        lblCurrentTrack->setText(QStringLiteral("No internet connection!"));
+        platform::MsgBox(QStringLiteral("There is no internet connection.\r\n\r\nGetting the "
+                                        "information about the Audio CD (using the 'FreeDB') "
+                                        "has failed."),
+                         platform::vbOKOnly | platform::vbInformation, QString(), this);
+        Unload();
+        return false;
+    }
+    lblCurrentTrack->setText(QStringLiteral("Connecting to ") + cFreeDB1->ServerHost() +
+                             QStringLiteral("..."));
+    const QTreeWidgetItem* node = m_main->cTreeView1->SelectedItem();
+    cFreeDB1->SetDrive(GetCDNameNode(node ? cTreeView::Key(node) : QString()));
+    ConfigureServer();
+    cFreeDB1->UserName(QStringLiteral("clsCDDB"));
+    cFreeDB1->ClientHost(clientHost());
+    cFreeDB1->ClientName(QStringLiteral("clsCDDB"));
+    cFreeDB1->ClientVersion(QStringLiteral("v0.5"));
+    cFreeDB1->Query();
+    return true;
+}
+
+void frmFreeDB::cmdAbort_Click()
+{
+    Unload();
+}
+
+void frmFreeDB::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    Unload();
+}
+
+void frmFreeDB::reject()
+{
+    Unload();
+}
+
+void frmFreeDB::cFreeDB1_State(const QString& text)
+{
+    lblCurrentTrack->setText(QStringLiteral("FreeDB State:") + text);
+}
+
+void frmFreeDB::cFreeDB1_DiscArtist(const QString& text)
+{
+    lblArtist->setText(text);
+}
+
+void frmFreeDB::cFreeDB1_DiscTitle(const QString& text)
+{
+    lblAlbumName->setText(text);
+}
+
+void frmFreeDB::cFreeDB1_TrackInfo(const QString& artist, int16_t track, const QString& title)
+{
+    ItemsListModel& rows = *m_main->m_items;
+    if (rows.Rows() == 0)
+        return;
+    // Track n is row n. The title stays as the database gives it: the tools that name files
+    // after an item turn its folder separators into "-" (ExpandFileNamePattern).
+    rows.setText(track, ciItemName, title + QStringLiteral(".cda"));
+    rows.setText(track, ciTagArtist, artist);
+    rows.setText(track, ciTagAlbum, lblAlbumName->text());
+    if (track != rows.Rows())
+        return;
+    // The last track: the drive's node is named after the disc.
+    if (QTreeWidgetItem* node = m_main->cTreeView1->SelectedItem()) {
+        const QString caption = lblArtist->text() + QStringLiteral(" - ") + lblAlbumName->text();
+        node->setText(0, caption);
+        bool cancel = false;
+        m_main->cTreeView1_AfterLabelEdit(node, caption, cancel);
+        m_main->lblListName->setText(node->text(0));
+    }
+    Unload();
+}
+
+void frmFreeDB::cFreeDB1_QueryDone()
+{
+    hide();
+}
+
+void frmFreeDB::cFreeDB1_Error(int32_t code, const QString& text)
+{
+    const QString shown = text + QLatin1Char('(') + QString::number(code) + QLatin1Char(')');
+    lblCurrentTrack->setText(shown);
+    const QPointer<frmFreeDB> self(this);
+    platform::MsgBox(shown, platform::vbOKOnly | platform::vbExclamation, QString(), this);
+    if (self && code == fdbFailed)
+        Unload();
+}

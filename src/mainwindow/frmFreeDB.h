@@ -1,0 +1,66 @@
+#pragma once
+// The CD-database window: asks a CDDB server for the disc in the drive of the selected CD node
+// and writes the answer into the main window: track titles and tags into the rows, the disc's
+// artist and album into the node's caption. The window keeps nothing of the answer but its two
+// disc labels.
+
+#include <QDialog>
+
+#include <cstdint>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class cFreeDB;
+class frmMain;
+
+class frmFreeDB : public QDialog {
+    Q_OBJECT
+public:
+    // Owned by the main window, whose grid, tree and list label it writes.
+    explicit frmFreeDB(frmMain* main);
+    ~frmFreeDB() override;
+
+    void Form_Load();
+    // The unload is never cancelled: the lookup is dropped.
+    void Form_Unload(bool& Cancel);
+    // Form_Unload, then the window goes (a modal show ends) and is deleted; the main window's
+    // reference to it is cleared at once, so the next lookup loads a fresh one.
+    void Unload();
+    bool IsUnloaded() const { return m_unloaded; }
+
+    // Checks that the server can be reached and starts the lookup. False when it cannot be
+    // reached: the user has been told and the window is unloaded.
+    bool GetFreeDB();
+    void cmdAbort_Click();
+
+    void cFreeDB1_State(const QString& text);
+    void cFreeDB1_DiscArtist(const QString& text);
+    void cFreeDB1_DiscTitle(const QString& text);
+    void cFreeDB1_TrackInfo(const QString& artist, int16_t track, const QString& title);
+    void cFreeDB1_QueryDone();
+    void cFreeDB1_Error(int32_t code, const QString& text);
+
+    cFreeDB* cFreeDB1 = nullptr;
+    QFrame* picTitle = nullptr;
+    QLabel* lblTitle = nullptr;
+    QFrame* picMain = nullptr;
+    QLabel* lblArtist = nullptr;
+    QLabel* lblAlbumName = nullptr;
+    QLabel* lblCurrentTrack = nullptr;
+    QProgressBar* prgCurrnet = nullptr;
+    QPushButton* cmdAbort = nullptr;
+
+protected:
+    // Closing the window or pressing Escape unloads it like Abort.
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    // Server, time-out and client names, in the order the component takes them.
+    void ConfigureServer();
+    void DeleteWhenIdle();
+    frmMain* m_main;
+    bool m_unloaded = false;
+};
