@@ -165,6 +165,17 @@ TEST_F(AudioCDListTest, ClickOnADriveShowsOneRowPerTrack)
     main->cTreeView1_NodeClick(driveNode(device));
     EXPECT_EQ(grid()->SelectedRow(), 3);
 
+    // A drive letter that no device has reads the first device.
+    QTreeWidgetItem* stray =
+        tree()->AddNode(main->g_oAudioCDsNode, CDNodeKey("Z: /dev/none"), "Z:", 25, 25);
+    main->cTreeView1_NodeClick(stray);
+    cAudioCDRipper first;
+    ASSERT_TRUE(first.SelectDevice(0));
+    EXPECT_EQ(rows().Rows(), first.IsAudioCD() ? first.TrackCount() : 0);
+    EXPECT_EQ(main->FindCDDriveIndex(), 0);
+    main->cTreeView1_NodeClick(driveNode(device));
+    EXPECT_EQ(main->FindCDDriveIndex(), device);
+
     // Leaving the drive for a list stops the poll; a root too.
     clickNode(tree()->NodeByKey(listFile()));
     waitLoaded();
