@@ -51,6 +51,7 @@ void frmMain::Form_Load()
     BuildStatusBar();
     BuildPlayer();
     BuildTray();
+    BuildAudioCDs();
     setTree();
     ShowFirstList();
     SetTitleColor(g_lAppColor);
@@ -136,7 +137,7 @@ void frmMain::AddFilesFromCommandLine()
 
 void frmMain::AddAudioCDFromCommandLine()
 {
-    // No CD drive nodes: this build does not offer the CD ripper, so there is no disc to select.
+    SelectFirstAudioCD();
 }
 
 void frmMain::OwnDialog(QWidget* dialog)

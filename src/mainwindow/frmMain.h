@@ -22,6 +22,8 @@ class QTimer;
 class QVariant;
 class QTreeWidgetItem;
 class ToolDialogLaunch;
+class cAudioCDRipper;
+struct AudioTags;
 class cDropFrame;
 class cAudioGraph;
 class cGrid;
@@ -241,6 +243,20 @@ public:
     // Opens a folder with the desktop, offering to create it when it is missing.
     void OpenDestFolder(const QString& sDir);
 
+    // --- the CD drives under "Audio CDs", shown as lists of tracks (frmMain_audiocd.cpp) ---
+    cAudioCDRipper* cAudioCDRipper1 = nullptr;
+    QTreeWidgetItem* g_oAudioCDsNode = nullptr;
+    // Polls the selected drive for a disc arriving or leaving; runs only while a drive is shown.
+    QTimer* tmrCDs = nullptr;
+    void LoadAudioCDTracks(const QString& drive);
+    int32_t FindCDDriveIndex();
+    void tmrCDs_Timer();
+    // "-addaudiocd": opens the first drive that holds a disc with tracks.
+    void SelectFirstAudioCD();
+    void cAudioCDRipper1_Error(int32_t code, const QString& text);
+    // True while a drive's tracks are being written into the grid.
+    bool IsLoadingAudioCD() const { return m_bLoadingCD; }
+
     // --- the preview player (frmMain_player.cpp) ---
     cPlayer* cPlayer1 = nullptr;
     cAudioGraph* cAudioGraphAmp = nullptr;
@@ -299,6 +315,12 @@ private:
     mainlayout::Regions m_layout = mainlayout::DesignRegions();
     QString m_sCommandLine;
 
+    // The CD drives (frmMain_audiocd.cpp): the ripper and the poll, then the nodes of setTree.
+    void BuildAudioCDs();
+    void AddAudioCDNodes();
+    void ShowAudioCDNode(QTreeWidgetItem* node);
+    bool m_bLoadingCD = false;
+
     // The lists area (frmMain_lists.cpp).
     void BuildListsArea();
     void SetupItemsGrid();
@@ -312,6 +334,10 @@ private:
     void SetAllMarks(bool mark);
     CommandEnd MoveCurrentRow(int move);
     bool ListRowsShown() const;
+    // A list or a drive's tracks are in the grid, complete: rows can be marked and moved.
+    bool RowsShown() const;
+    // The default tags of the settings, as they stand (tokens unexpanded).
+    static AudioTags DefaultTags();
 
     // The batch tool launches (frmMain_commands.cpp). The checks of the selected node, the list
     // and its marks; false when the launch ends there.

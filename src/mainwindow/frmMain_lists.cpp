@@ -69,19 +69,6 @@ void reportUnsaved(const QString& key, const QString& error, QWidget* owner)
                      platform::vbExclamation, QString(), owner);
 }
 
-AudioTags defaultTags()
-{
-    AudioTags tags;
-    tags.sAlbum = g_sTagAlbum;
-    tags.sArtist = g_sTagArtist;
-    tags.sComment = g_sTagComment;
-    tags.sGenre = g_sTagGenre;
-    tags.sYear = g_sTagYear;
-    tags.sTitle = g_sTagSong;
-    tags.sTrack = g_sTagTrack;
-    return tags;
-}
-
 // A left click on a label runs the handler: the list name over the grid opens the list's
 // properties, the one way to them while the lists tree is hidden.
 class LabelClick : public QObject {
@@ -105,6 +92,19 @@ private:
     std::function<void()> m_handler;
 };
 } // namespace
+
+AudioTags frmMain::DefaultTags()
+{
+    AudioTags tags;
+    tags.sAlbum = g_sTagAlbum;
+    tags.sArtist = g_sTagArtist;
+    tags.sComment = g_sTagComment;
+    tags.sGenre = g_sTagGenre;
+    tags.sYear = g_sTagYear;
+    tags.sTitle = g_sTagSong;
+    tags.sTrack = g_sTagTrack;
+    return tags;
+}
 
 // --- building ---
 
@@ -243,6 +243,7 @@ void frmMain::setTree()
     cTreeView1->Select(nullptr);
     cTreeView1->clear();
     g_oItemsListsNode = nullptr;
+    g_oAudioCDsNode = nullptr;
     // Before the settings are read there is no lists folder: nothing is made anywhere.
     if (g_sListsFolder.isEmpty())
         return;
@@ -256,6 +257,8 @@ void frmMain::setTree()
         }
         g_oItemsListsNode->setExpanded(true);
     }
+    if (g_lShowAudioCDRipper == 1)
+        AddAudioCDNodes();
     // Lists are named in place (F2, "Rename Items List", a new list).
     cTreeView1->LabelEdit(true);
 }
@@ -282,9 +285,13 @@ bool frmMain::IsLoadingList() const
 
 void frmMain::cTreeView1_NodeClick(QTreeWidgetItem* node)
 {
-    if (!node)
+    // A drive's tracks are written in one go; a click meanwhile (from a box shown during it, or
+    // the poll) is dropped.
+    if (!node || m_bLoadingCD)
         return;
     cTreeView1->Select(node);
+    if (tmrCDs)
+        tmrCDs->stop();
     const QString key = cTreeView::Key(node);
     if (IsMainNode(key)) {
         // A root holds no rows; the list read before is not kept where a save could reach it. A
@@ -300,6 +307,10 @@ void frmMain::cTreeView1_NodeClick(QTreeWidgetItem* node)
     }
     StopPreview();
     lblListName->setText(node->text(0));
+    if (IsCDNode(key)) {
+        ShowAudioCDNode(node);
+        return;
+    }
     // A click during a load wins: the list clicked last is the one read and shown.
     m_items->Clear();
     m_items->setListPath(key);
@@ -436,6 +447,11 @@ bool frmMain::ListRowsShown() const
     return IsListNode(SelectedNodeKey()) && !IsLoadingList();
 }
 
+bool frmMain::RowsShown() const
+{
+    return ListRowsShown() || (IsCDNode(SelectedNodeKey()) && !m_bLoadingCD);
+}
+
 void frmMain::cGrid1_SelectionChange()
 {
     GetFileInfoToGridInfo();
@@ -450,7 +466,7 @@ void frmMain::cGrid1_MouseUp(Qt::MouseButton button, int x, int y)
         return;
     }
     // The mark strip at the grid's left edge.
-    if (PixelsToTwips(x) > 300 || !ListRowsShown())
+    if (PixelsToTwips(x) > 300 || !RowsShown())
         return;
     LoadSelectedIntoPlayer();
     const int row = cGrid1->SelectedRow();
@@ -526,7 +542,7 @@ void frmMain::AddPathsToList(const QStringList& paths)
     {
         frmStat stat(this);
         stat.Form_Load();
-        stat.AddFilesToList(paths, *m_items, g_bCopyID3FromSource, defaultTags());
+        stat.AddFilesToList(paths, *m_items, g_bCopyID3FromSource, DefaultTags());
     }
     if (m_items->Rows() > 0) {
         cGrid1->SelectedRow(g_bSelectTheLastItem ? m_items->Rows() : 1);
@@ -630,7 +646,7 @@ void frmMain::SetAllMarks(bool mark)
 
 frmMain::CommandEnd frmMain::MoveCurrentRow(int move)
 {
-    if (!ListRowsShown() || m_items->Rows() == 0)
+    if (!RowsShown() || m_items->Rows() == 0)
         return CommandEnd::Ended;
     const ItemsListModel::MoveResult r =
         m_items->moveCurrentRow(ItemsListModel::Move(move), cGrid1->SelectedRow());
@@ -646,7 +662,13 @@ frmMain::CommandEnd frmMain::MoveCurrentRow(int move)
 frmMain::CommandEnd frmMain::AddFilesCommand()
 {
     const QString key = SelectedNodeKey();
-    if (IsCDNode(key) || !ListRowsShown())
+    if (IsCDNode(key)) {
+        platform::MsgBox(QStringLiteral("Adding new items to the Audio CD List is not possible.") +
+                             QString(20, QLatin1Char(' ')),
+                         platform::vbOKOnly | platform::vbInformation, QString(), this);
+        return CommandEnd::Ended;
+    }
+    if (!ListRowsShown())
         return CommandEnd::Ended;
     AddFiles();
     return CommandEnd::Finished;
@@ -659,7 +681,7 @@ frmMain::CommandEnd frmMain::AddDirectoriesCommand()
 
 frmMain::CommandEnd frmMain::NewItemsListCommand()
 {
-    if (!g_oItemsListsNode || IsLoadingList())
+    if (!g_oItemsListsNode || IsLoadingList() || IsCDNode(SelectedNodeKey()))
         return CommandEnd::Ended;
     const QString name = NewItemsListFileName(g_sListsFolder);
     QFile file(g_sListsFolder + name);
@@ -825,7 +847,7 @@ frmMain::CommandEnd frmMain::RenameItemCommand()
 
 frmMain::CommandEnd frmMain::MarkUnmarkAllCommand()
 {
-    if (!ListRowsShown())
+    if (!RowsShown())
         return CommandEnd::Ended;
     SetAllMarks(!m_items->AnyRowMarked());
     return CommandEnd::Finished;
@@ -833,7 +855,13 @@ frmMain::CommandEnd frmMain::MarkUnmarkAllCommand()
 
 frmMain::CommandEnd frmMain::RemoveItemCommand()
 {
-    if (m_items->Rows() == 0 || IsCDNode(SelectedNodeKey()))
+    if (IsCDNode(SelectedNodeKey())) {
+        platform::MsgBox(QStringLiteral("Cannot remove items from Audio CD.") +
+                             QString(20, QLatin1Char(' ')),
+                         platform::vbOKOnly | platform::vbInformation, QString(), this);
+        return CommandEnd::Ended;
+    }
+    if (m_items->Rows() == 0)
         return CommandEnd::Ended;
     m_sRemoveAction = QStringLiteral("Item");
     tmrRemove->start();

@@ -1,0 +1,198 @@
+// The CD drives under the tree's "Audio CDs" root: a drive node shows the tracks of its disc in
+// the items grid, to be marked and handed to the CD ripper like the items of a list. A poll
+// follows discs arriving in and leaving the drive shown. The rows are kept nowhere: a drive has no
+// list file.
+
+#include "mainwindow/frmMain.h"
+
+#include "components/cGrid.h"
+#include "components/cStatusBar.h"
+#include "components/cTreeView.h"
+#include "components/cd/CdDrives.h"
+#include "components/cd/cAudioCDRipper.h"
+#include "itemlists/ItemsListFile.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/ListNodes.h"
+#include "platform/Presenter.h"
+#include "settings/SettingsValues.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+namespace {
+const char kInsertPrompt[] = "Insert an Audio CD to the CD drive.";
+// CD audio: 44100 Hz, 16 bits, two channels.
+constexpr int64_t kCDBitsPerSecond = 1411200;
+
+// Track i of the selected disc as a row of the grid. The track file is the one the drive's root
+// folder would show for it; where there is none, it was "created" now.
+ListItem AudioCDTrackRow(const cAudioCDRipper& ripper, int32_t track, const QString& drive,
+                         const AudioTags& tags)
+{
+    ListItem row;
+    const bool audio = ripper.TrackType(track) == 1;
+    row.inc = audio ? kImageMarked : kImageUnmarked;
+    row.type = audio ? TypeToIcon(QStringLiteral("Audio")) : TypeToIcon(QStringLiteral("Data"));
+    const QString name = QStringLiteral("Track%1.cda").arg(track, 2, 10, QLatin1Char('0'));
+    row.setText(ciItemName, name);
+    const int64_t seconds = ripper.TrackLength(track);
+    const int64_t bytes = seconds * kCDBitsPerSecond / 8;
+    row.setText(ciTime, GridTimeText(seconds));
+    row.setText(ciSize, FormatBytes(double(bytes)));
+    const QString file = drive + QLatin1Char('/') + name;
+    row.setText(ciFile, file);
+    DateValue created = GetFileCreationDate(file);
+    if (created == 0)
+        created = DateTimeToDate(QDateTime::currentDateTime());
+    row.setText(ciCreated, CreatedText(created));
+    row.setText(ciRange, QStringLiteral("All"));
+    row.setText(ciRangeAll, QStringLiteral("1"));
+    row.setText(ciBytesSize, QString::number(bytes));
+    SetTagCells(row, tags);
+    return row;
+}
+
+// A disc image stands for a disc in a drive: once its cue sheet is gone, the drive is empty. Any
+// other drive that cannot be read is left as it was.
+bool ImageTakenOut(int32_t index)
+{
+    const QVector<CdDrive> drives = cddrives::list();
+    return index >= 0 && index < drives.size() && drives[index].image &&
+           !QFileInfo::exists(drives[index].address);
+}
+} // namespace
+
+void frmMain::BuildAudioCDs()
+{
+    cAudioCDRipper1 = new cAudioCDRipper(this);
+    cAudioCDRipper1->setObjectName(QStringLiteral("cAudioCDRipper1"));
+    connect(cAudioCDRipper1, &cAudioCDRipper::Error, this, &frmMain::cAudioCDRipper1_Error);
+    tmrCDs = new QTimer(this);
+    tmrCDs->setObjectName(QStringLiteral("tmrCDs"));
+    tmrCDs->setInterval(5000);
+    connect(tmrCDs, &QTimer::timeout, this, &frmMain::tmrCDs_Timer);
+}
+
+void frmMain::AddAudioCDNodes()
+{
+    if (!cAudioCDRipper1)
+        return;
+    g_oAudioCDsNode =
+        cTreeView1->AddNode(nullptr, AudioCDsRootKey(), QStringLiteral("Audio CDs"), 71, 71);
+    // Child i stands for device i - 1: the poll and the first-disc search rely on that order.
+    const int32_t count = cAudioCDRipper1->DeviceCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const QString name = cAudioCDRipper1->DeviceName(i);
+        cTreeView1->AddNode(g_oAudioCDsNode, CDNodeKey(name), name.left(2), 25, 25);
+    }
+    g_oAudioCDsNode->setExpanded(true);
+}
+
+void frmMain::ShowAudioCDNode(QTreeWidgetItem* node)
+{
+    // Whatever list was shown or being read is no longer where a save could reach it.
+    m_items->Clear();
+    m_items->setListPath(QString());
+    m_items->clearPendingBackup();
+    tmrCDs->start();
+    LoadAudioCDTracks(GetCDNameNode(cTreeView::Key(node)));
+    GetFileInfoToGridInfo();
+}
+
+void frmMain::LoadAudioCDTracks(const QString& drive)
+{
+    m_bLoadingCD = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int32_t device = FindCDDriveIndex();
+    m_items->Clear();
+    cGrid1->Redraw(false);
+    if (cAudioCDRipper1->SelectDevice(device) && cAudioCDRipper1->IsAudioCD()) {
+        const int32_t count = cAudioCDRipper1->TrackCount();
+        const AudioTags tags = DefaultTags();
+        prgStatus->setMaximum(count);
+        prgStatus->show();
+        for (int32_t i = 1; i <= count; ++i) {
+            prgStatus->setValue(i);
+            m_items->appendRows({AudioCDTrackRow(*cAudioCDRipper1, i, drive, tags)});
+        }
+    }
+    // Painting comes back on every way out, so rows added later are drawn.
+    cGrid1->Redraw(true);
+    if (m_items->Rows() > 0) {
+        picEmptyMsg->hide();
+        cGrid1->SelectedRow(g_bSelectTheLastItem ? m_items->Rows() : 1);
+        cStatusBar1->PanelText(QStringLiteral("Main"), QStringLiteral("Ready."));
+        DisplayGridInfoStatusBar();
+        if (g_bAutoFreeDB)
+            RunCommand(QStringLiteral("FreeDB"));
+    } else {
+        lblAddorDrag->setText(QString::fromLatin1(kInsertPrompt));
+        picEmptyMsg->show();
+        picEmptyMsg->raise();
+    }
+    DisplayGridInfoStatusBar();
+    prgStatus->hide();
+    QApplication::restoreOverrideCursor();
+    m_bLoadingCD = false;
+}
+
+int32_t frmMain::FindCDDriveIndex()
+{
+    const QString drive = GetCDNameNode(SelectedNodeKey());
+    int32_t found = 0;
+    const int32_t count = cAudioCDRipper1->DeviceCount();
+    for (int32_t i = 0; i < count; ++i) {
+        if (cAudioCDRipper1->DeviceName(i).left(2) == drive)
+            found = i;
+    }
+    return found;
+}
+
+void frmMain::tmrCDs_Timer()
+{
+    if (!g_oAudioCDsNode || m_bLoadingCD)
+        return;
+    // Loading a drive runs the node click, which may show boxes: the nodes are looked up again
+    // each time round.
+    for (int i = 0; g_oAudioCDsNode && i < g_oAudioCDsNode->childCount(); ++i) {
+        QTreeWidgetItem* drive = g_oAudioCDsNode->child(i);
+        const QString key = cTreeView::Key(drive);
+        const bool selected = cAudioCDRipper1->SelectDevice(i);
+        if (!selected && !ImageTakenOut(i))
+            continue;
+        const bool shown = SelectedNodeKey() == key;
+        if (selected && cAudioCDRipper1->TrackCount() >= 1) {
+            if (shown && m_items->Rows() == 0)
+                cTreeView1_NodeClick(drive);
+            continue;
+        }
+        if (shown && m_items->Rows() > 0)
+            cTreeView1_NodeClick(drive);
+        // A name the CD database gave the drive goes with the disc.
+        if (g_oAudioCDsNode && i < g_oAudioCDsNode->childCount())
+            g_oAudioCDsNode->child(i)->setText(0, GetCDNameNode(key));
+    }
+}
+
+void frmMain::SelectFirstAudioCD()
+{
+    if (!g_oAudioCDsNode || !cAudioCDRipper1)
+        return;
+    for (int i = 0; i < g_oAudioCDsNode->childCount(); ++i) {
+        // Only tracks are asked for: a data disc is opened too, and shows the insert prompt.
+        if (cAudioCDRipper1->SelectDevice(i) && cAudioCDRipper1->TrackCount() >= 1) {
+            cTreeView1_NodeClick(g_oAudioCDsNode->child(i));
+            return;
+        }
+    }
+}
+
+void frmMain::cAudioCDRipper1_Error(int32_t code, const QString& text)
+{
+    platform::MsgBox(text + QStringLiteral(" (") + QString::number(code) + QLatin1Char(')'),
+                     platform::vbOKOnly, QString(), this);
+}
