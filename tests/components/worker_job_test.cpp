@@ -4,11 +4,14 @@
 #include "components/audio/WorkerJob.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -56,6 +59,84 @@ TEST(WorkerJob, ReportsOnTheOwnersThreadThenEndsOnce)
     EXPECT_EQ(posted, 1);
     ASSERT_EQ(ends.count(), 1);
     EXPECT_EQ(ends[0][0].value<Outcome>().end, End::Done);
+}
+
+// Each handler lets the loop run for a while (as a window does that takes a file name with
+// GetFileName), and the work goes on reporting while the first one runs: no handler is entered
+// while another runs, and the reports come in the order the work made them, the end last.
+TEST(WorkerJob, AHandlerThatLetsTheLoopRunHearsTheNextReportOnlyAfterItReturns)
+{
+    WorkerJob job;
+    QStringList heard;
+    int depth = 0;
+    int deepest = 0;
+    std::atomic<bool> handling{false};
+    const auto handle = [&](const QString& what) {
+        deepest = std::max(deepest, ++depth);
+        heard << what;
+        handling = true;
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        heard << "/" + what;
+        --depth;
+    };
+    job.connect(&job, &WorkerJob::progress, [&](int p) { handle(QString::number(p)); });
+    job.connect(&job, &WorkerJob::notice, [&](const QString& text) { handle(text); });
+    job.connect(&job, &WorkerJob::finished, [&](const Outcome&) { handle("end"); });
+    ASSERT_TRUE(job.start([&](const WorkerJob::Context& c) {
+        c.progress(10);
+        while (!handling.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        c.post([&] { handle("said"); });
+        c.progress(20);
+        c.notice(QStringLiteral("rate lowered"));
+        c.progress(30);
+        return Outcome{End::Done, 0, QString()};
+    }));
+    for (int i = 0; i < 10000 && !heard.contains("/end"); ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(heard.join(' ').toStdString(),
+              "10 /10 said /said 20 /20 rate lowered /rate lowered 30 /30 end /end");
+    EXPECT_EQ(deepest, 1);
+}
+
+// A handler of one job may start the next and wait for its end in a loop of its own: the new
+// job's reports are not held behind the handler that waits for them.
+TEST(WorkerJob, AJobStartedAndAwaitedInsideAnEndHandlerEnds)
+{
+    WorkerJob job;
+    QStringList heard;
+    bool waited = false;
+    job.connect(&job, &WorkerJob::progress, [&](int p) { heard << QString::number(p); });
+    QMetaObject::Connection once;
+    once = job.connect(&job, &WorkerJob::finished, [&](const Outcome&) {
+        QObject::disconnect(once);
+        heard << "first end";
+        QEventLoop loop;
+        job.connect(&job, &WorkerJob::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        ASSERT_TRUE(job.start([](const WorkerJob::Context& c) {
+            c.progress(50);
+            return Outcome{End::Done, 0, QString()};
+        }));
+        loop.exec();
+        waited = !job.isRunning();
+        heard << "second end";
+    });
+    ASSERT_TRUE(job.start([](const WorkerJob::Context& c) {
+        c.progress(10);
+        return Outcome{End::Done, 0, QString()};
+    }));
+    for (int i = 0; i < 10000 && !heard.contains("second end"); ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(heard.join(", ").toStdString(), "10, first end, 50, second end");
 }
 
 TEST(WorkerJob, ASecondStartWhileRunningIsRefusedAndTheFirstGoesOn)

@@ -450,19 +450,11 @@ TEST_F(SplitJoinWindowTest, ARealSplitJoinedBackByTheJoinerGivesTheSourceSamples
     const QByteArray got = rawSamples(joined, dir.filePath("got.raw"));
     EXPECT_EQ(got.size(), want.size());
     EXPECT_TRUE(got == want);
-    // The lines of this fast join are checked as a set: their order in the log box of a job
-    // this quick is not yet reliable (see the joiner's ordered log in the MP3 join below).
-    QStringList log = transcript(j);
-    ASSERT_EQ(log.size(), 10);
-    EXPECT_EQ(log.mid(0, 2),
-              QStringList({"Preparing to join: 7 tracks.", "Destination format: WAV"}));
-    QStringList rest = log.mid(2);
-    rest.sort();
-    QStringList wantLines;
+    QStringList log = {"Preparing to join: 7 tracks.", "Destination format: WAV"};
     for (int i = 1; i <= 7; ++i)
-        wantLines << QString("Add Part_%1_noise.WAV...").arg(i);
-    wantLines << "Done.";
-    EXPECT_EQ(rest, wantLines);
+        log << QString("Add Part_%1_noise.WAV...").arg(i);
+    log << "Done.";
+    EXPECT_EQ(transcript(j), log);
 }
 
 // The joined file's name: the four name tokens in their order, exact case; "[source_extension]"

@@ -1,47 +1,70 @@
 #include "components/audio/WorkerJob.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 void WorkerJob::Context::progress(int percent) const
 {
     WorkerJob* owner = m_owner;
     const quint64 job = m_job;
-    QMetaObject::invokeMethod(
-        owner,
-        [owner, job, percent] {
-            if (!owner->isCurrent(job) || owner->m_abortRequested ||
-                percent <= owner->m_lastPercent)
-                return;
-            owner->m_lastPercent = percent;
-            emit owner->progress(percent);
-        },
-        Qt::QueuedConnection);
+    owner->post(job, [owner, job, percent] {
+        if (!owner->isCurrent(job) || owner->m_abortRequested || percent <= owner->m_lastPercent)
+            return;
+        owner->m_lastPercent = percent;
+        emit owner->progress(percent);
+    });
 }
 
 void WorkerJob::Context::notice(const QString& text) const
 {
     WorkerJob* owner = m_owner;
     const quint64 job = m_job;
-    QMetaObject::invokeMethod(
-        owner,
-        [owner, job, text] {
-            if (owner->isCurrent(job))
-                emit owner->notice(text);
-        },
-        Qt::QueuedConnection);
+    owner->post(job, [owner, job, text] {
+        if (owner->isCurrent(job))
+            emit owner->notice(text);
+    });
 }
 
 void WorkerJob::Context::post(std::function<void()> report) const
 {
     WorkerJob* owner = m_owner;
     const quint64 job = m_job;
+    owner->post(job, [owner, job, report = std::move(report)] {
+        if (owner->isCurrent(job))
+            report();
+    });
+}
+
+void WorkerJob::post(quint64 job, std::function<void()> report)
+{
     QMetaObject::invokeMethod(
-        owner,
-        [owner, job, report = std::move(report)] {
-            if (owner->isCurrent(job))
-                report();
-        },
+        this,
+        [this, job, report = std::move(report)]() mutable { deliver(job, std::move(report)); },
         Qt::QueuedConnection);
+}
+
+void WorkerJob::deliver(quint64 job, std::function<void()> report)
+{
+    if (job != m_job)
+        return; // stopped or followed by another job meanwhile
+    if (job == m_handling) {
+        m_held.push_back(std::move(report));
+        return;
+    }
+    // A job started by a handler of another one is heard at once: that handler may be waiting
+    // for its end.
+    const quint64 outer = m_handling;
+    m_handling = job;
+    const QPointer<WorkerJob> alive(this);
+    report();
+    // Every report checks on its own that its job is still the current one.
+    while (alive && !m_held.empty()) {
+        std::function<void()> next = std::move(m_held.front());
+        m_held.pop_front();
+        next();
+    }
+    if (alive)
+        m_handling = outer;
 }
 
 WorkerJob::WorkerJob(QObject* parent) : QObject(parent) {}
@@ -63,8 +86,7 @@ bool WorkerJob::start(Work work)
     m_outcome = Outcome();
     m_worker = std::thread([this, job, work = std::move(work)] {
         m_outcome = work(Context(this, job, m_abortFlag));
-        QMetaObject::invokeMethod(
-            this, [this, job] { finish(job); }, Qt::QueuedConnection);
+        post(job, [this, job] { finish(job); });
     });
     return true;
 }

@@ -2,12 +2,16 @@
 // The shape of every component's long work: started from the owner's thread, run on a worker
 // thread, reported back on the owner's thread as progress, notices and exactly one end. A
 // component keeps one WorkerJob and turns its `finished` into the component's own end events.
+// The owner hears a job's reports one after another: a handler that lets the event loop run
+// (a name taken with GetFileName, a message box) is not entered again by the job's next report,
+// which waits until that handler returns.
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <thread>
 
@@ -72,6 +76,10 @@ signals:
 private:
     bool isCurrent(quint64 job) const { return m_running && job == m_job; }
     void finish(quint64 job);
+    // Queues a report of that job to the owner's thread, from any thread.
+    void post(quint64 job, std::function<void()> report);
+    // Runs a report on the owner's thread, or holds it while a handler of the same job runs.
+    void deliver(quint64 job, std::function<void()> report);
 
     std::thread m_worker;
     std::atomic<bool> m_abortFlag{false};
@@ -80,5 +88,7 @@ private:
     bool m_running = false;
     bool m_abortRequested = false;
     int m_lastPercent = -1;
+    quint64 m_handling = 0;                   // the job whose report is being handled; 0 none
+    std::deque<std::function<void()>> m_held; // its reports that came meanwhile, in order
 };
 Q_DECLARE_METATYPE(WorkerJob::Outcome)
