@@ -8,6 +8,7 @@
 #include "id3/cMP3ID3v1.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -509,6 +510,16 @@ bool cMP3ID3v2::buildImage(QByteArray& image)
     image = QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
     const bool hasYear = indexOf(QStringLiteral("TYER")) >= 0;
     const bool hasOrigYear = indexOf(QStringLiteral("TORY")) >= 0;
+    QList<std::pair<QString, QString>> dateFrames;
+    auto appendFrame = [&image](const QString& id, const QByteArray& body, uint16_t flags) {
+        QByteArray header = id.toLatin1().leftJustified(4, ' ', true);
+        header.resize(10);
+        PutLongBE(header, 4, uint32_t(body.size()));
+        header[8] = char(flags >> 8);
+        header[9] = char(flags & 0xFF);
+        image += header;
+        image += body;
+    };
     for (const FrameEntry& frame : m_frames) {
         if (frame.id.contains(QLatin1String("ID3")))
             continue;
@@ -529,11 +540,24 @@ bool cMP3ID3v2::buildImage(QByteArray& image)
                 const bool original = id == QLatin1String("TDOR");
                 if (original ? hasOrigYear : hasYear)
                     continue;
-                QString year = id3::textFrameValue(frameData(inst)).left(4);
+                const QString stamp = id3::textFrameValue(frameData(inst));
+                QString year = stamp.left(4);
                 if (year.isEmpty())
                     continue;
                 id = original ? QStringLiteral("TORY") : QStringLiteral("TYER");
                 body = id3::renderFrameBody(id, year);
+                if (!original) {
+                    // The day and the time of the recording go to their own v2.3 frames
+                    // ("DDMM", "HHMM") rather than being lost.
+                    static const QRegularExpression when(
+                        QStringLiteral("^\\d{4}-(\\d\\d)-(\\d\\d)(?:T(\\d\\d):(\\d\\d))?"));
+                    const QRegularExpressionMatch m = when.match(stamp);
+                    if (m.hasMatch() && indexOf(QStringLiteral("TDAT")) < 0)
+                        dateFrames += {QStringLiteral("TDAT"), m.captured(2) + m.captured(1)};
+                    if (m.hasMatch() && !m.captured(3).isEmpty() &&
+                        indexOf(QStringLiteral("TIME")) < 0)
+                        dateFrames += {QStringLiteral("TIME"), m.captured(3) + m.captured(4)};
+                }
             } else {
                 // A packed or encrypted body is carried as it is; a group byte comes first.
                 const qsizetype group = (inst.flags & 0x0020) ? 1 : 0;
@@ -544,15 +568,11 @@ bool cMP3ID3v2::buildImage(QByteArray& image)
             }
             if (body.isEmpty())
                 continue; // a frame of no bytes is not allowed, and readers stop at it
-            QByteArray header = id.toLatin1().leftJustified(4, ' ', true);
-            header.resize(10);
-            PutLongBE(header, 4, uint32_t(body.size()));
-            header[8] = char(flags >> 8);
-            header[9] = char(flags & 0xFF);
-            image += header;
-            image += body;
+            appendFrame(id, body, flags);
         }
     }
+    for (const auto& [id, text] : dateFrames)
+        appendFrame(id, id3::renderFrameBody(id, text), 0);
     // Bytes of the old tag that hold no frame we could read stay after the frames, as they were.
     image += m_oldRest;
     image += QByteArray(4, '\0');

@@ -70,7 +70,7 @@ const frmToolDialog::Shape kShapes[] = {
      "Settings        ", "Split", 8685, 7935, false, -1, "Play a sound", "Execute external program",
      true, false},
     {"frmCDBurner", "Audio CD Burner", nullptr, false, true, false, "cd_music", "Burner Options   ",
-     "Burn", 7230, 7320, false, -1, "Play a sound", "Execute external program ", false, false},
+     "Burn", 8175, 7320, false, -1, "Play a sound", "Execute external program ", false, false},
 };
 
 // Marked and unmarked, as the items grid draws them; the rows handed over carry no other image.

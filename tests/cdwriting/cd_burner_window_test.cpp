@@ -123,6 +123,18 @@ TEST_F(CdBurnerWindow, OpensOnTheDrivesAndKeepsTheEjectOption)
 {
     launch({}, [&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Audio CD Burner");
+        // Nothing the window shows runs past its edges at the size it opens with: not the
+        // shared strip, bars and tabs, not "Exit", not the settings panel's controls.
+        QCoreApplication::processEvents();
+        for (QWidget* w : d->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(d) || w->isWindow())
+                continue;
+            const QRect shown(w->mapTo(d, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(d->rect().contains(shown))
+                << w->objectName().toStdString() << " " << w->metaObject()->className() << " at "
+                << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
+                << " in " << d->width() << "x" << d->height();
+        }
         EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Ready.");
         auto* drives = testwidgets::child<QComboBox>(d, "cboDrv");
         ASSERT_GE(drives->count(), 1);

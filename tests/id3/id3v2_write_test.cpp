@@ -342,7 +342,7 @@ from mutagen.id3 import ID3, TIT2, TDRC, TPE1, TXXX, APIC
 t = ID3()
 t.add(TIT2(encoding=3, text='\u00e0 la carte'))
 t.add(TPE1(encoding=3, text=['one', 'two']))
-t.add(TDRC(encoding=3, text='2015-06-07'))
+t.add(TDRC(encoding=3, text='2015-06-07T08:09'))
 t.add(TXXX(encoding=3, desc='k\u00e9y', text='v\u00e0lue'))
 t.add(APIC(encoding=0, mime='image/png', type=3, desc='', data=b'\x89PNG\xff\x00\xff'))
 t.save(sys.argv[1], v2_version=4)
@@ -359,15 +359,16 @@ t = ID3(sys.argv[1], translate=False)
 print(t.version)
 print(int(t['TIT2'].encoding), t['TIT2'].text[0])
 print(t['TPE1'].text)
-print(t['TYER'].text[0], 'TDRC' in t)
+print(t['TYER'].text[0], t['TDAT'].text[0], t['TIME'].text[0], 'TDRC' in t)
 x = t.getall('TXXX')[0]
 print(x.desc, x.text[0])
 print(t.getall('APIC')[0].data == b'\x89PNG\xff\x00\xff')
 print(t['TALB'].text[0])
 )"),
                          {file});
-    EXPECT_EQ(out, QStringLiteral("(2, 3, 0)\n1 \u00e0 la carte\n['one', 'two']\n2015 False\n"
-                                  "k\u00e9y v\u00e0lue\nTrue\nnew\n"));
+    EXPECT_EQ(out,
+              QStringLiteral("(2, 3, 0)\n1 \u00e0 la carte\n['one', 'two']\n2015 0706 0809 False\n"
+                             "k\u00e9y v\u00e0lue\nTrue\nnew\n"));
     EXPECT_EQ(payload(readFile(file)), fakeAudio(3000));
 }
 

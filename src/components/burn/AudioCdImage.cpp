@@ -141,6 +141,13 @@ bool decodeTrack(const QString& path, const TrackSink& sink, const std::atomic<b
         error = cannotDecodeText(path, why);
         return false;
     }
+    // A track of no sectors cannot stand on a disc (its cue entry would share the next one's
+    // start), and an empty item is no track the user meant.
+    if (pcm.frames() == 0) {
+        error = cannotDecodeText(path, QStringLiteral("No audio could be decoded from the source "
+                                                      "file."));
+        return false;
+    }
     // Silence to the end of the last sector.
     const int64_t padBytes = (sectorsOf(pcm.frames()) * kFramesPerSector - pcm.frames()) * 4;
     if (padBytes > 0 && !sink.write(QByteArray(int(padBytes), '\0').constData(), padBytes, error))

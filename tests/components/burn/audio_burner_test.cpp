@@ -237,6 +237,16 @@ TEST_F(AudioBurner, BurnsThatCannotEndWellLeaveNoImage)
     const QString text = writeFile(dir.filePath("notes.mp3"), "not audio at all");
     const QString gone = dir.filePath("gone.flac");
     ASSERT_TRUE(QFile::copy(good, gone));
+    // A WAV whose data chunk is empty opens, but a track of no sectors has no place on a disc.
+    const QString silent = writeFile(dir.filePath("silent.wav"),
+                                     QByteArray("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0"
+                                                "\x44\xac\0\0\x10\xb1\x02\0\x04\0\x10\0"
+                                                "data\0\0\0\0",
+                                                44));
+    ASSERT_EQ(run("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,channels", "-of",
+                              "csv=p=0", silent})
+                  .trimmed(),
+              QStringLiteral("pcm_s16le,2"));
 
     cAudioBurner burner;
     const QString letter = imageDriveLetter(burner);
@@ -261,6 +271,10 @@ TEST_F(AudioBurner, BurnsThatCannotEndWellLeaveNoImage)
          {longA, good, longB},
          optical::kDoesNotFit,
          "The tracks do not fit on the disc: they play 82:02, the disc holds 80:00."},
+        {"an item without audio",
+         {good, silent},
+         optical::kUnreadableFile,
+         "Cannot read the file " + silent + ": No audio could be decoded from the source file."},
         {"nothing to burn", {}, optical::kNothingToBurn, "Nothing to burn."},
     };
     for (const auto& c : cases) {
