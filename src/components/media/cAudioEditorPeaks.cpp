@@ -10,6 +10,7 @@
 #include <bit>
 #include <limits>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 extern "C" {
@@ -318,10 +319,16 @@ bool readPcmPeaks(const QString& path, const PcmLayout& pcm, PeakColumns& peaks,
         const auto run = [&, k, a, b] {
             done[size_t(k)] = readPart(path, pcm, a, b, peaks, abort);
         };
-        if (k + 1 < parts)
-            threads.emplace_back(run);
-        else
+        if (k + 1 == parts) {
             run();
+            continue;
+        }
+        // Without a thread to spare, the part is read here after all.
+        try {
+            threads.emplace_back(run);
+        } catch (const std::system_error&) {
+            run();
+        }
     }
     for (std::thread& t : threads)
         t.join();
