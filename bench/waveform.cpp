@@ -5,8 +5,10 @@
 #include "components/media/cAudioEditor.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -55,9 +57,17 @@ int main(int argc, char** argv)
     timer.restart();
     editor.LoadFile(wav);
     loop.exec();
-    editor.repaint();
+    // Drawn means painted: the widget as it shows now, with a stroke in nearly every column.
+    const QImage shown = editor.grab().toImage();
     const double ours = timer.nsecsElapsed() / 1e9;
-    if (!drawn) {
+    int stroked = 0;
+    for (int x = 0; x < shown.width(); ++x)
+        for (int y = 0; y < shown.height(); ++y)
+            if (shown.pixelColor(x, y) == QColor(Qt::darkGreen)) {
+                ++stroked;
+                break;
+            }
+    if (!drawn || stroked < shown.width() * 9 / 10) {
         std::fprintf(stderr, "the waveform was not drawn\n");
         return 1;
     }

@@ -123,6 +123,11 @@ int AudioSource::channels() const
     return m_dec ? m_dec->ch_layout.nb_channels : 0;
 }
 
+int AudioSource::codecId() const
+{
+    return m_dec ? int(m_dec->codec_id) : int(AV_CODEC_ID_NONE);
+}
+
 int AudioSource::bitsPerSample() const
 {
     if (!m_dec)

@@ -31,6 +31,8 @@ public:
     int bitsPerSample() const;
     // Expected length in samples at sampleRate(), or -1 when the file does not say.
     int64_t expectedSamples() const { return m_expectedSamples; }
+    // The decoder's codec (an AVCodecID), so that a caller may read plain PCM by itself.
+    int codecId() const;
 
     // Positions the decoder at or before `sample`; the frames that follow report where they start
     // (framePosition), so the caller can trim exactly.

@@ -16,61 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-
-extern "C" {
-#include <libavutil/frame.h>
-#include <libavutil/samplefmt.h>
-}
-
-PeakColumns::PeakColumns(int64_t first, int64_t count, int columns)
-    : m_first(first), m_count(std::max<int64_t>(count, 0)),
-      m_min(size_t(std::max(columns, 1)), std::numeric_limits<float>::max()),
-      m_max(size_t(std::max(columns, 1)), std::numeric_limits<float>::lowest())
-{
-}
-
-int PeakColumns::columnOf(int64_t sample) const
-{
-    if (m_count <= 0)
-        return 0;
-    // The last column whose first sample, first + c * count / columns, is not after it.
-    return int(((sample - m_first + 1) * int64_t(m_min.size()) - 1) / m_count);
-}
-
-void PeakColumns::add(int64_t sample, float value)
-{
-    if (sample < m_first || sample >= m_first + m_count)
-        return;
-    const size_t c = size_t(columnOf(sample));
-    m_min[c] = std::min(m_min[c], value);
-    m_max[c] = std::max(m_max[c], value);
-}
-
-float frameSample(const AVFrame* frame, int channel, int index)
-{
-    const auto format = AVSampleFormat(frame->format);
-    const int channels = frame->ch_layout.nb_channels;
-    const bool planar = av_sample_fmt_is_planar(format);
-    const uint8_t* plane = frame->extended_data[planar ? channel : 0];
-    const int at = planar ? index : index * channels + channel;
-    switch (av_get_packed_sample_fmt(format)) {
-    case AV_SAMPLE_FMT_U8:
-        return (int(plane[at]) - 128) / 128.0f;
-    case AV_SAMPLE_FMT_S16:
-        return reinterpret_cast<const int16_t*>(plane)[at] / 32768.0f;
-    case AV_SAMPLE_FMT_S32:
-        return float(reinterpret_cast<const int32_t*>(plane)[at] / 2147483648.0);
-    case AV_SAMPLE_FMT_S64:
-        return float(double(reinterpret_cast<const int64_t*>(plane)[at]) / 9223372036854775808.0);
-    case AV_SAMPLE_FMT_FLT:
-        return reinterpret_cast<const float*>(plane)[at];
-    case AV_SAMPLE_FMT_DBL:
-        return float(reinterpret_cast<const double*>(plane)[at]);
-    default:
-        return 0;
-    }
-}
 
 int64_t samplesToMs(int64_t samples, int32_t rate)
 {
@@ -141,44 +86,6 @@ QString WriteWavRange(const QString& source, const QString& output, int64_t firs
         return r.output->errorString();
     return QString();
 }
-
-namespace {
-
-// Decodes the range of the file into the peaks; the number of samples the file holds in `total`
-// when the decode ran to its end.
-QString scanPeaks(const QString& path, PeakColumns& peaks, const WorkerJob::Context& ctx,
-                  int64_t* total)
-{
-    QString error;
-    AudioSource source;
-    if (!source.open(path, error))
-        return error;
-    const int64_t end = peaks.first() + peaks.count();
-    for (;;) {
-        if (ctx.aborted())
-            return QString();
-        AVFrame* frame = nullptr;
-        const AudioSource::Read read = source.next(frame, error);
-        if (read == AudioSource::Read::Failed)
-            return error;
-        if (read == AudioSource::Read::End)
-            break;
-        const int64_t pos = source.framePosition();
-        if (total)
-            *total = pos + frame->nb_samples;
-        else if (pos >= end)
-            break;
-        const int from = int(std::max<int64_t>(peaks.first() - pos, 0));
-        const int to = int(std::min<int64_t>(end - pos, frame->nb_samples));
-        const int channels = frame->ch_layout.nb_channels;
-        for (int i = from; i < to; ++i)
-            for (int c = 0; c < channels; ++c)
-                peaks.add(pos + i, frameSample(frame, c, i));
-    }
-    return QString();
-}
-
-} // namespace
 
 cAudioEditor::cAudioEditor(QWidget* parent)
     : QWidget(parent), m_peakJob(new WorkerJob(this)), m_saveJob(new WorkerJob(this)),
@@ -265,7 +172,7 @@ void cAudioEditor::LoadFile(const QString& path)
     m_peakJob->start([this, path, expected, columns](const WorkerJob::Context& ctx) {
         PeakColumns peaks(0, expected, columns);
         int64_t total = 0;
-        const QString error = scanPeaks(path, peaks, ctx, &total);
+        const QString error = ScanPeaks(path, peaks, ctx.abortFlag(), &total);
         if (!error.isEmpty())
             return WorkerJob::Outcome{WorkerJob::End::Error, aeCannotOpenFile, error};
         ctx.post([this, peaks = std::move(peaks), total, expected, columns]() mutable {
@@ -298,7 +205,7 @@ void cAudioEditor::requestPeaks()
     const QString path = m_path;
     m_peakJob->start([this, path, view](const WorkerJob::Context& ctx) {
         PeakColumns peaks(view.first, view.count, view.columns);
-        const QString error = scanPeaks(path, peaks, ctx, nullptr);
+        const QString error = ScanPeaks(path, peaks, ctx.abortFlag(), nullptr);
         if (!error.isEmpty())
             return WorkerJob::Outcome{WorkerJob::End::Error, aeCannotOpenFile, error};
         ctx.post([this, view, peaks = std::move(peaks)]() mutable {

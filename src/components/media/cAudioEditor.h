@@ -1,9 +1,10 @@
 #pragma once
 // Shows one audio file as a waveform, keeps a selection made with the mouse, plays the selection
 // and saves it as a WAV file. Any file the engine decodes is accepted (PCM and codec WAVs alike).
-// The waveform is the smallest and largest sample of each pixel column, worked out by decoding
-// the visible range on a worker thread once per zoom level and kept for when that level comes
-// back.
+// The waveform is the smallest and largest sample of each pixel column, worked out from the
+// visible range on a worker thread once per zoom level and kept for when that level comes back.
+
+#include "components/media/cAudioEditorPeaks.h"
 
 #include <QColor>
 #include <QHash>
@@ -13,37 +14,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <vector>
 
-class AudioSource;
 class WorkerJob;
 class cPlayer;
-struct AVFrame;
-
-// Peaks of a range of samples over a number of columns: column c covers the samples from
-// first + c * count / columns up to the next column's first. All channels share one column.
-class PeakColumns {
-public:
-    PeakColumns(int64_t first, int64_t count, int columns);
-    // One sample value (-1..1) at a sample index; indexes outside the range are ignored.
-    void add(int64_t sample, float value);
-    int columns() const { return int(m_min.size()); }
-    int64_t first() const { return m_first; }
-    int64_t count() const { return m_count; }
-    // A column no sample reached has min > max.
-    float min(int column) const { return m_min[size_t(column)]; }
-    float max(int column) const { return m_max[size_t(column)]; }
-    int columnOf(int64_t sample) const;
-
-private:
-    int64_t m_first;
-    int64_t m_count;
-    std::vector<float> m_min;
-    std::vector<float> m_max;
-};
-
-// The value (-1..1) of one sample of one channel of a decoded frame, whatever its sample format.
-float frameSample(const AVFrame* frame, int channel, int index);
 
 // Sample and millisecond positions at a rate: milliseconds are whole, rounded down from samples;
 // samples from milliseconds are rounded to the nearest.

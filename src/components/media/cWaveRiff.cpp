@@ -48,7 +48,7 @@ bool IsPlainPcm(const WaveFormat& f)
            f.nAvgBytesPerSec == f.nBlockAlign * f.nSamplesPerSec;
 }
 
-bool ReadRiffWave(QIODevice& device, RiffWave& wave, QString* why)
+bool ReadRiffWave(QIODevice& device, RiffWave& wave, QString* why, bool anyPcm)
 {
     wave = RiffWave();
     const qint64 fileSize = device.size();
@@ -90,7 +90,7 @@ bool ReadRiffWave(QIODevice& device, RiffWave& wave, QString* why)
             if (w.nChannels <= 0 || w.nSamplesPerSec <= 0 || w.nAvgBytesPerSec <= 0 ||
                 w.nBlockAlign <= 0)
                 return refuse(why, "the format chunk holds zero or negative values");
-            if (w.wFormatTag == kWaveFormatPcm && !IsPlainPcm(w))
+            if (!anyPcm && w.wFormatTag == kWaveFormatPcm && !IsPlainPcm(w))
                 return refuse(why, "the PCM format is inconsistent or not supported");
             haveFormat = true;
         } else if (chunk.startsWith("data")) {

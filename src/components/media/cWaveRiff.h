@@ -38,7 +38,8 @@ struct RiffWave {
 };
 
 // Reads the header of a RIFF WAVE file; false, with the reason, when it is damaged or is no WAVE.
-bool ReadRiffWave(QIODevice& device, RiffWave& wave, QString* why = nullptr);
+// PCM is taken only in the plain forms IsPlainPcm names, unless `anyPcm` is set.
+bool ReadRiffWave(QIODevice& device, RiffWave& wave, QString* why = nullptr, bool anyPcm = false);
 
 class WaveRiffWriter {
 public:
