@@ -43,6 +43,11 @@ private:
     void cAudioConverter1_Aborted();
     void Log(const QString& message);
     TagTokenContext TagContext() const;
+    TagTokenContext TagContext(int row) const;
+    // The row's output path in the destination, with the job's sub-folder.
+    QString OutputPath(const QString& name) const;
+    // Lets the component convert the row after lRow while lRow converts.
+    void ConvertAhead(int lRow);
     QString Cell(int row, int column) const;
 
     cAudioConverter* cAudioConverter1 = nullptr;
