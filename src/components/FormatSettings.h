@@ -49,6 +49,8 @@ struct WavFormatSettings {
     int32_t lSampleRate = 0;    // Hz
     int16_t iChannels = 0;      // 1 mono, 2 stereo
     int16_t iBitsPerSample = 0; // 8 or 16
+
+    bool operator==(const WavFormatSettings&) const = default;
 };
 
 struct Mp3FormatSettings {
@@ -67,28 +69,38 @@ struct Mp3FormatSettings {
     int32_t lVbrMaxBitrateIndex = 0; // position 0-18 in the bitrate list
     int32_t lVbrQuality = 0;         // VBR quality 0-9
     int16_t bWriteVbrTag = 0;        // Boolean -1/0 (+2 padding)
+
+    bool operator==(const Mp3FormatSettings&) const = default;
 };
 
 struct WmaFormatSettings {
     int32_t lCodecIndex = 0;  // position in the component's codec list
     int32_t lFormatIndex = 0; // position in that codec's format list
+
+    bool operator==(const WmaFormatSettings&) const = default;
 };
 
 struct OggFormatSettings {
     int32_t lBitrateMode = 0;    // OggBitrateMode
     int32_t lNominalBitrate = 0; // kbps (nominal mode)
     int32_t lQuality = 0;        // 0-100 (quality mode)
+
+    bool operator==(const OggFormatSettings&) const = default;
 };
 
 // Not a record on the wire: the two arguments of SetAcmFormat, tag name first.
 struct AcmFormatSettings {
     QString sFormatTag;
     QString sFormatName;
+
+    bool operator==(const AcmFormatSettings&) const = default;
 };
 
 // Not a record on the wire: the one argument of SetApeFormat.
 struct ApeFormatSettings {
     int32_t lCompressionLevel = 0; // ApeCompressionLevel
+
+    bool operator==(const ApeFormatSettings&) const = default;
 };
 
 static_assert(sizeof(WavFormatSettings) == 8);

@@ -160,7 +160,10 @@ int replaceFileContent(const QString& path, const TagFile& old, const QList<File
             left -= n;
         }
     }
-    return file.commit() ? 0 : file.errorCode();
+    // A file still under a temporary name (an output being made) is synced by its maker before
+    // it is put in place.
+    const bool temporary = platform::AtomicFile::isTemporaryName(QFileInfo(path).fileName());
+    return (temporary ? file.commitIntoTemporary() : file.commit()) ? 0 : file.errorCode();
 }
 
 int writeInPlace(TagFile& file, int64_t offset, const QByteArray& bytes)

@@ -172,6 +172,16 @@ bool AtomicFile::sync()
 
 bool AtomicFile::commit()
 {
+    return commitTo(true);
+}
+
+bool AtomicFile::commitIntoTemporary()
+{
+    return commitTo(false);
+}
+
+bool AtomicFile::commitTo(bool durable)
+{
     if (m_fd < 0 || m_errno != 0) {
         abort();
         return fail(QStringLiteral("Cannot write %1").arg(m_target), EBADF);
@@ -193,7 +203,7 @@ bool AtomicFile::commit()
         }
     }
     // The descriptor already follows the temporary file (above): sync() would look again.
-    if (::fsync(m_fd) != 0) {
+    if (durable && ::fsync(m_fd) != 0) {
         fail(QStringLiteral("Cannot write %1").arg(m_target), errno);
         abort();
         return false;
@@ -206,6 +216,8 @@ bool AtomicFile::commit()
     m_temp.clear();
     ::close(m_fd);
     m_fd = -1;
+    if (!durable)
+        return true;
     // The rename itself reaches the disk only with the folder. Some file systems cannot sync a
     // folder; the new content is in place by now, so that is not reported as a failure.
     const int dirFd = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(),

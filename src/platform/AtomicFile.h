@@ -44,6 +44,10 @@ public:
     // Syncs, gives the temporary file the mode of the file it replaces, renames it over the
     // target and syncs the folder. False with the reason (the old target untouched, nothing left).
     [[nodiscard]] bool commit();
+    // commit() without the syncs, for a target that is itself the temporary file of another
+    // AtomicFile: that one syncs whatever is under its name before it puts it in place, so
+    // syncing here only waits for the disk twice.
+    [[nodiscard]] bool commitIntoTemporary();
     // Drops the temporary file; the target stays as it was.
     void abort();
 
@@ -56,6 +60,7 @@ public:
 
 private:
     bool fail(const QString& what, int code);
+    bool commitTo(bool durable);
     // A writer may have put a new file under the temporary name (a tag that had to grow goes
     // through a replacement of its own): the descriptor then moves to that file.
     bool followTemporary();

@@ -90,6 +90,8 @@ void frmConverter::ConvertTracks()
     });
     if (pass.end == BatchJobLoop::End::None)
         return;
+    // A row converted ahead that the job did not reach (a "No" to its question, a stop) goes.
+    cAudioConverter1->DropAhead();
     if (pass.logAborted)
         Log(QStringLiteral("Aborted."));
     SetIdle(true);
@@ -133,7 +135,38 @@ BatchJobLoop::TaskResult frmConverter::ConvertTask(int lRow)
     if (m_loop.AbortRequested())
         return BatchJobLoop::TaskResult::Stop;
     m_job->Start();
+    ConvertAhead(lRow);
     return BatchJobLoop::TaskResult::Started;
+}
+
+void frmConverter::ConvertAhead(int lRow)
+{
+    // The next row as its own ConvertTask will hand it over; when anything differs by then, the
+    // component converts it anew. A row that will ask before overwriting is left to its turn.
+    const int row = lRow + 1;
+    if (row > m_rows->Rows() || m_loop.AbortRequested())
+        return;
+    const QString name = MakeDestFileName(row);
+    const QString path = OutputFolder() + name;
+    if (!IsUsableOutputName(name) || (!chkOverWrite->isChecked() && QFileInfo(path).isFile()))
+        return;
+    struct NextRow : OutputTargetMembers<ConversionRequest> {
+        ConversionRequest& request() { return m_request; }
+    } next;
+    next.request() = cAudioConverter1->Request();
+    ApplyRowTags(next, *m_rows, row, TagContext(row));
+    next.request().inputFile = Cell(row, ciFile);
+    next.request().rangeStart = next.request().rangeLength = 0;
+    if (Cell(row, ciRangeAll) != QLatin1String("1")) {
+        next.request().rangeStart = Cell(row, ciRangeStartTime).toInt();
+        next.request().rangeLength = Cell(row, ciRangeLengthTime).toInt();
+    }
+    next.request().outputFile = path;
+    // Building names and tags lets pending events run: the row may have ended meanwhile and the
+    // job gone on (or stopped) without this.
+    if (m_loop.CurrentRow() != lRow || !m_job->isRunning())
+        return;
+    cAudioConverter1->ConvertAhead(next.request());
 }
 
 void frmConverter::cAudioConverter1_Progress(int32_t percent)
@@ -198,10 +231,16 @@ void frmConverter::DoEndEvents()
 
 TagTokenContext frmConverter::TagContext() const
 {
-    TagTokenContext context;
+    TagTokenContext context = TagContext(m_loop.CurrentRow());
     context.trackNumber = cGrid1->SelectedRow();
+    return context;
+}
+
+TagTokenContext frmConverter::TagContext(int row) const
+{
+    TagTokenContext context;
+    context.trackNumber = row;
     context.itemTokens = true;
-    const int row = m_loop.CurrentRow();
     context.sourceFile = Cell(row, ciFile);
     context.itemName = Cell(row, ciItemName);
     context.range = Cell(row, ciRange);

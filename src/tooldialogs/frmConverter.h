@@ -42,6 +42,9 @@ private:
     void cAudioConverter1_Error(int32_t code, const QString& text);
     void cAudioConverter1_Aborted();
     TagTokenContext TagContext() const;
+    TagTokenContext TagContext(int row) const;
+    // Lets the component convert the row after lRow while lRow converts.
+    void ConvertAhead(int lRow);
 
     cAudioConverter* cAudioConverter1 = nullptr;
     ToolJob* m_job = nullptr;

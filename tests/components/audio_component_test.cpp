@@ -5,12 +5,14 @@
 #include "audio_support.h"
 
 #include "id3/Id3TagWriter.h"
+#include "platform/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -630,4 +632,142 @@ TEST_F(AudioComponent, OutputsWithNamesOfAnyLengthAreWritten)
         }
         QFile::remove(out(name));
     }
+}
+
+namespace {
+
+// Serves events until `end` is set by a handler, a minute at most.
+void waitForEnd(const End& end)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (end == End::None && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Converts the first source and output, and the next ones ahead with the same format and the
+// title given.
+void startWithNextAhead(cAudioConverter& conv, const std::pair<QString, QString>& first,
+                        const std::pair<QString, QString>& next, const QString& nextTitle)
+{
+    conv.InputFile(first.first);
+    conv.OutputFile(first.second);
+    conv.Convert();
+    ConversionRequest ahead = conv.Request();
+    ahead.inputFile = next.first;
+    ahead.outputFile = next.second;
+    ahead.tags.sTitle = nextTitle;
+    conv.ConvertAhead(ahead);
+}
+
+} // namespace
+
+TEST_F(AudioComponent, WorkConvertedAheadServesOnlyItsOwnRequest)
+{
+    // While one item converts the next is converted ahead into a temporary file. Only a Convert
+    // of exactly that request, with its source unchanged, takes it over (with its notice, which
+    // comes no earlier); anything else throws it away with its file.
+    enum Then { SameRequest, OtherRequest, ChangedSource, Abort, Close, Drop };
+    const struct {
+        Then then;
+        const char* name;
+    } cases[] = {{SameRequest, "same"}, {OtherRequest, "other"}, {ChangedSource, "changed"},
+                 {Abort, "abort"},      {Close, "close"},        {Drop, "drop"}};
+    Mp3FormatSettings mp3{};
+    mp3.lBitrate = 128;
+    mp3.lSampleRate = 8000; // encoded at 64 kbit/s: every item has a notice
+    mp3.lEncodeQuality = 5;
+    setMp3TagWriter(WriteId3Tags);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString first = folder.filePath("first.mp3");
+        const QString ahead = folder.filePath("ahead.mp3");
+        const QString source = folder.filePath("source.wav");
+        ASSERT_TRUE(QFile::copy(s_stepWav, source));
+        cAudioConverter conv;
+        conv.OutputFormat(3);
+        conv.SetMp3Format(mp3);
+        QStringList notices;
+        QObject::connect(&conv, &cAudioConverter::Notice,
+                         [&](const QString& text) { notices << text; });
+        End firstEnd = End::None;
+        QObject::connect(&conv, &cAudioConverter::Done, [&] { firstEnd = End::Done; });
+        QObject::connect(&conv, &cAudioConverter::Aborted, [&] { firstEnd = End::Aborted; });
+        startWithNextAhead(conv, {s_stepOgg, first}, {source, ahead}, QStringLiteral("Ahead"));
+        if (c.then == Abort)
+            conv.Abort();
+        if (c.then == Close) {
+            conv.Close();
+            EXPECT_TRUE(strayFiles(folder.path(), {"source.wav"}).isEmpty());
+            continue;
+        }
+        waitForEnd(firstEnd);
+        spin(200);
+        if (c.then == Abort) {
+            EXPECT_EQ(firstEnd, End::Aborted);
+            EXPECT_TRUE(strayFiles(folder.path(), {"source.wav"}).isEmpty());
+            continue;
+        }
+        ASSERT_EQ(firstEnd, End::Done);
+        EXPECT_EQ(notices.size(), 1);
+        // The item ahead is under way or waiting, in a temporary file only (a busy machine may
+        // start it late).
+        QStringList waiting;
+        QElapsedTimer started;
+        started.start();
+        while (waiting.isEmpty() && started.elapsed() < 30000) {
+            spin(20);
+            waiting = strayFiles(folder.path(), {"source.wav", "first.mp3"});
+        }
+        ASSERT_EQ(waiting.size(), 1);
+        EXPECT_TRUE(platform::AtomicFile::isTemporaryName(waiting[0]));
+        if (c.then == Drop) {
+            conv.DropAhead();
+            EXPECT_TRUE(strayFiles(folder.path(), {"source.wav", "first.mp3"}).isEmpty());
+            continue;
+        }
+        if (c.then == ChangedSource) {
+            // Another tone under the same name: the output must be made from it.
+            QFile::remove(source);
+            ASSERT_TRUE(QFile::copy(s_long, source));
+        }
+        conv.InputFile(source);
+        conv.OutputFile(c.then == OtherRequest ? folder.filePath("other.mp3") : ahead);
+        conv.TagTitle(QStringLiteral("Ahead"));
+        notices.clear();
+        const Outcome o = convert(conv);
+        EXPECT_EQ(o.end, End::Done);
+        EXPECT_EQ(notices.size(), 1);
+        ASSERT_FALSE(o.progress.empty());
+        EXPECT_EQ(o.progress.back(), 100);
+        const QString made = c.then == OtherRequest ? QStringLiteral("other.mp3") : "ahead.mp3";
+        EXPECT_TRUE(strayFiles(folder.path(), {"source.wav", "first.mp3", made}).isEmpty());
+        const QJsonObject info = probe(folder.filePath(made));
+        EXPECT_EQ(info["tags"].toObject()["title"].toString(), "Ahead");
+        // Frame padding makes an MP3 at 8 kHz a little longer.
+        EXPECT_NEAR(info["duration"].toDouble(), c.then == ChangedSource ? 120.0 : 6.0, 0.3);
+    }
+    setMp3TagWriter(nullptr);
+}
+
+TEST_F(AudioComponent, NothingIsConvertedAheadFromWhatTheRunningItemWrites)
+{
+    // The next item reads the running item's output: converted ahead it would read the old file.
+    const QString middle = makeTone(out("middle.wav"), 1.0, 44100, 2);
+    wavTarget();
+    End firstEnd = End::None;
+    QObject::connect(&m_conv, &cAudioConverter::Done, [&] { firstEnd = End::Done; });
+    startWithNextAhead(m_conv, {s_stepWav, middle}, {middle, out("last.wav")}, QString());
+    waitForEnd(firstEnd);
+    ASSERT_EQ(firstEnd, End::Done);
+    QObject::disconnect(&m_conv, &cAudioConverter::Done, nullptr, nullptr);
+    m_conv.InputFile(middle);
+    m_conv.OutputFile(out("last.wav"));
+    ASSERT_EQ(convert(m_conv).end, End::Done);
+    // Made from the new middle file: six seconds, the tone from the third on.
+    const std::vector<float> pcm = decodePcm(out("last.wav"));
+    EXPECT_EQ(pcm.size(), 6u * 44100);
+    EXPECT_NEAR(onset(pcm) / 44.1, 3000.0, 5);
+    EXPECT_TRUE(strayFiles(m_out.path(), {"middle.wav", "last.wav"}).isEmpty());
 }

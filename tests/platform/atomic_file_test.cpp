@@ -75,6 +75,11 @@ const struct {
      }},
     {"a replacement of the temporary file by its name",
      [](AtomicFile& f, const QByteArray& b) { return platform::WriteFileAtomic(f.tempPath(), b); }},
+    {"an unsynced replacement of the temporary file (the outer commit syncs)",
+     [](AtomicFile& f, const QByteArray& b) {
+         AtomicFile inner(f.tempPath());
+         return inner.open() && inner.write(b) && inner.commitIntoTemporary();
+     }},
 };
 
 TEST(AtomicFile, ReplacesOrCreatesTheTargetWithEveryWriter)

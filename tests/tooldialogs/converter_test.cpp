@@ -312,6 +312,44 @@ TEST_F(ConverterTest, OverwriteQuestionsAndFailedItemsDecideTheEnd)
               QStringList({"sound " + g_sPlayAtEnd, "open " + out, "run notify done"}));
 }
 
+// While a row converts, the next is converted ahead. Two rows that write the same file: the
+// second's question comes only after the first is in place, and what the answer leaves is
+// exactly what it would leave without the work done ahead.
+TEST_F(ConverterTest, AnswersToOverwriteDecideOverWorkConvertedAhead)
+{
+    QDir().mkpath(dir.path() + "/one");
+    QDir().mkpath(dir.path() + "/two");
+    const QVector<ListItem> rows = {
+        row(audiotest::makeTone(dir.path() + "/one/same.wav", 1.0, 44100, 2), "one"),
+        row(audiotest::makeTone(dir.path() + "/two/same.wav", 2.0, 44100, 2), "two")};
+    const struct {
+        int answer;
+        double seconds; // of the output left
+        QString end;
+        QStringList lastLines;
+    } cases[] = {{platform::vbNo, 1.0, "Aborted.", {}},
+                 {platform::vbCancel, 1.0, "Aborted.", {"Aborted."}},
+                 {platform::vbYes, 2.0, "Done.", {"Overwrite it...", "Done."}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        QFile::remove(out + "same.wav");
+        presenter().reset();
+        QStringList log;
+        launch(rows, [&](QDialog* d) {
+            presenter().messageAnswers = {c.answer};
+            log = runJob(d, kWav, out);
+            EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), c.end);
+        });
+        ASSERT_EQ(presenter().messages.size(), 1);
+        EXPECT_EQ(log, QStringList({"Preparing to convert: 2 tracks.", "Destination format: WAV",
+                                    "Start to convert: same.wav...", "Done.",
+                                    "Start to convert: same.wav...", "File already exists."}) +
+                           c.lastLines);
+        EXPECT_NEAR(audiotest::probe(out + "same.wav")["duration"].toDouble(), c.seconds, 0.05);
+        EXPECT_EQ(audiotest::strayFiles(out, {"same.wav"}), QStringList());
+    }
+}
+
 // A name that a token would turn into a path outside the destination fails its row instead.
 TEST_F(ConverterTest, AnEmptyOrEscapingNameFailsItsRow)
 {

@@ -27,6 +27,8 @@ struct AudioTags {
         return sTitle.isEmpty() && sArtist.isEmpty() && sAlbum.isEmpty() && sYear.isEmpty() &&
                sComment.isEmpty() && sGenre.isEmpty() && sTrack.isEmpty();
     }
+
+    bool operator==(const AudioTags&) const = default;
 };
 
 // MP3 outputs get their ID3v2.3 and ID3v1 tags from the program's own ID3 classes, which live in

@@ -26,6 +26,8 @@ struct OutputTarget {
     int32_t apeLevel = 0;
     AudioTags tags;
     QString outputFile;
+
+    bool operator==(const OutputTarget&) const = default;
 };
 
 // Everything one conversion needs, copied when Convert is called so that later changes to the
@@ -35,6 +37,8 @@ struct ConversionRequest : OutputTarget {
     // No range is start 0 and length 0: the whole file.
     int32_t rangeStart = 0;  // seconds
     int32_t rangeLength = 0; // seconds; 0 or less: to the end
+
+    bool operator==(const ConversionRequest&) const = default;
 };
 
 // Error codes of the Error event.

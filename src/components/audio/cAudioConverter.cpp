@@ -4,15 +4,118 @@
 #include "platform/AtomicFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
+#include <QStringList>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <utility>
+
+#include <sys/stat.h>
+
+// One conversion on its worker thread. The worker writes `result` before it posts its end; the
+// rest is touched on the owner's thread only.
+struct cAudioConverter::Run {
+    quint64 job = 0;
+    ConversionRequest request;
+    std::thread thread;
+    std::atomic<bool> abort{false};
+    ConversionResult result;
+    // The source as it was when the run started: a run ahead whose source has changed since is
+    // not taken over.
+    struct stat source {};
+    // Set once the end was posted and the thread joined (a run ahead ends unseen).
+    bool ended = false;
+    // Notices of a run ahead, and those that came after it was taken over but before the ones
+    // held were passed on: passed on in order when the run becomes the running one.
+    QStringList heldNotices;
+    bool holdNotices = false;
+
+    ~Run()
+    {
+        abort.store(true);
+        if (thread.joinable())
+            thread.join();
+        // A completed output nobody took is removed with the last reference to it.
+    }
+};
+
+namespace {
+
+// Whether `input` is, or may become, the file `output` is written to.
+bool readsOutputOf(const QString& input, const QString& output)
+{
+    const QFileInfo in(input);
+    const QFileInfo out(output);
+    if (!in.isFile())
+        return true; // it may be what a running conversion is about to put in place
+    const QString inPath = in.canonicalFilePath();
+    const QString outPath = out.exists() ? out.canonicalFilePath() : out.absoluteFilePath();
+    if (inPath == outPath)
+        return true;
+    struct stat a {
+    }, b{};
+    return stat(QFile::encodeName(inPath).constData(), &a) == 0 &&
+           stat(QFile::encodeName(outPath).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// The source file's identity and state: device, inode, size and time of its last change.
+bool sourceState(const QString& path, struct stat& st)
+{
+    return stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool sameState(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+} // namespace
 
 cAudioConverter::cAudioConverter(QObject* parent) : QObject(parent) {}
 
 cAudioConverter::~cAudioConverter()
 {
     stopWorker();
+    DropAhead();
+}
+
+std::unique_ptr<cAudioConverter::Run> cAudioConverter::startRun(ConversionRequest request)
+{
+    auto run = std::make_unique<Run>();
+    run->job = ++m_lastJob;
+    run->request = std::move(request);
+    Run* r = run.get();
+    const quint64 job = r->job;
+    r->thread = std::thread([this, r, job] {
+        ConversionEvents events;
+        events.progress = [this, job](int percent) {
+            QMetaObject::invokeMethod(
+                this, [this, job, percent] { reportProgress(job, percent); }, Qt::QueuedConnection);
+        };
+        events.notice = [this, job](const QString& text) {
+            QMetaObject::invokeMethod(
+                this, [this, job, text] { reportNotice(job, text); }, Qt::QueuedConnection);
+        };
+        r->result = runConversion(r->request, r->abort, events);
+        QMetaObject::invokeMethod(
+            this, [this, job] { finishJob(job); }, Qt::QueuedConnection);
+    });
+    return run;
+}
+
+cAudioConverter::Run* cAudioConverter::runOf(quint64 job) const
+{
+    if (m_busy && m_run && m_run->job == job)
+        return m_run.get();
+    if (m_ahead && m_ahead->job == job)
+        return m_ahead.get();
+    return nullptr;
 }
 
 void cAudioConverter::Convert()
@@ -29,27 +132,48 @@ void cAudioConverter::Convert()
     ConversionRequest request = m_request;
     clearRange();
 
-    const quint64 job = ++m_job;
+    struct stat source {};
+    const bool takeOver = m_ahead && m_ahead->request == request &&
+                          sourceState(request.inputFile, source) &&
+                          sameState(source, m_ahead->source);
+    if (takeOver)
+        m_run = std::move(m_ahead);
+    else {
+        DropAhead();
+        m_run = startRun(std::move(request));
+    }
+    const quint64 job = m_run->job;
+    m_job = job;
     m_busy = true;
     m_abortRequested = false;
     m_lastPercent = -1;
-    m_abortFlag.store(false);
-    m_result = ConversionResult();
-    m_runningOutput = request.outputFile;
-    m_worker = std::thread([this, job, request = std::move(request)] {
-        ConversionEvents events;
-        events.progress = [this, job](int percent) {
-            QMetaObject::invokeMethod(
-                this, [this, job, percent] { reportProgress(job, percent); }, Qt::QueuedConnection);
-        };
-        events.notice = [this, job](const QString& text) {
-            QMetaObject::invokeMethod(
-                this, [this, job, text] { reportNotice(job, text); }, Qt::QueuedConnection);
-        };
-        m_result = runConversion(request, m_abortFlag, events);
+    if (takeOver) {
+        // What it said so far comes now, as from a conversion just started; an end it already
+        // reached follows.
         QMetaObject::invokeMethod(
-            this, [this, job] { finishJob(job); }, Qt::QueuedConnection);
-    });
+            this, [this, job] { releaseNotices(job); }, Qt::QueuedConnection);
+        if (m_run->ended)
+            QMetaObject::invokeMethod(
+                this, [this, job] { finishJob(job); }, Qt::QueuedConnection);
+    }
+}
+
+void cAudioConverter::ConvertAhead(const ConversionRequest& request)
+{
+    DropAhead();
+    struct stat source {};
+    if (!m_busy || m_abortRequested ||
+        readsOutputOf(request.inputFile, m_run->request.outputFile) ||
+        !sourceState(request.inputFile, source))
+        return;
+    m_ahead = startRun(request);
+    m_ahead->source = source;
+    m_ahead->holdNotices = true;
+}
+
+void cAudioConverter::DropAhead()
+{
+    m_ahead.reset(); // stops and waits for it; its file goes with it
 }
 
 void cAudioConverter::reportProgress(quint64 job, int percent)
@@ -62,24 +186,49 @@ void cAudioConverter::reportProgress(quint64 job, int percent)
 
 void cAudioConverter::reportNotice(quint64 job, const QString& text)
 {
-    if (job != m_job || !m_busy)
+    Run* run = runOf(job);
+    if (!run)
         return;
+    if (run->holdNotices) {
+        run->heldNotices << text;
+        return;
+    }
     emit Notice(text);
+}
+
+void cAudioConverter::releaseNotices(quint64 job)
+{
+    if (!m_busy || !m_run || m_run->job != job)
+        return;
+    m_run->holdNotices = false;
+    const QStringList held = std::exchange(m_run->heldNotices, QStringList());
+    for (const QString& text : held)
+        emit Notice(text);
 }
 
 void cAudioConverter::finishJob(quint64 job)
 {
-    if (job != m_job || !m_busy)
+    if (m_ahead && m_ahead->job == job) {
+        // Kept until a Convert takes it over or it is dropped.
+        if (m_ahead->thread.joinable())
+            m_ahead->thread.join();
+        m_ahead->ended = true;
+        return;
+    }
+    if (job != m_job || !m_busy || !m_run)
         return; // Close took care of it
-    if (m_worker.joinable())
-        m_worker.join();
-    const ConversionResult result = std::move(m_result);
-    m_result = ConversionResult();
+    if (m_run->thread.joinable())
+        m_run->thread.join();
+    m_run->ended = true;
+    releaseNotices(job);
+    const ConversionResult result = std::move(m_run->result);
+    m_run.reset();
     // The state is idle before the event, so its handler may start the next conversion.
     m_busy = false;
     if (m_abortRequested || result.outcome == ConversionResult::Aborted) {
         if (result.output)
             result.output->abort();
+        DropAhead();
         emit Aborted();
         return;
     }
@@ -101,28 +250,27 @@ void cAudioConverter::finishJob(quint64 job)
 
 void cAudioConverter::Abort()
 {
+    // The job is stopping: what was converted ahead for it is not wanted either.
+    DropAhead();
     if (!m_busy)
         return;
     m_abortRequested = true;
-    m_abortFlag.store(true);
+    m_run->abort.store(true);
 }
 
 void cAudioConverter::stopWorker()
 {
     if (!m_busy)
         return;
-    m_abortFlag.store(true);
-    if (m_worker.joinable())
-        m_worker.join();
-    // An output finished just before the stop is not wanted either.
-    m_result = ConversionResult();
-    m_busy = false;
-    ++m_job; // drop the events still queued for it
+    // Its thread is stopped and joined, and an output finished just before the stop removed.
+    m_run.reset();
+    m_busy = false; // the events still queued for it are dropped
 }
 
 void cAudioConverter::Close()
 {
     stopWorker();
+    DropAhead();
     CloseFile();
     clearRange();
 }

@@ -11,9 +11,8 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
-#include <thread>
+#include <memory>
 
 // The output format, its settings, the tags of the next outputs and OutputFile are the members
 // of OutputTargetMembers.
@@ -40,6 +39,17 @@ public:
     void Abort();
     // Stops a running conversion and waits for it (no event follows), forgets the opened file.
     void Close();
+
+    // What the next Convert would run, as the properties stand now.
+    const ConversionRequest& Request() const { return m_request; }
+    // Starts converting `request` on a core of its own while the running conversion goes on, so
+    // that a job of many short items keeps two cores busy. Nothing of it is reported and nothing
+    // is put in place: a later Convert of exactly this request takes the work over (its events
+    // then follow as for any Convert); any other Convert, Abort, Close or DropAhead throws it
+    // away with its temporary file. A request that reads what the running conversion writes is
+    // not started.
+    void ConvertAhead(const ConversionRequest& request);
+    void DropAhead();
 
     // Reads a file's properties from its headers: 0 when it can be measured, else an error code.
     int32_t OpenFile(const QString& path);
@@ -78,19 +88,23 @@ signals:
     void AcmFormatFound(const QString& name);
 
 private:
+    struct Run;
+    std::unique_ptr<Run> startRun(ConversionRequest request);
+    // The conversion a report of `job` belongs to: the running one or the one ahead.
+    Run* runOf(quint64 job) const;
     void reportProgress(quint64 job, int percent);
     void reportNotice(quint64 job, const QString& text);
+    void releaseNotices(quint64 job);
     void finishJob(quint64 job);
     void stopWorker();
     void clearRange() { m_request.rangeStart = m_request.rangeLength = 0; }
 
     AudioFileInfo m_source;
 
-    std::thread m_worker;
-    std::atomic<bool> m_abortFlag{false};
-    QString m_runningOutput;
-    ConversionResult m_result; // written by the worker before it posts its end
-    quint64 m_job = 0;         // the running conversion; events of older ones are dropped
+    std::unique_ptr<Run> m_run;   // the running conversion, while m_busy
+    std::unique_ptr<Run> m_ahead; // the next one, converted ahead
+    quint64 m_lastJob = 0;
+    quint64 m_job = 0; // the running conversion; events of older ones are dropped
     bool m_busy = false;
     bool m_abortRequested = false;
     int m_lastPercent = -1;
