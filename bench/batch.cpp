@@ -154,7 +154,10 @@ int main(int argc, char** argv)
     QEventLoop loop;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (rssEarly < 0 && count->text() == QStringLiteral("Files: %1/%2").arg(early).arg(items))
+        // Items can pass faster than the watch ticks: the first tick at or past the early item.
+        const QString shown =
+            count->text().section(QLatin1Char(' '), 1).section(QLatin1Char('/'), 0, 0);
+        if (rssEarly < 0 && shown.toInt() >= early)
             rssEarly = residentKiB();
         if (convert->isEnabled())
             loop.quit();
