@@ -9,8 +9,10 @@
 #include "cd_support.h"
 #include "cddb_support.h"
 
+#include "components/audio/AudioTags.h"
 #include "components/cd/CdDrives.h"
 #include "core/FileFunctions.h"
+#include "id3/Id3TagWriter.h"
 #include "itemlists/ListNodes.h"
 #include "itemlists/frmDirProperties.h"
 #include "mainwindow/frmFreeDB.h"
@@ -40,6 +42,7 @@ namespace {
 const QString kArtist = QStringLiteral("Группа Тест");
 const QString kAlbum = QStringLiteral("Альбом «Ёлка»");
 const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
+const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
 
 // The samples of a file as ffmpeg decodes them: 16-bit little-endian stereo at 44.1 kHz.
 QByteArray decodedCdSamples(const QString& path)
@@ -65,6 +68,8 @@ protected:
         g_lWavChannelsIndex = 1;
         g_lWavBitsPerSample = 16;
         setEndOfJobActions(&actions);
+        // MP3 files are tagged by our own ID3 writer, as the program sets it up at start-up.
+        setMp3TagWriter(WriteId3Tags);
         m_tools.Register("frmCDRipper", [](const frmToolDialog::Shape& shape, QWidget* owner) {
             return std::make_unique<frmCDRipper>(shape, owner);
         });
@@ -90,6 +95,7 @@ protected:
         presenter().onModal = nullptr;
         setToolDialogServices(nullptr);
         setEndOfJobActions(nullptr);
+        setMp3TagWriter(nullptr);
         cddrives::removeImage(m_disc.cue);
         cddrives::removeImage(m_decoy.cue);
         g_bAutoFreeDB = m_autoFreeDB;
@@ -229,15 +235,18 @@ TEST_F(CDPathTest, TheRipperWritesTheMarkedTracksNamedAfterTheDatabase)
         folder = testwidgets::child<QLineEdit>(d, "txtUndeForlder")->text();
         EXPECT_EQ(folder, MakeSafeFileName(caption));
         testwidgets::child<QCheckBox>(d, "chkCreateSubFolder")->setChecked(true);
-        testwidgets::child<QComboBox>(d, "cboTargetFormat")->setCurrentText(kWav);
         testwidgets::child<QComboBox>(d, "txtToPath")->setEditText(out);
         auto* patterns = testwidgets::child<QComboBox>(d, "cboFileName");
         patterns->addItem("[123] [item_name].[dest_extension]");
         patterns->setCurrentIndex(patterns->count() - 1);
         auto* rip = testwidgets::child<QPushButton>(d, "cmdConvert");
-        QTest::mouseClick(rip, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return rip->isEnabled(); }, 60000));
-        EXPECT_FALSE(d->ItemFailed());
+        // A lossless job, then an MP3 job in the same window.
+        for (const QString& format : {kWav, kMp3}) {
+            testwidgets::child<QComboBox>(d, "cboTargetFormat")->setCurrentText(format);
+            QTest::mouseClick(rip, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return rip->isEnabled(); }, 60000));
+            EXPECT_FALSE(d->ItemFailed());
+        }
         log = transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
         log.removeAll(QString());
     };
@@ -245,9 +254,12 @@ TEST_F(CDPathTest, TheRipperWritesTheMarkedTracksNamedAfterTheDatabase)
 
     EXPECT_EQ(shownWindows, (QStringList{"frmFreeDB", "frmCDRipper"}));
     EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(" | ").toStdString();
-    EXPECT_EQ(log, (QStringList{"Preparing to rip: 3 tracks.", "Destination format: WAV",
-                                "Start to rip: Track01.cda...", "Done.",
-                                "Start to rip: Track03.cda...", "Done."}));
+    const QStringList job{"Preparing to rip: 3 tracks.",  "Destination format: WAV",
+                          "Start to rip: Track01.cda...", "Done.",
+                          "Start to rip: Track03.cda...", "Done."};
+    QStringList mp3Job = job;
+    mp3Job[1] = "Destination format: MP3";
+    EXPECT_EQ(log, job + mp3Job);
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_FALSE(folder.contains('/'));
     // Only the disc's folder in the destination, and in it only the two files: the title's
@@ -256,8 +268,10 @@ TEST_F(CDPathTest, TheRipperWritesTheMarkedTracksNamedAfterTheDatabase)
     const QString discFolder = out + folder + "/";
     const QString first = QStringLiteral("1 Up-Down ..-..-etc.cda.wav");
     const QString third = QStringLiteral("3 第三の曲.cda.wav");
+    const QString firstMp3 = QStringLiteral("1 Up-Down ..-..-etc.cda.mp3");
+    const QString thirdMp3 = QStringLiteral("3 第三の曲.cda.mp3");
     EXPECT_EQ(QDir(discFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
-              (QStringList{first, third}));
+              (QStringList{firstMp3, first, thirdMp3, third}));
     const struct {
         QString file;
         int track;
@@ -272,6 +286,22 @@ TEST_F(CDPathTest, TheRipperWritesTheMarkedTracksNamedAfterTheDatabase)
         EXPECT_NEAR(p["duration"].toDouble(), r.seconds, 0.01);
         const QByteArray samples = decodedCdSamples(discFolder + r.file);
         EXPECT_TRUE(samples == m_disc.trackBytes[size_t(r.track - 1)]) << samples.size();
+    }
+    // The MP3 files carry the database's artist and album that the rows got.
+    const struct {
+        QString file;
+        double seconds;
+        QString track;
+    } encoded[] = {{firstMp3, 150 / 75.0, "1"}, {thirdMp3, 338 / 75.0, "3"}};
+    for (const auto& e : encoded) {
+        SCOPED_TRACE(e.file.toStdString());
+        const QJsonObject p = audiotest::probe(discFolder + e.file);
+        EXPECT_EQ(p["codec_name"].toString(), "mp3");
+        EXPECT_NEAR(p["duration"].toDouble(), e.seconds, 0.1);
+        const QJsonObject tags = p["tags"].toObject();
+        EXPECT_EQ(tags["artist"].toString(), kArtist);
+        EXPECT_EQ(tags["album"].toString(), kAlbum);
+        EXPECT_EQ(tags["track"].toString(), e.track);
     }
 }
 
