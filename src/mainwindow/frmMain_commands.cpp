@@ -292,11 +292,15 @@ frmMain::CommandEnd frmMain::AudioCDRipperCommand()
 {
     if (!ListNodeCheck(padded("Select the Items List of the CD.", 40)))
         return CommandEnd::Ended;
-    // This build builds no CD drive nodes, so every node ends at the drive check; with no
-    // "Audio CDs" root there is no drive to open instead.
+    // On a list the first drive is opened instead; without the "Audio CDs" root there is none.
     if (!IsCDNode(SelectedNodeKey())) {
         platform::MsgBox(padded("Select the the Audio CD device to rip from.", 40), kInfoBox,
                          QString(), this);
+        if (g_oAudioCDsNode) {
+            g_oAudioCDsNode->setExpanded(true);
+            if (g_oAudioCDsNode->childCount() > 0)
+                cTreeView1_NodeClick(g_oAudioCDsNode->child(0));
+        }
         return CommandEnd::Ended;
     }
     if (!MarksCheck(noMarksMessage("rip")))
@@ -307,6 +311,8 @@ frmMain::CommandEnd frmMain::AudioCDRipperCommand()
         tool.SetFolderName(SafeListName());
         // Every track with its mark: the ripper rips the marked ones.
         tool.SetCurrentRow(CopyRowsToToolGrid(*m_items, tool.Rows(), false));
+        // The disc is the one in the node's drive, not the first drive the window lists.
+        tool.SelectDrive(GetCDNameNode(SelectedNodeKey()));
     });
 }
 

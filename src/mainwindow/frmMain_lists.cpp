@@ -703,6 +703,13 @@ frmMain::CommandEnd frmMain::NewItemsListCommand()
 frmMain::CommandEnd frmMain::RenameItemsListCommand()
 {
     QTreeWidgetItem* node = cTreeView1->SelectedItem();
+    if (node && IsCDNode(cTreeView::Key(node))) {
+        // A drive has no list file: its caption is renamed in the properties window.
+        if (node->text(0) == QLatin1String("Items Lists"))
+            return CommandEnd::Ended;
+        RunCommand(QStringLiteral("Items List Properties"));
+        return CommandEnd::Finished;
+    }
     if (!node || !IsListNode(cTreeView::Key(node)))
         return CommandEnd::Ended;
     cTreeView1->StartLabelEdit(node);

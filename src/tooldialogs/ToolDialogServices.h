@@ -38,6 +38,9 @@ public:
     virtual void SetFileToSplit(const QString& path) = 0;
     // The ACM converter's codec source list and its text.
     virtual void SetCodecSources(const QStringList& entries, const QString& text) = 0;
+    // The CD ripper's drive: the drive (letter and colon) of the CD node it was started on is
+    // chosen and can no longer be changed.
+    virtual void SelectDrive(const QString& drive) = 0;
     // The dialog's own rows (its grid cGrid1), and its current row.
     virtual ItemsListModel& Rows() = 0;
     virtual void SetCurrentRow(int row) = 0;

@@ -74,6 +74,8 @@ public:
     void SetDataSizeText(const QString& text, bool bold) override;
     void SetFileToSplit(const QString& path) override { g_sFileToSplit = path; }
     void SetCodecSources(const QStringList& entries, const QString& text) override;
+    // Only the CD ripper has a drive.
+    void SelectDrive(const QString&) override {}
     ItemsListModel& Rows() override { return *m_rows; }
     void SetCurrentRow(int row) override;
 

@@ -97,6 +97,24 @@ void frmCDRipper::FillDevices()
     }
 }
 
+void frmCDRipper::SelectDrive(const QString& drive)
+{
+    if (drive.isEmpty())
+        return;
+    bool found = false;
+    for (int i = 0; i < cboDevices->count(); ++i) {
+        if (!cboDevices->itemText(i).startsWith(drive))
+            continue;
+        // Choosing the entry runs the drive check for it.
+        cboDevices->setCurrentIndex(i);
+        found = true;
+    }
+    if (!found)
+        return;
+    cboDevices->setEnabled(false);
+    cmdOpenCD->setEnabled(false);
+}
+
 void frmCDRipper::SetStatus(const QString& text, int32_t vbColor)
 {
     paint(lblCDStatus, QPalette::WindowText, vbColor);

@@ -123,6 +123,7 @@ void MainWindowTest::SetUp()
         started << program;
         return true;
     });
+    beforeLoad();
     g_frmMain = new frmMain();
     g_frmMain->setAttribute(Qt::WA_DeleteOnClose);
     g_frmMain->Form_Load();

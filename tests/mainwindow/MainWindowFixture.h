@@ -57,6 +57,9 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Runs after the switches and settings are reset and before the main window loads: the
+    // place for switches that decide what the window builds.
+    virtual void beforeLoad() {}
     ScriptedPresenter& presenter();
     cPopupMenu& menu();
     bool onTop() const;
