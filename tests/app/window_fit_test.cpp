@@ -26,7 +26,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -66,7 +68,8 @@ QString oneLineText(const QWidget* w)
             doc.setHtml(text);
             text = doc.toPlainText();
         }
-    } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+    } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w) ||
+               qobject_cast<const QPushButton*>(w)) {
         text = static_cast<const QAbstractButton*>(w)->text();
     }
     text.remove(QLatin1Char('&'));
@@ -82,6 +85,12 @@ int neededWidth(const QWidget* w, const QString& text)
     if (auto* label = qobject_cast<const QLabel*>(w)) {
         const int indent = label->indent() > 0 ? label->indent() : 0;
         return textWidth + 2 * label->margin() + indent + label->frameWidth() * 2;
+    }
+    // A push button: the text, its icon and the frame on both sides.
+    if (auto* button = qobject_cast<const QPushButton*>(w)) {
+        const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        return textWidth + icon + 2 * frame;
     }
     // A check box or option button: its own size hint holds its mark, the gap and the text.
     return w->sizeHint().width();
