@@ -37,6 +37,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace settingsui;
 
 namespace {
@@ -128,6 +130,9 @@ void frmDataBurner3::BuildBurnerControls()
         makeLink(p, "lblCloseCDDoor", QStringLiteral("Close"), QStringLiteral("Close CD"),
                  [this] { cAudioDataBurner1->CloseTray(cboDrv->currentText().left(1)); });
     place(lblCloseCDDoor, 3600, 960, 450, 255);
+    // Each link as wide as its text where the font needs more than the designed width.
+    for (QLabel* link : {lblRefreshCDInfo, lblOpenCDDoor, lblCloseCDDoor})
+        link->resize(std::max(link->width(), link->sizeHint().width()), link->height());
     cboDrv = makeCombo(p, "cboDrv", 360, 1200, 3705);
     connect(cboDrv, &QComboBox::currentIndexChanged, this, [this] { cboDrv_Click(); });
     lblCDStatus = makeLabel(p, QStringLiteral("Ready."), 405, 1560, QStringLiteral("lblCDStatus"));
@@ -153,11 +158,18 @@ void frmDataBurner3::BuildBurnerControls()
         360, 2760, 6495);
     connect(chkDoNotConvertSource, &QCheckBox::toggled, this,
             [this] { UpdateFormatControlsEnabled(); });
+    // Its long caption, sized to the font, may run past the panel in wider fonts than the window
+    // was made for: the window grows by what is missing, keeping the left column's margin.
+    const int missing = chkDoNotConvertSource->geometry().right() + 1 - (p->width() - tw(360));
+    if (missing > 0)
+        WidenBy(missing);
     lblCDFormat =
         makeLabel(p, QStringLiteral("CD Format:"), 360, 3240, QStringLiteral("lblCDFormat"));
     QFont bold = lblCDFormat->font();
     bold.setBold(true);
     lblCDFormat->setFont(bold);
+    // Sized again for the bold face, which is wider than the one it was made in.
+    lblCDFormat->adjustSize();
     place(cboTargetFormat, 360, 3480, 5535, 315);
     place(cmdEditTargetFormat, 6000, 3480, 1000, 315);
     makeLabel(p, QStringLiteral("File Name Format:"), 360, 4080);

@@ -9,6 +9,8 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 // Draws a cell's picture from the grid's image list; image cells show no text.
 class ImageDelegate : public QStyledItemDelegate {
@@ -101,6 +103,30 @@ int cGrid::ColumnIndex(const QString& key) const
     return int(m_keys.indexOf(key)) + 1;
 }
 
+void cGrid::StretchColumn(const QString& key)
+{
+    m_stretch = int(m_keys.indexOf(key));
+    horizontalHeader()->setStretchLastSection(m_stretch < 0);
+    fitStretchColumn();
+}
+
+void cGrid::fitStretchColumn()
+{
+    if (m_stretch < 0 || m_stretch >= m_keys.size() || !m_visible[m_stretch])
+        return;
+    int others = 0;
+    for (int c = 0; c < m_keys.size(); ++c)
+        if (c != m_stretch && !isColumnHidden(c))
+            others += columnWidth(c);
+    setColumnWidth(m_stretch, std::max(m_widths[m_stretch], viewport()->width() - others));
+}
+
+void cGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    fitStretchColumn();
+}
+
 void cGrid::setModel(QAbstractItemModel* model)
 {
     QTableView::setModel(model);
@@ -118,6 +144,7 @@ void cGrid::applyColumns()
         if (m_widths[c] > 0)
             setColumnWidth(c, m_widths[c]);
     }
+    fitStretchColumn();
 }
 
 int cGrid::Rows() const

@@ -23,6 +23,9 @@ public:
     // is hidden but keeps its data.
     void AddColumn(const QString& key, int width, bool visible = true);
     int ColumnIndex(const QString& key) const;
+    // The column (by key) that takes the room the others leave, never narrower than its declared
+    // width; the others keep theirs. Without one, the last shown column takes it.
+    void StretchColumn(const QString& key);
     int Columns() const { return int(m_keys.size()); }
     int Rows() const;
     int SelectedRow() const;
@@ -55,13 +58,16 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyColumns();
+    void fitStretchColumn();
 
     QStringList m_keys;
     QVector<int> m_widths;
     QVector<bool> m_visible;
+    int m_stretch = -1;
     ImageSource m_images;
     int m_imageRole = -1;
 };

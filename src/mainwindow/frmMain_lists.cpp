@@ -203,6 +203,8 @@ void frmMain::SetupItemsGrid()
     for (int c = 0; c < kListItemColumnCount; ++c)
         cGrid1->AddColumn(ListItemColumnKeyText(c), ListItemColumnWidth(c),
                           ListItemColumnShownInMain(c));
+    // The names take the room the window has beyond the other columns' widths.
+    cGrid1->StretchColumn(ListItemColumnKeyText(ciItemName));
     cGrid1->GridLines(true);
     cGrid1->HotTrack(true);
     connect(cGrid1, &cGrid::MouseUp, this, &frmMain::cGrid1_MouseUp);

@@ -136,7 +136,7 @@ void frmAudioProp::BuildControls()
 
 void frmAudioProp::BuildTitleAndTabs()
 {
-    picTitle = makeTitleStrip(this, 6735);
+    picTitle = makeTitleStrip(this, 6720);
     lblTitle = makeTitleLabel(picTitle, "lblTitle", QStringLiteral("App Name"), 120, 105);
     QFont tf = lblTitle->font();
     tf.setBold(true);

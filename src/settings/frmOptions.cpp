@@ -151,7 +151,7 @@ void frmOptions::BuildControls()
 
 void frmOptions::BuildTitleAndTree()
 {
-    picTitle = makeTitleStrip(this, 8775);
+    picTitle = makeTitleStrip(this, 8760);
     lblTitle = makeTitleLabel(picTitle, "lblTitle", QStringLiteral("General"), 120, 75);
     QFont tf = lblTitle->font();
     tf.setItalic(true);

@@ -131,6 +131,9 @@ RegistryRoutines generalKey()
 // The tab strip's height in twips; the panels fill the rest of the tab control.
 constexpr int kTabStripTwips = 360;
 constexpr int kTabLeft = 360, kTabTop = 2160, kTabWidth = 7335, kTabHeight = 4335;
+// The converter's client height, for which the tab control and the buttons above are placed; a
+// taller member gives its extra height to the tab control, so its panels are not cut short.
+constexpr int kReferenceHeight = 7515;
 } // namespace
 
 const frmToolDialog::Shape* frmToolDialog::ShapeFor(const QString& windowName)
@@ -178,26 +181,30 @@ void frmToolDialog::Form_Load()
     lblCurrentTrack->setMinimumWidth(tw(7335));
     prgCurrnet = makeBar(this, "prgCurrnet", 360, 1680);
 
+    const int extraHeight = shape.heightTwips - kReferenceHeight;
     cTabControl1 = named(new QTabBar(this), "cTabControl1");
     cTabControl1->setDrawBase(false);
     place(cTabControl1, kTabLeft, kTabTop, kTabWidth, kTabStripTwips);
     m_tabClient = new QFrame(this);
     m_tabClient->setFrameShape(QFrame::StyledPanel);
-    place(m_tabClient, kTabLeft, kTabTop + kTabStripTwips, kTabWidth, kTabHeight - kTabStripTwips);
+    place(m_tabClient, kTabLeft, kTabTop + kTabStripTwips, kTabWidth,
+          kTabHeight + extraHeight - kTabStripTwips);
     TabSettings = named(new QFrame(this), "TabSettings");
     TabEvents = named(new QFrame(this), "TabEvents");
     TabLog = named(new QFrame(this), "TabLog");
 
-    cmdConvert = makeButton(this, "cmdConvert", QLatin1String(shape.action), 360, 6600, 1695, 375);
+    const int buttonsTop = 6600 + extraHeight;
+    cmdConvert =
+        makeButton(this, "cmdConvert", QLatin1String(shape.action), 360, buttonsTop, 1695, 375);
     QFont bold = cmdConvert->font();
     bold.setBold(true);
     cmdConvert->setFont(bold);
-    cmdAbort = makeButton(this, "cmdAbort", QStringLiteral("Abort"), 2280, 6600, 1695, 375);
-    cmdExit = makeButton(this, "cmdExit", QStringLiteral("Exit"), 6480, 6600, 1215, 375);
+    cmdAbort = makeButton(this, "cmdAbort", QStringLiteral("Abort"), 2280, buttonsTop, 1695, 375);
+    cmdExit = makeButton(this, "cmdExit", QStringLiteral("Exit"), 6480, buttonsTop, 1215, 375);
     auto* line1 = new QFrame(this);
     line1->setFrameShape(QFrame::VLine);
     line1->setFrameShadow(QFrame::Sunken);
-    place(line1, 2140, 6600, 30, 375);
+    place(line1, 2140, buttonsTop, 30, 375);
     connect(cmdConvert, &QPushButton::clicked, this, [this] { cmdConvert_Click(); });
     connect(cmdAbort, &QPushButton::clicked, this, [this] { cmdAbort_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { reject(); });
@@ -230,7 +237,7 @@ void frmToolDialog::Form_Load()
                        this),
             "lblNotAvailable");
         lblNotAvailable->setWordWrap(true);
-        place(lblNotAvailable, 4100, 6560, 2300, 500);
+        place(lblNotAvailable, 4100, buttonsTop - 40, 2300, 500);
         cmdConvert->hide();
         cmdAbort->hide();
     }
@@ -459,6 +466,20 @@ void frmToolDialog::HideTabPanels()
     TabSettings->setVisible(false);
     TabEvents->setVisible(false);
     TabLog->setVisible(false);
+}
+
+void frmToolDialog::WidenBy(int pixels)
+{
+    if (pixels <= 0)
+        return;
+    setFixedSize(width() + pixels, height());
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{picTitle, prgTotal, prgCurrnet, cTabControl1, m_tabClient,
+                                         TabSettings, TabEvents, TabLog, txtLog, cStatusBar1})
+        w->resize(w->width() + pixels, w->height());
+    lblCurrentTrack->setMinimumWidth(lblCurrentTrack->minimumWidth() + pixels);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblTimeLeft, cmdExit})
+        w->move(w->x() + pixels, w->y());
 }
 
 void frmToolDialog::cTabControl1_TabClick(int)

@@ -110,6 +110,10 @@ protected:
     // While a job runs (the action button disabled), asks whether to abort it; true for Yes.
     bool ConfirmAbort();
     void Timer1_Timer();
+    // Makes the window and the shared controls that span it (title strip, bars, tab control and
+    // its panels, status bar) wider by `pixels`, the right-hand controls moving along: for a
+    // member whose own panel controls need more room than the shared width gives.
+    void WidenBy(int pixels);
     // Closing is refused while the action button is disabled (a job runs).
     void done(int result) override;
     void closeEvent(QCloseEvent* event) override;

@@ -4,6 +4,7 @@
 
 #include "ListsWindowFixture.h"
 
+#include "components/cGrid.h"
 #include "components/cToolbar.h"
 #include "components/cd/CdDrives.h"
 #include "mainwindow/DriveFolder.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QToolButton>
+
+#include <algorithm>
 
 using mwtest::ListsWindowTest;
 using mwtest::MainWindowTest;
@@ -96,6 +99,32 @@ TEST_F(WindowLookTest, EveryButtonAndThePlayerTimesShowAtTheUsualSizes)
             EXPECT_GE(label->height(), label->fontMetrics().height());
             EXPECT_TRUE(wholeIn(label, strip));
         }
+    }
+}
+
+// The items grid shows its columns at their set widths (Inc 26, Type 40, Range 120) and the names
+// take the room left, at the opened size and at wider and narrower ones; below the names' own
+// 200 the grid scrolls instead of squeezing them.
+TEST_F(WindowLookTest, TheItemNamesTakeTheGridsSpareWidth)
+{
+    auto* grid = child<cGrid>(main, "cGrid1");
+    const int name = grid->ColumnIndex("Item Name") - 1;
+    const struct {
+        const char* name;
+        QSize size;
+    } cases[] = {{"default size", main->size()},
+                 {"1280 x 900", QSize(1280, 900)},
+                 {"700 x 500", {700, 500}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        main->resize(c.size);
+        main->Form_Resize();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->columnWidth(grid->ColumnIndex("Inc") - 1), 26);
+        EXPECT_EQ(grid->columnWidth(grid->ColumnIndex("Type") - 1), 40);
+        EXPECT_EQ(grid->columnWidth(grid->ColumnIndex("Range") - 1), 120);
+        const int spare = grid->viewport()->width() - 26 - 40 - 120;
+        EXPECT_EQ(grid->columnWidth(name), std::max(200, spare));
     }
 }
 
