@@ -17,6 +17,10 @@
 #include <algorithm>
 #include <cmath>
 
+extern "C" {
+#include <libavcodec/codec_id.h>
+}
+
 int64_t samplesToMs(int64_t samples, int32_t rate)
 {
     return rate > 0 ? samples * 1000 / rate : 0;
@@ -48,21 +52,27 @@ QString WriteWavRange(const QString& source, const QString& output, int64_t firs
     AudioSource in;
     if (!in.open(source, error))
         return error;
-    // The source's own precision, so that PCM samples are written back unchanged.
+    // The source's own precision, so that PCM samples are written back unchanged; float samples
+    // stay float (as integers they would lose their smallest values and be clipped above 1).
     const char* encoder = "pcm_s16le";
-    switch (in.bitsPerSample()) {
-    case 8:
-        encoder = "pcm_u8";
-        break;
-    case 24:
-        encoder = "pcm_s24le";
-        break;
-    case 32:
-        encoder = "pcm_s32le";
-        break;
-    default:
-        break;
-    }
+    if (in.codecId() == AV_CODEC_ID_PCM_F32LE)
+        encoder = "pcm_f32le";
+    else if (in.codecId() == AV_CODEC_ID_PCM_F64LE)
+        encoder = "pcm_f64le";
+    else
+        switch (in.bitsPerSample()) {
+        case 8:
+            encoder = "pcm_u8";
+            break;
+        case 24:
+            encoder = "pcm_s24le";
+            break;
+        case 32:
+            encoder = "pcm_s32le";
+            break;
+        default:
+            break;
+        }
     EncodedOutput out(std::make_unique<FfmpegEncoder>(encoder, "wav", 0, 0, 0), abort);
     const SourceFormat format{in.sampleRate(), in.channels(), in.bitsPerSample()};
     if (std::optional<ConversionResult> r = out.prepare(format, {}))

@@ -83,6 +83,9 @@ const FormatCase kFormats[] = {
     {"pcm_s16le", 44100, 2, 16, "s16le", "pcm_s16le", 2},
     {"pcm_s16le", 22050, 1, 16, "s16le", "pcm_s16le", 2},
     {"pcm_s24le", 48000, 2, 24, "s24le", "pcm_s24le", 3},
+    {"pcm_s32le", 44100, 2, 32, "s32le", "pcm_s32le", 4},
+    {"pcm_f32le", 44100, 2, 32, "f32le", "pcm_f32le", 4},
+    {"pcm_f64le", 96000, 1, 32, "f64le", "pcm_f64le", 8},
     {"adpcm_ima_wav", 22050, 2, 16, "s16le", "pcm_s16le", 2},
 };
 
