@@ -17,6 +17,10 @@
 #include <algorithm>
 #include <cmath>
 
+extern "C" {
+#include <libavcodec/codec_id.h>
+}
+
 int64_t samplesToMs(int64_t samples, int32_t rate)
 {
     return rate > 0 ? samples * 1000 / rate : 0;
@@ -48,21 +52,27 @@ QString WriteWavRange(const QString& source, const QString& output, int64_t firs
     AudioSource in;
     if (!in.open(source, error))
         return error;
-    // The source's own precision, so that PCM samples are written back unchanged.
+    // The source's own precision, so that PCM samples are written back unchanged; float samples
+    // stay float (as integers they would lose their smallest values and be clipped above 1).
     const char* encoder = "pcm_s16le";
-    switch (in.bitsPerSample()) {
-    case 8:
-        encoder = "pcm_u8";
-        break;
-    case 24:
-        encoder = "pcm_s24le";
-        break;
-    case 32:
-        encoder = "pcm_s32le";
-        break;
-    default:
-        break;
-    }
+    if (in.codecId() == AV_CODEC_ID_PCM_F32LE)
+        encoder = "pcm_f32le";
+    else if (in.codecId() == AV_CODEC_ID_PCM_F64LE)
+        encoder = "pcm_f64le";
+    else
+        switch (in.bitsPerSample()) {
+        case 8:
+            encoder = "pcm_u8";
+            break;
+        case 24:
+            encoder = "pcm_s24le";
+            break;
+        case 32:
+            encoder = "pcm_s32le";
+            break;
+        default:
+            break;
+        }
     EncodedOutput out(std::make_unique<FfmpegEncoder>(encoder, "wav", 0, 0, 0), abort);
     const SourceFormat format{in.sampleRate(), in.channels(), in.bitsPerSample()};
     if (std::optional<ConversionResult> r = out.prepare(format, {}))
@@ -323,10 +333,16 @@ int32_t cAudioEditor::Play()
     // The player plays files from their start: the selection goes to a file of its own first.
     m_playFile = QDir::tempPath() + QStringLiteral("/korvane-play-") +
                  QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".wav");
-    std::atomic<bool> never{false};
-    const QString error = WriteWavRange(m_path, m_playFile, first, count, never, [](int) {});
-    if (!error.isEmpty()) {
-        removePlayFile();
+    // A long selection takes a while to copy: the window stays live meanwhile, and Stop, Abort
+    // or Close end the copy.
+    const QString playFile = m_playFile;
+    m_preparingPlay = true;
+    const WorkerJob::Outcome copied = writeRange(m_path, playFile, first, count, false);
+    m_preparingPlay = false;
+    if (copied.end != WorkerJob::End::Done || m_playFile != playFile) {
+        QFile::remove(playFile);
+        if (m_playFile == playFile)
+            removePlayFile();
         return aeCannotOpenFile;
     }
     if (m_player->Play(m_playFile, -1) != cPlayer::plOK) {
@@ -353,6 +369,8 @@ bool cAudioEditor::IsPaused() const
 
 void cAudioEditor::Stop()
 {
+    if (m_preparingPlay)
+        m_saveJob->abort();
     if (m_player->IsPlaying()) {
         ++m_stopsPending;
         m_player->Stop();
@@ -368,21 +386,14 @@ void cAudioEditor::removePlayFile()
     }
 }
 
-void cAudioEditor::SaveSelection()
+WorkerJob::Outcome cAudioEditor::writeRange(const QString& source, const QString& output,
+                                            int64_t first, int64_t count, bool reportProgress)
 {
-    const int32_t rate = m_rate;
-    const QString source = m_saveSource.isEmpty() ? m_path : m_saveSource;
-    const QString output = m_outputFile;
-    const int64_t first = msToSamples(std::max(m_selStartMs, 0), rate);
-    const int64_t count = msToSamples(std::max(m_selLengthMs, 0), rate);
-    if (rate <= 0) {
-        emit Error(aeSave, QStringLiteral("No file is loaded."));
-        return;
-    }
     QEventLoop wait;
     WorkerJob::Outcome end;
-    const QMetaObject::Connection c1 =
-        connect(m_saveJob, &WorkerJob::progress, this, [this](int p) { emit Progress(p); });
+    QMetaObject::Connection c1;
+    if (reportProgress)
+        c1 = connect(m_saveJob, &WorkerJob::progress, this, [this](int p) { emit Progress(p); });
     const QMetaObject::Connection c2 =
         connect(m_saveJob, &WorkerJob::finished, this, [&](const WorkerJob::Outcome& o) {
             end = o;
@@ -400,16 +411,30 @@ void cAudioEditor::SaveSelection()
         ctx.progress(100);
         return WorkerJob::Outcome{WorkerJob::End::Done, 0, QString()};
     });
-    // The caller uses the file as soon as this returns: the save is waited for, while the window
+    // The caller uses the file as soon as this returns: the copy is waited for, while the window
     // stays live so that it can be aborted.
     if (started)
         wait.exec();
     disconnect(c1);
     disconnect(c2);
-    if (!started) {
-        emit Error(aeSave, QStringLiteral("A save is already running."));
+    if (!started)
+        return WorkerJob::Outcome{WorkerJob::End::Error, aeSave,
+                                  QStringLiteral("A save is already running.")};
+    return end;
+}
+
+void cAudioEditor::SaveSelection()
+{
+    const int32_t rate = m_rate;
+    const QString source = m_saveSource.isEmpty() ? m_path : m_saveSource;
+    const QString output = m_outputFile;
+    const int64_t first = msToSamples(std::max(m_selStartMs, 0), rate);
+    const int64_t count = msToSamples(std::max(m_selLengthMs, 0), rate);
+    if (rate <= 0) {
+        emit Error(aeSave, QStringLiteral("No file is loaded."));
         return;
     }
+    const WorkerJob::Outcome end = writeRange(source, output, first, count, true);
     switch (end.end) {
     case WorkerJob::End::Done:
         emit SaveDone();

@@ -4,6 +4,7 @@
 // The waveform is the smallest and largest sample of each pixel column, worked out from the
 // visible range on a worker thread once per zoom level and kept for when that level comes back.
 
+#include "components/audio/WorkerJob.h"
 #include "components/media/cAudioEditorPeaks.h"
 
 #include <QColor>
@@ -15,7 +16,6 @@
 #include <cstdint>
 #include <functional>
 
-class WorkerJob;
 class cPlayer;
 
 // Sample and millisecond positions at a rate: milliseconds are whole, rounded down from samples;
@@ -129,6 +129,9 @@ private:
     void requestPeaks();
     int64_t sampleAt(int x) const;
     void removePlayFile();
+    // Writes the range on the save worker and waits for it with the events still running.
+    WorkerJob::Outcome writeRange(const QString& source, const QString& output, int64_t first,
+                                  int64_t count, bool reportProgress);
 
     WorkerJob* m_peakJob = nullptr;
     WorkerJob* m_saveJob = nullptr;
@@ -151,7 +154,8 @@ private:
     int32_t m_selStartMs = 0;
     int32_t m_selLengthMs = 0;
     QString m_playFile;
-    int m_stopsPending = 0; // PlayEnded reports of stops still to come
+    int m_stopsPending = 0;       // PlayEnded reports of stops still to come
+    bool m_preparingPlay = false; // the selection is being copied for playing
     QColor m_color1;
     QColor m_color2;
     QColor m_color3;

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +85,9 @@ const FormatCase kFormats[] = {
     {"pcm_s16le", 44100, 2, 16, "s16le", "pcm_s16le", 2},
     {"pcm_s16le", 22050, 1, 16, "s16le", "pcm_s16le", 2},
     {"pcm_s24le", 48000, 2, 24, "s24le", "pcm_s24le", 3},
+    {"pcm_s32le", 44100, 2, 32, "s32le", "pcm_s32le", 4},
+    {"pcm_f32le", 44100, 2, 32, "f32le", "pcm_f32le", 4},
+    {"pcm_f64le", 96000, 1, 32, "f64le", "pcm_f64le", 8},
     {"adpcm_ima_wav", 22050, 2, 16, "s16le", "pcm_s16le", 2},
 };
 
@@ -266,6 +271,40 @@ TEST_F(AudioEditorTest, PlayingASelectionEndsWithPlayEnded)
     editor.Stop();
     QTest::qWait(200);
     EXPECT_EQ(ended.size(), 1);
+}
+
+// Playing first copies the selection to a file of its own; a long one takes a while, during which
+// the window keeps handling events, and a Stop then ends the copy without leaving the file behind.
+TEST_F(AudioEditorTest, PlayCopiesWithEventsRunningAndStopEndsTheCopy)
+{
+    const QString src = audiotest::makeTone(dir.filePath("long.wav"), 180, 44100, 1);
+    ASSERT_FALSE(src.isEmpty());
+    ASSERT_TRUE(load(src));
+    // The copy goes to the temporary folder: one of this test's own, so that other tests' files
+    // do not count.
+    QDir temp(dir.filePath(QStringLiteral("temp")));
+    ASSERT_TRUE(temp.mkpath(QStringLiteral(".")));
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    ASSERT_EQ(QDir::tempPath(), temp.path());
+    bool inPlay = false;
+    bool ranInPlay = false;
+    QTimer::singleShot(0, &editor, [&] {
+        ranInPlay = inPlay;
+        editor.Stop();
+    });
+    inPlay = true;
+    const int32_t result = editor.Play();
+    inPlay = false;
+    EXPECT_TRUE(ranInPlay);
+    EXPECT_EQ(result, int32_t(cAudioEditor::aeCannotOpenFile));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isBusy(); }, 10000));
+    EXPECT_EQ(temp.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    if (hadTemp)
+        qputenv("TMPDIR", oldTemp);
+    else
+        qunsetenv("TMPDIR");
 }
 
 } // namespace
