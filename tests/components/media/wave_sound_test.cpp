@@ -39,15 +39,24 @@ protected:
 
     // Records from an input (the default one: the sine source) for about `ms` milliseconds; returns
     // the time between the start and the stop as the caller saw it.
-    qint64 record(cWave& wave, const QString& path, WaveFormat format, int ms, int32_t device = -1)
+    // How long the recording ran: at least from the start's return to the stop's call, at most
+    // from the start's call to the stop's return (a busy machine stretches the outer span).
+    struct Span {
+        qint64 inner = 0, outer = 0;
+    };
+    Span record(cWave& wave, const QString& path, WaveFormat format, int ms, int32_t device = -1)
     {
-        QElapsedTimer clock;
+        QElapsedTimer outer;
+        outer.start();
         EXPECT_EQ(wave.StartRecord(device, path, format, 1600), 0);
-        clock.start();
+        QElapsedTimer inner;
+        inner.start();
         QTest::qWait(ms);
-        const qint64 elapsed = clock.elapsed();
+        Span span;
+        span.inner = inner.elapsed();
         wave.StopRecord();
-        return elapsed;
+        span.outer = outer.elapsed();
+        return span;
     }
 
     SoundServer* m_server = nullptr;
@@ -116,15 +125,16 @@ TEST_F(WaveSound, RecordsTheChosenFormatForTheTimeRecorded)
         ASSERT_GE(monitor, 0);
         QSignalSpy done(&wave, &cWave::RecordDone);
         const QString path = file("rec.wav");
-        const qint64 ms = record(wave, path, pcmFormat(c.channels, c.rate, c.bits), 1200, monitor);
+        const Span span = record(wave, path, pcmFormat(c.channels, c.rate, c.bits), 1200, monitor);
         ASSERT_TRUE(done.wait(5000));
         EXPECT_EQ(wave.RecordError(), 0);
         EXPECT_FALSE(wave.IsRecording());
         EXPECT_EQ(soxi(path, "-r"), QString::number(c.rate));
         EXPECT_EQ(soxi(path, "-c"), QString::number(c.channels));
         EXPECT_EQ(soxi(path, "-b"), QString::number(c.bits));
-        const double seconds = soxi(path, "-D").toDouble();
-        EXPECT_NEAR(seconds * 1000, double(ms), 100.0);
+        const double recorded = soxi(path, "-D").toDouble() * 1000;
+        EXPECT_GE(recorded, double(span.inner) - 100.0);
+        EXPECT_LE(recorded, double(span.outer) + 100.0);
     }
 }
 
