@@ -704,17 +704,12 @@ frmMain::CommandEnd frmMain::NewItemsListCommand()
 
 frmMain::CommandEnd frmMain::RenameItemsListCommand()
 {
+    // Lists and drives are renamed in the properties window (a drive there names only its node).
     QTreeWidgetItem* node = cTreeView1->SelectedItem();
-    if (node && IsCDNode(cTreeView::Key(node))) {
-        // A drive has no list file: its caption is renamed in the properties window.
-        if (node->text(0) == QLatin1String("Items Lists"))
-            return CommandEnd::Ended;
-        RunCommand(QStringLiteral("Items List Properties"));
-        return CommandEnd::Finished;
-    }
-    if (!node || !IsListNode(cTreeView::Key(node)))
+    if (!node || !(IsListNode(cTreeView::Key(node)) || IsCDNode(cTreeView::Key(node))) ||
+        node->text(0) == QLatin1String("Items Lists"))
         return CommandEnd::Ended;
-    cTreeView1->StartLabelEdit(node);
+    RunCommand(QStringLiteral("Items List Properties"));
     return CommandEnd::Finished;
 }
 

@@ -368,13 +368,20 @@ TEST_F(ListsWindowTest, NewRenameAndRemoveLists)
     EXPECT_TRUE(cancel);
     EXPECT_EQ(tree()->SelectedItem(), node);
 
-    cancel = false;
-    main->cTreeView1_AfterLabelEdit(node, "Rock", cancel);
+    // "Rename Items List" renames in the list's properties window.
+    run("Rename Items List");
+    frmDirProperties* dialog = frmDirProperties::current();
+    ASSERT_NE(dialog, nullptr);
+    auto* folderName = testwidgets::child<QLineEdit>(dialog, "txtFolderName");
+    EXPECT_EQ(folderName->text(), "New Items List 1");
+    folderName->setText("Rock");
+    QTest::mouseClick(testwidgets::child<QPushButton>(dialog, "cmdOk"), Qt::LeftButton);
     waitLoaded();
-    EXPECT_FALSE(cancel);
+    QTRY_COMPARE(frmDirProperties::current(), nullptr);
     EXPECT_TRUE(QFileInfo::exists(listFile("Rock.flst")));
     EXPECT_FALSE(QFileInfo::exists(listFile("New Items List 1.flst")));
     EXPECT_EQ(cTreeView::Key(tree()->SelectedItem()), listFile("Rock.flst"));
+    EXPECT_EQ(tree()->SelectedItem()->text(0), "Rock");
     // The renamed list takes the next change.
     const QString b = tone("b.wav", 1.0);
     drop(grid()->viewport(), {b});
