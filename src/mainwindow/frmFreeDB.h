@@ -28,7 +28,6 @@ public:
     // Form_Unload, then the window goes (a modal show ends) and is deleted; the main window's
     // reference to it is cleared at once, so the next lookup loads a fresh one.
     void Unload();
-    bool IsUnloaded() const { return m_unloaded; }
 
     // Checks that the server can be reached and starts the lookup. False when it cannot be
     // reached: the user has been told and the window is unloaded.
@@ -58,7 +57,7 @@ protected:
     void reject() override;
 
 private:
-    // Server, time-out and client names, in the order the component takes them.
+    // Time-out, server host and port: the settings' server, else the component's own.
     void ConfigureServer();
     void DeleteWhenIdle();
     frmMain* m_main;

@@ -254,8 +254,6 @@ public:
     // "-addaudiocd": opens the first drive that holds a disc with tracks.
     void SelectFirstAudioCD();
     void cAudioCDRipper1_Error(int32_t code, const QString& text);
-    // True while a drive's tracks are being written into the grid.
-    bool IsLoadingAudioCD() const { return m_bLoadingCD; }
 
     // --- the preview player (frmMain_player.cpp) ---
     cPlayer* cPlayer1 = nullptr;
@@ -319,6 +317,7 @@ private:
     void BuildAudioCDs();
     void AddAudioCDNodes();
     void ShowAudioCDNode(QTreeWidgetItem* node);
+    // True while a drive's tracks are being written into the grid.
     bool m_bLoadingCD = false;
 
     // The lists area (frmMain_lists.cpp).

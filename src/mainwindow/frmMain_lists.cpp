@@ -69,6 +69,14 @@ void reportUnsaved(const QString& key, const QString& error, QWidget* owner)
                      platform::vbExclamation, QString(), owner);
 }
 
+// What the list commands cannot do on a drive's tracks is told in an information box; the
+// trailing blanks widen it.
+void refuseOnDrive(const char* text, QWidget* owner)
+{
+    platform::MsgBox(QString::fromLatin1(text) + QString(20, QLatin1Char(' ')),
+                     platform::vbOKOnly | platform::vbInformation, QString(), owner);
+}
+
 // A left click on a label runs the handler: the list name over the grid opens the list's
 // properties, the one way to them while the lists tree is hidden.
 class LabelClick : public QObject {
@@ -665,9 +673,7 @@ frmMain::CommandEnd frmMain::AddFilesCommand()
 {
     const QString key = SelectedNodeKey();
     if (IsCDNode(key)) {
-        platform::MsgBox(QStringLiteral("Adding new items to the Audio CD List is not possible.") +
-                             QString(20, QLatin1Char(' ')),
-                         platform::vbOKOnly | platform::vbInformation, QString(), this);
+        refuseOnDrive("Adding new items to the Audio CD List is not possible.", this);
         return CommandEnd::Ended;
     }
     if (!ListRowsShown())
@@ -804,8 +810,7 @@ void frmMain::OpenDestFolder(const QString& sDir)
 frmMain::CommandEnd frmMain::SaveAsCommand()
 {
     if (IsCDNode(SelectedNodeKey())) {
-        platform::MsgBox(QStringLiteral("Nothing to save.") + QString(20, QLatin1Char(' ')),
-                         platform::vbOKOnly | platform::vbInformation, QString(), this);
+        refuseOnDrive("Nothing to save.", this);
         return CommandEnd::Ended;
     }
     const int current = cGrid1->SelectedRow();
@@ -860,9 +865,7 @@ frmMain::CommandEnd frmMain::MarkUnmarkAllCommand()
 frmMain::CommandEnd frmMain::RemoveItemCommand()
 {
     if (IsCDNode(SelectedNodeKey())) {
-        platform::MsgBox(QStringLiteral("Cannot remove items from Audio CD.") +
-                             QString(20, QLatin1Char(' ')),
-                         platform::vbOKOnly | platform::vbInformation, QString(), this);
+        refuseOnDrive("Cannot remove items from Audio CD.", this);
         return CommandEnd::Ended;
     }
     if (m_items->Rows() == 0)
