@@ -3,6 +3,7 @@
 #include "tooldialogs/ToolJobSteps.h"
 
 #include "components/audio/cAudioConverter.h"
+#include "components/burn/OpticalDrives.h"
 #include "components/burn/cAudioDataBurner.h"
 #include "components/burn/cBurner.h"
 #include "components/cGrid.h"
@@ -725,8 +726,12 @@ void frmDataBurner3::DoEndEvents()
     }
     if (chkOpenCDdrive->isChecked())
         cAudioDataBurner1->OpenTray(cboDrv->currentText().left(1));
-    if (events.chkOpenDestFolder)
-        actions.OpenFolder(this, cboDrv->currentText().left(2));
+    if (events.chkOpenDestFolder) {
+        // A drive's files have no folder of their own here; the image drive's are its images.
+        optical::Drive drive;
+        if (optical::findDrive(cboDrv->currentText().left(1), &drive) && drive.image)
+            actions.OpenFolder(this, optical::imageFolder());
+    }
     if (events.chkNoticeApp) {
         if (MainWindowServices* main = mainWindowServices())
             actions.RunProgram(main->GetNoticAppParameters());

@@ -302,6 +302,26 @@ TEST_F(DataCdMaker, CopyOnlyBurnsTheSourcesUnchanged)
     EXPECT_EQ(burntest::folderEntries(work), QStringList());
 }
 
+// "Open destination folder" after a burn to the image drive shows the folder that holds the
+// images, with either engine: the drive's name is no folder here.
+TEST_F(DataCdMaker, OpenDestinationFolderShowsTheImageFolder)
+{
+    const QVector<ListItem> rows = threeSources();
+    for (int engine : {0, 1}) {
+        SCOPED_TRACE(engine);
+        for (const QString& f : isoFiles())
+            QFile::remove(images + "/" + f);
+        actions.calls.clear();
+        launch(rows, [&](QDialog* d) {
+            testwidgets::child<QCheckBox>(d, "chkDoNotConvertSource")->setChecked(true);
+            testwidgets::child<QCheckBox>(d, "chkOpenDestFolder")->setChecked(true);
+            presenter().messageAnswers = {platform::vbOK};
+            EXPECT_EQ(burn(d, engine).last(), "Done.");
+        });
+        EXPECT_EQ(actions.calls, QStringList{"open " + images});
+    }
+}
+
 // Abort while converting: no burn question, no image; the finished rows stay in the work folder
 // until the window closes, which empties it.
 TEST_F(DataCdMaker, AbortWhileConvertingOffersNoBurn)
