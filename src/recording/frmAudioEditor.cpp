@@ -85,6 +85,9 @@ void frmAudioEditor::Form_Load()
                    Qt::MSWindowsFixedSizeDialogHint);
     SetFormIcon(this, QStringLiteral("document_pulse"), false);
     auto* layout = new QVBoxLayout(this);
+    // A fixed border: the window takes the size of its contents and the user cannot resize or
+    // maximise it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     picTitle = named(new QFrame(this), QStringLiteral("picTitle"));
     picTitle->setAutoFillBackground(true);

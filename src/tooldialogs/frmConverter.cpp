@@ -26,6 +26,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <tuple>
+
 namespace {
 // "h:mm:ss" as seconds; -1 for a text that is no time of day.
 int32_t timeOfDaySeconds(const QString& text)
@@ -127,10 +129,9 @@ BatchJobLoop::TaskResult frmConverter::ConvertTask(int lRow)
             name, path, !chkOverWrite->isChecked(),
             [this](int32_t code, const QString& text) { cAudioConverter1_Error(code, text); }))
         return *refused;
-    if (Cell(lRow, ciRangeAll) != QLatin1String("1")) {
-        cAudioConverter1->RangeStart(Cell(lRow, ciRangeStartTime).toInt());
-        cAudioConverter1->RangeLength(Cell(lRow, ciRangeLengthTime).toInt());
-    }
+    const auto [rangeStart, rangeLength] = RowRange(lRow);
+    cAudioConverter1->RangeStart(rangeStart);
+    cAudioConverter1->RangeLength(rangeLength);
     cAudioConverter1->OutputFile(path);
     // An abort confirmed while this row was being prepared stops the job before it converts.
     if (m_loop.AbortRequested())
@@ -138,6 +139,13 @@ BatchJobLoop::TaskResult frmConverter::ConvertTask(int lRow)
     m_job->Start();
     ConvertAhead(lRow);
     return BatchJobLoop::TaskResult::Started;
+}
+
+std::pair<int32_t, int32_t> frmConverter::RowRange(int row) const
+{
+    if (Cell(row, ciRangeAll) == QLatin1String("1"))
+        return {0, 0}; // the whole file
+    return {Cell(row, ciRangeStartTime).toInt(), Cell(row, ciRangeLengthTime).toInt()};
 }
 
 void frmConverter::ConvertAhead(int lRow)
@@ -157,11 +165,7 @@ void frmConverter::ConvertAhead(int lRow)
     next.request() = cAudioConverter1->Request();
     ApplyRowTags(next, *m_rows, row, TagContext(row));
     next.request().inputFile = Cell(row, ciFile);
-    next.request().rangeStart = next.request().rangeLength = 0;
-    if (Cell(row, ciRangeAll) != QLatin1String("1")) {
-        next.request().rangeStart = Cell(row, ciRangeStartTime).toInt();
-        next.request().rangeLength = Cell(row, ciRangeLengthTime).toInt();
-    }
+    std::tie(next.request().rangeStart, next.request().rangeLength) = RowRange(row);
     next.request().outputFile = path;
     // Building names and tags lets pending events run: the row may have ended meanwhile and the
     // job gone on (or stopped) without this.

@@ -8,6 +8,9 @@
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/frmToolDialog.h"
 
+#include <cstdint>
+#include <utility>
+
 class cAudioConverter;
 class QTimer;
 class ToolJob;
@@ -43,6 +46,8 @@ private:
     void cAudioConverter1_Aborted();
     TagTokenContext TagContext() const;
     TagTokenContext TagContext(int row) const;
+    // The row's range in seconds as the component takes it: start and length 0 for the whole file.
+    std::pair<int32_t, int32_t> RowRange(int row) const;
     // Lets the component convert the row after lRow while lRow converts.
     void ConvertAhead(int lRow);
 

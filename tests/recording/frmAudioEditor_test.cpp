@@ -94,6 +94,12 @@ TEST_F(AudioEditorWindow, LabelsStartWithTheirNamesAndFollowTheFileAndTheSelecti
     EXPECT_EQ(text(w().lblLength), "Length");
     EXPECT_EQ(text(w().lblSelectedTime), "Time End");
     EXPECT_FALSE(w().txtWavFile->isVisibleTo(&w()));
+    // A fixed border with a close button only, as the other fixed dialogs.
+    EXPECT_FALSE(w().windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w().windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(w().windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
+    w().show();
+    EXPECT_EQ(w().minimumSize(), w().maximumSize());
     // The toolbar's keys in order, with their captions and tips.
     const QStringList keys = {"Play",    "Pause",          "Stop", "Zoom",
                               "Restore", "Save Selection", "Abort"};

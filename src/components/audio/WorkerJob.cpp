@@ -5,6 +5,13 @@
 
 void WorkerJob::Context::progress(int percent) const
 {
+    // Work that reports often with the same percent would otherwise fill the owner's queue, and
+    // the held reports while a handler runs, with reports that are dropped anyway.
+    int last = m_lastQueued.load();
+    do {
+        if (percent <= last)
+            return;
+    } while (!m_lastQueued.compare_exchange_weak(last, percent));
     WorkerJob* owner = m_owner;
     const quint64 job = m_job;
     owner->post(job, [owner, job, percent] {

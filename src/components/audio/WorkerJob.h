@@ -48,6 +48,8 @@ public:
         WorkerJob* m_owner;
         quint64 m_job;
         const std::atomic<bool>& m_abort;
+        // The highest percent queued so far: a value not above it would be dropped on arrival.
+        mutable std::atomic<int> m_lastQueued{-1};
     };
     using Work = std::function<Outcome(const Context&)>;
 
