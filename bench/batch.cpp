@@ -6,13 +6,10 @@
 // lame is that of one lame process. With BENCH_HIDDEN set the converter's window is not shown,
 // which leaves out its drawing. Ends with `ratio batch V` (our time over lame's).
 
-#include "components/audio/AudioTags.h"
-#include "id3/Id3TagWriter.h"
 #include "itemlists/ItemsListModel.h"
-#include "itemlists/ListItem.h"
-#include "settings/SettingsValues.h"
-#include "tooldialogs/EndOfJob.h"
 #include "tooldialogs/frmToolDialog.h"
+
+#include "ToolJobBench.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,14 +31,6 @@
 #include <cstdio>
 
 namespace {
-
-class NoActions : public EndOfJobActions {
-public:
-    void PlaySound(const QString&) override {}
-    void OpenFolder(QWidget*, const QString&) override {}
-    void RunProgram(const QString&) override {}
-    void TurnOffCountdown(int) override {}
-};
 
 QByteArray toneWav(double seconds, int rate)
 {
@@ -115,22 +104,12 @@ int main(int argc, char** argv)
         if (!f.open(QIODevice::WriteOnly) || f.write(wav) != wav.size())
             return 1;
         files << path;
-        ListItem item;
-        item.setText(ciItemName, QStringLiteral("t%1.wav").arg(i));
-        item.setText(ciTime, QStringLiteral("00:00:02"));
-        item.setText(ciFile, path);
-        item.setText(ciRangeAll, QStringLiteral("1"));
-        item.setText(ciTagTitle, QStringLiteral("[ITEM_NAME]"));
-        item.setText(ciTagTrack, QStringLiteral("[TRACK_NUM]"));
-        rows << item;
+        rows << benchjob::row(path, QStringLiteral("t%1.wav").arg(i), QStringLiteral("00:00:02"),
+                              QStringLiteral("[ITEM_NAME]"));
     }
 
-    g_lMp3Bitrate = 128;
-    g_lMp3Quality = 5;
-    g_lMp3SampleRate = 44100;
-    g_lMp3ModeIndex = 1;
-    setMp3TagWriter(WriteId3Tags);
-    NoActions quiet;
+    benchjob::useMp3Settings();
+    benchjob::NoActions quiet;
     setEndOfJobActions(&quiet);
 
     // Ours: the converter as the main window opens it, its Convert button, until the job ends.

@@ -6,17 +6,13 @@
 // the reference's).
 
 #include "cdwriting/frmDataBurner3.h"
-#include "components/audio/AudioTags.h"
 #include "components/burn/OpticalDrives.h"
-#include "id3/Id3TagWriter.h"
 #include "itemlists/ItemsListModel.h"
-#include "itemlists/ListItem.h"
 #include "platform/Presenter.h"
-#include "settings/SettingsValues.h"
-#include "tooldialogs/EndOfJob.h"
 #include "tooldialogs/frmToolDialog.h"
 
 #include "BenchTiming.h"
+#include "ToolJobBench.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,14 +28,6 @@
 #include <cstdio>
 
 namespace {
-
-class NoActions : public EndOfJobActions {
-public:
-    void PlaySound(const QString&) override {}
-    void OpenFolder(QWidget*, const QString&) override {}
-    void RunProgram(const QString&) override {}
-    void TurnOffCountdown(int) override {}
-};
 
 // Answers OK to "Burn CD?" and keeps every other dialog closed.
 class BurnPresenter : public platform::Presenter {
@@ -83,22 +71,12 @@ int main(int argc, char** argv)
         if (i > 0 && !QFile::copy(first, path))
             return 1;
         files << path;
-        ListItem item;
-        item.setText(ciItemName, QStringLiteral("t%1.wav").arg(i));
-        item.setText(ciTime, QStringLiteral("00:03:00"));
-        item.setText(ciFile, path);
-        item.setText(ciRangeAll, QStringLiteral("1"));
-        item.setText(ciTagTitle, QStringLiteral("t%1").arg(i));
-        item.setText(ciTagTrack, QStringLiteral("[TRACK_NUM]"));
-        rows << item;
+        rows << benchjob::row(path, QStringLiteral("t%1.wav").arg(i), QStringLiteral("00:03:00"),
+                              QStringLiteral("t%1").arg(i));
     }
 
-    g_lMp3Bitrate = 128;
-    g_lMp3Quality = 5;
-    g_lMp3SampleRate = 44100;
-    g_lMp3ModeIndex = 1;
-    setMp3TagWriter(WriteId3Tags);
-    NoActions quiet;
+    benchjob::useMp3Settings();
+    benchjob::NoActions quiet;
     setEndOfJobActions(&quiet);
     BurnPresenter answers;
     platform::setPresenter(&answers);
