@@ -108,6 +108,7 @@ frmFreeDB::frmFreeDB(frmMain* main) : QDialog(main), m_main(main)
     connect(cFreeDB1, &cFreeDB::State, this, &frmFreeDB::cFreeDB1_State);
     connect(cFreeDB1, &cFreeDB::DiscArtist, this, &frmFreeDB::cFreeDB1_DiscArtist);
     connect(cFreeDB1, &cFreeDB::DiscTitle, this, &frmFreeDB::cFreeDB1_DiscTitle);
+    connect(cFreeDB1, &cFreeDB::DiscYearGenre, this, &frmFreeDB::cFreeDB1_DiscYearGenre);
     connect(cFreeDB1, &cFreeDB::TrackInfo, this, &frmFreeDB::cFreeDB1_TrackInfo);
     connect(cFreeDB1, &cFreeDB::QueryDone, this, &frmFreeDB::cFreeDB1_QueryDone);
     connect(cFreeDB1, &cFreeDB::Error, this, &frmFreeDB::cFreeDB1_Error);
@@ -187,6 +188,8 @@ bool frmFreeDB::GetFreeDB()
     cFreeDB1->ClientHost(clientHost());
     cFreeDB1->ClientName(QStringLiteral("clsCDDB"));
     cFreeDB1->ClientVersion(QStringLiteral("v0.5"));
+    m_year.clear();
+    m_genre.clear();
     cFreeDB1->Query();
     return true;
 }
@@ -222,6 +225,12 @@ void frmFreeDB::cFreeDB1_DiscTitle(const QString& text)
     lblAlbumName->setText(text);
 }
 
+void frmFreeDB::cFreeDB1_DiscYearGenre(const QString& year, const QString& genre)
+{
+    m_year = year;
+    m_genre = genre;
+}
+
 void frmFreeDB::cFreeDB1_TrackInfo(const QString& artist, int16_t track, const QString& title)
 {
     ItemsListModel& rows = *m_main->m_items;
@@ -232,6 +241,14 @@ void frmFreeDB::cFreeDB1_TrackInfo(const QString& artist, int16_t track, const Q
     rows.setText(track, ciItemName, title + QStringLiteral(".cda"));
     rows.setText(track, ciTagArtist, artist);
     rows.setText(track, ciTagAlbum, lblAlbumName->text());
+    // The rest of what the database knows goes into the tags too, so a ripped track carries its
+    // title, number, year and genre; what the entry leaves out keeps the row's default.
+    rows.setText(track, ciTagTitle, title);
+    rows.setText(track, ciTagTrack, QString::number(track));
+    if (!m_year.isEmpty())
+        rows.setText(track, ciTagYear, m_year);
+    if (!m_genre.isEmpty())
+        rows.setText(track, ciTagGen, m_genre);
     if (track != rows.Rows())
         return;
     // The last track: the drive's node is named after the disc.

@@ -37,6 +37,7 @@ public:
     void cFreeDB1_State(const QString& text);
     void cFreeDB1_DiscArtist(const QString& text);
     void cFreeDB1_DiscTitle(const QString& text);
+    void cFreeDB1_DiscYearGenre(const QString& year, const QString& genre);
     void cFreeDB1_TrackInfo(const QString& artist, int16_t track, const QString& title);
     void cFreeDB1_QueryDone();
     void cFreeDB1_Error(int32_t code, const QString& text);
@@ -62,4 +63,7 @@ private:
     void DeleteWhenIdle();
     frmMain* m_main;
     bool m_unloaded = false;
+    // The disc's year and genre, written into every track's tags.
+    QString m_year;
+    QString m_genre;
 };

@@ -196,7 +196,17 @@ QString frmAudioEditorProc::CreateID3TagsString(const QString& text) const
 void frmAudioEditorProc::cmdAbort_Click()
 {
     // No question: the window closes when the converter says it has stopped.
-    cAudioConverter1->Abort();
+    if (cAudioConverter1->isConverting()) {
+        cAudioConverter1->Abort();
+        return;
+    }
+    // Not started yet: it never will be, as after an abort.
+    if (Timer1->isActive()) {
+        cAudioConverter1_Aborted();
+        return;
+    }
+    // An error is shown: the window closes as its close box closes it.
+    reject();
 }
 
 void frmAudioEditorProc::cAudioConverter1_Progress(int32_t percent)

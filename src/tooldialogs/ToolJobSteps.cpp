@@ -80,10 +80,11 @@ QString FilesCountText(int row, int rows)
 
 QString ProgressCaption(const QProgressBar* current, const QProgressBar* total)
 {
-    const double percent =
-        total->maximum() > 0 ? double(total->value()) / total->maximum() * 100 : 0;
+    // Whole percents, as the current item's: the share reached so far, never 100 before it is.
+    const qint64 percent =
+        total->maximum() > 0 ? qint64(total->value()) * 100 / total->maximum() : 0;
     return QStringLiteral("Converting... [ ") + QString::number(current->value()) +
-           QStringLiteral("% / ") + QLocale().toString(percent, 'g', 15) + QStringLiteral("% ]");
+           QStringLiteral("% / ") + QString::number(percent) + QStringLiteral("% ]");
 }
 
 OverwriteAnswer AskOverwrite(const QString& path, QWidget* owner,

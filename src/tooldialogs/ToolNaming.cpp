@@ -72,3 +72,11 @@ QString SubFolderPart(bool ticked, const QString& name)
         return QString();
     return name + QLatin1Char('/');
 }
+
+QString OutputFolderPath(const QString& destination, const QString& subFolderPart)
+{
+    QString folder = destination;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + subFolderPart;
+}

@@ -37,3 +37,8 @@ bool IsUsableOutputName(const QString& name);
 
 // The text of the sub-folder box followed by "/" when the box is ticked and not empty; else "".
 QString SubFolderPart(bool ticked, const QString& name);
+
+// The folder a job writes into: the destination as typed, with the "/" that ends it added when
+// missing, and the sub-folder part. The job's files, the sub-folder it creates and the folder it
+// opens at the end are all this one path.
+QString OutputFolderPath(const QString& destination, const QString& subFolderPart);

@@ -565,7 +565,7 @@ void frmToolDialog::lblOpenDestinationDestinationFolder_Click()
 {
     if (!txtToPath->currentText().endsWith(QLatin1Char('/')))
         txtToPath->setEditText(txtToPath->currentText() + QLatin1Char('/'));
-    const QString folder = txtToPath->currentText() + GetSubFolderPart();
+    const QString folder = OutputFolder();
     if (!IsFolder(folder)) {
         const int answer = platform::MsgBox(
             QStringLiteral("The folder ") + folder + QStringLiteral(" does not exist.") +
@@ -698,17 +698,14 @@ frmToolDialog::CheckRowOutput(const QString& name, const QString& path, bool ask
 
 QString frmToolDialog::OutputFolder() const
 {
-    QString folder = txtToPath->currentText();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder + GetSubFolderPart();
+    return OutputFolderPath(txtToPath->currentText(), GetSubFolderPart());
 }
 
 void frmToolDialog::CreateSubFolder()
 {
     if (!chkCreateSubFolder->isChecked())
         return;
-    const QString folder = txtToPath->currentText() + GetSubFolderPart();
+    const QString folder = OutputFolder();
     CreateFolderPath(folder.left(folder.size() - 1));
 }
 
@@ -793,7 +790,7 @@ EndOfJobInput frmToolDialog::JobEndInput() const
 {
     EndOfJobInput input;
     input.soundFile = g_sPlayAtEnd;
-    input.folder = txtToPath->currentText() + GetSubFolderPart();
+    input.folder = OutputFolder();
     if (MainWindowServices* main = mainWindowServices())
         input.commandLine = main->GetNoticAppParameters();
     return input;

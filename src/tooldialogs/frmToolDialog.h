@@ -128,8 +128,9 @@ protected:
     void Log(const QString& message);
     // A cell of the dialog's rows; empty for a row that is not there.
     QString Cell(int row, int column) const;
-    // The folder a job writes into: the destination (one typed without its closing "/" still
-    // names the folder, not a prefix) and the sub folder when one is asked for.
+    // The folder a job writes into, creates and opens at its end: the destination (one typed
+    // without its closing "/" still names the folder, not a prefix) and the sub folder when one
+    // is asked for.
     QString OutputFolder() const;
     // The ticked sub folder, created; a failure shows when its files cannot be written.
     void CreateSubFolder();

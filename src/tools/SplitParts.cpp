@@ -38,6 +38,30 @@ SplitPlan refused()
     return plan;
 }
 
+// Exactly `count` parts that cover the whole source: the cuts fall on the whole seconds nearest
+// to the even shares, so lengths differ by a second at most, and the last part runs to the end
+// (its fraction of a second included). A source shorter than one second per part is refused.
+SplitPlan planParts(double count, double seconds)
+{
+    const std::optional<int32_t> parts = wholeNumber(count);
+    if (!parts || *parts < 1 || seconds / *parts < 1)
+        return refused();
+    SplitPlan plan;
+    plan.totalMaximum = *parts * 100;
+    std::vector<int64_t> cuts;
+    for (int64_t k = 0; k < *parts; ++k)
+        cuts.push_back(int64_t(std::nearbyint(double(k) * seconds / *parts)));
+    cuts.push_back(int64_t(std::ceil(seconds)));
+    for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const int64_t length = cuts[k + 1] - cuts[k];
+        if (length < 1 || length > std::numeric_limits<int32_t>::max())
+            return refused();
+        plan.parts.push_back({int32_t(k + 1), int32_t(cuts[k]), int32_t(length)});
+    }
+    plan.partLength = plan.parts.front().length;
+    return plan;
+}
+
 } // namespace
 
 QString SplitRefusalText()
@@ -54,17 +78,12 @@ SplitPlan PlanSplit(SplitMode mode, const QString& amountText, int32_t sourceLen
     if (!amount || *amount == 0)
         return refused();
     SplitPlan plan;
-    std::optional<int32_t> length;
-    std::optional<int32_t> maximum;
-    if (mode == SplitMode::ByParts) {
-        length = wholeNumber(seconds / *amount);
-        maximum = wholeNumber(*amount * 100);
-    } else {
-        if (*amount >= seconds)
-            return refused();
-        length = wholeNumber(*amount);
-        maximum = wholeNumber(seconds / *amount * 100);
-    }
+    if (mode == SplitMode::ByParts)
+        return planParts(*amount, seconds);
+    if (*amount >= seconds)
+        return refused();
+    const std::optional<int32_t> length = wholeNumber(*amount);
+    const std::optional<int32_t> maximum = wholeNumber(seconds / *amount * 100);
     if (!length || *length < 1 || !maximum)
         return refused();
     plan.partLength = *length;

@@ -23,9 +23,12 @@ struct SplitPart {
 struct SplitPlan {
     // Empty when the split can run; else the message the window shows, and no job starts.
     QString refusal;
-    int32_t partLength = 0;       // whole seconds, every part alike
-    int32_t totalMaximum = 0;     // the total bar's maximum
-    std::vector<SplitPart> parts; // in order; ceiling(source length / part length) of them
+    int32_t partLength = 0;   // whole seconds: by seconds every part's, by parts the first's
+    int32_t totalMaximum = 0; // the total bar's maximum
+    // In order. By parts: the count asked for (to the nearest whole number), their lengths a
+    // second apart at most, together the whole source. By seconds: ceiling(source length / part
+    // length) of them, all of the part length.
+    std::vector<SplitPart> parts;
 };
 
 // The message of every refused split.

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -304,5 +305,15 @@ void frmCDRipper::SetDestination()
 
 QString frmCDRipper::MakeDestFileName(int lRow) const
 {
-    return RowFileName(*m_rows, lRow, m_jobPattern, m_jobFormat);
+    // A track has no file of its own to name it: its file name is its item name, "Track01.cda"
+    // as the disc was read or the title the CD database gave it. A title's "/" names no folder.
+    FileNameRow name;
+    name.row = lRow;
+    if (m_rows->isRow(lRow)) {
+        name.itemName = m_rows->text(lRow, ciItemName);
+        name.file = QString(name.itemName).replace(QLatin1Char('/'), QLatin1Char('-'));
+    }
+    name.targetCaption = m_jobFormat;
+    name.now = QDateTime::currentDateTime();
+    return ExpandFileNamePattern(m_jobPattern, name);
 }

@@ -117,6 +117,7 @@ void frmSplitter::cmdConvert_Click()
                          this);
         return;
     }
+    m_parts = plan.parts;
     m_lPartIndex = 1;
     m_lPartStart = 0;
     m_lPartLength = plan.partLength;
@@ -130,8 +131,10 @@ void frmSplitter::ConvertTracks()
 {
     SetIdle(false);
     int32_t r = 0;
-    // A part starts while its start lies before the end of the source, fraction included.
-    if (m_lSourceLength / 1000.0 > m_lPartStart) {
+    // The plan's parts, each starting before the end of the source, fraction included.
+    if (m_lPartIndex >= 1 && size_t(m_lPartIndex) <= m_parts.size()) {
+        m_lPartStart = m_parts[size_t(m_lPartIndex) - 1].start;
+        m_lPartLength = m_parts[size_t(m_lPartIndex) - 1].length;
         r = m_abortRequested ? 2 : ConvertTask();
         if (r == 0)
             return;
@@ -171,7 +174,6 @@ int32_t frmSplitter::ConvertTask()
 void frmSplitter::NextPart()
 {
     ++m_lPartIndex;
-    m_lPartStart += m_lPartLength;
     ConvertTracks();
 }
 
@@ -180,7 +182,7 @@ void frmSplitter::cAudioConverter1_Progress(int32_t percent)
     if (percent < 1)
         return;
     prgCurrnet->setValue(percent);
-    // The last, shorter part and extra parts of a rounded count run past the maximum: shown full.
+    // The last, shorter part of a split by seconds runs past the maximum: shown full.
     prgTotal->setValue(std::min(prgTotal->maximum(), (m_lPartIndex - 1) * 100 + percent));
     setWindowTitle(g_sProductName + QLatin1Char(' ') + g_sVersion);
 }

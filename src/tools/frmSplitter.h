@@ -9,6 +9,7 @@
 #include "tools/SplitParts.h"
 
 #include <memory>
+#include <vector>
 
 class cAudioConverter;
 
@@ -58,6 +59,8 @@ private:
 
     cAudioConverter* cAudioConverter1 = nullptr;
     std::unique_ptr<SplitterEngine> m_engine;
+    // The parts of the running job, in order; the index picks the current one.
+    std::vector<SplitPart> m_parts;
     int32_t m_lPartIndex = 0;
     int32_t m_lPartStart = 0;
     int32_t m_lPartLength = 0;

@@ -58,6 +58,8 @@ struct Events {
     std::vector<Track> tracks;
     std::vector<std::pair<int, QString>> errors;
     int done = 0;
+    QString year;
+    QString genre;
     QStringList order; // the kinds of event, as they came
     qint64 ms = 0;     // from Query to the last event
 };
@@ -90,6 +92,12 @@ Events query(cFreeDB& db, int timeoutMs = 30000, bool abortAtOnce = false)
         e.title = t;
         seen("DiscTitle");
     });
+    c << QObject::connect(&db, &cFreeDB::DiscYearGenre,
+                          [&](const QString& year, const QString& genre) {
+                              e.year = year;
+                              e.genre = genre;
+                              seen("DiscYearGenre");
+                          });
     c << QObject::connect(&db, &cFreeDB::TrackInfo,
                           [&](const QString& artist, int16_t track, const QString& title) {
                               e.tracks.push_back({artist, track, title});
@@ -214,6 +222,9 @@ TEST_F(CdFreeDB, AMatchGivesTheDiscAndItsTracks)
         EXPECT_EQ(e.discId, expectedId());
         EXPECT_EQ(e.artist, QStringLiteral("Группа Тест"));
         EXPECT_EQ(e.title, QStringLiteral("Альбом «Ёлка»"));
+        EXPECT_EQ(e.year, "2001");
+        EXPECT_EQ(e.genre, "Test");
+        EXPECT_LT(e.order.indexOf("DiscYearGenre"), e.order.indexOf("TrackInfo"));
         ASSERT_EQ(e.tracks.size(), 3u);
         // Tracks without an artist of their own carry the disc's; a title keeps its "/" (the
         // window cleans titles before they name files).

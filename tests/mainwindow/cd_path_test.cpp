@@ -200,8 +200,9 @@ TEST_F(CDPathTest, OpeningTheDriveNamesTracksAndNodeFromTheDatabase)
 }
 
 // "Audio CD Ripper" on the named drive: the window rips the node's disc, every track listed with
-// its mark, and writes the marked ones under the disc's name in files named after the titles; a
-// title holding "/" makes no folder.
+// its mark, and writes the marked ones under the disc's name in files named after the titles
+// (by "[item_name]" and by the opening pattern's "[file_name]"), tagged with what the database
+// gave; a title holding "/" makes no folder.
 TEST_F(CDPathTest, TheRipperWritesTheMarkedTracksNamedAfterTheDatabase)
 {
     openDisc();
@@ -240,9 +241,12 @@ TEST_F(CDPathTest, TheRipperWritesTheMarkedTracksNamedAfterTheDatabase)
         patterns->addItem("[123] [item_name].[dest_extension]");
         patterns->setCurrentIndex(patterns->count() - 1);
         auto* rip = testwidgets::child<QPushButton>(d, "cmdConvert");
-        // A lossless job, then an MP3 job in the same window.
+        // A lossless job, then an MP3 job in the same window with the pattern the window opens
+        // with ("[file_name].[source_extension].[dest_extension]").
+        const int custom = patterns->currentIndex();
         for (const QString& format : {kWav, kMp3}) {
             testwidgets::child<QComboBox>(d, "cboTargetFormat")->setCurrentText(format);
+            patterns->setCurrentIndex(format == kWav ? custom : 1);
             QTest::mouseClick(rip, Qt::LeftButton);
             EXPECT_TRUE(QTest::qWaitFor([&] { return rip->isEnabled(); }, 60000));
             EXPECT_FALSE(d->ItemFailed());
@@ -268,10 +272,18 @@ TEST_F(CDPathTest, TheRipperWritesTheMarkedTracksNamedAfterTheDatabase)
     const QString discFolder = out + folder + "/";
     const QString first = QStringLiteral("1 Up-Down ..-..-etc.cda.wav");
     const QString third = QStringLiteral("3 第三の曲.cda.wav");
-    const QString firstMp3 = QStringLiteral("1 Up-Down ..-..-etc.cda.mp3");
-    const QString thirdMp3 = QStringLiteral("3 第三の曲.cda.mp3");
-    EXPECT_EQ(QDir(discFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
-              (QStringList{firstMp3, first, thirdMp3, third}));
+    // The MP3 files are named by "[file_name]", which for a track is its title.
+    const QString thirdMp3 = QStringLiteral("第三の曲.cda.mp3");
+    QStringList files =
+        QDir(discFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    ASSERT_EQ(files.size(), 4) << files.join(" | ").toStdString();
+    EXPECT_TRUE(files.removeOne(first));
+    EXPECT_TRUE(files.removeOne(third));
+    EXPECT_TRUE(files.removeOne(thirdMp3));
+    ASSERT_EQ(files.size(), 1);
+    const QString firstMp3 = files[0];
+    EXPECT_TRUE(firstMp3.startsWith("Up-Down ") && firstMp3.endsWith("-etc.cda.mp3"))
+        << firstMp3.toStdString();
     const struct {
         QString file;
         int track;
@@ -287,12 +299,15 @@ TEST_F(CDPathTest, TheRipperWritesTheMarkedTracksNamedAfterTheDatabase)
         const QByteArray samples = decodedCdSamples(discFolder + r.file);
         EXPECT_TRUE(samples == m_disc.trackBytes[size_t(r.track - 1)]) << samples.size();
     }
-    // The MP3 files carry the database's artist and album that the rows got.
+    // The MP3 files carry what the database gave the rows: artist, album, title, track number,
+    // year and genre.
     const struct {
         QString file;
         double seconds;
         QString track;
-    } encoded[] = {{firstMp3, 150 / 75.0, "1"}, {thirdMp3, 338 / 75.0, "3"}};
+        QString title;
+    } encoded[] = {{firstMp3, 150 / 75.0, "1", "Up/Down ../../etc"},
+                   {thirdMp3, 338 / 75.0, "3", QStringLiteral("第三の曲")}};
     for (const auto& e : encoded) {
         SCOPED_TRACE(e.file.toStdString());
         const QJsonObject p = audiotest::probe(discFolder + e.file);
@@ -302,6 +317,9 @@ TEST_F(CDPathTest, TheRipperWritesTheMarkedTracksNamedAfterTheDatabase)
         EXPECT_EQ(tags["artist"].toString(), kArtist);
         EXPECT_EQ(tags["album"].toString(), kAlbum);
         EXPECT_EQ(tags["track"].toString(), e.track);
+        EXPECT_EQ(tags["title"].toString(), e.title);
+        EXPECT_EQ(tags["date"].toString(), "2001");
+        EXPECT_EQ(tags["genre"].toString(), "Test");
     }
 }
 

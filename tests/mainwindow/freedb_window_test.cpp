@@ -155,13 +155,18 @@ TEST_F(FreeDBWindowTest, AFullAnswerNamesEveryTrackAndTheDrive)
     EXPECT_TRUE(presenter().messages.isEmpty()) << presenter().messages.value(0).text.toStdString();
     EXPECT_EQ(itemNames(), (QStringList{"Up/Down ../../etc.cda", "Zweite Spur.cda",
                                         QStringLiteral("第三の曲.cda")}));
-    // A track without an artist of its own carries the disc's; every row the album.
+    // A track without an artist of its own carries the disc's; every row the album, the disc's
+    // year and genre, and its own title and number in the tags.
     const QStringList artists{kArtist, QStringLiteral("Gäste"), kArtist};
+    const QStringList titles{"Up/Down ../../etc", "Zweite Spur", QStringLiteral("第三の曲")};
     for (int row = 1; row <= 3; ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(cell(row, ciTagArtist), artists[row - 1]);
         EXPECT_EQ(cell(row, ciTagAlbum), kAlbum);
-        EXPECT_EQ(cell(row, ciTagTitle), QStringLiteral("Track %1").arg(row));
+        EXPECT_EQ(cell(row, ciTagTitle), titles[row - 1]);
+        EXPECT_EQ(cell(row, ciTagTrack), QString::number(row));
+        EXPECT_EQ(cell(row, ciTagYear), "2001");
+        EXPECT_EQ(cell(row, ciTagGen), "Test");
     }
     EXPECT_EQ(node->text(0), kArtist + " - " + kAlbum);
     EXPECT_EQ(main->lblListName->text(), node->text(0));

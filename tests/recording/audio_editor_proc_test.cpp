@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -172,13 +173,40 @@ TEST_F(AudioEditorProcTest, AnErrorKeepsTheWindowOpenWithItsReason)
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.outcome(), Outcome::Closed);
     EXPECT_FALSE(w.g_bConvertTo);
-    // Abort with nothing running does nothing; the close box ends it without an abort.
+    // The window's one button closes it, as the close box does: no abort to report.
     QTest::mouseClick(w.cmdAbort, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(w.isVisible());
-    w.close();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.outcome(), Outcome::Closed);
+
+    // The close box after an error ends it the same way.
+    frmAudioEditorProc again;
+    again.show();
+    QSignalSpy againError(again.cAudioConverter1, &cAudioConverter::Error);
+    again.ConvertFile(source, target);
+    ASSERT_TRUE(againError.wait(60000));
+    again.close();
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(again.outcome(), Outcome::Closed);
+}
+
+// "Abort" before the first tick has started the conversion: none starts, and the window ends as
+// aborted.
+TEST_F(AudioEditorProcTest, AbortBeforeTheConversionStartsEndsItAborted)
+{
+    frmAudioEditorProc w;
+    w.show();
+    QSignalSpy progress(w.cAudioConverter1, &cAudioConverter::Progress);
+    QSignalSpy done(w.cAudioConverter1, &cAudioConverter::Done);
+    w.ConvertFile(source, target);
+    QTest::mouseClick(w.cmdAbort, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.outcome(), Outcome::Aborted);
+    EXPECT_EQ(w.lblCurrentTrack->text(), "Aborted.");
+    // The tick that would start it is disarmed, and nothing runs.
+    EXPECT_FALSE(testwidgets::child<QTimer>(&w, "Timer1")->isActive());
+    EXPECT_FALSE(w.cAudioConverter1->isConverting());
+    EXPECT_EQ(progress.count() + done.count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 TEST_F(AudioEditorProcTest, TheCloseBoxDuringAConversionStopsItQuietly)

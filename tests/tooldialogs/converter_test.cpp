@@ -312,6 +312,28 @@ TEST_F(ConverterTest, OverwriteQuestionsAndFailedItemsDecideTheEnd)
               QStringList({"sound " + g_sPlayAtEnd, "open " + out, "run notify done"}));
 }
 
+// A destination typed without its closing "/" still names the folder: with the sub-folder ticked
+// the job creates, writes into and opens at its end that one folder, and makes nothing beside it.
+TEST_F(ConverterTest, ADestinationWithoutItsSlashHoldsTheSubFolder)
+{
+    const QString dest = dir.path() + "/dest";
+    QDir().mkpath(dest);
+    QStringList log;
+    launch({row(tone("a.wav"), "a.wav"), row(tone("b.wav"), "b.wav")}, [&](QDialog* d) {
+        testwidgets::child<QCheckBox>(d, "chkCreateSubFolder")->setChecked(true);
+        testwidgets::child<QLineEdit>(d, "txtUndeForlder")->setText("Live");
+        log = runJob(d, kWav, dest);
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Done.");
+    });
+    EXPECT_FALSE(log.join('|').contains("Error")) << log.join('|').toStdString();
+    EXPECT_EQ(QDir(dest + "/Live").entryList(QDir::Files, QDir::Name),
+              QStringList({"a.wav", "b.wav"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"dest", "out"}));
+    EXPECT_EQ(actions.calls, QStringList({"sound " + g_sPlayAtEnd, "open " + dest + "/Live/",
+                                          "run notify done", "countdown 30"}));
+}
+
 // While a row converts, the next is converted ahead. Two rows that write the same file: the
 // second's question comes only after the first is in place, and what the answer leaves is
 // exactly what it would leave without the work done ahead.

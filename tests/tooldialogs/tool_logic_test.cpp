@@ -7,9 +7,11 @@
 #include "tooldialogs/BatchJobLoop.h"
 #include "tooldialogs/EndOfJob.h"
 #include "tooldialogs/TagTokens.h"
+#include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
 
 #include <QLocale>
+#include <QProgressBar>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,35 @@ TEST(OutputNames, SubFolderPart)
     EXPECT_EQ(SubFolderPart(true, ""), "");
     EXPECT_EQ(SubFolderPart(false, "Live"), "");
     EXPECT_EQ(SubFolderPart(true, " a/b"), " a/b/");
+}
+
+// One folder for the files, the created sub-folder and the folder opened at the end, whether or
+// not the destination was typed with its closing "/".
+TEST(OutputNames, OutputFolderPath)
+{
+    EXPECT_EQ(OutputFolderPath("/music/dest", "Live/"), "/music/dest/Live/");
+    EXPECT_EQ(OutputFolderPath("/music/dest/", "Live/"), "/music/dest/Live/");
+    EXPECT_EQ(OutputFolderPath("/music/dest", ""), "/music/dest/");
+    EXPECT_EQ(OutputFolderPath("/music/dest/", ""), "/music/dest/");
+}
+
+// The caption while an item runs shows both percentages whole.
+TEST(JobCaption, WholePercents)
+{
+    QProgressBar current;
+    QProgressBar total;
+    current.setRange(0, 100);
+    current.setValue(97);
+    total.setRange(0, 600);
+    total.setValue(497);
+    EXPECT_EQ(ProgressCaption(&current, &total), "Converting... [ 97% / 82% ]");
+    total.setRange(0, 300);
+    total.setValue(50);
+    EXPECT_EQ(ProgressCaption(&current, &total), "Converting... [ 97% / 16% ]");
+    total.setValue(299);
+    EXPECT_EQ(ProgressCaption(&current, &total), "Converting... [ 97% / 99% ]");
+    total.setValue(300);
+    EXPECT_EQ(ProgressCaption(&current, &total), "Converting... [ 97% / 100% ]");
 }
 
 TEST_F(TagTokensTest, TokensExpandInOrderAndCascade)

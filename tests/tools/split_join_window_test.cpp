@@ -1,10 +1,12 @@
-// The splitter window: its parts as they reach the conversion component (a recording stand-in),
-// its refusals and ends; and one real split through the window, joined back by the joiner window.
+// The splitter window on the real conversion component: its parts as files (checked by ffprobe),
+// its refusals, failed parts (a full disk), existing parts and aborts; and one real split joined
+// back by the joiner window.
 
 #include "audio_support.h"
 
 #include "../tooldialogs/RecordingActions.h"
 #include "../tooldialogs/RecordingMainWindow.h"
+#include "DiskLimit.h"
 #include "QtPrinters.h"
 #include "ScriptedPresenter.h"
 #include "Widgets.h"
@@ -41,60 +43,6 @@ namespace {
 
 const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
 const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
-
-// Writes down every part it is asked for and ends each with Done (or Error for the parts named),
-// always queued, as the real component does.
-class RecordingEngine : public SplitterEngine {
-public:
-    explicit RecordingEngine(int32_t lengthMs) : m_lengthMs(lengthMs) {}
-    QStringList* calls = nullptr;
-    QList<int> failing; // numbers of the parts that end with Error
-    int32_t SourceLength(const QString& path) override
-    {
-        *calls << "open " + QFileInfo(path).fileName();
-        return m_lengthMs;
-    }
-    void SetPart(const QString& input, int32_t start, int32_t length,
-                 const QString& output) override
-    {
-        m_part = QString("%1 %2 %3 %4")
-                     .arg(QFileInfo(input).fileName())
-                     .arg(start)
-                     .arg(length)
-                     .arg(QFileInfo(output).fileName());
-    }
-    void Start() override
-    {
-        *calls << m_part;
-        ++m_started;
-        m_running = true;
-        const bool fail = failing.contains(m_started);
-        QTimer::singleShot(0, this, [this, fail] {
-            if (!m_running)
-                return;
-            m_running = false;
-            if (fail)
-                emit Error(7, "cannot write");
-            else
-                emit Done();
-        });
-    }
-    void Abort() override
-    {
-        if (!m_running)
-            return;
-        m_running = false;
-        QTimer::singleShot(0, this, [this] { emit Aborted(); });
-    }
-    bool isRunning() const override { return m_running; }
-    void Close() override { m_running = false; }
-
-private:
-    int32_t m_lengthMs;
-    QString m_part;
-    int m_started = 0;
-    bool m_running = false;
-};
 
 // The log without the times of day that begin its lines.
 QStringList transcript(const QDialog* d)
@@ -157,14 +105,12 @@ protected:
     }
     static ScriptedPresenter& presenter() { return ScriptedPresenter::instance(); }
 
-    // The splitter as the main window opens it, on `engine` (the real component when null).
-    std::unique_ptr<ToolDialogLaunch> openSplitter(const QString& source,
-                                                   std::unique_ptr<SplitterEngine> engine = {})
+    // The splitter as the main window opens it.
+    std::unique_ptr<ToolDialogLaunch> openSplitter(const QString& source)
     {
         ToolDialogLauncher launcher;
-        auto* handed = engine.release();
-        launcher.Register("frmSplitter", [handed](const frmToolDialog::Shape& s, QWidget* o) {
-            return std::make_unique<frmSplitter>(s, o, std::unique_ptr<SplitterEngine>(handed));
+        launcher.Register("frmSplitter", [](const frmToolDialog::Shape& s, QWidget* o) {
+            return std::make_unique<frmSplitter>(s, o);
         });
         auto tool = launcher.CreateToolDialog("frmSplitter", nullptr);
         tool->SetFileToSplit(source);
@@ -197,8 +143,21 @@ protected:
         auto* convert = testwidgets::child<QPushButton>(d, "cmdConvert");
         QTest::mouseClick(convert, Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return convert->isEnabled(); }, 120000));
-        // Let queued ends of a stand-in settle.
-        QTest::qWait(20);
+    }
+    // A mono sine at 8 kHz of `seconds`, and WAV parts written in the same shape, so a part's
+    // size and length follow from its seconds.
+    QString source(const QString& name, double seconds)
+    {
+        g_lWavSampleRate = 8000;
+        g_lWavChannelsIndex = 0;
+        g_lWavBitsPerSample = 16;
+        return makeTone(dir.filePath(name), seconds, 8000, 1);
+    }
+    // The part files in the output folder, by name.
+    QStringList partFiles() const
+    {
+        return QDir(out).entryList({"Part_*"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                                   QDir::Name);
     }
     static void splitMode(QDialog* d, bool byParts, const QString& amount)
     {
@@ -214,60 +173,49 @@ protected:
     RecordingMainWindow main{RecordingMainWindow::Balloons::TextOnly};
 };
 
-TEST_F(SplitJoinWindowTest, PartsReachTheConverterAsRangesWithTheirNames)
+// Each part is a file of its range: by parts exactly the count asked for, covering the whole
+// source; by seconds one per whole part length and one for the rest.
+TEST_F(SplitJoinWindowTest, PartsAreWrittenAsRangesWithTheirNames)
 {
     const struct {
         const char* what;
-        int32_t lengthMs;
+        double seconds;
         bool byParts;
         QString amount;
-        QStringList parts; // "start length" of each part
+        std::vector<double> parts; // the seconds of each part file
         int totalMaximum;
     } cases[] = {
-        {"60 s in 6", 60000, true, "6", {"0 10", "10 10", "20 10", "30 10", "40 10", "50 10"}, 600},
-        {"61 s in 6",
-         61000,
-         true,
-         "6",
-         {"0 10", "10 10", "20 10", "30 10", "40 10", "50 10", "60 10"},
-         600},
-        {"75 s in 6",
-         75000,
-         true,
-         "6",
-         {"0 12", "12 12", "24 12", "36 12", "48 12", "60 12", "72 12"},
-         600},
-        {"3.1 s in 6", 3100, true, "6", {"0 1", "1 1", "2 1", "3 1"}, 600},
-        {"95 s by 10 s",
-         95000,
-         false,
-         "10",
-         {"0 10", "10 10", "20 10", "30 10", "40 10", "50 10", "60 10", "70 10", "80 10", "90 10"},
-         950},
-        {"10.5 s by 10 s", 10500, false, "10", {"0 10", "10 10"}, 105},
+        {"61 s in 6", 61, true, "6", {10, 10, 10, 11, 10, 10}, 600},
+        {"20:00 in 7", 1200, true, "7", {171, 172, 171, 172, 171, 172, 171}, 700},
+        {"3.5 s in 3", 3.5, true, "3", {1, 1, 1.5}, 300},
+        {"10.5 s by 10 s", 10.5, false, "10", {10, 0.5}, 105},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         presenter().reset();
         actions.calls.clear();
         main.balloons.clear();
-        QStringList calls;
-        auto engine = std::make_unique<RecordingEngine>(c.lengthMs);
-        engine->calls = &calls;
-        auto tool = openSplitter("/music/song.mp3", std::move(engine));
+        for (const QString& old : partFiles())
+            QFile::remove(out + old);
+        auto tool = openSplitter(source("song.wav", c.seconds));
         QDialog* d = tool->dialog();
         splitMode(d, c.byParts, c.amount);
         testwidgets::child<QCheckBox>(d, "chkPlaySound")->setChecked(true);
-        run(d, kMp3, out);
+        run(d, kWav, out);
 
-        QStringList expected = {"open song.mp3"};
-        QStringList log = {"Preparing to split: song.mp3..", "Destination format: MP3"};
-        for (int i = 0; i < c.parts.size(); ++i) {
-            expected << QString("song.mp3 %1 Part_%2_song.MP3").arg(c.parts[i]).arg(i + 1);
-            log << "Start to split: song.mp3..."
+        QStringList names;
+        QStringList log = {"Preparing to split: song.wav..", "Destination format: WAV"};
+        for (size_t i = 0; i < c.parts.size(); ++i) {
+            names << QString("Part_%1_song.WAV").arg(i + 1);
+            log << "Start to split: song.wav..."
                 << "Done.";
         }
-        EXPECT_EQ(calls, expected);
+        names.sort();
+        EXPECT_EQ(partFiles(), names);
+        for (size_t i = 0; i < c.parts.size(); ++i) {
+            const QString part = out + QString("Part_%1_song.WAV").arg(i + 1);
+            EXPECT_NEAR(probe(part)["duration"].toDouble(), c.parts[i], 0.001) << i + 1;
+        }
         EXPECT_EQ(transcript(d), log);
         EXPECT_EQ(testwidgets::child<QProgressBar>(d, "prgTotal")->maximum(), c.totalMaximum);
         EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Done.");
@@ -279,30 +227,29 @@ TEST_F(SplitJoinWindowTest, PartsReachTheConverterAsRangesWithTheirNames)
 
 TEST_F(SplitJoinWindowTest, SplitsThatCannotRunShowTheMessageAndStartNothing)
 {
+    const QString noAudio = writeFile(dir.filePath("noaudio.mp3"), "not audio at all");
     const struct {
         const char* what;
-        int32_t lengthMs;
+        QString file;
         bool byParts;
         QString amount;
     } cases[] = {
-        {"3.0 s in 6", 3000, true, "6"},
-        {"10.0 s by 10 s", 10000, false, "10"},
-        {"a source that cannot be measured", 0, true, "6"},
-        {"parts that are no number", 60000, true, "six"},
-        {"0 parts", 60000, true, "0"},
-        {"seconds below one", 60000, false, "0.4"},
+        {"3.0 s in 6", source("three.wav", 3), true, "6"},
+        {"5 s in 6: no part of a second", source("five.wav", 5), true, "6"},
+        {"10.0 s by 10 s", source("ten.wav", 10), false, "10"},
+        {"a source that cannot be measured", noAudio, true, "6"},
+        {"parts that are no number", source("sixty.wav", 60), true, "six"},
+        {"0 parts", dir.filePath("sixty.wav"), true, "0"},
+        {"seconds below one", dir.filePath("sixty.wav"), false, "0.4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         presenter().reset();
-        QStringList calls;
-        auto engine = std::make_unique<RecordingEngine>(c.lengthMs);
-        engine->calls = &calls;
-        auto tool = openSplitter("/music/song.mp3", std::move(engine));
+        auto tool = openSplitter(c.file);
         QDialog* d = tool->dialog();
         splitMode(d, c.byParts, c.amount);
         run(d, kWav, out);
-        EXPECT_EQ(calls, QStringList({"open song.mp3"}));
+        EXPECT_TRUE(partFiles().isEmpty()) << partFiles().join(' ').toStdString();
         ASSERT_EQ(presenter().messages.size(), 1);
         EXPECT_EQ(presenter().messages[0].text, "Source file length is to small.       ");
         EXPECT_EQ(presenter().messages[0].icon(), platform::vbInformation);
@@ -312,51 +259,62 @@ TEST_F(SplitJoinWindowTest, SplitsThatCannotRunShowTheMessageAndStartNothing)
     }
 }
 
-// A failing part is logged and the job goes on with the next number and range; the end skips only
-// the turn-off. Answering No for an existing part ends the job as aborted without an "Aborted."
-// line; Cancel writes one.
+// A part the full disk cannot hold is logged and the job goes on with the next number and range;
+// the end skips only the turn-off. The destination, typed without its closing "/", holds the
+// sub-folder: the parts go there and the end opens it. Answering No for an existing part ends
+// the job as aborted without an "Aborted." line; Cancel writes one.
 TEST_F(SplitJoinWindowTest, FailedPartsAndExistingPartsEndTheJobAsThePartSays)
 {
     {
-        QStringList calls;
-        auto engine = std::make_unique<RecordingEngine>(30000);
-        engine->calls = &calls;
-        engine->failing = {2};
-        auto tool = openSplitter("/music/song.mp3", std::move(engine));
+        // 61 s in 6: the fourth part has 11 s, one more than the others, and only it outgrows
+        // the disk (10 s of 8 kHz 16-bit mono are 160000 bytes).
+        const QString song = source("song.wav", 61);
+        auto tool = openSplitter(song);
         QDialog* d = tool->dialog();
-        splitMode(d, true, "3");
-        for (const char* box :
-             {"chkPlaySound", "chkOpenDestFolder", "chkNoticeApp", "chkTurnOffComputer"})
+        splitMode(d, true, "6");
+        for (const char* box : {"chkPlaySound", "chkOpenDestFolder", "chkNoticeApp",
+                                "chkTurnOffComputer", "chkCreateSubFolder"})
             testwidgets::child<QCheckBox>(d, box)->setChecked(true);
-        run(d, kWav, out);
-        EXPECT_EQ(calls.mid(1),
-                  QStringList({"song.mp3 0 10 Part_1_song.WAV", "song.mp3 10 10 Part_2_song.WAV",
-                               "song.mp3 20 10 Part_3_song.WAV"}));
-        EXPECT_EQ(
-            transcript(d).mid(2),
-            QStringList({"Start to split: song.mp3...", "Done.", "Start to split: song.mp3...",
-                         "Error: cannot write(7)", "Start to split: song.mp3...", "Done."}));
-        EXPECT_EQ(actions.calls,
-                  QStringList({"sound " + g_sPlayAtEnd, "open " + out, "run notify done"}));
+        {
+            testsupport::DiskLimit full(170000);
+            run(d, kWav, dir.path() + "/out");
+        }
+        const QStringList log = transcript(d);
+        ASSERT_EQ(log.size(), 14) << log.join(" | ").toStdString();
+        EXPECT_EQ(log.mid(2, 6), QStringList({"Start to split: song.wav...", "Done.",
+                                              "Start to split: song.wav...", "Done.",
+                                              "Start to split: song.wav...", "Done."}));
+        EXPECT_EQ(log[8], "Start to split: song.wav...");
+        EXPECT_TRUE(log[9].startsWith("Error: ")) << log[9].toStdString();
+        EXPECT_EQ(log.mid(10), QStringList({"Start to split: song.wav...", "Done.",
+                                            "Start to split: song.wav...", "Done."}));
+        EXPECT_EQ(QDir(out + "Lists").entryList(QDir::Files, QDir::Name),
+                  QStringList({"Part_1_song.WAV", "Part_2_song.WAV", "Part_3_song.WAV",
+                               "Part_5_song.WAV", "Part_6_song.WAV"}));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+                  QStringList({"out"}));
+        EXPECT_EQ(actions.calls, QStringList({"sound " + g_sPlayAtEnd, "open " + out + "Lists/",
+                                              "run notify done"}));
     }
     for (int answer : {platform::vbNo, platform::vbCancel}) {
         SCOPED_TRACE(answer);
         presenter().reset();
         main.balloons.clear();
         actions.calls.clear();
+        for (const QString& old : partFiles())
+            QFile::remove(out + old);
         QFile existing(out + "Part_3_song.WAV");
         ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
         existing.close();
-        QStringList calls;
-        auto engine = std::make_unique<RecordingEngine>(60000);
-        engine->calls = &calls;
-        auto tool = openSplitter("/music/song.mp3", std::move(engine));
+        auto tool = openSplitter(source("song.wav", 60));
         QDialog* d = tool->dialog();
         testwidgets::child<QCheckBox>(d, "chkPlaySound")->setChecked(true);
         presenter().messageAnswers = {answer};
         run(d, kWav, out);
-        EXPECT_EQ(calls.size(), 3); // open, parts 1 and 2
-        QStringList tail = {"Start to split: song.mp3...", "File already exists."};
+        EXPECT_EQ(partFiles(),
+                  QStringList({"Part_1_song.WAV", "Part_2_song.WAV", "Part_3_song.WAV"}));
+        EXPECT_EQ(QFileInfo(out + "Part_3_song.WAV").size(), 0);
+        QStringList tail = {"Start to split: song.wav...", "File already exists."};
         if (answer == platform::vbCancel)
             tail << "Aborted.";
         EXPECT_EQ(transcript(d).mid(6), tail);
@@ -370,46 +328,48 @@ TEST_F(SplitJoinWindowTest, FailedPartsAndExistingPartsEndTheJobAsThePartSays)
     }
 }
 
-// "Abort" does nothing while no job runs; confirmed during a part it aborts that part, and no
-// part follows.
+// "Abort" does nothing while no job runs; confirmed while a part is being written it aborts that
+// part, which leaves no file, and no part follows. The next job starts again from part 1.
 TEST_F(SplitJoinWindowTest, AbortEndsTheJobAfterThePartThatRuns)
 {
-    QStringList calls;
-    auto engine = std::make_unique<RecordingEngine>(60000);
-    engine->calls = &calls;
-    auto tool = openSplitter("/music/song.mp3", std::move(engine));
+    // Parts of 20 s of CD audio encoded to MP3 take long enough to be caught under way.
+    auto tool = openSplitter(makeTone(dir.filePath("song.wav"), 120, 44100, 2));
     QDialog* d = tool->dialog();
     testwidgets::child<QCheckBox>(d, "chkPlaySound")->setChecked(true);
     auto* abort = testwidgets::child<QPushButton>(d, "cmdAbort");
     QTest::mouseClick(abort, Qt::LeftButton);
     EXPECT_TRUE(presenter().messages.isEmpty());
 
+    testwidgets::child<QComboBox>(d, "cboTargetFormat")->setCurrentText(kMp3);
     testwidgets::child<QComboBox>(d, "txtToPath")->setEditText(out);
     auto* convert = testwidgets::child<QPushButton>(d, "cmdConvert");
+    auto* current = testwidgets::child<QProgressBar>(d, "prgCurrnet");
     QTest::mouseClick(convert, Qt::LeftButton);
     ASSERT_FALSE(convert->isEnabled());
+    // Under way: the first part has reported progress.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current->value() > 0; }, 60000));
     presenter().messageAnswers = {platform::vbNo, platform::vbYes};
     QTest::mouseClick(abort, Qt::LeftButton); // answered No: the part goes on
     QTest::mouseClick(abort, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return convert->isEnabled(); }, 5000));
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return convert->isEnabled(); }, 60000));
     ASSERT_EQ(presenter().messages.size(), 2);
     EXPECT_EQ(presenter().messages[1].text, "Abort operation?" + QString(38, ' '));
-    EXPECT_EQ(calls.size(), 2); // open and part 1
-    EXPECT_EQ(transcript(d).mid(2), QStringList({"Start to split: song.mp3...", "Aborted."}));
+    EXPECT_TRUE(partFiles().isEmpty()) << partFiles().join(' ').toStdString();
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(transcript(d).mid(2), QStringList({"Start to split: song.wav...", "Aborted."}));
     EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Aborted.");
     EXPECT_EQ(main.balloons, QStringList({"Aborted."}));
     EXPECT_TRUE(actions.calls.isEmpty());
 
-    // The next job starts again from part 1.
-    calls.clear();
+    splitMode(d, true, "2");
     run(d, kWav, out);
-    EXPECT_EQ(calls.size(), 7);
-    EXPECT_EQ(calls[1], "song.mp3 0 10 Part_1_song.WAV");
+    EXPECT_EQ(partFiles(), QStringList({"Part_1_song.WAV", "Part_2_song.WAV"}));
+    EXPECT_NEAR(probe(out + "Part_1_song.WAV")["duration"].toDouble(), 60, 0.001);
+    EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Done.");
 }
 
-// One real split of a 61 s file through the window: six parts of 10 s and one of 1 s, which the
-// joiner window puts back together into a WAV with the source's very samples.
+// One real split of a 61 s file into 6 through the window: six parts, one of them a second longer,
+// which the joiner window puts back together into a WAV with the source's very samples.
 TEST_F(SplitJoinWindowTest, ARealSplitJoinedBackByTheJoinerGivesTheSourceSamples)
 {
     // Noise: a part cut one sample off cannot match by chance, as a periodic tone could.
@@ -426,15 +386,17 @@ TEST_F(SplitJoinWindowTest, ARealSplitJoinedBackByTheJoinerGivesTheSourceSamples
     run(d, kWav, out);
     EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Done.");
     QVector<ListItem> rows;
-    for (int i = 1; i <= 7; ++i) {
+    const double seconds[] = {10, 10, 10, 11, 10, 10};
+    for (int i = 1; i <= 6; ++i) {
         const QString part = out + QString("Part_%1_noise.WAV").arg(i);
         SCOPED_TRACE(part.toStdString());
         ASSERT_TRUE(QFileInfo(part).isFile());
         const QJsonObject p = probe(part);
         EXPECT_EQ(p["codec_name"].toString(), "pcm_s16le");
-        EXPECT_NEAR(p["duration"].toDouble(), i < 7 ? 10.0 : 1.0, 0.0001);
+        EXPECT_NEAR(p["duration"].toDouble(), seconds[i - 1], 0.0001);
         rows << fileRow(part);
     }
+    EXPECT_FALSE(QFileInfo::exists(out + "Part_7_noise.WAV"));
     splitter.reset();
 
     auto joiner = openJoiner(rows);
@@ -450,8 +412,8 @@ TEST_F(SplitJoinWindowTest, ARealSplitJoinedBackByTheJoinerGivesTheSourceSamples
     const QByteArray got = rawSamples(joined, dir.filePath("got.raw"));
     EXPECT_EQ(got.size(), want.size());
     EXPECT_TRUE(got == want);
-    QStringList log = {"Preparing to join: 7 tracks.", "Destination format: WAV"};
-    for (int i = 1; i <= 7; ++i)
+    QStringList log = {"Preparing to join: 6 tracks.", "Destination format: WAV"};
+    for (int i = 1; i <= 6; ++i)
         log << QString("Add Part_%1_noise.WAV...").arg(i);
     log << "Done.";
     EXPECT_EQ(transcript(j), log);

@@ -14,16 +14,24 @@ using namespace audiotest;
 
 namespace {
 
-// The starts of the parts of a plan, each part requested with the plan's full length.
-std::vector<int32_t> startsOf(const SplitPlan& plan)
+// The parts of a plan as "start length", numbered in order.
+QStringList partsOf(const SplitPlan& plan)
 {
-    std::vector<int32_t> starts;
+    QStringList parts;
     for (const SplitPart& p : plan.parts) {
-        EXPECT_EQ(p.index, int32_t(starts.size() + 1));
-        EXPECT_EQ(p.length, plan.partLength);
-        starts.push_back(p.start);
+        EXPECT_EQ(p.index, int32_t(parts.size() + 1));
+        parts << QString("%1 %2").arg(p.start).arg(p.length);
     }
-    return starts;
+    return parts;
+}
+
+// By seconds every part is asked for with the same length.
+QStringList even(int32_t length, std::initializer_list<int32_t> starts)
+{
+    QStringList parts;
+    for (int32_t start : starts)
+        parts << QString("%1 %2").arg(start).arg(length);
+    return parts;
 }
 
 // Samples of a file as ffmpeg decodes them, interleaved 16-bit.
@@ -38,6 +46,9 @@ QByteArray rawSamples(const QString& path, const QString& rawPath)
 
 } // namespace
 
+// By parts: exactly the count asked for, cut on the whole seconds nearest to the even shares,
+// the last running to the end of the source. By seconds: one part per whole part length and one
+// for the rest.
 TEST(SplitParts, PartsFollowTheLengthTheModeAndTheRounding)
 {
     const struct {
@@ -45,42 +56,52 @@ TEST(SplitParts, PartsFollowTheLengthTheModeAndTheRounding)
         SplitMode mode;
         QString amount;
         int32_t sourceMs;
-        int32_t partLength;
-        std::vector<int32_t> starts;
+        QStringList parts; // "start length"
         int32_t totalMaximum;
     } cases[] = {
-        {"60 s in 6", SplitMode::ByParts, "6", 60000, 10, {0, 10, 20, 30, 40, 50}, 600},
-        // The seventh part starts at 60 s and is asked for 10 s although 1 s is left.
-        {"61 s in 6", SplitMode::ByParts, "6", 61000, 10, {0, 10, 20, 30, 40, 50, 60}, 600},
-        // 12.5 s goes to the even 12.
-        {"75 s in 6", SplitMode::ByParts, "6", 75000, 12, {0, 12, 24, 36, 48, 60, 72}, 600},
-        {"3.1 s in 6", SplitMode::ByParts, "6", 3100, 1, {0, 1, 2, 3}, 600},
-        {"60 s in 1", SplitMode::ByParts, "1", 60000, 60, {0}, 100},
-        {"27 s in 2", SplitMode::ByParts, "2", 27000, 14, {0, 14}, 200}, // 13.5 to the even 14
-        {"95 s by 10 s",
-         SplitMode::BySeconds,
-         "10",
-         95000,
-         10,
-         {0, 10, 20, 30, 40, 50, 60, 70, 80, 90},
-         950},
-        {"10.5 s by 10 s", SplitMode::BySeconds, "10", 10500, 10, {0, 10}, 105},
-        {"30 s by 2.5 s",
-         SplitMode::BySeconds,
-         "2.5",
-         30000,
-         2, // 2.5 to the even 2
-         {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28},
-         1200},
-        {"20 s by 3.5 s", SplitMode::BySeconds, " 3.5 ", 20000, 4, {0, 4, 8, 12, 16}, 571},
+        {"60 s in 6", SplitMode::ByParts, "6", 60000, even(10, {0, 10, 20, 30, 40, 50}), 600},
+        {"61 s in 6",
+         SplitMode::ByParts,
+         "6",
+         61000,
+         {"0 10", "10 10", "20 10", "30 11", "41 10", "51 10"},
+         600},
+        {"75 s in 6",
+         SplitMode::ByParts,
+         "6",
+         75000,
+         {"0 12", "12 13", "25 13", "38 12", "50 12", "62 13"},
+         600},
+        {"20:00 in 7",
+         SplitMode::ByParts,
+         "7",
+         1200000,
+         {"0 171", "171 172", "343 171", "514 172", "686 171", "857 172", "1029 171"},
+         700},
+        // The last part reaches the whole second past the end, so the fraction is in it.
+        {"3.1 s in 3", SplitMode::ByParts, "3", 3100, {"0 1", "1 1", "2 2"}, 300},
+        {"5 s in 5", SplitMode::ByParts, "5", 5000, even(1, {0, 1, 2, 3, 4}), 500},
+        {"60 s in 1", SplitMode::ByParts, "1", 60000, {"0 60"}, 100},
+        {"27 s in 2", SplitMode::ByParts, "2", 27000, {"0 14", "14 13"}, 200},
+        {"60 s in 2.5 (to the even 2)", SplitMode::ByParts, "2.5", 60000, {"0 30", "30 30"}, 200},
+        {"95 s by 10 s", SplitMode::BySeconds, "10", 95000,
+         even(10, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}), 950},
+        {"10.5 s by 10 s", SplitMode::BySeconds, "10", 10500, even(10, {0, 10}), 105},
+        {"30 s by 2.5 s (to the even 2)", SplitMode::BySeconds, "2.5", 30000,
+         even(2, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28}), 1200},
+        {"20 s by 3.5 s", SplitMode::BySeconds, " 3.5 ", 20000, even(4, {0, 4, 8, 12, 16}), 571},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const SplitPlan plan = PlanSplit(c.mode, c.amount, c.sourceMs);
         EXPECT_TRUE(plan.refusal.isEmpty());
-        EXPECT_EQ(plan.partLength, c.partLength);
-        EXPECT_EQ(startsOf(plan), c.starts);
+        EXPECT_EQ(partsOf(plan), c.parts);
         EXPECT_EQ(plan.totalMaximum, c.totalMaximum);
+        if (c.mode == SplitMode::ByParts && !plan.parts.empty()) {
+            const SplitPart& last = plan.parts.back();
+            EXPECT_GE((last.start + last.length) * 1000, c.sourceMs);
+            EXPECT_LT((last.start + last.length - 1) * 1000, c.sourceMs);
+        }
     }
 }
 
@@ -93,7 +114,10 @@ TEST(SplitParts, SplitsThatCannotRunAreRefusedWithTheMessage)
         QString amount;
         int32_t sourceMs;
     } cases[] = {
-        {"3.0 s in 6: 0.5 s goes to 0", SplitMode::ByParts, "6", 3000},
+        {"3.0 s in 6: 0.5 s a part", SplitMode::ByParts, "6", 3000},
+        // Parts of whole seconds: 5 s has no 6 parts of a second or more.
+        {"5 s in 6", SplitMode::ByParts, "6", 5000},
+        {"3.1 s in 6", SplitMode::ByParts, "6", 3100},
         {"a source of no length", SplitMode::ByParts, "6", 0},
         {"a count of 0", SplitMode::ByParts, "0", 60000},
         {"a count that is no number", SplitMode::ByParts, "six", 60000},
@@ -148,14 +172,14 @@ TEST(SplitParts, ARealSplitJoinedBackGivesTheSourceSamples)
     // Noise: a part cut one sample off cannot match by chance, as a periodic tone could.
     const QString source =
         makeSignal(dir.filePath("noise.wav"),
-                   "anoisesrc=duration=61:color=white:sample_rate=44100:amplitude=0.5:seed=7", 2);
+                   "anoisesrc=duration=61.5:color=white:sample_rate=44100:amplitude=0.5:seed=7", 2);
     ASSERT_FALSE(source.isEmpty());
 
     cAudioConverter converter;
     ASSERT_EQ(converter.OpenFile(source), 0);
     const SplitPlan plan = PlanSplit(SplitMode::ByParts, "6", converter.SourceLength());
     ASSERT_TRUE(plan.refusal.isEmpty());
-    ASSERT_EQ(plan.parts.size(), 7u);
+    ASSERT_EQ(plan.parts.size(), 6u);
 
     const QString caption = "WAV - Waveform Audio Format (*.wav)";
     converter.OutputFormat(1);
@@ -174,12 +198,14 @@ TEST(SplitParts, ARealSplitJoinedBackGivesTheSourceSamples)
         joiner.AddFile(dir.filePath(name), -1, -1);
     }
     EXPECT_EQ(names.first(), "Part_1_noise.WAV");
-    EXPECT_EQ(names.last(), "Part_7_noise.WAV");
+    EXPECT_EQ(names.last(), "Part_6_noise.WAV");
+    // Cut at 10, 20, 31, 41 and 51 s; the last part holds the half second past 61.
+    const double seconds[] = {10, 10, 11, 10, 10, 10.5};
     for (int i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i].toStdString());
         const QJsonObject p = probe(dir.filePath(names[i]));
         EXPECT_EQ(p["codec_name"].toString(), "pcm_s16le");
-        EXPECT_NEAR(p["duration"].toDouble(), i < 6 ? 10.0 : 1.0, 0.0001);
+        EXPECT_NEAR(p["duration"].toDouble(), seconds[i], 0.0001);
     }
 
     joiner.OutputFormat(1);
@@ -190,7 +216,7 @@ TEST(SplitParts, ARealSplitJoinedBackGivesTheSourceSamples)
     EXPECT_EQ(o.ends, 1);
     const QByteArray original = rawSamples(source, dir.filePath("source.raw"));
     const QByteArray joined = rawSamples(dir.filePath("joined.wav"), dir.filePath("joined.raw"));
-    ASSERT_EQ(original.size(), 61 * 44100 * 2 * 2);
+    ASSERT_EQ(original.size(), 61 * 44100 * 2 * 2 + 22050 * 2 * 2);
     EXPECT_EQ(joined.size(), original.size());
     EXPECT_TRUE(joined == original);
 }

@@ -263,8 +263,12 @@ void cFreeDB::Query()
 
         const QString artist = fromServer(cddb_disc_get_artist(disc.disc));
         const QString title = fromServer(cddb_disc_get_title(disc.disc));
+        const unsigned year = cddb_disc_get_year(disc.disc);
+        const QString yearText = year > 0 ? QString::number(year) : QString();
+        const QString genre = fromServer(cddb_disc_get_genre(disc.disc));
         report([this, artist] { emit DiscArtist(artist); });
         report([this, title] { emit DiscTitle(title); });
+        report([this, yearText, genre] { emit DiscYearGenre(yearText, genre); });
         const int count = cddb_disc_get_track_count(disc.disc);
         for (int i = 0; i < count; ++i) {
             cddb_track_t* t = cddb_disc_get_track(disc.disc, i);

@@ -50,7 +50,8 @@ public:
     // Timeout (at most 5 seconds, as the caller waits).
     bool IsConnected();
     // Starts the lookup and returns at once. The events follow: State on the way, DiscID,
-    // DiscArtist, DiscTitle and TrackInfo for each track of the entry, then QueryDone; or an
+    // DiscArtist, DiscTitle, DiscYearGenre and TrackInfo for each track of the entry, then
+    // QueryDone; or an
     // Error of code fdbFailed in place of QueryDone (after an Error of code fdbNoMatch,
     // QueryDone still comes).
     void Query();
@@ -67,6 +68,8 @@ signals:
     void DiscID(const QString& text);
     void DiscArtist(const QString& text);
     void DiscTitle(const QString& text);
+    // The entry's year ("" when it has none) and its genre as written (DGENRE; "" when none).
+    void DiscYearGenre(const QString& year, const QString& genre);
     void TrackInfo(const QString& artist, int16_t track, const QString& title);
     void QueryDone();
     void Error(int32_t code, const QString& text);
