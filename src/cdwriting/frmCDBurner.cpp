@@ -216,7 +216,8 @@ void frmCDBurner::cmdClose_Click()
 void frmCDBurner::OpenDriveRoot(bool endOfJob)
 {
     optical::Drive drive;
-    QString why = burnrules::noSuchDriveText(DriveLetter());
+    QString why = cboDrv->currentIndex() < 0 ? QStringLiteral("No CD burner was found.")
+                                             : burnrules::noSuchDriveText(DriveLetter());
     const QString folder =
         optical::findDrive(DriveLetter(), &drive) ? optical::driveFolder(drive, &why) : QString();
     if (!folder.isEmpty()) {
