@@ -1,5 +1,7 @@
 #include "cdwriting/frmCDBurner.h"
 
+#include "components/burn/BurnRules.h"
+#include "components/burn/DriveMount.h"
 #include "components/burn/OpticalDrives.h"
 #include "components/burn/cAudioBurner.h"
 #include "core/AppModes.h"
@@ -11,6 +13,7 @@
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingsValues.h"
+#include "tooldialogs/BatchJobLoop.h"
 #include "tooldialogs/EndOfJob.h"
 
 #include <QApplication>
@@ -103,7 +106,7 @@ void frmCDBurner::BuildBurnerOptions()
         l->setMinimumWidth(tw(5000));
     lblBrowse =
         makeLink(p, "lblOpenDestinationDestinationFolder", QStringLiteral("Browse with explorer"),
-                 QStringLiteral("Browse with the explorer."), [this] { OpenDriveRoot(); });
+                 QStringLiteral("Browse with the explorer."), [this] { OpenDriveRoot(false); });
     place(lblBrowse, 5000, 1560, 2000, 255);
     makeLabel(p, QStringLiteral("0 MIN"), 120, 1900);
     makeLabel(p, QStringLiteral("80 MIN"), 6400, 1900);
@@ -210,12 +213,22 @@ void frmCDBurner::cmdClose_Click()
     cAudioBurner1->CloseTray(DriveLetter());
 }
 
-void frmCDBurner::OpenDriveRoot()
+void frmCDBurner::OpenDriveRoot(bool endOfJob)
 {
-    // A drive's files have no folder of their own here; the image drive's are its images.
     optical::Drive drive;
-    if (optical::findDrive(DriveLetter(), &drive) && drive.image)
-        endOfJobActions().OpenFolder(this, optical::imageFolder());
+    QString why = cboDrv->currentIndex() < 0 ? QStringLiteral("No CD burner was found.")
+                                             : burnrules::noSuchDriveText(DriveLetter());
+    const QString folder =
+        optical::findDrive(DriveLetter(), &drive) ? optical::driveFolder(drive, &why) : QString();
+    if (!folder.isEmpty()) {
+        endOfJobActions().OpenFolder(this, folder);
+        return;
+    }
+    // Said where the user looks: in the log at the end of a burn, in a box for the link.
+    if (endOfJob)
+        Log(why);
+    else
+        platform::MsgBox(why, platform::vbInformation | platform::vbOKOnly, QString(), this);
 }
 
 void frmCDBurner::cmdConvert_Click()
@@ -228,14 +241,19 @@ void frmCDBurner::cmdConvert_Click()
     const int rows = m_rows->Rows();
     Log(QStringLiteral("Preparing to burn: ") + QString::number(rows) + QStringLiteral(" tracks."));
     m_bItemFailed = false;
+    m_refusedRows = 0;
     cTabControl1->setCurrentIndex(2);
     cTabControl1_TabClick(2);
     Log(QStringLiteral("List the files to burn..."));
     for (int row = 1; row <= rows; ++row) {
         const QString path = m_rows->text(row, ciFile);
-        if (!cAudioBurner1->AddFile(path))
+        if (!cAudioBurner1->AddFile(path)) {
             Log(QStringLiteral("Cannot add ") + GetFileName(path));
+            ++m_refusedRows;
+        }
     }
+    // A row left off the disc is a failed item: the end says so and the computer stays on.
+    m_bItemFailed = m_refusedRows > 0;
     BurnDisk();
 }
 
@@ -257,6 +275,7 @@ void frmCDBurner::BurnDisk()
         return;
     }
     const QString letter = DriveLetter();
+    cAudioBurner1->CdName(m_cdName);
     cAudioBurner1->BurnOption(true);
     cmdConvert->setEnabled(false);
     cAudioBurner1->Burn(letter, cboSpeed->currentData().toInt());
@@ -268,6 +287,8 @@ void frmCDBurner::cmdAbort_Click()
         return;
     cAudioBurner1->Abort();
     cmdConvert->setEnabled(true);
+    // No event follows an abort: the window ends the job itself, whatever stage it was at.
+    Stage(QStringLiteral("Aborted."));
     if (MainWindowServices* main = mainWindowServices())
         main->ShowBalloonTip(QStringLiteral("Aborted."),
                              g_sProductName + QLatin1Char(' ') + g_sVersion, 1, 30);
@@ -287,7 +308,9 @@ void frmCDBurner::cAudioBurner1_Progress(int16_t percent, int16_t track)
 void frmCDBurner::cAudioBurner1_Finished()
 {
     prgTotal->setValue(prgTotal->maximum());
-    Stage(QStringLiteral("Finished."));
+    if (!cAudioBurner1->imageFile().isEmpty())
+        Log(QStringLiteral("Image file: ") + cAudioBurner1->imageFile());
+    Stage(JobEndText(QStringLiteral("Finished."), m_refusedRows, m_rows->Rows()));
     cmdConvert->setEnabled(true);
     DoEndEvents();
 }
@@ -309,7 +332,7 @@ void frmCDBurner::DoEndEvents()
     if (events.chkPlaySound)
         actions.PlaySound(g_sPlayAtEnd);
     if (events.chkOpenDestFolder)
-        OpenDriveRoot();
+        OpenDriveRoot(true);
     if (events.chkNoticeApp) {
         if (MainWindowServices* main = mainWindowServices())
             actions.RunProgram(main->GetNoticAppParameters());

@@ -17,6 +17,8 @@ public:
     frmCDBurner(const Shape& shape, QWidget* owner);
     ~frmCDBurner() override;
 
+    // The launcher hands the list's name: the image drive names its pair after it.
+    void SetFolderName(const QString& name) override { m_cdName = name; }
     void BurnDisk();
     void DoEndEvents();
     bool ItemFailed() const { return m_bItemFailed; }
@@ -39,7 +41,8 @@ private:
     void cboDrv_Click();
     void cmdOpenCD_Click();
     void cmdClose_Click();
-    void OpenDriveRoot();
+    // Opens the folder showing the selected drive's files, or says why there is none.
+    void OpenDriveRoot(bool endOfJob);
     QString DriveLetter() const;
     void Log(const QString& message);
     void Stage(const QString& text);
@@ -59,5 +62,8 @@ private:
     QLabel* lblBrowse = nullptr;
     QCheckBox* chkOpenCDdrive = nullptr;
     bool m_bItemFailed = false;
+    // The rows of this burn that the burner refused: they are not on the disc.
+    int m_refusedRows = 0;
+    QString m_cdName;
     int32_t m_lastTrack = 0;
 };

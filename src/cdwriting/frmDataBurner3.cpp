@@ -3,6 +3,7 @@
 #include "tooldialogs/ToolJobSteps.h"
 
 #include "components/audio/cAudioConverter.h"
+#include "components/burn/DriveMount.h"
 #include "components/burn/OpticalDrives.h"
 #include "components/burn/cAudioDataBurner.h"
 #include "components/burn/cBurner.h"
@@ -727,10 +728,16 @@ void frmDataBurner3::DoEndEvents()
     if (chkOpenCDdrive->isChecked())
         cAudioDataBurner1->OpenTray(cboDrv->currentText().left(1));
     if (events.chkOpenDestFolder) {
-        // A drive's files have no folder of their own here; the image drive's are its images.
+        // The image drive's files are its images; a disc's are where the system mounted it.
         optical::Drive drive;
-        if (optical::findDrive(cboDrv->currentText().left(1), &drive) && drive.image)
-            actions.OpenFolder(this, optical::imageFolder());
+        QString why;
+        const QString folder = optical::findDrive(cboDrv->currentText().left(1), &drive)
+                                   ? optical::driveFolder(drive, &why)
+                                   : QString();
+        if (!folder.isEmpty())
+            actions.OpenFolder(this, folder);
+        else if (!why.isEmpty())
+            Log(why);
     }
     if (events.chkNoticeApp) {
         if (MainWindowServices* main = mainWindowServices())

@@ -407,6 +407,8 @@ frmMain::CommandEnd frmMain::AudioCDMakerCommand()
                                      QStringLiteral(" files, ") + m +
                                      QStringLiteral(" Min / 80 Min."),
                                  false);
+        // The CD's name, as the data CD maker's: the image drive names its pair after it.
+        tool.SetFolderName(SafeListName());
         CopyMarkedRows(tool);
     });
 }

@@ -6,6 +6,7 @@ void BatchJobLoop::Begin()
 {
     m_lCurrentRow = 1;
     m_bItemFailed = false;
+    m_failedItems = 0;
     m_abortRequested = false;
 }
 
@@ -25,6 +26,13 @@ BatchJobLoop::Pass BatchJobLoop::Walk(int rows, const std::function<TaskResult(i
     }
     pass.end = last == TaskResult::Started ? End::Done : End::Aborted;
     return pass;
+}
+
+QString JobEndText(const QString& word, int failed, int items)
+{
+    if (failed <= 0)
+        return word;
+    return word + QStringLiteral(" %1 of %2 items failed.").arg(failed).arg(items);
 }
 
 int32_t RoundHalfEven(double value)

@@ -1,5 +1,5 @@
 #pragma once
-// The row loop of a batch tool's job, without the window: the row cursor, the failed-item flag,
+// The row loop of a batch tool's job, without the window: the row cursor, the failed items,
 // the abort request and the decision between the "Done." and "Aborted." ends. The window starts
 // each row through its task and feeds the component's end events back; the loop keeps the rows'
 // order, so the rows a component reports always advance one by one from the first.
@@ -29,6 +29,7 @@ public:
     void ItemFailed()
     {
         m_bItemFailed = true;
+        ++m_failedItems;
         ++m_lCurrentRow;
     }
     // An abort confirmed while no row is converting: the next row is not started.
@@ -37,12 +38,20 @@ public:
 
     int CurrentRow() const { return m_lCurrentRow; }
     bool ItemFailedFlag() const { return m_bItemFailed; }
+    // The items of this job that ended with an error.
+    int FailedItems() const { return m_failedItems; }
 
 private:
     int m_lCurrentRow = 1;
     bool m_bItemFailed = false;
+    int m_failedItems = 0;
     bool m_abortRequested = false;
 };
+
+// What a job that ran to its end says: `word` ("Done.", "Finished.") alone when every item was
+// written, otherwise followed by how many of its `items` failed ("Done. 2 of 3 items failed."),
+// so a failure never hides behind a plain "Done." with its reason only in the log.
+QString JobEndText(const QString& word, int failed, int items);
 
 // Nearest whole number, halves to the even neighbour.
 int32_t RoundHalfEven(double value);

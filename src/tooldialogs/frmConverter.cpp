@@ -101,7 +101,7 @@ void frmConverter::ConvertTracks()
     // A job that ends without progress would otherwise keep the hourglass.
     m_busy.set(false);
     if (pass.end == BatchJobLoop::End::Done) {
-        ShowJobDone(rows);
+        ShowJobDone(rows, m_loop.FailedItems(), rows);
         DoEndEvents();
     } else {
         ShowJobAborted();

@@ -42,6 +42,8 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
+
 using namespace settingsui;
 
 namespace {
@@ -646,9 +648,12 @@ bool frmToolDialog::ConfirmAbort()
 {
     if (cmdConvert->isEnabled())
         return false;
-    return platform::MsgBox(QStringLiteral("Abort operation?") + QString(38, ' '),
-                            platform::vbInformation | platform::vbYesNo, QString(),
-                            this) == platform::vbYes;
+    const bool yes = platform::MsgBox(QStringLiteral("Abort operation?") + QString(38, ' '),
+                                      platform::vbInformation | platform::vbYesNo, QString(),
+                                      this) == platform::vbYes;
+    // The job's events run while the question is open: one that ended the job meanwhile keeps
+    // its end, which an abort now would only contradict.
+    return yes && !cmdConvert->isEnabled();
 }
 
 void frmToolDialog::SetIdle(bool idle)
@@ -769,12 +774,13 @@ void frmToolDialog::ShowItemAborted()
     lblCurrentTrack->setText(QStringLiteral("Aborted."));
 }
 
-void frmToolDialog::ShowJobDone(int rows)
+void frmToolDialog::ShowJobDone(int rows, int failed, int items)
 {
-    ShowJobBalloon(QStringLiteral("Done."));
-    lblCurrentTrack->setText(QStringLiteral("Done."));
+    const QString end = JobEndText(QStringLiteral("Done."), failed, items);
+    ShowJobBalloon(end);
+    lblCurrentTrack->setText(end);
     setWindowTitle(lblCurrentTrack->text());
-    prgTotal->setValue(rows * 100);
+    prgTotal->setValue(std::max(0, rows - failed) * 100);
     prgCurrnet->setValue(100);
     Timer1->stop();
 }

@@ -107,7 +107,8 @@ protected:
     // A tool's job: the action and abort buttons, and the estimate's tick.
     virtual void cmdConvert_Click() {}
     virtual void cmdAbort_Click() {}
-    // While a job runs (the action button disabled), asks whether to abort it; true for Yes.
+    // While a job runs (the action button disabled), asks whether to abort it; true for Yes,
+    // unless the job ended while the question was open: an ended job is not aborted.
     bool ConfirmAbort();
     void Timer1_Timer();
     // Makes the window and the shared controls that span it (title strip, bars, tab control and
@@ -158,8 +159,9 @@ protected:
     void ShowItemError(int32_t code, const QString& text);
     // The component reported the item aborted: the buttons back, the log line and the label.
     void ShowItemAborted();
-    // The end of a job that ran through its `rows`: the tray, the label, the caption, full bars.
-    void ShowJobDone(int rows);
+    // The end of a job that ran through its `rows`: the tray, the label and the caption say
+    // "Done." and how many of its `items` failed, and the bars show what was written.
+    void ShowJobDone(int rows, int failed, int items);
     // The end of an aborted job: the label, the caption and the tray.
     void ShowJobAborted();
     // The end-of-job input of the sound, the destination and the command line.

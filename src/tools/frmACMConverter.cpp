@@ -198,9 +198,10 @@ void frmACMConverter::ConvertTracks()
     setWindowTitle(productCaption());
     lblTimeLeft->setText(QStringLiteral("Time Left: 00:00:00"));
     if (pass.end == BatchJobLoop::End::Done) {
-        ShowJobBalloon(QStringLiteral("Done."));
-        lblCurrentTrack->setText(QStringLiteral("Done."));
-        prgTotal->setValue(rows * 100);
+        const QString end = JobEndText(QStringLiteral("Done."), m_loop.FailedItems(), rows);
+        ShowJobBalloon(end);
+        lblCurrentTrack->setText(end);
+        prgTotal->setValue((rows - m_loop.FailedItems()) * 100);
         prgCurrnet->setValue(100);
         Timer1->stop();
         DoEndEvents();

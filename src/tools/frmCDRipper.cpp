@@ -153,6 +153,10 @@ void frmCDRipper::cmdConvert_Click()
     CreateSubFolder();
     m_lCurrentRow = 1;
     m_bItemFailed = false;
+    m_failedTracks = 0;
+    m_markedTracks = 0;
+    for (int row = 1; row <= m_rows->Rows(); ++row)
+        m_markedTracks += m_rows->image(row, ciInc) == kImageMarked ? 1 : 0;
     m_abortRequested = false;
     ShowLogTab();
     g_ltmrSces = 1;
@@ -186,7 +190,7 @@ void frmCDRipper::ConvertTracks()
     if (!anyTask) {
         // A job that ends without progress would otherwise keep the hourglass.
         m_busy.set(false);
-        ShowJobDone(rows);
+        ShowJobDone(rows, m_failedTracks, m_markedTracks);
         DoEndEvents();
     } else {
         m_busy.set(false);
@@ -247,6 +251,7 @@ void frmCDRipper::cAudioCDRipper1_TrackDone()
 void frmCDRipper::cAudioCDRipper1_Error(int32_t code, const QString& text)
 {
     m_bItemFailed = true;
+    ++m_failedTracks;
     ShowItemError(code, text);
     SetIdle(true);
     ++m_lCurrentRow;

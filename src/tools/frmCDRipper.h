@@ -54,6 +54,9 @@ private:
     QLabel* lblCDStatus = nullptr;
     QCheckBox* chkOpenCDdrive = nullptr;
     bool m_bItemFailed = false;
+    // The tracks of this job that failed, of the marked tracks it has.
+    int m_failedTracks = 0;
+    int m_markedTracks = 0;
     int m_lCurrentRow = 1;
     // An abort confirmed while no track was being ripped: the next marked row is not started.
     bool m_abortRequested = false;

@@ -181,8 +181,9 @@ void frmJoiner::cAudioJoin1_Done()
 void frmJoiner::cAudioJoin1_Error(int32_t code, const QString& text)
 {
     m_bItemFailed = true;
-    Log(QStringLiteral("Error: ") + text + QLatin1Char('(') + QString::number(code) +
-        QLatin1Char(')'));
+    // The failure is the job's end: the label says so rather than "Processing..." for ever.
+    Log(JobErrorLine(code, text));
+    lblCurrentTrack->setText(JobErrorLine(code, text));
     SetIdle(true);
 }
 

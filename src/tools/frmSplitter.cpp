@@ -103,6 +103,7 @@ void frmSplitter::cmdConvert_Click()
     SetDestination();
     CreateSubFolder();
     m_bItemFailed = false;
+    m_failedParts = 0;
     m_abortRequested = false;
     cTabControl1->setCurrentIndex(2);
     cTabControl1_TabClick(2);
@@ -143,8 +144,10 @@ void frmSplitter::ConvertTracks()
     }
     SetIdle(true);
     if (r == 0) {
-        Balloon(QStringLiteral("Done."));
-        lblCurrentTrack->setText(QStringLiteral("Done."));
+        // Every part numbered so far was tried: the last number is the job's part count.
+        const QString end = JobEndText(QStringLiteral("Done."), m_failedParts, m_lPartIndex - 1);
+        Balloon(end);
+        lblCurrentTrack->setText(end);
         DoEndEvents();
     } else {
         lblCurrentTrack->setText(QStringLiteral("Aborted."));
@@ -197,6 +200,7 @@ void frmSplitter::cAudioConverter1_Done()
 void frmSplitter::cAudioConverter1_Error(int32_t code, const QString& text)
 {
     m_bItemFailed = true;
+    ++m_failedParts;
     Log(QStringLiteral("Error: ") + text + QLatin1Char('(') + QString::number(code) +
         QLatin1Char(')'));
     SetIdle(true);

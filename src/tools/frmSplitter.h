@@ -66,6 +66,7 @@ private:
     int32_t m_lPartLength = 0;
     int32_t m_lSourceLength = 0;
     bool m_bItemFailed = false;
+    int32_t m_failedParts = 0;
     // Set by a confirmed abort, so a part being prepared is not started after it.
     bool m_abortRequested = false;
     // The format caption of the running job: every part is named for the format it is written in.

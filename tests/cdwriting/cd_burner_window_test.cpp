@@ -9,6 +9,7 @@
 
 #include "cdwriting/frmCDBurner.h"
 #include "components/burn/OpticalDrives.h"
+#include "components/burn/cAudioBurner.h"
 #include "core/AppModes.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
@@ -67,12 +68,14 @@ protected:
     }
     ScriptedPresenter& presenter() { return ScriptedPresenter::instance(); }
 
+    // Opened as the main window's launcher opens it, the list's name handed as the CD's.
     void launch(const QStringList& files, const std::function<void(QDialog*)>& user)
     {
         std::unique_ptr<ToolDialogLaunch> tool =
             launcher.CreateToolDialog(QStringLiteral("frmCDBurner"), nullptr);
         ASSERT_TRUE(tool);
         tool->SetCountLine(QString::number(files.size()) + " items to burn.");
+        tool->SetFolderName("Road-Trip");
         QVector<ListItem> rows;
         for (const QString& f : files)
             rows << row(f);
@@ -165,6 +168,9 @@ TEST_F(CdBurnerWindow, OpensOnTheDrivesAndKeepsTheEjectOption)
     });
 }
 
+// A row the burner refuses is not on the disc: the end says one of the three items failed, and
+// the computer stays on. The image is named after the CD and its path logged; a second burn of
+// the good row alone ends with the plain "Finished." and a pair of its own.
 TEST_F(CdBurnerWindow, BurnsTheRowsToAnImageAndLogsTheRefusedOne)
 {
     const QString wav = tone("first.wav", "pcm_s16le");
@@ -186,7 +192,8 @@ TEST_F(CdBurnerWindow, BurnsTheRowsToAnImageAndLogsTheRefusedOne)
         QTest::mouseClick(burn, Qt::LeftButton);
         EXPECT_FALSE(burn->isEnabled());
         EXPECT_TRUE(QTest::qWaitFor([&] { return burn->isEnabled(); }, 60000));
-        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Finished.");
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(),
+                  "Finished. 1 of 3 items failed.");
         auto* total = testwidgets::child<QProgressBar>(d, "prgTotal");
         EXPECT_EQ(total->maximum(), 2);
         EXPECT_EQ(total->value(), 2);
@@ -196,13 +203,30 @@ TEST_F(CdBurnerWindow, BurnsTheRowsToAnImageAndLogsTheRefusedOne)
     EXPECT_EQ(log, QStringList({"Preparing to burn: 3 tracks.", "List the files to burn...",
                                 "Cannot add notes.mp3", "Writing track...", "Closing track...",
                                 "Writing track...", "Closing track...", "Closing session...",
-                                "Finished."}));
+                                "Image file: " + optical::imageFolder() + "/Road-Trip.cue",
+                                "Finished. 1 of 3 items failed."}));
     const QStringList images = QDir(optical::imageFolder()).entryList(QDir::Files);
-    EXPECT_EQ(images, QStringList({"Image.bin", "Image.cue"}));
-    EXPECT_EQ(QFileInfo(optical::imageFolder() + "/Image.bin").size() % 2352, 0);
+    EXPECT_EQ(images, QStringList({"Road-Trip.bin", "Road-Trip.cue"}));
+    EXPECT_EQ(QFileInfo(optical::imageFolder() + "/Road-Trip.bin").size() % 2352, 0);
     EXPECT_EQ(actions.calls, QStringList({"sound " + g_sPlayAtEnd, "open " + optical::imageFolder(),
-                                          "run notify done", "countdown 30"}));
+                                          "run notify done"}));
     EXPECT_TRUE(main.balloons.isEmpty());
+
+    actions.calls.clear();
+    launch({wav}, [&](QDialog* d) {
+        auto* drives = testwidgets::child<QComboBox>(d, "cboDrv");
+        drives->setCurrentIndex(drives->count() - 1);
+        testwidgets::child<QCheckBox>(d, "chkTurnOffComputer")->setChecked(true);
+        auto* burn = testwidgets::child<QPushButton>(d, "cmdConvert");
+        QTest::mouseClick(burn, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return burn->isEnabled(); }, 60000));
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Finished.");
+        log = transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
+    });
+    EXPECT_EQ(
+        log.mid(log.size() - 2),
+        QStringList({"Image file: " + optical::imageFolder() + "/Road-Trip (2).cue", "Finished."}));
+    EXPECT_EQ(actions.calls, QStringList({"countdown 30"}));
 }
 
 TEST_F(CdBurnerWindow, NothingToBurnAndAFailedBurnKeepBurnEnabled)
@@ -224,7 +248,9 @@ TEST_F(CdBurnerWindow, NothingToBurnAndAFailedBurnKeepBurnEnabled)
     });
 }
 
-TEST_F(CdBurnerWindow, AConfirmedAbortStopsTheBurnQuietly)
+// A confirmed abort stops the burn and ends the job as aborted: the stage and the log say so,
+// the tray too, and nothing of the image stays.
+TEST_F(CdBurnerWindow, AConfirmedAbortEndsTheBurnAsAborted)
 {
     const QString path = dir.filePath("long.flac");
     QProcess p;
@@ -250,14 +276,59 @@ TEST_F(CdBurnerWindow, AConfirmedAbortStopsTheBurnQuietly)
         EXPECT_TRUE(burn->isEnabled());
         ASSERT_EQ(presenter().messages.size(), 2);
         EXPECT_EQ(presenter().messages[1].text, "Abort operation?" + QString(38, ' '));
-        QTest::qWait(300);
-        EXPECT_EQ(stage->text(), "Writing track...");
+        EXPECT_EQ(stage->text(), "Aborted.");
         log = transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
     });
     EXPECT_EQ(log, QStringList({"Preparing to burn: 1 tracks.", "List the files to burn...",
-                                "Writing track..."}));
+                                "Writing track...", "Aborted."}));
     ASSERT_EQ(main.balloons.size(), 1);
     EXPECT_TRUE(main.balloons[0].startsWith("Aborted.|"));
     EXPECT_TRUE(actions.calls.isEmpty());
     EXPECT_TRUE(QDir(optical::imageFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// An abort confirmed as the session closes, when the image may already be in place: the job still
+// ends "Aborted.", not at "Closing session...", no "Finished." follows, and no image stays.
+TEST_F(CdBurnerWindow, AnAbortWhileTheSessionClosesEndsAborted)
+{
+    const QString wav = tone("first.wav", "pcm_s16le");
+    ASSERT_FALSE(wav.isEmpty());
+    QStringList log;
+    launch({wav, wav}, [&](QDialog* d) {
+        auto* drives = testwidgets::child<QComboBox>(d, "cboDrv");
+        drives->setCurrentIndex(drives->count() - 1);
+        testwidgets::child<QCheckBox>(d, "chkPlaySound")->setChecked(true);
+        auto* window = dynamic_cast<frmCDBurner*>(d);
+        ASSERT_TRUE(window);
+        QObject::connect(window->burner(), &cAudioBurner::ClosingSession, d, [&] {
+            presenter().messageAnswers.push_back(platform::vbYes);
+            QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdAbort"), Qt::LeftButton);
+        });
+        auto* burn = testwidgets::child<QPushButton>(d, "cmdConvert");
+        QTest::mouseClick(burn, Qt::LeftButton);
+        auto* stage = testwidgets::child<QLabel>(d, "lblCurrentTrack");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return burn->isEnabled(); }, 60000));
+        // Nothing of the stopped burn arrives later.
+        QTest::qWait(200);
+        EXPECT_EQ(stage->text(), "Aborted.");
+        log = transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
+    });
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.mid(log.size() - 2), QStringList({"Closing session...", "Aborted."}));
+    EXPECT_TRUE(actions.calls.isEmpty());
+    EXPECT_TRUE(QDir(optical::imageFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// "Browse with explorer" opens the folder that shows the selected drive's files: the images of
+// the image drive.
+TEST_F(CdBurnerWindow, BrowseOpensTheImageDrivesFolder)
+{
+    launch({}, [&](QDialog* d) {
+        auto* drives = testwidgets::child<QComboBox>(d, "cboDrv");
+        drives->setCurrentIndex(drives->count() - 1);
+        QTest::mouseClick(testwidgets::child<QLabel>(d, "lblOpenDestinationDestinationFolder"),
+                          Qt::LeftButton);
+    });
+    EXPECT_EQ(actions.calls, QStringList({"open " + optical::imageFolder()}));
+    EXPECT_TRUE(presenter().messages.isEmpty());
 }

@@ -73,6 +73,8 @@ protected:
                 s.folder = box->text();
             if (auto* box = d->findChild<QLineEdit*>("txtUndeForlder"))
                 s.folder = box->text();
+            if (d->property("cdName").isValid())
+                s.folder = d->property("cdName").toString();
             if (auto* format = d->findChild<QComboBox*>("cboTargetFormat"))
                 s.targetFormat = format->currentText();
             if (auto* label = d->findChild<QLabel*>("lblDataSize")) {
@@ -187,10 +189,22 @@ TEST_F(ToolLaunchTest, DataCDMakersOpenWithTheMarkedRows)
     EXPECT_EQ(liststest::readAll(listFile("Rock & Roll.flst")), before);
 }
 
+// The audio CD maker has no name box: its own dialog keeps the name it is handed for its image.
+// This stand-in shows it where the test reads it.
+class NamedCdDialog : public frmToolDialog {
+public:
+    using frmToolDialog::frmToolDialog;
+    void SetFolderName(const QString& name) override { setProperty("cdName", name); }
+};
+
 // The converter and the audio CD maker with their own count lines; the CD maker rounds the
-// minutes half to even (90 s is 2 minutes, not 1) and shows no size.
+// minutes half to even (90 s is 2 minutes, not 1), shows no size and gets the list's name as the
+// CD's.
 TEST_F(ToolLaunchTest, ConverterAndAudioCDMakerCountLines)
 {
+    m_tools.Register("frmCDBurner", [](const frmToolDialog::Shape& shape, QWidget* owner) {
+        return std::make_unique<NamedCdDialog>(shape, owner);
+    });
     QStringList records;
     for (int i = 0; i < 3; ++i)
         records << record("1", QString("Song %1").arg(i), tone(QString("s%1.wav").arg(i), 30.0));
@@ -214,6 +228,7 @@ TEST_F(ToolLaunchTest, ConverterAndAudioCDMakerCountLines)
     EXPECT_EQ(seen[1].panelSize, "2 Min / 80 Min.");
     EXPECT_EQ(seen[1].panelTime, "");
     EXPECT_EQ(seen[1].dataSize, "Data Size: 3 files, 2 Min / 80 Min.");
+    EXPECT_EQ(seen[1].folder, "Mix");
     EXPECT_EQ(seen[1].names, QStringList({"Song 0", "Song 1", "Song 2"}));
 }
 

@@ -253,8 +253,9 @@ print(json.dumps({k: get(k) for k in ["TIT2", "TPE1", "TALB", "TRCK", "TCON", "C
 }
 
 // Existing outputs: No on the last row ends "Aborted." without the log line or end actions;
-// Cancel on row 2 logs "Aborted." and leaves row 3; an unreadable row fails, is logged, and the
-// job still ends "Done." but keeps the computer on.
+// Cancel on row 2 logs "Aborted." and leaves row 3; an unreadable row and a row whose source is
+// gone fail, are logged, and the job ends "Done." saying that two of its three items failed, with
+// the total bar at the one written, and keeps the computer on.
 TEST_F(ConverterTest, OverwriteQuestionsAndFailedItemsDecideTheEnd)
 {
     const QVector<ListItem> rows = {row(tone("a.wav"), "a.wav"), row(tone("b.wav"), "b.wav"),
@@ -291,23 +292,35 @@ TEST_F(ConverterTest, OverwriteQuestionsAndFailedItemsDecideTheEnd)
     EXPECT_EQ(main.balloons.size(), 2);
     EXPECT_TRUE(main.balloons[1].startsWith("Aborted.|"));
 
-    // A row that is no audio file, and one whose name would climb out of the folder.
+    // A row that is no audio file, one whose source is gone, and one whose name would climb out
+    // of the folder.
     const QString bad = audiotest::writeFile(dir.path() + "/bad.wav", "not audio at all");
-    QVector<ListItem> failing = {row(bad, "bad.wav"), row(tone("d.wav"), "../../escape")};
+    const QString gone = tone("gone.wav");
+    ASSERT_TRUE(QFile::remove(gone));
+    QVector<ListItem> failing = {row(bad, "bad.wav"), row(gone, "gone.wav"),
+                                 row(tone("d.wav"), "../../escape")};
     QStringList log;
     main.balloons.clear();
     launch(failing, [&](QDialog* d) {
         testwidgets::child<QComboBox>(d, "cboFileName")->setCurrentIndex(0);
         log = runJob(d, kWav, out);
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(),
+                  "Done. 2 of 3 items failed.");
+        EXPECT_EQ(d->windowTitle(), "Done. 2 of 3 items failed.");
+        auto* total = testwidgets::child<QProgressBar>(d, "prgTotal");
+        EXPECT_EQ(total->maximum(), 300);
+        EXPECT_EQ(total->value(), 100);
     });
-    ASSERT_EQ(log.size(), 6);
-    EXPECT_TRUE(log[3].startsWith("Error: ")) << log[3].toStdString();
-    EXPECT_TRUE(log[3].endsWith(")"));
-    EXPECT_EQ(log[4], "Start to convert: d.wav...");
-    EXPECT_EQ(log[5], "Done.");
+    ASSERT_EQ(log.size(), 8) << log.join('|').toStdString();
+    for (int line : {3, 5}) {
+        EXPECT_TRUE(log[line].startsWith("Error: ")) << log[line].toStdString();
+        EXPECT_TRUE(log[line].endsWith(")"));
+    }
+    EXPECT_EQ(log[6], "Start to convert: d.wav...");
+    EXPECT_EQ(log[7], "Done.");
     EXPECT_TRUE(QFileInfo(out + "d.wav").isFile());
     EXPECT_EQ(main.balloons.size(), 1);
-    EXPECT_TRUE(main.balloons[0].startsWith("Done.|"));
+    EXPECT_TRUE(main.balloons[0].startsWith("Done. 2 of 3 items failed.|"));
     EXPECT_EQ(actions.calls,
               QStringList({"sound " + g_sPlayAtEnd, "open " + out, "run notify done"}));
 }

@@ -208,6 +208,7 @@ struct JobRun {
     BatchJobLoop::End end = BatchJobLoop::End::None;
     bool logAborted = false;
     bool failed = false;
+    int failedItems = 0;
     QString started;
 };
 
@@ -236,6 +237,7 @@ JobRun play(BatchJobLoop& loop, const QString& rows)
     run.end = pass.end;
     run.logAborted = pass.logAborted;
     run.failed = loop.ItemFailedFlag();
+    run.failedItems = loop.FailedItems();
     return run;
 }
 
@@ -246,21 +248,22 @@ TEST(JobEnd, DoneOrAbortedFollowsTheLastRow)
         QString rows;
         E end;
         bool logAborted;
-        bool failed;
+        int failedItems;
         QString started;
     } cases[] = {
-        {"", E::Done, false, false, ""},       {"DDD", E::Done, false, false, "123"},
-        {"SSS", E::Aborted, false, false, ""}, {"DDS", E::Aborted, false, false, "12"},
-        {"DSD", E::Done, false, false, "13"},  {"DDCDD", E::Aborted, true, false, "12"},
-        {"DDE", E::Done, false, true, "123"},  {"EDD", E::Done, false, true, "123"},
-        {"ESC", E::Aborted, true, true, "1"},
+        {"", E::Done, false, 0, ""},       {"DDD", E::Done, false, 0, "123"},
+        {"SSS", E::Aborted, false, 0, ""}, {"DDS", E::Aborted, false, 0, "12"},
+        {"DSD", E::Done, false, 0, "13"},  {"DDCDD", E::Aborted, true, 0, "12"},
+        {"DDE", E::Done, false, 1, "123"}, {"EDD", E::Done, false, 1, "123"},
+        {"ESC", E::Aborted, true, 1, "1"}, {"EDE", E::Done, false, 2, "123"},
     };
     for (const auto& c : cases) {
         BatchJobLoop loop;
         const JobRun run = play(loop, c.rows);
         EXPECT_EQ(run.end, c.end) << c.rows.toStdString();
         EXPECT_EQ(run.logAborted, c.logAborted) << c.rows.toStdString();
-        EXPECT_EQ(run.failed, c.failed) << c.rows.toStdString();
+        EXPECT_EQ(run.failed, c.failedItems > 0) << c.rows.toStdString();
+        EXPECT_EQ(run.failedItems, c.failedItems) << c.rows.toStdString();
         EXPECT_EQ(run.started, c.started) << c.rows.toStdString();
     }
 }
@@ -273,6 +276,7 @@ TEST(JobEnd, ASecondJobStartsAfreshAndAnAbortRequestStopsTheNextRow)
     const JobRun again = play(loop, "DD");
     EXPECT_EQ(again.started, "12");
     EXPECT_FALSE(again.failed);
+    EXPECT_EQ(again.failedItems, 0);
 
     loop.Begin();
     int tasks = 0;
@@ -289,6 +293,28 @@ TEST(JobEnd, ASecondJobStartsAfreshAndAnAbortRequestStopsTheNextRow)
     EXPECT_EQ(tasks, 1);
     loop.Begin();
     EXPECT_FALSE(loop.AbortRequested());
+}
+
+// The end a job that ran through says: the Parts' word alone when nothing failed, otherwise the
+// count of the failed items after it.
+TEST(JobEnd, TheEndTextCountsTheFailedItems)
+{
+    const struct {
+        const char* word;
+        int failed;
+        int items;
+        QString text;
+    } cases[] = {
+        {"Done.", 0, 3, "Done."},
+        {"Done.", 0, 0, "Done."},
+        {"Done.", 1, 3, "Done. 1 of 3 items failed."},
+        {"Done.", 2, 3, "Done. 2 of 3 items failed."},
+        {"Done.", 1, 1, "Done. 1 of 1 items failed."},
+        {"Finished.", 1, 2, "Finished. 1 of 2 items failed."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JobEndText(QLatin1String(c.word), c.failed, c.items), c.text)
+            << c.word << " " << c.failed << " " << c.items;
 }
 
 TEST(EndOfJob, ActionsRunInOrderAndAFailedItemKeepsTheComputerOn)

@@ -490,8 +490,9 @@ TEST_F(AcmConverterTest, ExistingOutputsAskAndDecideTheEnd)
     });
 }
 
-// A failing row among others: logged, the others converted, the job ends "Done." with every
-// ticked action but the countdown; the label and caption do not show the error.
+// A failing row among others: logged, the others converted, the job ends "Done." saying that one
+// of its three items failed, with every ticked action but the countdown; the total bar shows the
+// two written.
 TEST_F(AcmConverterTest, AFailedItemIsLoggedAndKeepsTheComputerOn)
 {
     const QString bad = audiotest::writeFile(dir.path() + "/bad.wav", "not audio at all");
@@ -501,8 +502,9 @@ TEST_F(AcmConverterTest, AFailedItemIsLoggedAndKeepsTheComputerOn)
     launch(rows, [&](QDialog* d) {
         tickEndOfJobBoxes(d);
         log = runJob(d, out);
-        EXPECT_EQ(child<QLabel>(d, "lblCurrentTrack")->text(), "Done.");
+        EXPECT_EQ(child<QLabel>(d, "lblCurrentTrack")->text(), "Done. 1 of 3 items failed.");
         EXPECT_EQ(d->windowTitle(), product());
+        EXPECT_EQ(child<QProgressBar>(d, "prgTotal")->value(), 200);
     });
     ASSERT_EQ(log.size(), 8) << log.join('|').toStdString();
     EXPECT_EQ(log[4], "Start to convert: bad.wav...");
@@ -510,7 +512,7 @@ TEST_F(AcmConverterTest, AFailedItemIsLoggedAndKeepsTheComputerOn)
     EXPECT_TRUE(error.match(log[5]).hasMatch()) << log[5].toStdString();
     EXPECT_EQ(log[6], "Start to convert: c.wav...");
     EXPECT_EQ(log[7], "Done.");
-    EXPECT_EQ(main.balloons, QStringList({"Done.|" + product() + "|1|30"}));
+    EXPECT_EQ(main.balloons, QStringList({"Done. 1 of 3 items failed.|" + product() + "|1|30"}));
     EXPECT_EQ(actions.calls,
               QStringList({"sound " + g_sPlayAtEnd, "open " + out, "run notify done"}));
     EXPECT_EQ(audiotest::strayFiles(out, {"a.wav", "c.wav"}), QStringList());

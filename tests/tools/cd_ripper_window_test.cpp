@@ -273,7 +273,7 @@ TEST_F(CdRipperWindowTest, RipsATrackToMp3)
 }
 
 // An abort answered Yes stops the running track: "Aborted.", no file, no end-of-job action.
-// A track the disc lacks fails its row and keeps the computer on at the end.
+// A track the disc lacks fails its row, the end says so and keeps the computer on.
 TEST_F(CdRipperWindowTest, AbortLeavesNoFileAndAFailedTrackIsLogged)
 {
     const cdtest::Disc longDisc =
@@ -310,10 +310,13 @@ TEST_F(CdRipperWindowTest, AbortLeavesNoFileAndAFailedTrackIsLogged)
                testwidgets::child<QCheckBox>(d, "chkTurnOffComputer")->setChecked(true);
                log = runJob(d);
                EXPECT_TRUE(d->ItemFailed());
+               // Only the marked track is the job's.
+               EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(),
+                         "Done. 1 of 1 items failed.");
            });
     ASSERT_EQ(log.size(), 4);
     EXPECT_TRUE(log[3].startsWith("Error: ")) << log[3].toStdString();
-    EXPECT_EQ(main.balloons, QStringList({"Done."}));
+    EXPECT_EQ(main.balloons, QStringList({"Done. 1 of 1 items failed."}));
     EXPECT_FALSE(actions.calls.contains("countdown 30"));
     EXPECT_EQ(audiotest::strayFiles(out, {}), QStringList());
 }

@@ -260,9 +260,9 @@ TEST_F(SplitJoinWindowTest, SplitsThatCannotRunShowTheMessageAndStartNothing)
 }
 
 // A part the full disk cannot hold is logged and the job goes on with the next number and range;
-// the end skips only the turn-off. The destination, typed without its closing "/", holds the
-// sub-folder: the parts go there and the end opens it. Answering No for an existing part ends
-// the job as aborted without an "Aborted." line; Cancel writes one.
+// the end says how many parts failed and skips only the turn-off. The destination, typed without
+// its closing "/", holds the sub-folder: the parts go there and the end opens it. Answering No for
+// an existing part ends the job as aborted without an "Aborted." line; Cancel writes one.
 TEST_F(SplitJoinWindowTest, FailedPartsAndExistingPartsEndTheJobAsThePartSays)
 {
     {
@@ -293,6 +293,9 @@ TEST_F(SplitJoinWindowTest, FailedPartsAndExistingPartsEndTheJobAsThePartSays)
                                "Part_5_song.WAV", "Part_6_song.WAV"}));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
                   QStringList({"out"}));
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(),
+                  "Done. 1 of 6 items failed.");
+        EXPECT_EQ(main.balloons, QStringList({"Done. 1 of 6 items failed."}));
         EXPECT_EQ(actions.calls, QStringList({"sound " + g_sPlayAtEnd, "open " + out + "Lists/",
                                               "run notify done"}));
     }
@@ -510,6 +513,25 @@ print(json.dumps({k: get(k) for k in ["TIT2", "TPE1", "TALB", "TRCK"]}))
     EXPECT_EQ(tags["TPE1"].toString(), "First artist");
     EXPECT_EQ(tags["TALB"].toString(), "Album " + QString::number(QDate::currentDate().year()));
     EXPECT_EQ(tags["TRCK"].toString(), "1");
+}
+
+// A source gone from disk fails the join: the job ends there, the label saying why instead of
+// "Processing...", the buttons back, no end-of-job action and no joined file.
+TEST_F(SplitJoinWindowTest, AJoinWithAMissingSourceEndsWithItsError)
+{
+    const QString a = makeTone(dir.filePath("a.wav"), 1.0, 44100, 2);
+    auto tool = openJoiner({fileRow(a), fileRow(dir.filePath("gone.wav"))});
+    QDialog* d = tool->dialog();
+    testwidgets::child<QLineEdit>(d, "txtJoinedFileName")->setText("Mix.[dest_extension]");
+    testwidgets::child<QCheckBox>(d, "chkPlaySound")->setChecked(true);
+    run(d, kWav, out);
+    const QString end = testwidgets::child<QLabel>(d, "lblCurrentTrack")->text();
+    EXPECT_TRUE(end.startsWith("Error: ")) << end.toStdString();
+    EXPECT_EQ(transcript(d).last(), end);
+    EXPECT_TRUE(testwidgets::child<QPushButton>(d, "cmdExit")->isEnabled());
+    EXPECT_TRUE(main.balloons.isEmpty());
+    EXPECT_TRUE(actions.calls.isEmpty());
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
 
 // An existing joined file answered No starts nothing; an abort confirmed while the join runs

@@ -260,6 +260,10 @@ void cAudioBurner::Burn(const QString& letter, int32_t speed)
     const int64_t capacity = target.image ? audiocd::kCdSectors : DiscSize(letter);
     const QString cdName = m_cdName;
     const bool closeDisc = m_closeDisc;
+    {
+        const std::lock_guard<std::mutex> lock(m_placedMutex);
+        m_placedCue.clear();
+    }
     m_job.start([this, files, target, capacity, cdName, closeDisc,
                  speed](const WorkerJob::Context& ctx) -> WorkerJob::Outcome {
         // The lengths the files declare tell early that the list cannot fit; the decoded
@@ -332,6 +336,10 @@ void cAudioBurner::Burn(const QString& letter, int32_t speed)
             const QString cue = image.commit(sectors, error);
             if (cue.isEmpty())
                 return failed(optical::kWriteFailed, error);
+            {
+                const std::lock_guard<std::mutex> lock(m_placedMutex);
+                m_placedCue = cue;
+            }
             ctx.post([this, cue] { m_imageFile = cue; });
             return WorkerJob::Outcome{WorkerJob::End::Done, 0, QString()};
         }
@@ -358,13 +366,30 @@ void cAudioBurner::Burn(const QString& letter, int32_t speed)
     });
 }
 
+void cAudioBurner::stopBurn()
+{
+    if (!m_job.isRunning())
+        return;
+    m_job.stop();
+    QString cue;
+    {
+        const std::lock_guard<std::mutex> lock(m_placedMutex);
+        cue.swap(m_placedCue);
+    }
+    if (cue.isEmpty())
+        return;
+    // Finished just before the stop took hold, unreported: the caller takes it for not made.
+    QFile::remove(cue);
+    QFile::remove(cue.left(cue.size() - 4) + QStringLiteral(".bin"));
+}
+
 void cAudioBurner::Abort()
 {
-    m_job.stop();
+    stopBurn();
 }
 
 void cAudioBurner::Close()
 {
-    m_job.stop();
+    stopBurn();
     m_files.clear();
 }

@@ -6,7 +6,7 @@
 // worker.
 //
 // A burn ends with exactly one Finished or Error, except after Abort, which stops it at once
-// with no further event and leaves nothing of an unfinished image. Tracks count from 1.
+// with no further event and leaves no image of that burn, finished or not. Tracks count from 1.
 
 #include "components/audio/WorkerJob.h"
 #include "components/burn/DriveChoice.h"
@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class cAudioBurner : public QObject {
@@ -77,8 +78,14 @@ signals:
 
 private:
     void fail(int32_t code, const QString& text);
+    // Stops a running burn without an event; an image it had already put in place goes as well,
+    // since no caller hears of it.
+    void stopBurn();
 
     WorkerJob m_job;
+    // The .cue the running burn put in place, written by the worker as it commits the pair.
+    std::mutex m_placedMutex;
+    QString m_placedCue;
     DriveChoice m_drives;
     QStringList m_files;
     QString m_cdName;
