@@ -72,6 +72,14 @@ QString JobErrorLine(int32_t code, const QString& text)
            QLatin1Char(')');
 }
 
+QString JobEndText(const QString& end, int failed, int items)
+{
+    if (failed <= 0)
+        return end;
+    return end + QLatin1Char(' ') + QString::number(failed) + QStringLiteral(" of ") +
+           QString::number(items) + QStringLiteral(" items failed.");
+}
+
 QString FilesCountText(int row, int rows)
 {
     return QStringLiteral("Files: ") + QString::number(row) + QLatin1Char('/') +

@@ -110,6 +110,10 @@ void BeginJobLog(QPlainTextEdit* log, QComboBox* destination);
 // The log line of an item that failed: "Error: <text>(<code>)".
 QString JobErrorLine(int32_t code, const QString& text);
 
+// Where a job's end says "Done." (or "Finished."): that word alone when no item failed, else
+// with the count, "Done. 2 of 5 items failed." (one item too: "Done. 1 of 5 items failed.").
+QString JobEndText(const QString& end, int failed, int items);
+
 // The count line over the bars: "Files: <row>/<rows>".
 QString FilesCountText(int row, int rows);
 
