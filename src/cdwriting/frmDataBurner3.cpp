@@ -873,10 +873,12 @@ void frmDataBurner3::ConnectEngineV2()
     });
     connect(cBurner1, &cBurner::Error, this,
             [this, both](const QString& code, const QString& description) {
+                if (code == QString::number(optical::kDoesNotFit)) {
+                    DoesNotFit(description + QStringLiteral(" (") + code + QLatin1Char(')'));
+                    return;
+                }
                 both(description + QStringLiteral(" (") + code + QLatin1Char(')'));
                 SetBurnControlsEnabled(true);
-                if (code == QString::number(optical::kDoesNotFit))
-                    DoesNotFit(description);
             });
 }
 
