@@ -2,14 +2,18 @@
 
 #include "tooldialogs/ToolJobSteps.h"
 
+#include "components/audio/AudioCatalog.h"
 #include "components/audio/cAudioConverter.h"
+#include "components/burn/BurnRules.h"
 #include "components/burn/DriveMount.h"
+#include "components/burn/FileCopyJob.h"
 #include "components/burn/OpticalDrives.h"
 #include "components/burn/cAudioDataBurner.h"
 #include "components/burn/cBurner.h"
 #include "components/cGrid.h"
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"
+#include "core/SizeTime.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "mainwindow/MainWindowServices.h"
@@ -17,7 +21,9 @@
 #include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
+#include "settings/FormatRecords.h"
 #include "settings/SettingsValues.h"
+#include "tooldialogs/BatchJobLoop.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolJob.h"
 #include "tooldialogs/ToolNaming.h"
@@ -40,6 +46,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 
 using namespace settingsui;
 
@@ -59,6 +66,36 @@ int32_t leadingNumber(const QString& text)
     const double value = t.left(end).toDouble(&ok);
     return ok ? RoundHalfEven(value) : 0;
 }
+
+// The bit rate a conversion to the caption's format writes at least, in kbit/s; 0 when the
+// settings give no such floor (variable bit rates, formats without a set rate).
+int32_t targetKbps(const QString& caption)
+{
+    switch (TargetFormatIndex(caption)) {
+    case tfMP3: {
+        const Mp3FormatSettings mp3 = Mp3FormatFromSettings();
+        if (mp3.lVbrMode == vmOff)
+            return mp3.lBitrate;
+        return mp3.lVbrMode == vmAbr ? mp3.lAbrBitrate : 0;
+    }
+    case tfWMA: {
+        const WmaFormatSettings wma = WmaFormatFromSettings();
+        const WmaFormat* format = AudioCatalog::wmaFormatAt(wma.lCodecIndex, wma.lFormatIndex);
+        return format ? format->bitRate / 1000 : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// Bytes the disc in the drive of a list entry can take; 0 when unknown (no disc, no drive).
+int64_t driveCapacity(const QString& entry)
+{
+    optical::Drive drive;
+    if (entry.isEmpty() || !optical::findDrive(entry.left(1), &drive))
+        return 0;
+    return optical::capacityBytes(drive);
+}
 } // namespace
 
 frmDataBurner3::frmDataBurner3(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
@@ -74,6 +111,16 @@ frmDataBurner3::frmDataBurner3(const Shape& shape, QWidget* owner) : frmToolDial
     cAudioDataBurner1->setObjectName(QStringLiteral("cAudioDataBurner1"));
     cBurner1 = new cBurner(this);
     cBurner1->setObjectName(QStringLiteral("cBurner1"));
+    m_copy = new FileCopyJob(this);
+    m_copy->setObjectName(QStringLiteral("m_copy"));
+    connect(m_copy, &FileCopyJob::progress, this, [this](int percent) {
+        if (!cmdConvert->isEnabled())
+            prgCurrnet->setValue(percent);
+    });
+    connect(m_copy, &FileCopyJob::finished, this,
+            [this](WorkerJob::End end, int32_t code, const QString& text) {
+                CopyFinished(int32_t(end), code, text);
+            });
     ConnectEngineV1();
     ConnectEngineV2();
 
@@ -97,6 +144,8 @@ frmDataBurner3::~frmDataBurner3()
         cAudioDataBurner1->Close();
     if (cBurner1)
         cBurner1->stop();
+    if (m_copy)
+        m_copy->stop();
 }
 
 void frmDataBurner3::BuildBurnerControls()
@@ -197,6 +246,7 @@ void frmDataBurner3::BuildBurnerControls()
 
 void frmDataBurner3::ReleaseComponents()
 {
+    m_copy->stop();
     EraseTempFiles();
     platform::SaveSetting(g_sProductName, QStringLiteral("BurnerEngine"),
                           QStringLiteral("cmbEngine"), QString::number(cmbEngine->currentIndex()));
@@ -324,6 +374,8 @@ void frmDataBurner3::cmdConvert_Click()
     m_jobPattern = cboFileName->currentText();
     m_jobFormat = cboTargetFormat->currentText();
     Log(QStringLiteral("Destination format: ") + ApplyTargetFormat(*cAudioConverter1, m_jobFormat));
+    if (!FitsBeforeConverting())
+        return;
     CreateFolderPath(GetBurnTempFolder().chopped(1));
     m_loop.Begin();
     g_ltmrUpToItemSecs = 0;
@@ -332,6 +384,9 @@ void frmDataBurner3::cmdConvert_Click()
     m_rowNames = QStringList();
     for (int i = 0; i < m_rows->Rows(); ++i)
         m_rowNames << QString();
+    m_takenNames.clear();
+    m_failedItems = 0;
+    m_copyRow = 1;
     EraseTempFiles();
     ConvertTracks();
 }
@@ -346,7 +401,11 @@ void frmDataBurner3::ConvertTracks()
     const int rows = m_rows->Rows();
     bool ended = true;
     if (chkDoNotConvertSource->isChecked()) {
-        ended = CopyTracks() == CopyEnd::Done;
+        const CopyEnd end = CopyTracks();
+        // A copy runs on: its end comes back here for the next row.
+        if (end == CopyEnd::Running)
+            return;
+        ended = end == CopyEnd::Done;
     } else {
         prgTotal->setMaximum(rows * 100);
         const BatchJobLoop::Pass pass =
@@ -369,15 +428,19 @@ frmDataBurner3::CopyEnd frmDataBurner3::CopyTracks()
     const int rows = m_rows->Rows();
     prgTotal->setMaximum(rows);
     const QString folder = GetBurnTempFolder();
-    for (int i = 1; i <= rows; ++i) {
-        // Lets an Abort click in before each row, as building a row's name does.
+    for (;; ++m_copyRow) {
+        const int i = m_copyRow;
+        // Lets an Abort click in before each row, as building a row's name does; an abort of
+        // the last row's copy ends the job too.
         QApplication::processEvents();
         if (m_bAbort) {
             EraseTempFiles();
             Log(QStringLiteral("Aborted."));
             return CopyEnd::Aborted;
         }
-        const QString name = MakeDestFileName(i);
+        if (i > rows)
+            break;
+        const QString name = JobFileName(i);
         const QString target = folder + name;
         bool copy = IsUsableOutputName(name);
         if (copy && QFileInfo::exists(target)) {
@@ -388,26 +451,157 @@ frmDataBurner3::CopyEnd frmDataBurner3::CopyTracks()
                 platform::vbInformation | platform::vbYesNoCancel, QString(), this);
             if (answer == platform::vbCancel)
                 return CopyEnd::Done;
+            // Yes replaces the existing file only once the copy is whole.
             copy = answer == platform::vbYes;
-            if (copy)
-                QFile::remove(target);
         }
         if (copy) {
-            QFile source(Cell(i, ciFile));
-            if (source.copy(target)) {
-                m_rowNames[i - 1] = name;
-            } else {
-                // A copy that failed is reported like a row the converter fails on, and its row
-                // stays off the disc.
-                QFile::remove(target);
-                Log(JobErrorLine(int32_t(source.error()), source.errorString()));
-                m_loop.ItemFailed();
-            }
+            m_copyName = name;
+            prgCurrnet->setValue(0);
+            if (m_copy->start(Cell(i, ciFile), target))
+                return CopyEnd::Running;
         }
-        prgTotal->setValue(i);
-        lblFilesToConvert->setText(FilesCountText(i, rows));
+        prgTotal->setValue(WrittenItems());
+        lblFilesToConvert->setText(FilesCountText(WrittenItems(), rows));
     }
     return CopyEnd::Done;
+}
+
+void frmDataBurner3::CopyFinished(int32_t end, int32_t code, const QString& text)
+{
+    if (cmdConvert->isEnabled() || m_copyRow < 1 || m_copyRow > m_rowNames.size())
+        return;
+    switch (WorkerJob::End(end)) {
+    case WorkerJob::End::Done:
+        m_rowNames[m_copyRow - 1] = m_copyName;
+        break;
+    case WorkerJob::End::Aborted:
+        m_bAbort = true;
+        break;
+    case WorkerJob::End::Error:
+        // A copy that failed is reported like a row the converter fails on, and its row stays
+        // off the disc.
+        Log(JobErrorLine(code, text));
+        ++m_failedItems;
+        break;
+    }
+    prgTotal->setValue(WrittenItems());
+    lblFilesToConvert->setText(FilesCountText(WrittenItems(), m_rows->Rows()));
+    ++m_copyRow;
+    ConvertTracks();
+}
+
+int frmDataBurner3::WrittenItems() const
+{
+    int written = 0;
+    for (const QString& name : m_rowNames)
+        written += name.isEmpty() ? 0 : 1;
+    return written;
+}
+
+QString frmDataBurner3::JobFileName(int row)
+{
+    // Names that only a letter's case or the extension set apart would meet in the work folder
+    // or on the disc: each row gets a name of its own, numbered as the images are.
+    const QString name = MakeDestFileName(row);
+    if (!IsUsableOutputName(name))
+        return name;
+    for (int n = 1;; ++n) {
+        const QString candidate = burnrules::numberedFileName(name, n);
+        const QString key = burnrules::discNameKey(candidate);
+        if (!m_takenNames.contains(key)) {
+            m_takenNames.insert(key);
+            return candidate;
+        }
+    }
+}
+
+bool frmDataBurner3::FitsBeforeConverting()
+{
+    const int64_t capacity = driveCapacity(cboDrv->currentText());
+    if (capacity <= 0)
+        return true;
+    const int rows = m_rows->Rows();
+    QString text;
+    if (chkDoNotConvertSource->isChecked()) {
+        // Copies are as large as their sources: what the sources take is what the disc needs.
+        int64_t needed = 0;
+        for (int row = 1; row <= rows; ++row)
+            needed += QFileInfo(Cell(row, ciFile)).size();
+        if (burnrules::fitsOnDisc(needed, capacity))
+            return true;
+        text = burnrules::doesNotFitText(needed, capacity);
+    } else {
+        const int32_t kbps = targetKbps(m_jobFormat);
+        if (kbps <= 0)
+            return true;
+        int64_t seconds = 0;
+        for (int row = 1; row <= rows; ++row)
+            seconds += Cell(row, ciRangeAll) == QLatin1String("1")
+                           ? QTime::fromString(Cell(row, ciTime), QStringLiteral("H:mm:ss"))
+                                     .msecsSinceStartOfDay() /
+                                 1000
+                           : Cell(row, ciRangeLengthTime).toLongLong();
+        const int64_t needed = seconds * kbps * 1000 / 8;
+        // Only a clear excess is refused: the encoder's real sizes differ a little from the
+        // rate, and the converted files are measured again before the burn.
+        if (needed <= capacity + capacity / 10)
+            return true;
+        text = QStringLiteral("The marked items do not fit on the disc: ") +
+               FormatSeconds(int32_t(std::min<int64_t>(seconds, INT32_MAX))) +
+               QStringLiteral(" at ") + QString::number(kbps) +
+               QStringLiteral(" kbit/s need about ") + burnrules::megabytes(needed) +
+               QStringLiteral(", the disc holds ") + burnrules::megabytes(capacity) +
+               QLatin1Char('.');
+    }
+    Log(text);
+    Log(QStringLiteral("Aborted."));
+    platform::MsgBox(text, platform::vbExclamation | platform::vbOKOnly, QString(), this);
+    return false;
+}
+
+bool frmDataBurner3::FitsAfterConverting()
+{
+    const int64_t capacity = driveCapacity(cboDrv->currentText());
+    if (capacity <= 0)
+        return true;
+    optical::BurnRequest request;
+    for (int row = 1; row <= m_rows->Rows(); ++row)
+        if (const QString path = RowFile(row); !path.isEmpty())
+            request.files << path;
+    if (request.files.isEmpty())
+        return true;
+    request.volumeName = m_folderBox ? m_folderBox->text() : QString();
+    if (cmbEngine->currentIndex() != 0) {
+        const burnrules::FileSystems systems = burnrules::fileSystemsFor(
+            chkISO->isChecked(), chkJOLIET->isChecked(), chkUDF->isChecked());
+        request.joliet = systems.joliet;
+        request.rockRidge = systems.rockRidge;
+    }
+    const int64_t needed = optical::imageBytes(request, nullptr);
+    if (needed < 0 || burnrules::fitsOnDisc(needed, capacity))
+        return true;
+    DoesNotFit(burnrules::doesNotFitText(needed, capacity));
+    return false;
+}
+
+void frmDataBurner3::DoesNotFit(const QString& text)
+{
+    // The converted files are of no use on this disc: they go at once, and the user is told
+    // in a box rather than in a line of the log.
+    Log(text);
+    Stage(text);
+    EraseJobFiles();
+    SetBurnControlsEnabled(true);
+    platform::MsgBox(text, platform::vbExclamation | platform::vbOKOnly, QString(), this);
+}
+
+void frmDataBurner3::EraseJobFiles()
+{
+    for (QString& name : m_rowNames) {
+        if (!name.isEmpty())
+            QFile::remove(GetBurnTempFolder() + name);
+        name.clear();
+    }
 }
 
 void frmDataBurner3::EndOfConversion()
@@ -416,6 +610,9 @@ void frmDataBurner3::EndOfConversion()
     prgCurrnet->setValue(100);
     Timer1->stop();
     prgTotal->setValue(0);
+    lblFilesToConvert->setText(FilesCountText(WrittenItems(), m_rows->Rows()));
+    if (!FitsAfterConverting())
+        return;
     const int answer = platform::MsgBox(QStringLiteral("Burn CD?") + QString(46, ' '),
                                         platform::vbOKCancel, QString(), this);
     if (answer != platform::vbOK)
@@ -428,7 +625,7 @@ void frmDataBurner3::EndOfConversion()
 
 BatchJobLoop::TaskResult frmDataBurner3::ConvertTask(int lRow)
 {
-    const QString name = MakeDestFileName(lRow);
+    const QString name = JobFileName(lRow);
     cGrid1->SelectedRow(lRow);
     g_ltmrItemSecs = Cell(lRow, ciRangeAll) == QLatin1String("1")
                          ? int32_t(QTime::fromString(Cell(lRow, ciTime), QStringLiteral("H:mm:ss"))
@@ -484,6 +681,7 @@ void frmDataBurner3::cAudioConverter1_Error(int32_t code, const QString& text)
     // A failed row has no file of its own in the work folder.
     if (m_loop.CurrentRow() >= 1 && m_loop.CurrentRow() <= m_rowNames.size())
         m_rowNames[m_loop.CurrentRow() - 1].clear();
+    ++m_failedItems;
     m_loop.ItemFailed();
     ConvertTracks();
 }
@@ -503,6 +701,8 @@ void frmDataBurner3::cmdAbort_Click()
             cAudioDataBurner1->abort();
         if (cBurner1->isBurning())
             cBurner1->abort();
+        if (m_copy->isRunning())
+            m_copy->abort();
     });
     if (aborted)
         m_bAbort = true;
@@ -563,8 +763,12 @@ void frmDataBurner3::ConnectEngineV1()
         DoEndEvents();
     });
     connect(cAudioDataBurner1, &cAudioDataBurner::Message, this,
-            [this](int32_t, const QString& text) {
+            [this](int32_t number, const QString& text) {
                 SetIdle(true);
+                if (number == optical::kDoesNotFit) {
+                    DoesNotFit(text);
+                    return;
+                }
                 Log(text);
                 Stage(text);
             });
@@ -586,6 +790,7 @@ void frmDataBurner3::BurnWithEngineV1()
                              platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Error"),
                              this);
             Log(QStringLiteral("Couldn't add the file ") + GetFileName(path));
+            ++m_failedItems;
         }
     }
     prgCurrnet->setRange(0, 100);
@@ -670,6 +875,10 @@ void frmDataBurner3::ConnectEngineV2()
     });
     connect(cBurner1, &cBurner::Error, this,
             [this, both](const QString& code, const QString& description) {
+                if (code == QString::number(optical::kDoesNotFit)) {
+                    DoesNotFit(description + QStringLiteral(" (") + code + QLatin1Char(')'));
+                    return;
+                }
                 both(description + QStringLiteral(" (") + code + QLatin1Char(')'));
                 SetBurnControlsEnabled(true);
             });
@@ -677,6 +886,11 @@ void frmDataBurner3::ConnectEngineV2()
 
 void frmDataBurner3::BurnWithEngineV2()
 {
+    // What the chosen file systems come to where libisofs cannot follow them.
+    for (const QString& note :
+         burnrules::fileSystemsFor(chkISO->isChecked(), chkJOLIET->isChecked(), chkUDF->isChecked())
+             .notes)
+        Log(note);
     cBurner1->NewSession();
     cBurner1->UseISO(false);
     cBurner1->UseJoliet(false);
@@ -743,12 +957,13 @@ void frmDataBurner3::DoEndEvents()
         if (MainWindowServices* main = mainWindowServices())
             actions.RunProgram(main->GetNoticAppParameters());
     }
-    if (!m_loop.ItemFailedFlag() && events.chkTurnOffComputer)
+    if (m_failedItems == 0 && events.chkTurnOffComputer)
         actions.TurnOffCountdown(30);
     SetIdle(true);
-    ShowJobBalloon(QStringLiteral("Done."));
-    Log(QStringLiteral("Done."));
-    lblCurrentTrack->setText(QStringLiteral("Done."));
+    const QString done = JobEndText(QStringLiteral("Done."), m_failedItems, m_rows->Rows());
+    ShowJobBalloon(done);
+    Log(done);
+    lblCurrentTrack->setText(done);
 }
 
 void frmDataBurner3::lblErasetempfilesnow_Click()

@@ -6,8 +6,12 @@
 #include "tooldialogs/BatchJobLoop.h"
 #include "tooldialogs/frmToolDialog.h"
 
+#include <QSet>
 #include <QStringList>
 
+#include <cstdint>
+
+class FileCopyJob;
 class cAudioConverter;
 class cAudioDataBurner;
 class cBurner;
@@ -29,7 +33,7 @@ public:
     // Deletes the plain files of the work folder; files that cannot go stay.
     static void EraseTempFiles();
 
-    bool ItemFailed() const { return m_loop.ItemFailedFlag(); }
+    bool ItemFailed() const { return m_failedItems > 0; }
 
 protected:
     void cmdConvert_Click() override;
@@ -37,7 +41,7 @@ protected:
     void ReleaseComponents() override;
 
 private:
-    enum class CopyEnd { Done, Aborted };
+    enum class CopyEnd { Running, Done, Aborted };
     void BuildBurnerControls();
     void UpdateFormatControlsEnabled();
     void cmbEngine_Click();
@@ -47,7 +51,14 @@ private:
     void FillSpeeds();
     void SetBurnControlsEnabled(bool enabled);
     CopyEnd CopyTracks();
+    void CopyFinished(int32_t end, int32_t code, const QString& text);
     void EndOfConversion();
+    QString JobFileName(int row);
+    bool FitsBeforeConverting();
+    bool FitsAfterConverting();
+    void DoesNotFit(const QString& text);
+    void EraseJobFiles();
+    int WrittenItems() const;
     void BurnWithEngineV1();
     void BurnWithEngineV2();
     void BurnFailed(const QString& text);
@@ -66,11 +77,17 @@ private:
     cAudioConverter* cAudioConverter1 = nullptr;
     cAudioDataBurner* cAudioDataBurner1 = nullptr;
     cBurner* cBurner1 = nullptr;
+    FileCopyJob* m_copy = nullptr;
     ToolJob* m_job = nullptr;
     BatchJobLoop m_loop;
     bool m_bAbort = false;
     // The names this job gave each row, so the burn adds exactly the files it wrote.
     QStringList m_rowNames;
+    // The disc names this job has given out (as a disc compares them), so no two rows share one.
+    QSet<QString> m_takenNames;
+    int m_copyRow = 0;     // the row the copy loop is at, from 1
+    QString m_copyName;    // the name the running copy writes
+    int m_failedItems = 0; // rows that were meant to be written and were not
     QString m_jobPattern;
     QString m_jobFormat;
 

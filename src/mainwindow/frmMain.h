@@ -13,6 +13,7 @@
 
 class ItemsListLoad;
 class ItemsListModel;
+class QDialog;
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -348,6 +349,10 @@ private:
     // it modally; ends early without the tool dialogs.
     CommandEnd LaunchTool(const char* windowName,
                           const std::function<void(ToolDialogLaunch&)>& setUp);
+    // True, with a message, while a tool dialog launched from here is still open: it works on
+    // the rows it was given, so a second launch would leave the user's new marks unseen.
+    bool ToolWindowBusy();
+    QPointer<QDialog> m_openTool;
     void SetToolTotals(ToolDialogLaunch& tool, bool totalSeconds);
     QString SafeListName() const;
     QString MarkedCountLine(const char* suffix) const;

@@ -190,8 +190,23 @@ bool frmMain::MarksCheck(const QString& noMarks)
     return false;
 }
 
+bool frmMain::ToolWindowBusy()
+{
+    if (!m_openTool)
+        return false;
+    platform::MsgBox(QStringLiteral("The window \"") + m_openTool->windowTitle() +
+                         QStringLiteral("\" is open with the items it was given. Close it to "
+                                        "start again with the items marked now."),
+                     kInfoBox, QString(), this);
+    m_openTool->raise();
+    m_openTool->activateWindow();
+    return true;
+}
+
 bool frmMain::ToolLaunchChecks(const QString& noMarks)
 {
+    if (ToolWindowBusy())
+        return false;
     if (!ListNodeCheck(padded("Select the Items List.", 40)))
         return false;
     if (m_items->Rows() == 0) {
@@ -206,7 +221,7 @@ frmMain::CommandEnd frmMain::LaunchTool(const char* windowName,
                                         const std::function<void(ToolDialogLaunch&)>& setUp)
 {
     ToolDialogServices* tools = toolDialogServices();
-    if (!tools)
+    if (!tools || ToolWindowBusy())
         return CommandEnd::Ended;
     std::unique_ptr<ToolDialogLaunch> tool;
     {
@@ -218,7 +233,9 @@ frmMain::CommandEnd frmMain::LaunchTool(const char* windowName,
         setUp(*tool);
     }
     // The dialog runs its own job; nothing is read back.
+    m_openTool = tool->dialog();
     platform::presenter().execModal(tool->dialog());
+    m_openTool = nullptr;
     return CommandEnd::Finished;
 }
 

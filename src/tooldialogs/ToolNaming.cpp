@@ -28,6 +28,15 @@ QString DestExtension(const QString& targetCaption)
     return targetCaption.left(dash).toLower();
 }
 
+QString FileNameToken(const QString& file)
+{
+    // Only the last extension goes: "v1.1_track7.wav" keeps "v1.1_track7". A leading dot
+    // starts a name, it ends no extension.
+    const QString name = GetFileName(file);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
 namespace {
 QString safeValue(QString value)
 {
@@ -41,7 +50,7 @@ QString ExpandFileNamePattern(const QString& pattern, const FileNameRow& row)
 {
     QString name = pattern;
     name.replace(QStringLiteral("[123]"), QString::number(row.row));
-    name.replace(QStringLiteral("[file_name]"), safeValue(RemoveExtension(GetFileName(row.file))));
+    name.replace(QStringLiteral("[file_name]"), safeValue(FileNameToken(row.file)));
     name.replace(QStringLiteral("[source_extension]"),
                  safeValue(GetLastExtension(row.itemName).toLower()));
     // A caption that names no extension leaves both tokens as written.

@@ -25,6 +25,9 @@ struct FileNameRow {
 // "[dest_extension]": the caption up to its first " -", lower case; empty when it has none.
 QString DestExtension(const QString& targetCaption);
 
+// "[file_name]": the file name of a path without its last extension, the other dots kept.
+QString FileNameToken(const QString& file);
+
 // The pattern with its tokens replaced in their order ("[123]", "[file_name]",
 // "[source_extension]", "[dest_extension]", "[convert_extension]", "[time]", "[date]",
 // "[item_name]"). A token's value never carries a folder separator or a NUL: those become "-",

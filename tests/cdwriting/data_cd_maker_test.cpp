@@ -5,6 +5,7 @@
 #include "audio_support.h"
 #include "burn_support.h"
 
+#include "DiskLimit.h"
 #include "QtPrinters.h"
 #include "RecordingActions.h"
 #include "RecordingMainWindow.h"
@@ -14,6 +15,7 @@
 
 #include "cdwriting/frmDataBurner3.h"
 #include "components/audio/AudioTags.h"
+#include "components/burn/BurnRules.h"
 #include "components/burn/OpticalDrives.h"
 #include "components/burn/cAudioDataBurner.h"
 #include "core/AppModes.h"
@@ -22,6 +24,7 @@
 #include "itemlists/ListItem.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/PerUserSettings.h"
+#include "settings/SettingsValues.h"
 #include "tooldialogs/EndOfJob.h"
 
 #include <QCheckBox>
@@ -37,6 +40,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,12 +131,15 @@ protected:
         platform::presenter().execModal(tool->dialog());
     }
     // Engine, image drive, pattern 0; clicks Burn and waits until the window is idle again.
-    static QStringList burn(QDialog* d, int engine, bool joliet = true)
+    static QStringList burn(QDialog* d, int engine, bool joliet = true, bool iso = true,
+                            bool udf = false)
     {
         testwidgets::child<QComboBox>(d, "cmbEngine")->setCurrentIndex(engine);
         auto* drives = testwidgets::child<QComboBox>(d, "cboDrv");
         drives->setCurrentIndex(drives->count() - 1); // the image drive is listed last
         testwidgets::child<QCheckBox>(d, "chkJOLIET")->setChecked(joliet);
+        testwidgets::child<QCheckBox>(d, "chkISO")->setChecked(iso);
+        testwidgets::child<QCheckBox>(d, "chkUDF")->setChecked(udf);
         auto* convert = testwidgets::child<QPushButton>(d, "cmdConvert");
         auto* exit = testwidgets::child<QPushButton>(d, "cmdExit");
         QTest::mouseClick(convert, Qt::LeftButton);
@@ -206,9 +216,24 @@ TEST_F(DataCdMaker, BurnsThreeConvertedSourcesToAnImage)
         const char* name;
         int engine;
         bool joliet;
-    } cases[] = {{"first engine", 0, true},
-                 {"second engine with Joliet", 1, true},
-                 {"second engine without Joliet", 1, false}};
+        bool iso;
+        bool udf;
+        QStringList offers; // the file systems xorriso finds
+        QStringList notes;  // what the log says of the boxes it cannot follow
+    } cases[] = {
+        {"first engine", 0, true, true, false, {"Rock_Ridge", "Joliet"}, {}},
+        {"second engine with Joliet", 1, true, true, false, {"Rock_Ridge", "Joliet"}, {}},
+        {"second engine without Joliet", 1, false, true, false, {"Rock_Ridge"}, {}},
+        {"second engine, Joliet and UDF without ISO",
+         1,
+         true,
+         false,
+         true,
+         {"Joliet"},
+         {"UDF cannot be written: the disc is written without it.",
+          "ISO 9660 cannot be left out: it is written with plain ISO names only, without Rock "
+          "Ridge."}},
+    };
     const QStringList names = {"one.mp3", "three.mp3", "two.mp3"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,7 +245,7 @@ TEST_F(DataCdMaker, BurnsThreeConvertedSourcesToAnImage)
         QStringList log;
         launch(rows, [&](QDialog* d) {
             presenter().messageAnswers = {platform::vbOK};
-            log = burn(d, c.engine, c.joliet);
+            log = burn(d, c.engine, c.joliet, c.iso, c.udf);
             EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Done.");
         });
         ASSERT_EQ(presenter().messages.size(), 1);
@@ -248,7 +273,7 @@ TEST_F(DataCdMaker, BurnsThreeConvertedSourcesToAnImage)
         }
         QStringList adding;
         EXPECT_EQ(withoutAdding(log, &adding),
-                  head + burnLines + QStringList({"Erase temp files...", "Done."}))
+                  head + c.notes + burnLines + QStringList({"Erase temp files...", "Done."}))
             << log.join(" | ").toStdString();
         if (c.engine == 1) {
             EXPECT_EQ(adding,
@@ -262,6 +287,7 @@ TEST_F(DataCdMaker, BurnsThreeConvertedSourcesToAnImage)
         const QMap<QString, QByteArray> files = burntest::imageFiles(iso, false);
         EXPECT_EQ(files.keys(), names);
         EXPECT_EQ(burntest::pvdField(iso, "Volume Id"), "Road Mix");
+        EXPECT_EQ(burntest::imageOffers(iso), c.offers);
         EXPECT_EQ(burntest::imageFiles(iso, true).contains("three.mp3"), c.joliet);
         const char* titles[] = {"One", "Three", "Two"};
         const char* tracks[] = {"1", "3", "2"};
@@ -374,8 +400,6 @@ TEST_F(DataCdMaker, BurnsThatFailOrAreAbortedLeaveNoImage)
         int engine;
         const char* lastLine;
     } cases[] = {
-        {"a full disc, first engine", FullDisc, 0, "The files do not fit on the disc: 750."},
-        {"a full disc, second engine", FullDisc, 1, "The files do not fit on the disc: 750."},
         {"an unwritable image folder", UnwritableFolder, 0, "Cannot create the folder "},
         {"abort while burning", AbortBurn, 0, "Burn cancelled."},
     };
@@ -421,4 +445,245 @@ TEST_F(DataCdMaker, BurnsThatFailOrAreAbortedLeaveNoImage)
         }
         EXPECT_EQ(burntest::folderEntries(work), QStringList());
     }
+}
+
+// A disc too small for the job is told in a box: before converting where the marked items'
+// length at the chosen rate (or the sources' size, when copying) clearly exceeds it, otherwise as
+// soon as the converted files are measured; the work folder then keeps none of them.
+TEST_F(DataCdMaker, ADiscTooSmallIsToldInABoxAndLeavesNoWorkFiles)
+{
+    const int64_t capacity = burnrules::kCdCapacityBytes;
+    auto sparse = [&](const QString& name, int64_t bytes) {
+        QFile f(dir.path() + "/" + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(f.resize(bytes));
+        return f.fileName();
+    };
+    const QString over = sparse("over.mp3", 750LL * 1024 * 1024);
+    // Smaller than the disc, but not once the file system is added.
+    const QString edge = sparse("edge.mp3", capacity - 10 * 1024);
+    QVector<ListItem> long_ = threeSources();
+    long_[0].setText(ciTime, "10:00:00");
+    long_[2].setText(ciTime, "10:00:00");
+    const int32_t bitrate = g_lMp3Bitrate;
+    const bool vbr = g_bMp3VbrTag;
+    const bool abr = g_bMp3Abr;
+    g_lMp3Bitrate = 128;
+    g_bMp3VbrTag = false;
+    g_bMp3Abr = false;
+    const struct {
+        const char* name;
+        QVector<ListItem> rows;
+        bool copyOnly;
+        int engine;
+        QString box;
+    } cases[] = {
+        {"twenty hours at 128 kbit/s", long_, false, 0,
+         "The marked items do not fit on the disc: 20:00:01 at 128 kbit/s need about 1098.6 MB, "
+         "the disc holds 703.1 MB."},
+        {"copies larger than the disc",
+         {row(over, "Over")},
+         true,
+         1,
+         "The files do not fit on the disc: 750.0 MB are needed, 703.1 MB are free."},
+        {"copies that fit only without a file system, first engine",
+         {row(edge, "Edge")},
+         true,
+         0,
+         "The files do not fit on the disc: "},
+        {"copies that fit only without a file system, second engine",
+         {row(edge, "Edge")},
+         true,
+         1,
+         "The files do not fit on the disc: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter().reset();
+        actions.calls.clear();
+        QStringList log;
+        launch(c.rows, [&](QDialog* d) {
+            testwidgets::child<QCheckBox>(d, "chkDoNotConvertSource")->setChecked(c.copyOnly);
+            log = burn(d, c.engine);
+            EXPECT_EQ(burntest::folderEntries(work), QStringList());
+        });
+        ASSERT_EQ(presenter().messages.size(), 1) << log.join(" | ").toStdString();
+        EXPECT_TRUE(presenter().messages[0].text.startsWith(c.box))
+            << presenter().messages[0].text.toStdString();
+        EXPECT_EQ(presenter().messages[0].icon(), platform::vbExclamation);
+        EXPECT_TRUE(log.contains(presenter().messages[0].text)) << log.join(" | ").toStdString();
+        EXPECT_FALSE(log.join("\n").contains("Start to convert"));
+        EXPECT_FALSE(log.contains("Done."));
+        EXPECT_TRUE(isoFiles().isEmpty());
+        EXPECT_TRUE(actions.calls.isEmpty());
+    }
+    g_lMp3Bitrate = bitrate;
+    g_bMp3VbrTag = vbr;
+    g_bMp3Abr = abr;
+}
+
+// Two items whose names differ only in case or extension each keep a file of their own, numbered
+// as the images are, converted or copied, and both reach the disc.
+TEST_F(DataCdMaker, NamesThatMeetOnTheDiscAreNumbered)
+{
+    const QString p = dir.path() + "/";
+    ASSERT_TRUE(QDir().mkpath(p + "sub"));
+    const QVector<ListItem> rows = {
+        row(audiotest::makeTone(p + "uppercase_extension.MP3", 1.0, 44100, 2,
+                                {"-c:a", "libmp3lame", "-f", "mp3"}),
+            "A"),
+        row(audiotest::makeTone(p + "uppercase_extension.WAV", 1.0, 44100, 2, {"-f", "wav"}), "B"),
+        row(audiotest::makeTone(p + "Case.wav", 1.0), "C"),
+        row(audiotest::makeTone(p + "sub/case.wav", 1.0), "D")};
+    const struct {
+        bool copyOnly;
+        int engine;
+        QStringList names;
+    } cases[] = {
+        {false,
+         0,
+         {"Case.mp3", "case (2).mp3", "uppercase_extension (2).mp3", "uppercase_extension.mp3"}},
+        {true,
+         1,
+         {"Case.wav", "case (2).wav", "uppercase_extension.MP3", "uppercase_extension.WAV"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copyOnly ? "copy only" : "converted");
+        for (const QString& f : isoFiles())
+            QFile::remove(images + "/" + f);
+        presenter().reset();
+        QStringList log;
+        launch(rows, [&](QDialog* d) {
+            testwidgets::child<QCheckBox>(d, "chkDoNotConvertSource")->setChecked(c.copyOnly);
+            presenter().messageAnswers = {platform::vbOK};
+            log = burn(d, c.engine);
+        });
+        ASSERT_EQ(presenter().messages.size(), 1) << presenter().messages[0].text.toStdString();
+        EXPECT_EQ(log.last(), "Done.") << log.join(" | ").toStdString();
+        const QMap<QString, QByteArray> files =
+            burntest::imageFiles(images + "/Road Mix.iso", false);
+        QStringList expected = c.names;
+        expected.sort();
+        EXPECT_EQ(files.keys(), expected);
+        if (c.copyOnly) {
+            EXPECT_EQ(files.value("case (2).wav"), burntest::readFile(p + "sub/case.wav"));
+            EXPECT_EQ(files.value("uppercase_extension.MP3"),
+                      burntest::readFile(p + "uppercase_extension.MP3"));
+        }
+    }
+}
+
+// Items that fail are counted where the job ends: a source deleted from disk and a WAV with a
+// header and no audio among five; the count line says how many files were written.
+TEST_F(DataCdMaker, ItemsThatFailAreCountedWhereTheJobSaysDone)
+{
+    QVector<ListItem> rows = threeSources();
+    const QString gone = audiotest::makeTone(dir.path() + "/gone.wav", 1.0);
+    rows.insert(1, row(gone, "Gone"));
+    // A RIFF/WAVE header of 44 bytes whose data chunk is empty.
+    QByteArray header("RIFF", 4);
+    auto le32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            header.append(char((v >> (8 * i)) & 0xff));
+    };
+    auto le16 = [&](quint16 v) {
+        header.append(char(v & 0xff));
+        header.append(char(v >> 8));
+    };
+    le32(36);
+    header.append("WAVEfmt ", 8);
+    le32(16);
+    le16(1);
+    le16(2);
+    le32(44100);
+    le32(44100 * 4);
+    le16(4);
+    le16(16);
+    header.append("data", 4);
+    le32(0);
+    rows.append(row(burntest::writeFile(dir.path() + "/empty.wav", header), "Empty"));
+    QFile::remove(gone);
+    const struct {
+        bool copyOnly;
+        int failed;
+    } cases[] = {{false, 2}, {true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copyOnly ? "copy only" : "converted");
+        for (const QString& f : isoFiles())
+            QFile::remove(images + "/" + f);
+        presenter().reset();
+        main.balloons.clear();
+        QStringList log;
+        QString count;
+        QString label;
+        launch(rows, [&](QDialog* d) {
+            testwidgets::child<QCheckBox>(d, "chkDoNotConvertSource")->setChecked(c.copyOnly);
+            presenter().messageAnswers = {platform::vbOK};
+            log = burn(d, 0);
+            count = testwidgets::child<QLabel>(d, "lblFilesToConvert")->text();
+            label = testwidgets::child<QLabel>(d, "lblCurrentTrack")->text();
+        });
+        const QString done = QString("Done. %1 of 5 items failed.").arg(c.failed);
+        EXPECT_EQ(log.last(), done) << log.join(" | ").toStdString();
+        EXPECT_EQ(label, done);
+        EXPECT_EQ(main.balloons, QStringList{done});
+        const int written = 5 - c.failed;
+        EXPECT_EQ(count, QString("Files: %1/5").arg(written));
+        EXPECT_EQ(burntest::imageFiles(images + "/Road Mix.iso", false).size(), written);
+    }
+}
+
+// Copy-only: a copy runs while the window stays live, so Abort stops it halfway; and "Yes" to
+// replacing a file left in the work folder keeps that file until the new copy is whole.
+TEST_F(DataCdMaker, CopiesRunInTheBackgroundAndReplaceOnlyWhenWhole)
+{
+    // A source that gives its bytes only as the test writes them, as a slow drive would: the
+    // copy is surely running when Abort comes.
+    const QString slow = dir.path() + "/slow.mp3";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(slow).constData(), 0600), 0);
+    launch({row(slow, "Slow")}, [&](QDialog* d) {
+        testwidgets::child<QCheckBox>(d, "chkDoNotConvertSource")->setChecked(true);
+        auto* drives = testwidgets::child<QComboBox>(d, "cboDrv");
+        drives->setCurrentIndex(drives->count() - 1);
+        auto* convert = testwidgets::child<QPushButton>(d, "cmdConvert");
+        QTest::mouseClick(convert, Qt::LeftButton);
+        // Opens once the copy has opened its source, and the write returns once the copy has
+        // taken the bytes: the copy runs, and the window has come back from the click.
+        const int fd = ::open(QFile::encodeName(slow).constData(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const QByteArray bytes = burntest::patternBytes(256 * 1024, 5);
+        EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(convert->isEnabled());
+        presenter().messageAnswers = {platform::vbYes};
+        QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdAbort"), Qt::LeftButton);
+        EXPECT_EQ(::write(fd, bytes.constData(), 4096), 4096);
+        ::close(fd);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return convert->isEnabled(); }, 60000));
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Aborted.");
+        EXPECT_EQ(burntest::folderEntries(work), QStringList());
+    });
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_TRUE(presenter().messages[0].text.startsWith("Abort operation?"));
+
+    // A hidden file outlives the erase at the start of a job: its row is asked about.
+    presenter().reset();
+    const QString source =
+        burntest::writeFile(dir.path() + "/.kept.mp3", burntest::patternBytes(4 << 20, 1));
+    QDir().mkpath(work);
+    const QString left = burntest::writeFile(work + ".kept.mp3", "left from before");
+    QStringList log;
+    launch({row(source, "Kept")}, [&](QDialog* d) {
+        testwidgets::child<QCheckBox>(d, "chkDoNotConvertSource")->setChecked(true);
+        presenter().messageAnswers = {platform::vbYes, platform::vbCancel};
+        // The disc is full before the copy is: the copy fails.
+        testsupport::DiskLimit limit(1 << 20);
+        log = burn(d, 0);
+    });
+    ASSERT_EQ(presenter().messages.size(), 2);
+    EXPECT_TRUE(presenter().messages[0].text.startsWith("The file name .kept.mp3 is already"));
+    EXPECT_TRUE(presenter().messages[1].text.startsWith("Burn CD?"));
+    EXPECT_TRUE(log.join("\n").contains("Error: ")) << log.join(" | ").toStdString();
+    EXPECT_EQ(burntest::readFile(left), "left from before");
+    EXPECT_EQ(burntest::folderEntries(work), QStringList{".kept.mp3"});
+    QFile::remove(left);
 }

@@ -189,6 +189,37 @@ TEST_F(ToolLaunchTest, DataCDMakersOpenWithTheMarkedRows)
     EXPECT_EQ(liststest::readAll(listFile("Rock & Roll.flst")), before);
 }
 
+// A launch while the maker's window is still open (its rows were the marks of that moment) opens
+// no second window with other rows: it says the window is open; once closed, it opens again.
+TEST_F(ToolLaunchTest, ALaunchWhileTheMakerIsOpenIsRefused)
+{
+    fiveRows("Mix.flst");
+    openList("Mix.flst");
+    int opened = 0;
+    presenter().onModal = [&](QDialog* d) {
+        ++opened;
+        d->show();
+        if (opened == 1) {
+            run("MarkUnmark All");
+            run("MP3 CD Maker");
+            EXPECT_TRUE(d->isVisible());
+        }
+        QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdExit"), Qt::LeftButton);
+        return d->result();
+    };
+    run("MP3 CD Maker");
+    EXPECT_EQ(opened, 1);
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_EQ(presenter().messages[0].text,
+              "The window \"MP3 CD Maker\" is open with the items it was given. Close it to "
+              "start again with the items marked now.");
+    EXPECT_EQ(presenter().messages[0].icon(), platform::vbInformation);
+    run("MarkUnmark All");
+    run("MP3 CD Maker");
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(presenter().messages.size(), 1);
+}
+
 // The audio CD maker has no name box: its own dialog keeps the name it is handed for its image.
 // This stand-in shows it where the test reads it.
 class NamedCdDialog : public frmToolDialog {

@@ -51,6 +51,11 @@ TEST_F(NamingTest, PatternsExpandTheirTokensInOrder)
         {patterns[2], 3, "/Music/Song.wav", "Song.wav", kMp3, "Song_3.mp3"},
         {patterns[1], 1, "/Music/Intro.wav", "Intro", kWma, "Intro..wma"},
         {patterns[5], 12, "/Music/a.b.ogg", "Take.OGG", kMp3, "12.ogg.mp3"},
+        // "[file_name]" drops the last extension only, every other dot stays
+        {patterns[0], 1, "/m/v1.1_track7.wav", "v1.1_track7.wav", kMp3, "v1.1_track7.mp3"},
+        {patterns[1], 1, "/m/v2.3_eyed3.mp3", "v2.3_eyed3.mp3", kMp3, "v2.3_eyed3.mp3.mp3"},
+        {patterns[0], 1, "/m/no_extension", "no_extension", kMp3, "no_extension.mp3"},
+        {patterns[0], 1, "/m/.hidden", ".hidden", kMp3, ".hidden.mp3"},
         // a token in capitals is no token; a token twice is replaced twice
         {"[FILE_NAME].[dest_extension]", 1, "/m/x.wav", "x.wav", kMp3, "[FILE_NAME].mp3"},
         {"[123]-[123]", 7, "/m/x.wav", "x.wav", kMp3, "7-7"},

@@ -355,7 +355,7 @@ TEST_F(AcmConverterTest, OutputNamesFollowThePattern)
     const Case cases[] = {
         {"[file_name].[dest_extension]", "song.mp3", "song.mp3", 1, "song.wav"},
         {"[123].[source_extension].[dest_extension]", "x.wav", "a.ogg", 2, "2.ogg.wav"},
-        {"[file_name].[convert_extension]", "my.song.mp3", "my.song.mp3", 1, "mysong.wav"},
+        {"[file_name].[convert_extension]", "my.song.mp3", "my.song.mp3", 1, "my.song.wav"},
         // A name without a dot is kept whole, so such rows do not all share one output name.
         {"[file_name]_[123].[dest_extension]", "noext", "noext", 1, "noext_1.wav"},
         {"[item_name]", "z.wav", "Named", 1, "Named"},

@@ -112,6 +112,35 @@ QString discNameKey(const QString& fileName)
     return fileName.toCaseFolded();
 }
 
+QString numberedFileName(const QString& fileName, int n)
+{
+    if (n <= 1)
+        return fileName;
+    // The number goes before the last extension, so the file keeps its type; a leading dot
+    // begins a name and ends no extension.
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const qsizetype cut = dot > 0 ? dot : fileName.size();
+    return fileName.left(cut) + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')') +
+           fileName.mid(cut);
+}
+
+FileSystems fileSystemsFor(bool iso, bool joliet, bool udf)
+{
+    FileSystems f;
+    f.joliet = joliet;
+    f.rockRidge = iso || !joliet;
+    if (udf)
+        f.notes << QStringLiteral("UDF cannot be written: the disc is written without it.");
+    if (!iso && joliet)
+        f.notes << QStringLiteral(
+            "ISO 9660 cannot be left out: it is written with plain ISO names only, without Rock "
+            "Ridge.");
+    if (!iso && !joliet)
+        f.notes << QStringLiteral("Neither ISO nor JOLIET is chosen: the disc is written as ISO "
+                                  "9660 with Rock Ridge names.");
+    return f;
+}
+
 bool nameTaken(const QStringList& files, const QString& path)
 {
     const QString key = discNameKey(QFileInfo(path).fileName());

@@ -51,8 +51,21 @@ QByteArray volumeId(const QString& name);
 // Two files whose names a disc reader would take for the same (Joliet readers ignore case) cannot
 // both go into the disc's root: the key under which a name is compared.
 QString discNameKey(const QString& fileName);
+// The n-th candidate (from 1) for a file name that must not meet another on the disc, numbered
+// as the image files are: "<name>.<ext>", then "<name> (2).<ext>", "<name> (3).<ext>", ...
+QString numberedFileName(const QString& fileName, int n);
 // Whether the file of `path` would take a name on the disc that one of `files` already has.
 bool nameTaken(const QStringList& files, const QString& path);
+
+// The file systems the second engine writes for its three boxes. ISO 9660 is the base of every
+// disc libisofs writes and cannot be left out: without "ISO" it carries no Rock Ridge names,
+// unless nothing else that can be written is chosen. UDF cannot be written.
+struct FileSystems {
+    bool joliet = false;
+    bool rockRidge = false;
+    QStringList notes; // what differs from the choice, for the log as the burn starts
+};
+FileSystems fileSystemsFor(bool iso, bool joliet, bool udf);
 
 // What the writer is doing, from the library's drive state, and the events it gives rise to.
 enum class DriveActivity { Idle, Preparing, Writing, Closing };

@@ -288,7 +288,7 @@ public:
             return false;
         }
         iso_write_opts_set_iso_level(opts, 3);
-        iso_write_opts_set_rockridge(opts, 1);
+        iso_write_opts_set_rockridge(opts, request.rockRidge ? 1 : 0);
         iso_write_opts_set_joliet(opts, request.joliet ? 1 : 0);
         iso_write_opts_set_joliet_longer_paths(opts, 1);
         iso_write_opts_set_joliet_long_names(opts, 1);

@@ -53,6 +53,8 @@ struct BurnRequest {
     QString publisherId;
     QString applicationId;
     bool joliet = true;
+    // Rock Ridge names on the ISO 9660 tree; without them that tree holds plain ISO names only.
+    bool rockRidge = true;
     bool closeDisc = true; // false leaves a disc (not an image) open for another session
     int32_t speed = 0;     // kB/s; 0 or 65535 the fastest
     bool simulate = false;

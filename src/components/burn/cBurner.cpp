@@ -92,7 +92,10 @@ optical::BurnRequest cBurner::request() const
     r.files = m_files;
     r.volumeName = m_volumeName;
     r.imageName = m_volumeName;
-    r.joliet = m_useJoliet;
+    const burnrules::FileSystems systems =
+        burnrules::fileSystemsFor(m_useIso, m_useJoliet, m_useUdf);
+    r.joliet = systems.joliet;
+    r.rockRidge = systems.rockRidge;
     r.simulate = m_simulation;
     return r;
 }

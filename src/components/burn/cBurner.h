@@ -1,8 +1,9 @@
 #pragma once
 // The second burning engine: the same drives as the first (indexed from 0, identified by their
 // letters), the file systems chosen per burn, and a finer report of the burn's stages. The ISO
-// 9660 tree is always written (with Rock Ridge names); Joliet is added when chosen; UDF is not
-// available and the choice is kept without effect.
+// 9660 tree is always written, with Rock Ridge names while "ISO" is chosen (or nothing else that
+// can be written); Joliet is added when chosen; UDF cannot be written
+// (burnrules::fileSystemsFor says what was written instead).
 //
 // A burn that went well reports Completed, Done and End, in that order; one that failed reports
 // Error, one that was aborted Canceled and then Error, and neither of those is followed by End.

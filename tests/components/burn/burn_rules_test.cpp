@@ -101,6 +101,22 @@ TEST(BurnRules, NamesOnTheDiscCollideWithoutRegardToCase)
         EXPECT_EQ(nameTaken(files, QString::fromUtf8(c.path)), c.taken) << c.path;
 }
 
+TEST(BurnRules, NumberedFileNamesKeepTheirExtension)
+{
+    const struct {
+        const char* name;
+        int n;
+        const char* numbered;
+    } cases[] = {{"song.mp3", 1, "song.mp3"},
+                 {"song.mp3", 2, "song (2).mp3"},
+                 {"v1.1_track.mp3", 12, "v1.1_track (12).mp3"},
+                 {"no_extension", 3, "no_extension (3)"},
+                 {".hidden", 2, ".hidden (2)"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(numberedFileName(QString::fromUtf8(c.name), c.n), QString::fromUtf8(c.numbered))
+            << c.name;
+}
+
 TEST(BurnRules, StagesAreRaisedOnceEachAndAGoodBurnRaisesThoseItMissed)
 {
     using A = DriveActivity;

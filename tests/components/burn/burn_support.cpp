@@ -67,6 +67,16 @@ QMap<QString, QByteArray> imageFiles(const QString& iso, bool joliet)
     return files;
 }
 
+QStringList imageOffers(const QString& iso)
+{
+    const QString out =
+        run(QStringLiteral("xorriso"), {QStringLiteral("-indev"), iso, QStringLiteral("-toc")});
+    const QRegularExpression line(QStringLiteral("^ISO offers\\s*:(.*)$"),
+                                  QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = line.match(out);
+    return m.hasMatch() ? m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
+}
+
 QString pvdField(const QString& iso, const QString& field)
 {
     const QString out = run(QStringLiteral("xorriso"),

@@ -20,6 +20,8 @@ QByteArray readFile(const QString& path);
 // Every file of the image's root as xorriso extracts it: name to content. `joliet` reads the
 // Joliet tree (or, when the image has none, the plain ISO 9660 names); otherwise Rock Ridge.
 QMap<QString, QByteArray> imageFiles(const QString& iso, bool joliet);
+// The file systems xorriso finds on the image ("Rock_Ridge", "Joliet"), from its "ISO offers".
+QStringList imageOffers(const QString& iso);
 // A field of xorriso's -pvd_info ("Volume Id", "Publisher Id", "App Id").
 QString pvdField(const QString& iso, const QString& field);
 // The number of optical drives xorriso sees.

@@ -424,11 +424,23 @@ TEST_F(Burner, AbortAndCloseStopTheBurnAndLeaveNoPartialImage)
     }
 }
 
-TEST_F(Burner, SecondEngineReportsEveryStageAndWritesJolietOnlyWhenAsked)
+TEST_F(Burner, SecondEngineReportsEveryStageAndWritesTheFileSystemsAsked)
 {
     Sources src;
-    for (bool joliet : {true, false}) {
-        SCOPED_TRACE(joliet ? "Joliet" : "no Joliet");
+    // ISO 9660 itself is always there; its Rock Ridge names go with "ISO", or with nothing else
+    // chosen; UDF is never written.
+    const struct {
+        bool iso;
+        bool joliet;
+        bool udf;
+        QStringList offers;
+    } cases[] = {{true, true, false, {"Rock_Ridge", "Joliet"}},
+                 {true, false, false, {"Rock_Ridge"}},
+                 {false, true, true, {"Joliet"}},
+                 {false, false, true, {"Rock_Ridge"}}};
+    for (const auto& c : cases) {
+        const bool joliet = c.joliet;
+        SCOPED_TRACE(c.offers.join(" ").toStdString() + (c.iso ? " iso" : " no iso"));
         testenv::freshUserFolders();
         images = optical::imageFolder();
         cBurner burner;
@@ -436,9 +448,9 @@ TEST_F(Burner, SecondEngineReportsEveryStageAndWritesJolietOnlyWhenAsked)
         record(burner, rec);
         const int32_t image = burner.DriveCount() - 1;
         burner.NewSession();
-        burner.UseISO(true);
+        burner.UseISO(c.iso);
         burner.UseJoliet(joliet);
-        burner.UseUDF(false);
+        burner.UseUDF(c.udf);
         burner.VolumeName(QStringLiteral("Second"));
         for (QString path : src.paths)
             burner.AddFile(path);
@@ -458,7 +470,11 @@ TEST_F(Burner, SecondEngineReportsEveryStageAndWritesJolietOnlyWhenAsked)
         EXPECT_EQ(rec.events, expected) << rec.events.join(" | ").toStdString();
         const QString iso = images + QStringLiteral("/Second.iso");
         ASSERT_EQ(burner.imageFile(), iso);
-        EXPECT_EQ(imageFiles(iso, false), src.files);
+        EXPECT_EQ(imageOffers(iso), c.offers);
+        // Rock Ridge keeps every name whole; Joliet's names are read below.
+        if (c.offers.contains("Rock_Ridge")) {
+            EXPECT_EQ(imageFiles(iso, false), src.files);
+        }
         EXPECT_EQ(pvdField(iso, QStringLiteral("Volume Id")), QStringLiteral("Second"));
         // Without Joliet a reader that skips Rock Ridge sees only the short ISO 9660 names.
         const QMap<QString, QByteArray> plain = imageFiles(iso, true);

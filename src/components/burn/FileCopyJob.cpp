@@ -1,0 +1,94 @@
+#include "components/burn/FileCopyJob.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <vector>
+
+namespace {
+constexpr qint64 kChunkBytes = 1 << 20;
+
+WorkerJob::Outcome failed(const QFileDevice& file)
+{
+    WorkerJob::Outcome outcome;
+    outcome.end = WorkerJob::End::Error;
+    outcome.code = int32_t(file.error());
+    outcome.text = file.fileName() + QStringLiteral(": ") + file.errorString();
+    return outcome;
+}
+
+WorkerJob::Outcome copyFile(const QString& source, const QString& target,
+                            const WorkerJob::Context& context)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return failed(in);
+    QSaveFile out(target);
+    // Never written in place: the old target stays whole until the new one is complete.
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        return failed(out);
+    const qint64 total = in.size();
+    qint64 done = 0;
+    std::vector<char> buffer(static_cast<size_t>(kChunkBytes));
+    for (;;) {
+        if (context.aborted()) {
+            out.cancelWriting();
+            return {WorkerJob::End::Aborted, 0, QString()};
+        }
+        const qint64 got = in.read(buffer.data(), kChunkBytes);
+        if (got < 0) {
+            out.cancelWriting();
+            return failed(in);
+        }
+        if (got == 0)
+            break;
+        if (out.write(buffer.data(), got) != got) {
+            WorkerJob::Outcome outcome = failed(out);
+            out.cancelWriting();
+            return outcome;
+        }
+        done += got;
+        if (total > 0)
+            context.progress(int(done * 100 / total));
+    }
+    // An abort that came while the last bytes were read still leaves the target as it was.
+    if (context.aborted()) {
+        out.cancelWriting();
+        return {WorkerJob::End::Aborted, 0, QString()};
+    }
+    if (!out.commit())
+        return failed(out);
+    return {WorkerJob::End::Done, 0, QString()};
+}
+} // namespace
+
+FileCopyJob::FileCopyJob(QObject* parent) : QObject(parent)
+{
+    connect(&m_job, &WorkerJob::progress, this, &FileCopyJob::progress);
+    connect(&m_job, &WorkerJob::finished, this, [this](const WorkerJob::Outcome& outcome) {
+        emit finished(outcome.end, outcome.code, outcome.text);
+    });
+}
+
+FileCopyJob::~FileCopyJob()
+{
+    m_job.stop();
+}
+
+bool FileCopyJob::start(const QString& source, const QString& target)
+{
+    return m_job.start([source, target](const WorkerJob::Context& context) {
+        return copyFile(source, target, context);
+    });
+}
+
+void FileCopyJob::abort()
+{
+    m_job.abort();
+}
+
+void FileCopyJob::stop()
+{
+    m_job.stop();
+}
