@@ -226,6 +226,14 @@ void frmDataBurner3::BuildBurnerControls()
     makeLabel(p, QStringLiteral("File Name Format:"), 360, 4080);
     place(lblParameters, 5880, 4080, 1000, 255);
     place(cboFileName, 360, 4320, 6465, 315);
+    // The captions above these inputs are what a screen reader says for them.
+    cmbEngine->setAccessibleName(QStringLiteral("Burning Engine"));
+    cboDrv->setAccessibleName(QStringLiteral("Destination CD"));
+    cboSpeed->setAccessibleName(QStringLiteral("Speeds"));
+    if (m_folderBox)
+        m_folderBox->setAccessibleName(QStringLiteral("CD Name"));
+    cboTargetFormat->setAccessibleName(QStringLiteral("CD Format"));
+    cboFileName->setAccessibleName(QStringLiteral("File Name Format"));
 
     QFrame* e = TabEvents;
     chkOpenDestFolder->setText(QStringLiteral("Open destination folder"));

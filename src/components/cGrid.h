@@ -1,8 +1,14 @@
 #pragma once
 // A grid of keyed columns over a table model, rows and columns counted from 1 as the windows count
-// them (0: none). Image cells draw the picture of the index the model gives for `imageRole`.
-// Mouse releases, double-clicks, selection moves and files dropped on it are raised as signals.
+// them (0: none). Image cells draw the picture of the index the model gives for `imageRole`; rows
+// for which the model gives true for `boldRole` are drawn bold. Mouse releases, double-clicks,
+// selection moves and files dropped on it are raised as signals.
+//
+// Screen readers see the shown columns only. A cell the model makes user-checkable (a row's mark)
+// is read as a check box; Space on the grid and the cell's accessible toggle action ask for its
+// row's mark to change (ToggleMarks), which the grid's owner carries out.
 
+#include <QFont>
 #include <QFrame>
 #include <QIcon>
 #include <QStringList>
@@ -19,6 +25,11 @@ public:
 
     using ImageSource = std::function<QIcon(int)>;
     void ImageList(ImageSource images, int imageRole);
+    void BoldRole(int role) { m_boldRole = role; }
+    // The font a cell is drawn with.
+    QFont cellFont(const QModelIndex& index) const;
+    // The model columns shown, in order (0-based).
+    QVector<int> shownColumns() const;
     // Columns are declared before or after the model is set; a column of width -1 or not visible
     // is hidden but keeps its data.
     void AddColumn(const QString& key, int width, bool visible = true);
@@ -50,6 +61,9 @@ signals:
     void SelectionChange();
     void FilesDropped(const QStringList& paths);
     void DeletePressed();
+    // Space on the grid (the selected rows, from 1, ascending) or the accessible toggle of a mark
+    // cell (its row).
+    void ToggleMarks(const QVector<int>& rows);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -59,6 +73,11 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The accessibility events Qt's table view sends count hidden columns; these count the shown
+    // ones, as the grid's accessible table does.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
 
 private:
     void applyColumns();
@@ -70,6 +89,7 @@ private:
     int m_stretch = -1;
     ImageSource m_images;
     int m_imageRole = -1;
+    int m_boldRole = -1;
 };
 
 // A frame that takes files dropped on it or on its labels (the empty-list notice over a grid).

@@ -46,6 +46,14 @@ int cStatusBar::AddPanel(int32_t, const QString& text, const QString& text2, int
     return int(m_panels.size());
 }
 
+void cStatusBar::PanelAccessibleName(const QString& key, const QString& name)
+{
+    for (PanelInfo& p : m_panels) {
+        if (p.key == key)
+            p.box->setAccessibleName(name);
+    }
+}
+
 int cStatusBar::PanelIcon(const QString& key) const
 {
     const PanelInfo* p = byKey(key);

@@ -23,6 +23,8 @@ public:
                  bool, bool, int32_t itemNumber, const QString& key);
     QString PanelText(const QString& key) const;
     void PanelText(const QString& key, const QString& text);
+    // What a screen reader calls the panel; its key until set.
+    void PanelAccessibleName(const QString& key, const QString& name);
     // The picture of the image list a panel shows (-1: none).
     int PanelIcon(const QString& key) const;
     void PanelIcon(const QString& key, int image);

@@ -104,6 +104,13 @@ void cToolbar::AddButton(const QString& tooltip, int16_t image, int16_t leftOffs
     m_buttons.push_back(b);
 }
 
+void cToolbar::ButtonMenu(int index, QMenu* menu)
+{
+    const ButtonInfo* b = button(index);
+    if (b && b->widget && b->style == tbsDropDown)
+        b->widget->setMenu(menu);
+}
+
 void cToolbar::ButtonFlag(int16_t index, bool flag)
 {
     Q_UNUSED(index);

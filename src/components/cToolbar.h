@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class QMenu;
 class QToolButton;
 
 enum ToolbarButtonStyle : int32_t {
@@ -49,6 +50,9 @@ public:
     void ButtonChecked(const QString& key, bool checked);
     void ButtonChecked(int index, bool checked);
     void ButtonEnabled(const QString& key, bool enabled);
+    // The popup a drop-down button's arrow opens, so that assistive technology finds it as the
+    // button's menu and can open it; the arrow's press still raises ButtonDropDown.
+    void ButtonMenu(int index, QMenu* menu);
     // The screen point under a button, in twips, where its popup opens; false when no button.
     bool GetButtonRect(int index, int32_t& x, int32_t& y) const;
 

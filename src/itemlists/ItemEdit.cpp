@@ -2,9 +2,6 @@
 
 #include "core/FileFunctions.h"
 #include "itemlists/ItemsListFile.h"
-#include "platform/Folders.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -89,25 +86,4 @@ QVector<ItemInfoRow> ItemInfoRows(const ListItem& row, int rowNumber, const Audi
         {QStringLiteral("Channels"), channels},
         {QStringLiteral("Item"), QString::number(rowNumber)},
     };
-}
-
-QString NotesStatusText(bool exists, const QString& text)
-{
-    if (!exists || text.isEmpty() || text == QLatin1String("\r\n"))
-        return QStringLiteral("Notes [ Empty ]");
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    if (shown.size() > 36)
-        shown = shown.left(35) + QLatin1String("...");
-    return QLatin1String("Notes [ ") + shown + QLatin1String(" ]");
-}
-
-std::optional<QString> GetNotesToStatus()
-{
-    QFile file(platform::DataFolder() + QLatin1String("/Notes"));
-    if (!file.exists())
-        return NotesStatusText(false, QString());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return NotesStatusText(true, ReadTextFile(file.fileName()));
 }

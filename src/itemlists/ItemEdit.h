@@ -9,8 +9,6 @@
 #include <QString>
 #include <QVector>
 
-#include <optional>
-
 // The range a row shows: whole file or by time, start and end in seconds.
 struct ItemRange {
     bool byTime = false;
@@ -45,9 +43,3 @@ struct ItemInfoRow {
 };
 // info is null when the file could not be opened: those three values stay empty.
 QVector<ItemInfoRow> ItemInfoRows(const ListItem& row, int rowNumber, const AudioFileInfo* info);
-
-// The status panel "Notes" for the notes text ("Notes [ Empty ]" when there is none).
-QString NotesStatusText(bool exists, const QString& text);
-// The same for the file "Notes" in the data folder; nothing when it exists but cannot be read,
-// so that the panel keeps its text.
-std::optional<QString> GetNotesToStatus();

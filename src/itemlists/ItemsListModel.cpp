@@ -4,6 +4,14 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+// A row shows a mark that can be changed.
+bool hasMark(const ListItem& row)
+{
+    return !row.isDataTrack() && (row.inc == kImageMarked || row.inc == kImageUnmarked);
+}
+} // namespace
+
 ItemsListModel::ItemsListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int ItemsListModel::rowCount(const QModelIndex& parent) const
@@ -29,6 +37,10 @@ QVariant ItemsListModel::data(const QModelIndex& index, int role) const
         return image(row, index.column());
     case BoldRole:
         return isBold(row);
+    case Qt::CheckStateRole:
+        if (index.column() != ciInc || !hasMark(item(row)))
+            return QVariant();
+        return int(item(row).isMarked() ? Qt::Checked : Qt::Unchecked);
     case Qt::AccessibleTextRole:
     case Qt::ToolTipRole:
         // The image cells carry no text; what their picture says is read out instead.
@@ -40,6 +52,14 @@ QVariant ItemsListModel::data(const QModelIndex& index, int role) const
     default:
         return QVariant();
     }
+}
+
+Qt::ItemFlags ItemsListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == ciInc && hasMark(item(index.row() + 1)))
+        f |= Qt::ItemIsUserCheckable;
+    return f;
 }
 
 QVariant ItemsListModel::headerData(int section, Qt::Orientation orientation, int role) const

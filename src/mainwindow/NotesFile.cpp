@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -71,12 +72,14 @@ bool SaveNotes(const QString& path, const QString& text, QString* error)
     return platform::WriteFileAtomic(path, (text + kCrLf).toUtf8(), error);
 }
 
-QString NotesSummary(const QString& path)
+std::optional<QString> NotesSummary(const QString& path)
 {
     const QString empty = QStringLiteral("Notes [ Empty ]");
+    if (!QFileInfo::exists(path))
+        return empty;
     QString text;
     if (!readAll(path, text, nullptr))
-        return empty;
+        return std::nullopt;
     if (text.endsWith(kCrLf))
         text.chop(2);
     if (text.isEmpty() || text == kCrLf)

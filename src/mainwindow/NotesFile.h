@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 QString NotesFilePath();
 
 enum class NotesLoad {
@@ -16,6 +18,8 @@ enum class NotesLoad {
 NotesLoad LoadNotes(const QString& path, QString& text, QString* error = nullptr);
 // Replaces the file with the text and one CR LF; false (and the old file untouched) on failure.
 bool SaveNotes(const QString& path, const QString& text, QString* error = nullptr);
-// The one-line summary of the status panel: "Notes [ Empty ]", or "Notes [ " + text + " ]" with
-// the line ends turned into blanks and a text of 37 characters or more cut to 35 and "...".
-QString NotesSummary(const QString& path);
+// The one-line summary of the status panel: "Notes [ Empty ]" (also when there is no file), or
+// "Notes [ " + text + " ]" with the line ends turned into blanks and a text of 37 characters or
+// more cut to 35 and "...". Nothing when the file exists but cannot be read: the panel then keeps
+// what it shows.
+std::optional<QString> NotesSummary(const QString& path);

@@ -163,7 +163,8 @@ void BuildPlayButtons(cToolbar& tlbrPlayButtons, const cToolbar::ImageSource& im
     tlbrPlayButtons.SetupValueB(0);
     tlbrPlayButtons.SetImageList(images);
     tlbrPlayButtons.CreateToolbar(24, false, false, true);
-    addKeyed(tlbrPlayButtons, "Play", "", 0);
+    // Its arrow opens the Player popup ("System Player").
+    addKeyed(tlbrPlayButtons, "Play", "", 0, tbsDropDown);
     addKeyed(tlbrPlayButtons, "Pause", "", 1, tbsCheck);
     addKeyed(tlbrPlayButtons, "Stop", "", 2);
 }

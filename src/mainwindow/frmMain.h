@@ -8,8 +8,10 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QSize>
+#include <QVector>
 
 #include <functional>
+#include <optional>
 
 class ItemsListLoad;
 class ItemsListModel;
@@ -62,8 +64,8 @@ public:
     // On-top and transparent modes, with their check marks in the menu.
     void SetOnTop(bool bOnTop);
     void SetTransparent(bool bTransparent);
-    // The one-line summary of the notes file.
-    QString GetNotesToStatus() const;
+    // The one-line summary of the notes file; nothing when it cannot be read.
+    std::optional<QString> GetNotesToStatus() const;
     void RefreshNotesStatus();
 
     // Toolbar and status bar events.
@@ -224,10 +226,13 @@ public:
     void lblListName_Click();
     void cGrid1_MouseUp(Qt::MouseButton button, int x, int y);
     void cGrid1_DblClick();
+    // Space on the grid or a mark cell's accessible toggle: the marks of those rows (from 1).
+    void cGrid1_ToggleMarks(const QVector<int>& rows);
     void cGrid1_OLEDragDrop(const QStringList& paths);
     void cGrid1_SelectionChange();
     void cGridInfo_DblClick();
-    // The item properties of a row; for now it only makes that row the current one.
+    // The item properties dialog on a row, which becomes the current one; the grid follows the
+    // rows the dialog moves to.
     void ShowItemProperties(int row);
     // Writes the grid into the selected list's file; false (and said) when it could not be.
     bool SaveGridToFile();
@@ -272,6 +277,8 @@ public:
     void StartPlay();
     void StopPlay();
     void tlbrPlayButtons_ButtonClick(int index);
+    // The play button's arrow: the Player popup.
+    void tlbrPlayButtons_ButtonDropDown(int index);
     void cPlayer1_PlayEnded();
     void cSlider1_SlideStart();
     void cSlider1_SlideEnd();
@@ -297,6 +304,8 @@ private:
     CommandEnd ShowOptionsPage(const QString& pageKey);
     // The popup that holds the item keyed anchorKey, under a button of a toolbar.
     void ShowPopupUnder(const cToolbar* toolbar, int buttonIndex, const QString& anchorKey);
+    // Gives each drop-down button the popup its arrow opens.
+    void AttachPopupMenus();
     // The dispatcher's frame: the preview stops before every command, and the info grid of the
     // selected row is refreshed after one that ran to its end.
     void StopPreview();

@@ -75,6 +75,9 @@ void frmMain::BuildToolbars()
     connect(tlbrList, &cToolbar::ButtonClick, this, &frmMain::tlbrList_ButtonClick);
     connect(tlbrRecorder, &cToolbar::ButtonClick, this, &frmMain::tlbrRecorder_ButtonClick);
     connect(tlbrRecorder, &cToolbar::ButtonDropDown, this, &frmMain::tlbrRecorder_ButtonDropDown);
+    connect(tlbrPlayButtons, &cToolbar::ButtonDropDown, this,
+            &frmMain::tlbrPlayButtons_ButtonDropDown);
+    AttachPopupMenus();
 }
 
 void frmMain::BuildStatusBar()
@@ -86,8 +89,8 @@ void frmMain::BuildStatusBar()
                           QStringLiteral("Main"));
     cStatusBar1->AddPanel(0, QString(), QString(), -1, 180, false, false, 0,
                           QStringLiteral("Items List Properties"));
-    cStatusBar1->AddPanel(0, GetNotesToStatus(), QStringLiteral("Notes"), 8, 250, false, false, 0,
-                          QStringLiteral("Notes"));
+    cStatusBar1->AddPanel(0, GetNotesToStatus().value_or(QString()), QStringLiteral("Notes"), 8,
+                          250, false, false, 0, QStringLiteral("Notes"));
     cStatusBar1->AddPanel(0, QStringLiteral("Master Volume"), QString(), 79, 64, false, false, 0,
                           QStringLiteral("Master Volume"));
     cStatusBar1->PanelText(QStringLiteral("Main"), QStringLiteral("Ready."));
@@ -95,13 +98,14 @@ void frmMain::BuildStatusBar()
     connect(cStatusBar1, &cStatusBar::PanelClick, this, &frmMain::cStatusBar1_PanelClick);
 }
 
-QString frmMain::GetNotesToStatus() const
+std::optional<QString> frmMain::GetNotesToStatus() const
 {
     return NotesSummary(NotesFilePath());
 }
 
 void frmMain::RefreshNotesStatus()
 {
-    if (cStatusBar1)
-        cStatusBar1->PanelText(QStringLiteral("Notes"), GetNotesToStatus());
+    // An unreadable file leaves the panel as it was.
+    if (const std::optional<QString> summary = GetNotesToStatus(); cStatusBar1 && summary)
+        cStatusBar1->PanelText(QStringLiteral("Notes"), *summary);
 }

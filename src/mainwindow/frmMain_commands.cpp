@@ -1,6 +1,4 @@
-// The main window's one dispatcher, its commands and the toolbar events that lead to them. The
-// commands of subsystems that have not been built yet (the preview player) end where they would
-// need them and change nothing.
+// The main window's one dispatcher, its commands and the toolbar events that lead to them.
 
 #include "mainwindow/frmMain.h"
 
@@ -29,6 +27,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QUrl>
@@ -636,9 +636,19 @@ frmMain::CommandEnd frmMain::NotesCommand()
 
 frmMain::CommandEnd frmMain::HelpTopicCommand()
 {
-    // A help file that cannot be opened is not reported.
-    platform::openWithDesktop(
-        QUrl::fromLocalFile(platform::ResourceFolder() + QStringLiteral("/Help.chm")));
+    // The help page is installed with the program; the desktop's browser shows it.
+    const QString page = platform::ResourceFolder() + QStringLiteral("/help/index.html");
+    if (!QFileInfo(page).isFile()) {
+        platform::MsgBox(QStringLiteral("There is no help page: ") + page +
+                             QStringLiteral(" is missing. Reinstall the program to get it back."),
+                         platform::vbExclamation, QString(), this);
+        return CommandEnd::Finished;
+    }
+    if (!platform::openWithDesktop(QUrl::fromLocalFile(page)))
+        platform::MsgBox(QStringLiteral("The help page cannot be shown: no program of the "
+                                        "desktop opens ") +
+                             page + QStringLiteral("."),
+                         platform::vbExclamation, QString(), this);
     return CommandEnd::Finished;
 }
 
@@ -662,7 +672,11 @@ frmMain::CommandEnd frmMain::RCOpenCommand()
 frmMain::CommandEnd frmMain::OpenDefaultPlayerCommand()
 {
     leaveOnTop(this);
-    // It opens the current row's file, and the grid has no rows yet.
+    const int row = cGrid1->SelectedRow();
+    if (!RowsShown() || !m_items->isRow(row))
+        return CommandEnd::Finished;
+    // The desktop's own player for the file; one it cannot open is not reported.
+    platform::openWithDesktop(QUrl::fromLocalFile(m_items->text(row, ciFile)));
     return CommandEnd::Finished;
 }
 
@@ -727,6 +741,20 @@ bool isToolKey(const QString& key)
     return false;
 }
 } // namespace
+
+void frmMain::AttachPopupMenus()
+{
+    auto attach = [this](cToolbar* bar, int index, const QString& anchor) {
+        if (QMenu* popup = m_cMenu->PopupFor(m_cMenu->IndexForKey(anchor)))
+            bar->ButtonMenu(index, popup);
+    };
+    for (int i = 0; i < tlbrTop->ButtonCount(); ++i) {
+        if (const QString anchor = popupAnchorOf(tlbrTop->ButtonKey(i)); !anchor.isEmpty())
+            attach(tlbrTop, i, anchor);
+    }
+    attach(tlbrPlayButtons, tlbrPlayButtons->ButtonIndex(QStringLiteral("Play")),
+           QStringLiteral("Open Default Player"));
+}
 
 void frmMain::tlbrTop_ButtonClick(int index)
 {

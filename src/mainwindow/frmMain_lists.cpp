@@ -207,6 +207,7 @@ void frmMain::SetupItemsGrid()
 {
     cGrid1->DefaultRowHeight(24);
     cGrid1->ImageList(imgGrid, ItemsListModel::ImageIndexRole);
+    cGrid1->BoldRole(ItemsListModel::BoldRole);
     cGrid1->setModel(m_items);
     for (int c = 0; c < kListItemColumnCount; ++c)
         cGrid1->AddColumn(ListItemColumnKeyText(c), ListItemColumnWidth(c),
@@ -221,6 +222,7 @@ void frmMain::SetupItemsGrid()
     connect(cGrid1, &cGrid::SelectionChange, this, &frmMain::cGrid1_SelectionChange);
     connect(cGrid1, &cGrid::DeletePressed, this,
             [this] { RunCommand(QStringLiteral("Remove Item")); });
+    connect(cGrid1, &cGrid::ToggleMarks, this, &frmMain::cGrid1_ToggleMarks);
 }
 
 void frmMain::SetupInfoGrid()
@@ -486,6 +488,26 @@ void frmMain::cGrid1_MouseUp(Qt::MouseButton button, int x, int y)
         return;
     const bool marked = m_items->image(row, ciInc) == kImageMarked;
     m_items->setImage(row, ciInc, marked ? kImageUnmarked : kImageMarked);
+    SaveGridToFile();
+}
+
+void frmMain::cGrid1_ToggleMarks(const QVector<int>& rows)
+{
+    if (!RowsShown())
+        return;
+    // As "Mark/Unmark All" does for the whole list: one marked row among them unmarks them all.
+    QVector<int> markable;
+    bool anyMarked = false;
+    for (int row : rows) {
+        if (!m_items->isRow(row) || m_items->item(row).isDataTrack())
+            continue;
+        markable << row;
+        anyMarked = anyMarked || m_items->image(row, ciInc) == kImageMarked;
+    }
+    if (markable.isEmpty())
+        return;
+    for (int row : markable)
+        m_items->setImage(row, ciInc, anyMarked ? kImageUnmarked : kImageMarked);
     SaveGridToFile();
 }
 

@@ -242,6 +242,12 @@ void frmMain::tlbrPlayButtons_ButtonClick(int index)
         StopAction();
 }
 
+void frmMain::tlbrPlayButtons_ButtonDropDown(int index)
+{
+    if (tlbrPlayButtons->ButtonKey(index) == QLatin1String("Play"))
+        ShowPopupUnder(tlbrPlayButtons, index, QStringLiteral("Open Default Player"));
+}
+
 void frmMain::PressToolsButton(const char* key)
 {
     // The tools toolbar of this build carries no player keys: such a press finds no button.

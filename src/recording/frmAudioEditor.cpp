@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -150,6 +151,10 @@ void frmAudioEditor::Form_Load()
         const QString key = QLatin1String(b.key);
         connect(a, &QAction::triggered, this, [this, key] { tlbrList_ButtonClick(key); });
     }
+    // The bar's own arrow for the buttons that do not fit.
+    for (QToolButton* more :
+         tlbrList->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More buttons"));
     listRow->addWidget(tlbrList);
     layout->addWidget(picList);
 

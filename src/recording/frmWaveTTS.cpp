@@ -136,8 +136,9 @@ frmWaveTTS::~frmWaveTTS()
 
 void frmWaveTTS::BuildControls()
 {
-    // The caption stays empty; the title strip names the window.
+    // The caption stays empty; the title strip names the window, and so does a screen reader.
     setWindowTitle(QString());
+    setAccessibleName(QStringLiteral("Text To Speech"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
 
@@ -220,6 +221,7 @@ void frmWaveTTS::BuildControls()
         cmdToolsIcon[i]->setObjectName(QStringLiteral("cmdToolsIcon%1").arg(i));
         cmdToolsIcon[i]->setIcon(style()->standardIcon(icons[i].first));
         cmdToolsIcon[i]->setToolTip(icons[i].second);
+        cmdToolsIcon[i]->setAccessibleName(icons[i].second);
         cmdToolsIcon[i]->setAutoRaise(true);
         cmdToolsIcon[i]->setFocusPolicy(Qt::NoFocus);
         row->addWidget(cmdToolsIcon[i]);

@@ -216,6 +216,7 @@ void frmToolDialog::Form_Load()
 
     m_rows = new ItemsListModel(this);
     cGrid1 = named(new cGrid(this), "cGrid1");
+    cGrid1->setAccessibleName(QStringLiteral("Items"));
     cGrid1->ImageList(markImage, ItemsListModel::ImageIndexRole);
     cGrid1->setModel(m_rows);
     cGrid1->hide();
@@ -227,6 +228,7 @@ void frmToolDialog::Form_Load()
     BuildSettingsPanel();
     BuildEventsPanel();
     txtLog = named(new QPlainTextEdit(TabLog), "txtLog");
+    txtLog->setAccessibleName(QStringLiteral("Log"));
     txtLog->setReadOnly(true);
     txtLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -307,6 +309,10 @@ void frmToolDialog::Form_Load()
                           QStringLiteral("Total Size"));
     cStatusBar1->AddPanel(0, QString(), QString(), -1, 64, false, false, 0,
                           QStringLiteral("Total Time"));
+    // The launch writes the time into the panel keyed "Total Size" and the size into the other
+    // (the audio CD maker its minutes): each is named for what it shows.
+    cStatusBar1->PanelAccessibleName(QStringLiteral("Total Size"), QStringLiteral("Total Time"));
+    cStatusBar1->PanelAccessibleName(QStringLiteral("Total Time"), QStringLiteral("Total Size"));
 
     if (shape.splitModes)
         UpdateSplitModeInputs();
@@ -341,6 +347,9 @@ void frmToolDialog::BuildSettingsPanel()
         place(txtSplitSecs, 3000, top + 300, 600, 255);
         InstallIllegalNameKeyFilter(txtSplitParts);
         InstallIllegalNameKeyFilter(txtSplitSecs);
+        // Each box sits inside its option's caption, which names it.
+        txtSplitParts->setAccessibleName(QStringLiteral("Split to parts"));
+        txtSplitSecs->setAccessibleName(QStringLiteral("Split each seconds"));
         connect(ptnSplitByParts, &QRadioButton::clicked, this, [this] { UpdateSplitModeInputs(); });
         connect(ptnSplitBySecs, &QRadioButton::clicked, this, [this] { UpdateSplitModeInputs(); });
         top += 660;
@@ -352,6 +361,7 @@ void frmToolDialog::BuildSettingsPanel()
                                      [this] { lblSetAsDefaultFormat_Click(); });
     place(lblSetAsDefaultFormat, 5800, top, 1300, 255);
     cboTargetFormat = makeCombo(p, "cboTargetFormat", 120, top + 240, 5800);
+    cboTargetFormat->setAccessibleName(QStringLiteral("Audio Format"));
     connect(cboTargetFormat, &QComboBox::currentIndexChanged, this,
             [this] { cboTargetFormat_Click(); });
     cmdEditTargetFormat =
@@ -373,6 +383,7 @@ void frmToolDialog::BuildSettingsPanel()
         [this] { lblOpenDestinationDestinationFolder_Click(); });
     place(lblOpenDestinationDestinationFolder, 3000, top, 2600, 255);
     txtToPath = makeCombo(p, "txtToPath", 120, top + 240, 6300, {}, true);
+    txtToPath->setAccessibleName(QStringLiteral("Destination"));
     connect(txtToPath, &QComboBox::activated, this, [this] { txtToPath_Click(); });
     connect(txtToPath, &QComboBox::currentIndexChanged, this, [this] { txtToPath_Click(); });
     cmdSelectPath =
@@ -394,6 +405,8 @@ void frmToolDialog::BuildSettingsPanel()
         }
         m_folderBox = new QLineEdit(p);
         m_folderBox->setObjectName(QLatin1String(m_shape.folderBox));
+        m_folderBox->setAccessibleName(cdName ? QStringLiteral("CD Name")
+                                              : QStringLiteral("New directory name"));
         place(m_folderBox, 3100, top, 3900, 285);
         top += 400;
     }
@@ -409,6 +422,7 @@ void frmToolDialog::BuildSettingsPanel()
                                  QStringLiteral("Parameters"), [this] { lblParameters_Click(); });
         place(lblParameters, 3000, top, 1500, 255);
         cboFileName = makeCombo(p, "cboFileName", 120, top + 240, 6880);
+        cboFileName->setAccessibleName(QStringLiteral("File Name Format"));
         connect(cboFileName, &QComboBox::currentIndexChanged, this,
                 [this] { cboFileName_Click(); });
         top += 660;

@@ -52,6 +52,7 @@ frmCDRipper::frmCDRipper(const Shape& shape, QWidget* owner) : frmToolDialog(sha
     // The drive controls below the common settings, the eject switch below the common events.
     makeLabel(TabSettings, QStringLiteral("Audio CD:"), 120, 2880, QStringLiteral("lblAudioCD"));
     cboDevices = makeCombo(TabSettings, "cboDevices", 120, 3120, 5800);
+    cboDevices->setAccessibleName(QStringLiteral("Audio CD"));
     cmdOpenCD = new QPushButton(QStringLiteral("Open"), TabSettings);
     cmdOpenCD->setObjectName(QStringLiteral("cmdOpenCD"));
     place(cmdOpenCD, 6000, 3120, 1000, 315);

@@ -58,6 +58,7 @@ frmJoiner::frmJoiner(const Shape& shape, QWidget* owner) : frmBatchTool(shape, o
     txtJoinedFileName =
         new QLineEdit(QStringLiteral("Joined_File-[date]-[time].[dest_extension]"), TabSettings);
     txtJoinedFileName->setObjectName(QStringLiteral("txtJoinedFileName"));
+    txtJoinedFileName->setAccessibleName(QStringLiteral("File Name Format"));
     txtJoinedFileName->setGeometry(slot.left(), slot.top() + 18, 460, 21);
 }
 

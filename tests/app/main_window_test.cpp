@@ -16,11 +16,15 @@
 #include "platform/Folders.h"
 #include "settings/SettingsValues.h"
 #include "settings/frmOptions.h"
+#include "tooldialogs/ToolDialogServices.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QPointer>
 #include <QProcess>
@@ -28,6 +32,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using testwidgets::child;
 
@@ -106,6 +112,24 @@ TEST_F(MainWindowStartTest, TheSizeStoredAtTheExitIsTheSizeAtTheNextStart)
     general().SetRegistryValue(QStringLiteral("lHeight"), QStringLiteral("999"), REG_SZ);
     ASSERT_TRUE(Main({}));
     EXPECT_EQ(g_frmMain->size(), QSize(916, 496)); // 13740 x 7440 twips
+}
+
+// A new installation: Options shows the file name format that a tool dialog starts with, and
+// that tool's "Set as default" has nothing to set.
+TEST_F(MainWindowStartTest, ANewInstallationShowsTheDefaultFileNameFormatInOptions)
+{
+    ASSERT_TRUE(Main({}));
+    const QString pattern = QStringLiteral("[file_name].[source_extension].[dest_extension]");
+    EXPECT_EQ(child<QComboBox>(g_frmOptions, "cboFileName")->currentText(), pattern);
+    EXPECT_EQ(g_sFileNameFormat, pattern);
+    std::unique_ptr<ToolDialogLaunch> tool =
+        toolDialogServices()->CreateToolDialog(QStringLiteral("frmConverter"), g_frmMain);
+    ASSERT_TRUE(tool);
+    // The launch object is the dialog itself or lives as long as it.
+    std::unique_ptr<QDialog> d(tool->dialog());
+    (void)tool.release();
+    EXPECT_EQ(child<QComboBox>(d.get(), "cboFileName")->currentText(), pattern);
+    EXPECT_FALSE(child<QLabel>(d.get(), "lblSetAsDefaultFileName")->isEnabled());
 }
 
 TEST_F(MainWindowStartTest, TheTitleStripFollowsDisplayTitleFromTheStart)

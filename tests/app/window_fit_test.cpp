@@ -1,12 +1,15 @@
 // Every tool window and dialog as the program opens it, on each of its tabs and pages: no control
 // it shows runs past the window's edges or past the control it sits in, and no one-line caption
-// is cut short by its own control.
+// is cut short by its own control. Every input of these windows and of the main window has a name
+// a screen reader can say, and no grid exposes its hidden columns.
 
+#include "AccessibleWindow.h"
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
 #include "program_end.h"
 
 #include "app/Startup.h"
+#include "components/cToolbar.h"
 #include "core/AppModes.h"
 #include "id3/frmMP3TagsEditor.h"
 #include "itemlists/ItemsListModel.h"
@@ -21,10 +24,13 @@
 #include "tooldialogs/ToolDialogServices.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +38,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -284,6 +291,7 @@ TEST_F(WindowFit, EveryWindowShowsItsControlsWholeOnEveryPage)
         ASSERT_TRUE(w);
         QPointer<QWidget> window(w);
         w->show();
+        testsupport::expectEveryInputNamed(w);
         expectEveryTabShows(w, QString::fromLatin1(c.name));
         if (c.page) {
             for (int i = 0;; ++i) {
@@ -299,6 +307,39 @@ TEST_F(WindowFit, EveryWindowShowsItsControlsWholeOnEveryPage)
         apptest::flushDeletes();
     }
     EXPECT_TRUE(ScriptedPresenter::instance().messages.isEmpty());
+}
+
+TEST_F(WindowFit, TheMainWindowsInputsAndPopupsReachScreenReaders)
+{
+    g_frmMain->show();
+    testsupport::expectEveryInputNamed(g_frmMain);
+    // Each drop-down button carries its popup as its menu, with the popup's items in it.
+    auto* bar = g_frmMain->findChild<cToolbar*>(QStringLiteral("tlbrTop"));
+    ASSERT_TRUE(bar);
+    for (const char* key : {"Items List", "Tools", "Options", "Mode", "Help"}) {
+        SCOPED_TRACE(key);
+        QAccessibleInterface* button =
+            QAccessible::queryAccessibleInterface(bar->Button(bar->ButtonIndex(key)));
+        ASSERT_TRUE(button);
+        ASSERT_EQ(button->childCount(), 1);
+        QAccessibleInterface* menu = button->child(0);
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+        EXPECT_GT(menu->childCount(), 0);
+    }
+    // "Notes" is in the Tools popup, "ID3 Tags" in the Options popup.
+    const struct {
+        const char* button;
+        const char* item;
+    } holds[] = {{"Tools", "Notes"}, {"Options", "ID3 Tags"}};
+    for (const auto& h : holds) {
+        QMenu* menu = bar->Button(bar->ButtonIndex(h.button))->menu();
+        ASSERT_TRUE(menu) << h.button;
+        QStringList items;
+        for (QAction* a : menu->actions())
+            items << a->text().trimmed();
+        EXPECT_TRUE(items.contains(QString::fromLatin1(h.item))) << h.button;
+    }
 }
 
 } // namespace

@@ -1,14 +1,8 @@
-// The item dialog's checks and cell writes, its range rules, the information panel's rows and the
-// notes status text.
+// The item dialog's checks and cell writes, its range rules and the information panel's rows.
 
-#include "TestEnvironment.h"
 #include "itemlists/ItemEdit.h"
 #include "itemlists/ItemsListFile.h"
 #include "lists_support.h"
-#include "platform/Folders.h"
-
-#include <QFile>
-#include <unistd.h>
 
 #include <QTemporaryDir>
 
@@ -139,37 +133,6 @@ TEST(ItemInfo, NineRowsAndNothingInventedForAFileThatDidNotOpen)
     EXPECT_EQ(closed[5].value + closed[6].value + closed[7].value, "");
     r.setText(ciFile, "/m.dir/noext");
     EXPECT_EQ(ItemInfoRows(r, 1, nullptr)[4].value, "");
-}
-
-TEST(NotesStatus, EmptyShortAndLongTexts)
-{
-    const struct {
-        bool exists;
-        QString text;
-        QString shown;
-    } cases[] = {
-        {false, "x", "Notes [ Empty ]"},
-        {true, "", "Notes [ Empty ]"},
-        {true, "\r\n", "Notes [ Empty ]"},
-        {true, "call\r\nback", "Notes [ call back ]"},
-        {true, QString(36, 'a'), "Notes [ " + QString(36, 'a') + " ]"},
-        {true, QString(37, 'a'), "Notes [ " + QString(35, 'a') + "... ]"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(NotesStatusText(c.exists, c.text), c.shown) << c.text.toStdString();
-}
-
-TEST(NotesStatus, FromTheNotesFile)
-{
-    testenv::freshUserFolders();
-    const QString notes = platform::DataFolder() + "/Notes";
-    EXPECT_EQ(GetNotesToStatus(), QString("Notes [ Empty ]"));
-    writeAll(notes, "call\r\nback\r\n");
-    EXPECT_EQ(GetNotesToStatus(), QString("Notes [ call back ]"));
-    if (geteuid() != 0) {
-        QFile::setPermissions(notes, QFileDevice::WriteOwner);
-        EXPECT_FALSE(GetNotesToStatus().has_value());
-    }
 }
 
 } // namespace

@@ -181,6 +181,19 @@ TEST_F(AboutNotesTest, NotesSavedBytesAndSummary)
     EXPECT_EQ(NotesSummary(notes()), QStringLiteral("Notes [ Empty ]"));
 }
 
+TEST_F(AboutNotesTest, AnUnreadableNotesFileLeavesThePanelAsItWas)
+{
+    writeBytes(notes(), "call back\r\n");
+    main->RefreshNotesStatus();
+    ASSERT_EQ(panel(), QStringLiteral("Notes [ call back ]"));
+    // A folder in the file's place exists but cannot be read, for root as for anyone.
+    ASSERT_TRUE(QFile::remove(notes()));
+    ASSERT_TRUE(QDir().mkpath(notes()));
+    EXPECT_EQ(NotesSummary(notes()), std::nullopt);
+    main->RefreshNotesStatus();
+    EXPECT_EQ(panel(), QStringLiteral("Notes [ call back ]"));
+}
+
 TEST_F(AboutNotesTest, NotesWindowCreatesLoadsAndSavesItsFile)
 {
     ASSERT_FALSE(QFile::exists(notes()));

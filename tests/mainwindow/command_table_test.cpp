@@ -317,7 +317,7 @@ TEST_F(CommandTableTest, ListsListAndPlayToolbars)
 
     cToolbar play;
     BuildPlayButtons(play, {});
-    EXPECT_EQ(dumpToolbar(play), (QStringList{QStringLiteral("Play|\"\"|Play|0|0"),
+    EXPECT_EQ(dumpToolbar(play), (QStringList{QStringLiteral("Play|\"\"|Play|0|8"),
                                               QStringLiteral("Pause|\"\"|Pause|1|2"),
                                               QStringLiteral("Stop|\"\"|Stop|2|0")}));
 }

@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QSystemTrayIcon>
@@ -190,10 +192,25 @@ TEST_F(DispatcherTest, HelpSupportAndTheVolumeControl)
 {
     run("HelpTopic");
     run("Support");
-    EXPECT_EQ(opened, (QStringList{QUrl::fromLocalFile(platform::ResourceFolder() +
-                                                       QStringLiteral("/Help.chm"))
-                                       .toString(),
+    const QString page = platform::ResourceFolder() + QStringLiteral("/help/index.html");
+    EXPECT_EQ(opened, (QStringList{QUrl::fromLocalFile(page).toString(),
                                    QStringLiteral("https://korvane.example/support.html")}));
+    EXPECT_TRUE(presenter().messages.isEmpty());
+    // The page the program ships: a web page on this program, naming its tools and its limits.
+    QFile help(page);
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(help.readAll());
+    for (const char* text : {"<title>Korvane Help</title>", "MP3 CD Maker", "Space", "UDF"})
+        EXPECT_TRUE(html.contains(QLatin1String(text))) << text;
+    // Well formed as an HTML parser reads it, when one is installed.
+    if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"),
+                                               QStringLiteral("--nonet"), page});
+        ASSERT_TRUE(lint.waitForFinished(30000));
+        EXPECT_EQ(lint.exitCode(), 0);
+        EXPECT_EQ(lint.readAllStandardError(), QByteArray());
+    }
 
     // No mixer installed: the user is told so, nothing is started.
     QTemporaryDir bin;
@@ -214,6 +231,27 @@ TEST_F(DispatcherTest, HelpSupportAndTheVolumeControl)
     qputenv("PATH", path);
     EXPECT_EQ(started, QStringList{bin.path() + QStringLiteral("/pavucontrol")});
     EXPECT_EQ(presenter().messages.size(), 1);
+}
+
+// Without its page, or without a program to show it, "Help Topics" says so instead of nothing.
+TEST_F(DispatcherTest, HelpTopicsSaysWhenThereIsNoHelpToShow)
+{
+    QTemporaryDir empty;
+    platform::setResourceFolderOverride(empty.path());
+    run("HelpTopic");
+    platform::setResourceFolderOverride(QString());
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_EQ(presenter().messages.front().text,
+              QStringLiteral("There is no help page: ") + empty.path() +
+                  QStringLiteral("/help/index.html is missing. Reinstall the program to get it "
+                                 "back."));
+
+    platform::setDesktopOpenHandler([](const QUrl&) { return false; });
+    run("HelpTopic");
+    ASSERT_EQ(presenter().messages.size(), 2);
+    EXPECT_TRUE(presenter().messages.back().text.startsWith(
+        QStringLiteral("The help page cannot be shown: no program of the desktop opens ")));
 }
 
 TEST_F(DispatcherTest, CommandsThatLeaveTheWindowEndWithoutTheTail)

@@ -21,9 +21,11 @@
 #include "platform/Presenter.h"
 #include "settings/SettingsValues.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -496,6 +498,117 @@ TEST_F(ListsWindowTest, SaveAsCopiesTheRowsAudioFile)
     EXPECT_EQ(presenter().fileRequests.size(), 2);
     EXPECT_EQ(windows.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(other));
+}
+
+// Without a mouse: Space changes the marks of the selected rows and saves, as "Mark/Unmark All"
+// does for the list (one marked row among them unmarks them all). A screen reader reads a mark
+// cell as a check box with its state, and its toggle action changes the mark, not the selection.
+TEST_F(ListsWindowTest, MarksChangeFromTheKeyboardAndThroughAccessibility)
+{
+    const QString a = tone("a.wav", 1.0);
+    const QString b = tone("b.wav", 1.0);
+    const QString c = tone("c.wav", 1.0);
+    auto list = [&](const char* ma, const char* mb, const char* mc) {
+        return fileOf({record(ma, "A", a), record(mb, "B", b), record(mc, "C", c)});
+    };
+    liststest::writeAll(listFile(), list("1", "0", "0"));
+    openList();
+
+    selectRow(2);
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_Space);
+    EXPECT_EQ(liststest::readAll(listFile()), list("1", "1", "0"));
+    QTest::keyClick(grid(), Qt::Key_Space);
+    EXPECT_EQ(liststest::readAll(listFile()), list("1", "0", "0"));
+
+    selectRow(1);
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      grid()->visualRect(rows().index(1, ciItemName)).center());
+    ASSERT_EQ(grid()->SelectedRows(), (QVector<int>{1, 2}));
+    QTest::keyClick(grid(), Qt::Key_Space);
+    EXPECT_EQ(liststest::readAll(listFile()), list("0", "0", "0"));
+    QTest::keyClick(grid(), Qt::Key_Space);
+    EXPECT_EQ(liststest::readAll(listFile()), list("1", "1", "0"));
+    EXPECT_EQ(grid()->SelectedRows(), (QVector<int>{1, 2}));
+
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid());
+    ASSERT_NE(table, nullptr);
+    QAccessibleTableInterface* cells = table->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    const int markColumn = int(grid()->shownColumns().indexOf(ciInc));
+    ASSERT_GE(markColumn, 0);
+    QAccessibleInterface* mark = cells->cellAt(2, markColumn);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->role(), QAccessible::CheckBox);
+    EXPECT_EQ(mark->text(QAccessible::Name), "Not marked");
+    EXPECT_TRUE(mark->state().checkable);
+    EXPECT_FALSE(mark->state().checked);
+    EXPECT_TRUE(cells->cellAt(0, markColumn)->state().checked);
+    ASSERT_NE(mark->actionInterface(), nullptr);
+    EXPECT_EQ(mark->actionInterface()->actionNames(),
+              QStringList{QAccessibleActionInterface::toggleAction()});
+    mark->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(liststest::readAll(listFile()), list("1", "1", "1"));
+    EXPECT_TRUE(cells->cellAt(2, markColumn)->state().checked);
+    EXPECT_EQ(grid()->SelectedRows(), (QVector<int>{1, 2}));
+    // Any other cell is no check box.
+    QAccessibleInterface* name = cells->cellAt(2, int(grid()->shownColumns().indexOf(ciItemName)));
+    EXPECT_EQ(name->role(), QAccessible::Cell);
+    EXPECT_FALSE(name->state().checkable);
+}
+
+// A screen reader meets the shown columns only, by their headers; the hidden ones stay unheard.
+TEST_F(ListsWindowTest, HiddenColumnsAreNotExposed)
+{
+    const QString a = tone("a.wav", 1.0);
+    liststest::writeAll(listFile(), fileOf({record("1", "A", a)}));
+    openList();
+    QAccessibleTableInterface* cells =
+        QAccessible::queryAccessibleInterface(grid())->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    QStringList shown;
+    for (int c = 0; c < rows().columnCount(); ++c) {
+        if (!grid()->isColumnHidden(c))
+            shown << rows().headerData(c, Qt::Horizontal).toString();
+    }
+    ASSERT_LT(shown.size(), rows().columnCount());
+    QStringList heard;
+    for (int c = 0; c < cells->columnCount(); ++c)
+        heard << cells->columnDescription(c);
+    EXPECT_EQ(heard, shown);
+    for (const QString& h : heard)
+        EXPECT_FALSE(h.startsWith("COL_")) << h.toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(grid())->childCount(),
+              (rows().Rows() + 1) * int(shown.size()));
+}
+
+// The row being previewed is drawn bold: the same name takes more ink in that row than in another,
+// and the same again once it is no longer bold.
+TEST_F(ListsWindowTest, TheBoldRowIsDrawnBold)
+{
+    const QString a = tone("a.wav", 1.0);
+    liststest::writeAll(listFile(),
+                        fileOf({record("0", "Same Name", a), record("0", "Same Name", a)}));
+    openList();
+    grid()->clearSelection();
+    grid()->selectionModel()->clearCurrentIndex();
+    auto ink = [&](int row) {
+        const QImage shot = grid()->viewport()->grab().toImage();
+        const QRect cell = grid()->visualRect(rows().index(row - 1, ciItemName));
+        int dark = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    ASSERT_GT(ink(1), 0);
+    EXPECT_EQ(ink(1), ink(2));
+    rows().SetRowBold(2, true);
+    EXPECT_GT(ink(2), ink(1) + ink(1) / 10);
+    EXPECT_TRUE(grid()->cellFont(rows().index(1, ciItemName)).bold());
+    EXPECT_FALSE(grid()->cellFont(rows().index(0, ciItemName)).bold());
+    rows().SetRowUnBold();
+    EXPECT_EQ(ink(1), ink(2));
 }
 
 TEST_F(ListsWindowTest, ListControlsAreNamed)

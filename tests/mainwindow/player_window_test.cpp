@@ -5,16 +5,23 @@
 #include "ListsWindowFixture.h"
 #include "SoundServer.h"
 
+#include "components/cPopupMenu.h"
 #include "components/cSlider.h"
 #include "components/cStatusBar.h"
 #include "components/cToolbar.h"
 #include "components/media/cAudioGraph.h"
 #include "components/media/cPlayer.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QToolButton>
+#include <QUrl>
 
 using liststest::fileOf;
 using liststest::record;
@@ -306,6 +313,40 @@ TEST_F(PlayerWindowQuietTest, ButtonsWithNothingToPlay)
     openList("Empty.flst");
     press("Play");
     EXPECT_FALSE(playing());
+    EXPECT_TRUE(presenter().messages.isEmpty());
+}
+
+// The arrow beside Play opens the Player popup; its "System Player" hands the selected item's
+// file to the desktop. With no rows it opens nothing.
+TEST_F(PlayerWindowQuietTest, SystemPlayerOpensTheSelectedItemFromThePlayArrow)
+{
+    listOf(2, 0.5, {});
+    selectRow(2);
+    QToolButton* play = buttons()->Button(buttons()->ButtonIndex("Play"));
+    ASSERT_NE(play, nullptr);
+    QStyleOptionToolButton option;
+    option.initFrom(play);
+    option.features = QStyleOptionToolButton::MenuButtonPopup;
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    const QRect arrow = play->style()->subControlRect(QStyle::CC_ToolButton, &option,
+                                                      QStyle::SC_ToolButtonMenu, play);
+    ASSERT_TRUE(arrow.isValid());
+    QTest::mousePress(play, Qt::LeftButton, {}, arrow.center());
+    QTest::mouseRelease(play, Qt::LeftButton, {}, arrow.center());
+    QMenu* popup = shownPopup();
+    ASSERT_NE(popup, nullptr);
+    QAction* system = menu().Action(menu().IndexForKey("Open Default Player"));
+    ASSERT_TRUE(popup->actions().contains(system));
+    EXPECT_EQ(system->text().trimmed(), "System Player");
+    popup->hide();
+    EXPECT_FALSE(playing());
+    system->trigger();
+    EXPECT_EQ(opened, QStringList{QUrl::fromLocalFile(rows().text(2, ciFile)).toString()});
+
+    liststest::writeAll(listFile("Empty.flst"), QByteArray());
+    openList("Empty.flst");
+    system->trigger();
+    EXPECT_EQ(opened.size(), 1);
     EXPECT_TRUE(presenter().messages.isEmpty());
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Presenter.h"
 #include "tooldialogs/frmToolDialog.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -32,6 +33,8 @@ struct Seen {
     QString targetFormat;
     QString panelSize;
     QString panelTime;
+    // What a screen reader calls the panels: the one showing the time, then the other.
+    QString timePanelName, sizePanelName;
     QString dataSize;
     bool dataSizeBold = false;
     int barMax = -1;
@@ -96,6 +99,12 @@ protected:
             auto* bar = testwidgets::child<cStatusBar>(d, "cStatusBar1");
             s.panelSize = bar->PanelText("Total Size");
             s.panelTime = bar->PanelText("Total Time");
+            s.timePanelName =
+                QAccessible::queryAccessibleInterface(bar->findChild<QWidget*>("Total Size"))
+                    ->text(QAccessible::Name);
+            s.sizePanelName =
+                QAccessible::queryAccessibleInterface(bar->findChild<QWidget*>("Total Time"))
+                    ->text(QAccessible::Name);
             auto& rows =
                 *static_cast<ItemsListModel*>(testwidgets::child<cGrid>(d, "cGrid1")->model());
             for (int r = 1; r <= rows.Rows(); ++r) {
@@ -179,6 +188,8 @@ TEST_F(ToolLaunchTest, DataCDMakersOpenWithTheMarkedRows)
         EXPECT_EQ(s.folder, "Rock---Roll");
         EXPECT_EQ(s.panelSize, "Total Time: " + clockText(seconds));
         EXPECT_EQ(s.panelTime, "Total Size: " + FormatBytes(double(bytes)));
+        EXPECT_EQ(s.timePanelName, "Total Time");
+        EXPECT_EQ(s.sizePanelName, "Total Size");
         EXPECT_EQ(s.names, QStringList({"Track 1", "Track 3", "Track 5"}));
         EXPECT_EQ(s.marks, QList<int32_t>({kImageNone, kImageNone, kImageNone}));
         EXPECT_TRUE(s.notice);

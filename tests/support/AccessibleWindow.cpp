@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -100,6 +101,21 @@ void walk(QAccessibleInterface* iface, QSet<const QObject*>* reached, QStringLis
         if (!isInput(child)) {
             walk(child, reached, problems);
             continue;
+        }
+        // A table shows its shown columns only: a hidden one would be read out by a name the
+        // user never sees.
+        if (auto* view = qobject_cast<const QTableView*>(child->object())) {
+            QAccessibleTableInterface* table = child->tableInterface();
+            int shown = 0;
+            for (int c = 0; view->model() && c < view->model()->columnCount(); ++c)
+                shown += view->isColumnHidden(c) ? 0 : 1;
+            if (!table)
+                *problems << describe(view) + QStringLiteral(": no accessible table");
+            else if (table->columnCount() != shown)
+                *problems << describe(view) + QStringLiteral(": ") +
+                                 QString::number(table->columnCount()) +
+                                 QStringLiteral(" columns exposed, ") + QString::number(shown) +
+                                 QStringLiteral(" shown");
         }
         const QString name = child->text(QAccessible::Name).trimmed();
         const QString value = child->text(QAccessible::Value).trimmed();

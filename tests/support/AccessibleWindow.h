@@ -2,7 +2,8 @@
 // What a screen reader finds in a built window. Every input (buttons, check and option boxes,
 // text boxes, lists, sliders, tab strips, labels that take focus as links) is walked through the
 // window's accessible tree, as the accessibility bus serves it; each must carry a name, and a
-// combo box must not be named by its own entry. Hidden pages are walked too.
+// combo box must not be named by its own entry. Hidden pages are walked too. A table exposes the
+// columns it shows and no hidden one.
 //
 //     testsupport::expectEveryInputNamed(window);
 
@@ -13,7 +14,8 @@ class QWidget;
 namespace testsupport {
 
 // One line per fault: an input without a name, a combo box named by its entry, an input the
-// accessible tree does not reach, or a window not announced as a window or dialog.
+// accessible tree does not reach, a table exposing hidden columns, or a window not announced as a
+// window or dialog.
 QStringList accessibilityProblems(QWidget* window);
 
 // Fails the running test with those lines when there is any.
