@@ -91,11 +91,10 @@ TEST_F(StatTest, AddsAudioRowsInOrderAndSaysOnceWhatCannotBeAdded)
     stat.Form_Load();
     AudioTags tags;
     tags.sArtist = "[PROG_NAME]";
-    const int added =
-        stat.AddFilesToList({file("one.wav"), file("text.mp3"), file("Two \"#%\".WAV"),
-                             file("folder.mp3"), file("empty.wav"), file("cover.jpg"),
-                             file("gone.wav"), file("three.wav")},
-                            rows, false, tags);
+    const int added = stat.AddFilesToList(
+        {file("one.wav"), file("text.mp3"), file("Two \"#%\".WAV"), file("folder.mp3"),
+         file("empty.wav"), file("cover.jpg"), file("gone.wav"), file("three.wav")},
+        rows, false, tags);
 
     EXPECT_EQ(added, 3);
     // An item name holds no quotes; the path keeps them.
