@@ -5,9 +5,10 @@
 
 bool CurrentListAdder::AddFilesToList(const QStringList& paths)
 {
-    if (!g_frmMain || !IsListNode(g_frmMain->SelectedNodeKey()) || g_frmMain->IsLoadingList())
+    if (!g_frmMain || !IsListNode(g_frmMain->SelectedNodeKey()))
         return false;
-    // The main window's own way in for files from outside: add, select, show and save.
+    // The main window's own way in for files from outside: add, select, show and save; while
+    // the list is still read, once it is shown.
     g_frmMain->cGrid1_OLEDragDrop(paths);
     return true;
 }

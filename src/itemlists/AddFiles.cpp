@@ -3,6 +3,7 @@
 #include "core/FileFunctions.h"
 #include "core/Formats.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -20,44 +21,48 @@ QString getLegaName(const QString& sPath)
     return name;
 }
 
-QStringList DroppedPathsToAdd(const QStringList& paths)
-{
-    QStringList kept;
-    for (const QString& path : paths) {
-        const QFileInfo fi(path);
-        if (fi.exists() && fi.size() > 0)
-            kept += path;
-    }
-    return kept;
-}
-
 QStringList ChosenPathsToAdd(const QString& folder, const QStringList& names)
 {
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    QStringList kept;
-    for (const QString& name : names) {
-        const QString path = prefix + name;
-        if (FileExists(path) && QFileInfo(path).size() > 0)
-            kept += path;
-    }
-    return kept;
+    QStringList paths;
+    for (const QString& name : names)
+        paths += prefix + name;
+    return paths;
 }
+
+namespace {
+
+AddFileResult refused(const QString& path, const QString& reason)
+{
+    AddFileResult result;
+    result.outcome = AddFileResult::Refused;
+    result.message = QLatin1String("Cannot add ") + path;
+    result.reason = reason;
+    return result;
+}
+
+} // namespace
 
 AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioTags& defaultTags)
 {
-    AddFileResult result;
     const QFileInfo fi(path);
-    if (fi.isDir() || (fi.exists() && fi.size() <= 0))
-        return result;
-    // A path that is gone, a format the program does not take, or a file the audio engine cannot
-    // read: the user is told which file stayed out.
-    const MeasuredFile measured =
-        SupportAudioFile(path) ? MeasureAudioFile(path, tagsFromFile) : MeasuredFile();
-    if (!measured.opened) {
-        result.outcome = AddFileResult::Refused;
-        result.message = QLatin1String("Cannot add ") + path;
-        return result;
-    }
+    // Folders are not searched, and the covers, cue sheets and logs beside the audio files of a
+    // dropped folder's contents are not meant for the list: both stay out without a word.
+    if (fi.isDir() || (fi.exists() && !SupportAudioFile(path)))
+        return AddFileResult();
+    // Everything else the user chose is either added or named with the reason it was not.
+    if (!fi.exists())
+        return refused(path, QStringLiteral("the file does not exist"));
+    if (fi.size() <= 0)
+        return refused(path, QStringLiteral("the file is empty"));
+    if (QFile file(path); !file.open(QIODevice::ReadOnly))
+        return refused(path, QStringLiteral("the file cannot be read (") + file.errorString() +
+                                 QLatin1Char(')'));
+    const MeasuredFile measured = MeasureAudioFile(path, tagsFromFile);
+    if (!measured.opened)
+        return refused(path, QStringLiteral("no audio the program can read in it (a damaged "
+                                            "file, or no audio file)"));
+    AddFileResult result;
     ListItem& row = result.row;
     row.inc = kImageMarked;
     row.type = kImageAudio;
@@ -67,14 +72,19 @@ AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioT
     row.setText(ciRangeAll, QStringLiteral("1"));
     SetTagCells(row, tagsFromFile ? measured.tags : defaultTags);
     // A row the list file cannot hold would be gone at the next reading: say so now instead.
-    if (!RowSurvivesListFile(row)) {
-        result = AddFileResult();
-        result.outcome = AddFileResult::Refused;
-        result.message = QLatin1String("Cannot add ") + path;
-        return result;
-    }
+    if (!RowSurvivesListFile(row))
+        return refused(path, QStringLiteral("its path or tags hold a marker of the Items List "
+                                            "file"));
     result.outcome = AddFileResult::Added;
     return result;
+}
+
+QString RefusedFilesSummary(const QVector<AddFileResult>& refusedFiles)
+{
+    QStringList lines;
+    for (const AddFileResult& r : refusedFiles)
+        lines += r.message + QStringLiteral(": ") + r.reason + QLatin1Char('.');
+    return lines.join(QLatin1Char('\n'));
 }
 
 QFuture<AddFileResult> AddFilesToListAsync(const QStringList& paths, bool tagsFromFile,

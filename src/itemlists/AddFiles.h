@@ -9,6 +9,7 @@
 #include <QFuture>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // True when the path's extension, in lower case, occurs in the supported formats' filter text (a
 // substring test; a path without an extension passes and the audio engine decides).
@@ -17,26 +18,28 @@ bool SupportAudioFile(const QString& sFileName);
 // (/ \ : ? * < > | ") is taken out.
 QString getLegaName(const QString& sPath);
 
-// The paths of dropped files and folders kept for adding: those that exist and are not empty.
-QStringList DroppedPathsToAdd(const QStringList& paths);
-// The paths chosen in the open dialog: folder, one "/" and each name; kept when the file exists
-// and is not empty.
+// The paths chosen in the open dialog: folder, one "/" and each name. Every one is handed on, so
+// that each is either added or named in the summary of what was refused.
 QStringList ChosenPathsToAdd(const QString& folder, const QStringList& names);
 
 struct AddFileResult {
     enum Outcome {
-        Skipped, // a folder or an empty file: left out without a word
-        Refused, // message holds "Cannot add " + path
+        Skipped, // a folder or a file of a format the program does not take: left out quietly
+        Refused, // message holds "Cannot add " + path, reason says why
         Added,   // row holds the new item
     };
     Outcome outcome = Skipped;
     QString message;
+    QString reason;
     ListItem row;
 };
 // One path's outcome: a marked audio row measured from the file, with the file's tags
 // (tagsFromFile) or the given default tags (the window passes the settings as they stand,
 // placeholders unexpanded).
 AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioTags& defaultTags);
+// The one message that ends an add in which files were refused: a line per file, "Cannot add "
+// + path + ": " + the reason.
+QString RefusedFilesSummary(const QVector<AddFileResult>& refusedFiles);
 // The outcomes of all paths on every core, in the paths' order; cancel the future to stop.
 QFuture<AddFileResult> AddFilesToListAsync(const QStringList& paths, bool tagsFromFile,
                                            const AudioTags& defaultTags);

@@ -360,6 +360,7 @@ void ItemsListLoad::start(const QString& path, bool tagsFromFiles)
     m_path = path;
     m_tagsFromFiles = tagsFromFiles;
     m_result = ItemsListLoadResult();
+    m_running = true;
     m_watcher.setFuture(readAndMeasure(path, tagsFromFiles, m_bytes, m_parsed));
 }
 
@@ -370,6 +371,7 @@ void ItemsListLoad::collect()
     m_result = BuildLoadedRows(m_parsed, m_bytes, m_watcher.future().results(), m_tagsFromFiles);
     m_bytes.clear();
     m_parsed = ParsedItemsList();
+    m_running = false;
     emit finished();
 }
 

@@ -85,7 +85,9 @@ public:
     explicit ItemsListLoad(QObject* parent = nullptr);
     ~ItemsListLoad() override;
     void start(const QString& path, bool tagsFromFiles);
-    bool isRunning() const { return m_watcher.isRunning(); }
+    // From start until finished has been emitted: the rows measured in the background are not the
+    // shown ones before the receiver of finished has taken them.
+    bool isRunning() const { return m_running; }
     QString path() const { return m_path; }
     const ItemsListLoadResult& result() const { return m_result; }
 
@@ -98,6 +100,7 @@ private:
 
     QFutureWatcher<MeasuredFile> m_watcher;
     QString m_path;
+    bool m_running = false;
     QByteArray m_bytes;
     ParsedItemsList m_parsed;
     bool m_tagsFromFiles = false;

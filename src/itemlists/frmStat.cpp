@@ -63,6 +63,7 @@ int frmStat::AddFilesToList(const QStringList& paths, ItemsListModel& grid, bool
     m_grid = &grid;
     m_next = 0;
     m_added = 0;
+    m_refused.clear();
     cProgressBar1->setRange(1, int(paths.size()) + 1);
     cProgressBar1->setValue(1);
     setWindowModality(Qt::NonModal);
@@ -79,15 +80,18 @@ int frmStat::AddFilesToList(const QStringList& paths, ItemsListModel& grid, bool
     m_cancelled = true;
     hide();
     m_grid = nullptr;
+    // One message for the whole add, naming every file that stayed out and why.
+    if (!m_refused.isEmpty())
+        platform::MsgBox(RefusedFilesSummary(m_refused), platform::vbInformation, AppTitle(),
+                         parentWidget());
+    m_refused.clear();
     return m_added;
 }
 
 void frmStat::takeReadyResults()
 {
-    // A "Cannot add " box lets events through; results arriving meanwhile wait for this loop.
-    if (m_taking || !m_grid)
+    if (!m_grid)
         return;
-    m_taking = true;
     const QFuture<AddFileResult> future = m_watcher.future();
     // Cancel is read before each file: no row enters after it.
     while (!m_cancelled && m_next < future.resultCount() && future.isResultReadyAt(m_next)) {
@@ -95,7 +99,7 @@ void frmStat::takeReadyResults()
         const AddFileResult result = future.resultAt(m_next);
         ++m_next;
         if (result.outcome == AddFileResult::Refused) {
-            platform::MsgBox(result.message, platform::vbInformation, AppTitle(), this);
+            m_refused += result;
         } else if (result.outcome == AddFileResult::Added) {
             const QString path = result.row.text(ciFile);
             lblStat->setText(QStringLiteral("Adding ") + path);
@@ -105,5 +109,4 @@ void frmStat::takeReadyResults()
         }
         cProgressBar1->setValue(m_next);
     }
-    m_taking = false;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The add-files window: the one way files enter an Items List. It measures the paths on every
-// core, appends a row per audio file to the list's rows in the paths' order, says "Cannot add "
-// for a file that is no audio, and shows its progress with a Cancel button. Saving the list is
-// the caller's step.
+// core, appends a row per audio file to the list's rows in the paths' order, and shows its
+// progress with a Cancel button. At the end one message names every file it could not add and
+// why; folders and files of other formats stay out quietly. Saving the list is the caller's step.
 
 #include "components/audio/AudioTags.h"
 
@@ -44,6 +44,6 @@ private:
     ItemsListModel* m_grid = nullptr;
     int m_next = 0;
     int m_added = 0;
-    bool m_taking = false;
+    QVector<AddFileResult> m_refused;
     bool m_cancelled = false;
 };

@@ -228,6 +228,8 @@ public:
     void cGrid1_DblClick();
     // Space on the grid or a mark cell's accessible toggle: the marks of those rows (from 1).
     void cGrid1_ToggleMarks(const QVector<int>& rows);
+    // Files dropped on the grid (or handed over by a tool): added to the list shown, or, while it
+    // is read, once it is shown.
     void cGrid1_OLEDragDrop(const QStringList& paths);
     void cGrid1_SelectionChange();
     void cGridInfo_DblClick();
@@ -337,6 +339,11 @@ private:
     void OnListLoaded();
     void ShowEmptyState();
     void AddPathsToList(const QStringList& paths);
+    // Files and "Add Files" that arrive while the list is still being read wait here, in their
+    // order, and are carried out once it is shown. An entry without paths is the open dialog.
+    QVector<QStringList> m_pendingAdds;
+    bool WaitForListShown(const QStringList& paths);
+    void RunPendingAdds();
     void ClearItemsList();
     void RemoveSelectedItems();
     void RemoveItemsList();

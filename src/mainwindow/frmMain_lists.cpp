@@ -153,7 +153,7 @@ void frmMain::BuildListsArea()
     picEmptyMsg->setObjectName(QStringLiteral("picEmptyMsg"));
     picEmptyMsg->setAccessibleName(QStringLiteral("Empty list"));
     auto* emptyLayout = new QVBoxLayout(picEmptyMsg);
-    lblEmptylist = new QLabel(QStringLiteral("This list is empty."), picEmptyMsg);
+    lblEmptylist = new QLabel(QStringLiteral("Empty list."), picEmptyMsg);
     lblEmptylist->setObjectName(QStringLiteral("lblEmptylist"));
     lblAddorDrag = new QLabel(QString::fromLatin1(kAddPrompt), picEmptyMsg);
     lblAddorDrag->setObjectName(QStringLiteral("lblAddorDrag"));
@@ -278,11 +278,19 @@ void frmMain::setTree()
 void frmMain::ShowFirstList()
 {
     // Rows of a list other than the selected one must never stay in the grid.
-    QTreeWidgetItem* first = g_oItemsListsNode && g_oItemsListsNode->childCount() > 0
-                                 ? g_oItemsListsNode->child(0)
-                                 : g_oItemsListsNode;
-    if (first)
-        cTreeView1_NodeClick(first);
+    if (g_oItemsListsNode) {
+        if (g_oItemsListsNode->childCount() > 0) {
+            cTreeView1_NodeClick(g_oItemsListsNode->child(0));
+            return;
+        }
+        // A lists folder that holds other files but no list: a new list, so that there is
+        // always one to add to.
+        cTreeView1_NodeClick(g_oItemsListsNode);
+        RunCommand(QStringLiteral("New Items List"));
+        return;
+    }
+    if (g_oAudioCDsNode && g_oAudioCDsNode->childCount() > 0)
+        cTreeView1_NodeClick(g_oAudioCDsNode->child(0));
 }
 
 QString frmMain::SelectedNodeKey() const
@@ -351,6 +359,10 @@ void frmMain::OnListLoaded()
     }
     GetFileInfoToGridInfo();
     DisplayGridInfoStatusBar();
+    // What arrived while the list was read is carried out now that it is shown, after this
+    // handler, as a dialog may open.
+    if (!m_pendingAdds.isEmpty())
+        QTimer::singleShot(0, this, &frmMain::RunPendingAdds);
 }
 
 void frmMain::ShowEmptyState()
@@ -546,9 +558,29 @@ void frmMain::ShowItemProperties(int row)
 
 void frmMain::cGrid1_OLEDragDrop(const QStringList& paths)
 {
-    if (!ListRowsShown())
+    if (paths.isEmpty() || WaitForListShown(paths) || !ListRowsShown())
         return;
-    AddPathsToList(DroppedPathsToAdd(paths));
+    AddPathsToList(paths);
+}
+
+bool frmMain::WaitForListShown(const QStringList& paths)
+{
+    if (!IsListNode(SelectedNodeKey()) || !IsLoadingList())
+        return false;
+    m_pendingAdds += paths;
+    return true;
+}
+
+void frmMain::RunPendingAdds()
+{
+    // One at a time, in the order they came: each may open a dialog or a message.
+    while (!m_pendingAdds.isEmpty() && ListRowsShown()) {
+        const QStringList paths = m_pendingAdds.takeFirst();
+        if (paths.isEmpty())
+            AddFiles();
+        else
+            AddPathsToList(paths);
+    }
 }
 
 void frmMain::AddFiles()
@@ -698,6 +730,8 @@ frmMain::CommandEnd frmMain::AddFilesCommand()
         refuseOnDrive("Adding new items to the Audio CD List is not possible.", this);
         return CommandEnd::Ended;
     }
+    if (WaitForListShown(QStringList()))
+        return CommandEnd::Finished;
     if (!ListRowsShown())
         return CommandEnd::Ended;
     AddFiles();

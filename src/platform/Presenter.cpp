@@ -9,6 +9,7 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -153,6 +154,60 @@ private:
     QFileDialog* m_dialog;
 };
 
+// Qt's dialog answers with the rows its list selected while the names were typed, and that
+// selection follows the name box only as far as the folder had been read and the box had the
+// focus: typed several names, some went missing. The names in the box are what the user chose.
+class OpenManyDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    // The files typed in the name box, when every one of them exists; else empty.
+    QStringList typedFiles() const
+    {
+        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString text = edit ? edit->text().trimmed() : QString();
+        if (text.isEmpty())
+            return {};
+        const QDir folder = directory();
+        const auto existing = [&folder](const QString& name) {
+            const QFileInfo fi(folder, name);
+            return fi.isFile() ? fi.absoluteFilePath() : QString();
+        };
+        // A whole name may hold quotes of its own.
+        if (const QString whole = existing(text); !whole.isEmpty())
+            return {whole};
+        // "a.mp3" "b.wav": the names between the quotes (a quote lost at either end is no matter).
+        QStringList files;
+        for (const QString& part : text.split(QLatin1Char('"'))) {
+            if (part.trimmed().isEmpty())
+                continue;
+            const QString file = existing(part);
+            if (file.isEmpty())
+                return {};
+            if (!files.contains(file))
+                files << file;
+        }
+        return files;
+    }
+
+    QStringList chosen() const { return m_chosen.isEmpty() ? selectedFiles() : m_chosen; }
+
+    void accept() override
+    {
+        if (fileMode() == QFileDialog::ExistingFiles) {
+            m_chosen = typedFiles();
+            if (!m_chosen.isEmpty()) {
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QStringList m_chosen;
+};
+
 // Where a file dialog starts: a folder. Handed a file, Qt would propose that file's name.
 void startIn(QFileDialog* dialog, const QString& start)
 {
@@ -191,7 +246,7 @@ int QtPresenter::messageBox(const MessageBoxRequest& request)
 
 FileDialogAnswer QtPresenter::fileDialog(const FileDialogRequest& request)
 {
-    QFileDialog dialog(request.parent, request.title);
+    OpenManyDialog dialog(request.parent, request.title);
     startIn(&dialog, request.folder);
     new FitsColumns(&dialog);
     // Qt's own dialog matches "*.mp3" against "SONG.MP3" as the filter texts expect; a desktop's
@@ -222,7 +277,7 @@ FileDialogAnswer QtPresenter::fileDialog(const FileDialogRequest& request)
     if (dialog.exec() != QDialog::Accepted)
         return answer;
     answer.cancelled = false;
-    answer.files = dialog.selectedFiles();
+    answer.files = dialog.chosen();
     answer.filterIndex = request.filters.indexOf(dialog.selectedNameFilter());
     return answer;
 }

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,7 +67,15 @@ void frmOptions::cmdOk_Click()
 
     // The lists folder. An emptied box stands for the default folder (the next load applies it),
     // so the tree is compared with, and rebuilt from, the folder that will be in force.
-    const QString text = txtToPath->currentText();
+    // Every list's path is the folder and its name: the folder ends in "/". A leading "~" is the
+    // home folder, as the user means it.
+    QString text = txtToPath->currentText().trimmed();
+    if (text == QLatin1String("~") || text.startsWith(QLatin1String("~/")))
+        text = QDir::homePath() + text.mid(1);
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('/')))
+        text += QLatin1Char('/');
+    if (text != txtToPath->currentText())
+        txtToPath->setEditText(text);
     const QString folder = text.isEmpty() ? DefaultListsFolder(true) : text;
     const bool changed = folder != g_sListsFolder;
     g_sListsFolder = folder;

@@ -68,12 +68,43 @@ TEST_F(CurrentListTest, AFileGoesIntoTheListShownAndIsSaved)
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved[0].text(ciFile), wav);
 
+    // While the list is read again, the file waits for it and then enters after its rows.
+    g_frmMain->cTreeView1_NodeClick(g_frmMain->cTreeView1->NodeByKey(listPath));
+    ASSERT_TRUE(g_frmMain->IsLoadingList());
+    EXPECT_TRUE(current->AddFilesToList({wav}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_frmMain->m_items->Rows() == 2; }, 10000));
+    EXPECT_EQ(listRecords(listPath).size(), 2);
+
     // On the tree's root there is no list to take the file.
     g_frmMain->cTreeView1->Select(g_frmMain->g_oItemsListsNode);
     g_frmMain->cTreeView1_NodeClick(g_frmMain->g_oItemsListsNode);
     EXPECT_FALSE(current->AddFilesToList({wav}));
     EXPECT_EQ(g_frmMain->m_items->Rows(), 0);
-    EXPECT_EQ(listRecords(listPath).size(), 1);
+    EXPECT_EQ(listRecords(listPath).size(), 2);
+}
+
+// A lists folder that holds files but no list: the start-up makes a new list and shows it, so the
+// tools have a list to add to.
+TEST_F(CurrentListTest, AListsFolderWithoutAListGetsANewOneAtStartUp)
+{
+    const QString folder = platform::DataFolder() + QStringLiteral("/Main/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile other(folder + QStringLiteral("cover.jpg"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("not a list");
+    other.close();
+
+    ASSERT_TRUE(Main({}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_frmMain->IsLoadingList(); }, 10000));
+    const QString made = folder + QStringLiteral("New Items List 1.flst");
+    EXPECT_TRUE(QFile::exists(made));
+    EXPECT_EQ(g_frmMain->SelectedNodeKey(), made);
+    const QString wav = folder + QStringLiteral("take.wav");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sox"), {"-n", "-r", "8000", "-c", "1", "-b", "16",
+                                                        wav, "synth", "1", "sine", "440"}),
+              0);
+    EXPECT_TRUE(currentListServices()->AddFilesToList({wav}));
+    EXPECT_EQ(listRecords(made).size(), 1);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
@@ -496,4 +497,64 @@ TEST_F(CommonDialogsTest, BrowseForFolder)
     EXPECT_EQ(recorder.folderRequests,
               (QStringList{QStringLiteral("Select a new directory|/no/longer/there/"),
                            QStringLiteral("Select a new directory|/x")}));
+}
+
+// Names typed into the real open dialog's name box, as a user types them: every name typed is
+// chosen, whatever the list view had selected on the way.
+TEST_F(CommonDialogsTest, RealOpenDialogChoosesEveryTypedName)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"dmg.mp3", "master.wav", "song.ape", "a.mp3", "b.wav", "d.mp3"})
+        coretest::writeBytes(dir.filePath(QString::fromLatin1(name)), "x");
+    const struct {
+        const char* clickFirst; // a row selected with the mouse before typing, or none
+        QString typed;
+        QStringList expected;
+    } cases[] = {
+        {nullptr, "\"dmg.mp3\" \"master.wav\"", {"dmg.mp3", "master.wav"}},
+        {nullptr, "\"song.ape\" \"a.mp3\" \"b.wav\"", {"song.ape", "a.mp3", "b.wav"}},
+        {"a.mp3", "\"dmg.mp3\" \"master.wav\"", {"dmg.mp3", "master.wav"}},
+        {nullptr, "\"d.mp3\" \"dmg.mp3\"", {"d.mp3", "dmg.mp3"}},
+    };
+    platform::setPresenter(nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        platform::FileDialogRequest request;
+        request.kind = platform::FileDialogRequest::OpenMany;
+        request.folder = dir.path();
+        request.filters = QtFileFilters(GetAudioFileFilter());
+        const coretest::ModalWatchdog watchdog(15000);
+        QTimer driver;
+        bool typed = false;
+        bool clicked = false;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* model = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+            auto* edit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (typed || !model || !edit || model->rowCount(model->index(dir.path())) < 6)
+                return;
+            if (c.clickFirst && !clicked) {
+                clicked = true;
+                dialog->selectFile(QString::fromLatin1(c.clickFirst));
+            }
+            // Typed as a user types: into the name box that has the focus.
+            dialog->activateWindow();
+            edit->setFocus();
+            if (!edit->hasFocus())
+                return;
+            typed = true;
+            edit->clear();
+            QTest::keyClicks(edit, c.typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        driver.start(20);
+        const platform::FileDialogAnswer answer = platform::QtPresenter().fileDialog(request);
+        driver.stop();
+        ASSERT_FALSE(answer.cancelled);
+        QStringList names;
+        for (const QString& f : answer.files)
+            names << QFileInfo(f).fileName();
+        EXPECT_EQ(names, c.expected);
+    }
+    platform::setPresenter(&ScriptedPresenter::instance());
 }

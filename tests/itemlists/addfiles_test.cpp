@@ -84,7 +84,6 @@ TEST_F(AddFilesTest, EveryAudioFileIsAddedWhateverItsNameAndThePathStaysExact)
     for (const QString& name : names)
         paths += copyOf(source, name);
     EXPECT_EQ(QFile::encodeName(paths[11]).size() - QFile::encodeName(f).size(), 250);
-    EXPECT_EQ(DroppedPathsToAdd(paths), paths);
 
     const QVector<AddFileResult> results = AddFilesToListAsync(paths, false, AudioTags()).results();
     ASSERT_EQ(results.size(), paths.size());
@@ -117,27 +116,52 @@ TEST_F(AddFilesTest, LinksFoldersEmptyAndFalseFiles)
     const QString flac = audio("tone.flac");
     const QString missing = f + "missing.mp3";
 
-    EXPECT_EQ(DroppedPathsToAdd({link, broken, folder, empty, text, missing}),
-              (QStringList{link, folder, text}));
-    EXPECT_EQ(ChosenPathsToAdd(dir.path(), {"link.mp3", "x.mp3", "empty.mp3", "text.mp3"}),
-              (QStringList{link, text}));
+    const QString cover = f + "cover.jpg";
+    writeAll(cover, "\xFF\xD8\xFF\xE0 not much of a picture");
+    const QString cue = f + "disc.cue";
+    writeAll(cue, "FILE \"x.wav\" WAVE\n");
+    const QString unreadable = copyOf(mp3, "locked.mp3");
+    QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
+    const bool locked = !QFile(unreadable).open(QIODevice::ReadOnly); // not so for root
+
+    // The chosen names all reach the add; none is dropped on the way.
+    EXPECT_EQ(ChosenPathsToAdd(dir.path(), {"link.mp3", "x.mp3", "empty.mp3", "missing.mp3"}),
+              (QStringList{link, folder, empty, missing}));
     EXPECT_EQ(ChosenPathsToAdd(f, {"text.mp3"}), QStringList{text});
 
     const struct {
         QString path;
         AddFileResult::Outcome outcome;
+        QString reason;
     } cases[] = {
-        {link, AddFileResult::Added},      {broken, AddFileResult::Refused},
-        {folder, AddFileResult::Skipped},  {empty, AddFileResult::Skipped},
-        {text, AddFileResult::Refused},    {flac, AddFileResult::Refused},
-        {missing, AddFileResult::Refused},
+        {link, AddFileResult::Added, ""},
+        {broken, AddFileResult::Refused, "the file does not exist"},
+        {folder, AddFileResult::Skipped, ""},
+        {empty, AddFileResult::Refused, "the file is empty"},
+        {text, AddFileResult::Refused,
+         "no audio the program can read in it (a damaged file, or no audio file)"},
+        // Formats the program does not take are left out quietly, audio or not.
+        {flac, AddFileResult::Skipped, ""},
+        {cover, AddFileResult::Skipped, ""},
+        {cue, AddFileResult::Skipped, ""},
+        {missing, AddFileResult::Refused, "the file does not exist"},
+        {unreadable, locked ? AddFileResult::Refused : AddFileResult::Added,
+         locked ? "the file cannot be read (Permission denied)" : ""},
     };
+    QVector<AddFileResult> refused;
     for (const auto& c : cases) {
         const AddFileResult r = AddFileToList(c.path, false, AudioTags());
         EXPECT_EQ(r.outcome, c.outcome) << c.path.toStdString();
         EXPECT_EQ(r.message,
                   c.outcome == AddFileResult::Refused ? "Cannot add " + c.path : QString());
+        EXPECT_EQ(r.reason, c.reason) << c.path.toStdString();
+        if (r.outcome == AddFileResult::Refused)
+            refused += r;
     }
+    ASSERT_GE(refused.size(), 2);
+    EXPECT_EQ(RefusedFilesSummary(refused.mid(0, 2)),
+              "Cannot add " + broken + ": the file does not exist.\nCannot add " + empty +
+                  ": the file is empty.");
     const ListItem row = AddFileToList(link, false, AudioTags()).row;
     EXPECT_EQ(row.text(ciFile), link);
     EXPECT_EQ(row.bytesSize(), QFileInfo(mp3).size());

@@ -67,7 +67,9 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(StatTest, AddsAudioRowsInOrderAndSaysWhatCannotBeAdded)
+// Added files enter in order; at the end one message names every file that could not be added
+// and why, while folders and files of other formats stay out without a word.
+TEST_F(StatTest, AddsAudioRowsInOrderAndSaysOnceWhatCannotBeAdded)
 {
     writeWave(file("one.wav"), 2);
     writeWave(file("Two \"#%\".WAV"), 1);
@@ -77,6 +79,11 @@ TEST_F(StatTest, AddsAudioRowsInOrderAndSaysWhatCannotBeAdded)
     text.write("no audio in here\n");
     text.close();
     QDir().mkpath(file("folder.mp3"));
+    QFile(file("empty.wav")).open(QIODevice::WriteOnly);
+    QFile cover(file("cover.jpg"));
+    ASSERT_TRUE(cover.open(QIODevice::WriteOnly));
+    cover.write("\xFF\xD8\xFF\xE0");
+    cover.close();
 
     ItemsListModel rows;
     rows.appendRows({ListItem()});
@@ -84,10 +91,10 @@ TEST_F(StatTest, AddsAudioRowsInOrderAndSaysWhatCannotBeAdded)
     stat.Form_Load();
     AudioTags tags;
     tags.sArtist = "[PROG_NAME]";
-    const int added =
-        stat.AddFilesToList({file("one.wav"), file("text.mp3"), file("Two \"#%\".WAV"),
-                             file("folder.mp3"), file("three.wav")},
-                            rows, false, tags);
+    const int added = stat.AddFilesToList(
+        {file("one.wav"), file("text.mp3"), file("Two \"#%\".WAV"), file("folder.mp3"),
+         file("empty.wav"), file("cover.jpg"), file("gone.wav"), file("three.wav")},
+        rows, false, tags);
 
     EXPECT_EQ(added, 3);
     // An item name holds no quotes; the path keeps them.
@@ -100,12 +107,17 @@ TEST_F(StatTest, AddsAudioRowsInOrderAndSaysWhatCannotBeAdded)
     EXPECT_EQ(rows.image(4, ciInc), kImageMarked);
     const auto& shown = ScriptedPresenter::instance().messages;
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].text, "Cannot add " + file("text.mp3"));
+    EXPECT_EQ(shown[0].text,
+              "Cannot add " + file("text.mp3") +
+                  ": no audio the program can read in it (a damaged file, or no audio file).\n"
+                  "Cannot add " +
+                  file("empty.wav") + ": the file is empty.\nCannot add " + file("gone.wav") +
+                  ": the file does not exist.");
     EXPECT_EQ(shown[0].title, AppTitle());
     EXPECT_EQ(shown[0].icon(), platform::vbInformation);
     EXPECT_EQ(stat.cProgressBar1->minimum(), 1);
-    EXPECT_EQ(stat.cProgressBar1->maximum(), 6);
-    EXPECT_EQ(stat.cProgressBar1->value(), 5);
+    EXPECT_EQ(stat.cProgressBar1->maximum(), 9);
+    EXPECT_EQ(stat.cProgressBar1->value(), 8);
     EXPECT_FALSE(stat.isVisible());
 }
 

@@ -46,6 +46,8 @@ namespace {
 
 using mwtest::ListsWindowTest;
 
+const QString kNoAudio = "no audio the program can read in it (a damaged file, or no audio file)";
+
 // A list of three files and one whose file is gone reads into the grid in the list's order, each
 // row measured again; the info grid and the summary describe it.
 TEST_F(ListsWindowTest, ListReadsIntoTheGridInItsOrderWithMeasuredLengths)
@@ -107,8 +109,8 @@ TEST_F(ListsWindowTest, ClickOnAnotherListDuringALoadShowsTheLastOne)
     EXPECT_EQ(liststest::readAll(listFile("Big.flst")), fileOf(records));
 }
 
-// "Add Files": the open dialog's files enter in its order; a text file named .mp3 is refused
-// with its message, an empty file is left out; the list file holds exactly the new rows.
+// "Add Files": the open dialog's files enter in its order; a text file named .mp3 and an empty
+// file are named in one message with their reasons; the list file holds exactly the new rows.
 TEST_F(ListsWindowTest, AddFilesFromTheDialogWritesTheRowsAndReportsWhatCannotBeAdded)
 {
     liststest::writeAll(listFile(), "\r\n");
@@ -128,7 +130,8 @@ TEST_F(ListsWindowTest, AddFilesFromTheDialogWritesTheRowsAndReportsWhatCannotBe
 
     ASSERT_EQ(presenter().fileRequests.size(), 1);
     EXPECT_EQ(presenter().fileRequests[0].title, "Add audio files");
-    EXPECT_EQ(messageTexts(), QStringList({"Cannot add " + text}));
+    EXPECT_EQ(messageTexts(), QStringList({"Cannot add " + text + ": " + kNoAudio +
+                                           ".\nCannot add " + empty + ": the file is empty."}));
     EXPECT_EQ(column(ciItemName),
               QStringList({"-a #1 %$ 'q' .WAV", QString::fromUtf8("日本 語.wav")}));
     EXPECT_EQ(column(ciTime), QStringList({"00:00:02", "00:00:01"}));
@@ -146,14 +149,15 @@ TEST_F(ListsWindowTest, AddFilesFromTheDialogWritesTheRowsAndReportsWhatCannotBe
     EXPECT_EQ(liststest::readAll(listFile()), before);
 }
 
-// Drops on the empty-list notice and on the grid: a folder and an empty file are left out
-// silently, a text file named .mp3 gets its message, audio files are appended after the rows.
+// Drops on the empty-list notice and on the grid: a folder and a picture are left out silently,
+// a text file named .mp3 and an empty one are named, audio files are appended after the rows.
 TEST_F(ListsWindowTest, DroppedFilesAndFoldersEnterTheListAsTheRulesSay)
 {
     liststest::writeAll(listFile(), "\r\n");
     openList();
     auto* notice = testwidgets::child<QWidget>(main, "picEmptyMsg");
     ASSERT_TRUE(notice->isVisible());
+    EXPECT_EQ(testwidgets::child<QLabel>(main, "lblEmptylist")->text(), "Empty list.");
     const QString first = tone("first.wav", 1.0);
     QDir().mkpath(media + "folder.mp3");
     const QString empty = media + "empty.mp3";
@@ -161,22 +165,25 @@ TEST_F(ListsWindowTest, DroppedFilesAndFoldersEnterTheListAsTheRulesSay)
     const QString text = media + "text.mp3";
     liststest::writeAll(text, "not audio");
 
-    drop(notice, {media + "folder.mp3", empty, first});
+    const QString cover = media + "cover.jpg";
+    liststest::writeAll(cover, "\xFF\xD8\xFF\xE0");
+    drop(notice, {media + "folder.mp3", cover, first});
     EXPECT_TRUE(messageTexts().isEmpty());
     EXPECT_EQ(column(ciItemName), QStringList({"first.wav"}));
     EXPECT_FALSE(notice->isVisible());
     EXPECT_EQ(liststest::readAll(listFile()), fileOf({added(first, "first.wav")}));
 
     const QString second = tone("second.wav", 2.0);
-    drop(grid()->viewport(), {text, second});
-    EXPECT_EQ(messageTexts(), QStringList({"Cannot add " + text}));
+    drop(grid()->viewport(), {text, second, empty});
+    EXPECT_EQ(messageTexts(), QStringList({"Cannot add " + text + ": " + kNoAudio +
+                                           ".\nCannot add " + empty + ": the file is empty."}));
     EXPECT_EQ(column(ciItemName), QStringList({"first.wav", "second.wav"}));
     EXPECT_EQ(liststest::readAll(listFile()),
               fileOf({added(first, "first.wav"), added(second, "second.wav")}));
 
-    // Only folders and empty files: no row, and the file is written again all the same.
+    // Only a folder and a picture: no row, and the file is written again all the same.
     QFile::remove(listFile());
-    drop(grid()->viewport(), {media + "folder.mp3", empty});
+    drop(grid()->viewport(), {media + "folder.mp3", cover});
     EXPECT_EQ(rows().Rows(), 2);
     EXPECT_EQ(liststest::readAll(listFile()),
               fileOf({added(first, "first.wav"), added(second, "second.wav")}));
@@ -185,6 +192,62 @@ TEST_F(ListsWindowTest, DroppedFilesAndFoldersEnterTheListAsTheRulesSay)
     tree()->setCurrentItem(main->g_oItemsListsNode);
     drop(grid()->viewport(), {second});
     EXPECT_EQ(rows().Rows(), 0);
+}
+
+// Files dropped, handed over by a tool and chosen with "Add Files" while the list is still read
+// wait for it and then enter after its rows, in the order they came; nothing is lost.
+TEST_F(ListsWindowTest, FilesThatArriveWhileTheListIsReadAreAddedOnceItIsShown)
+{
+    QStringList records;
+    for (int i = 0; i < 40; ++i)
+        records << record("1", QString("Song %1").arg(i), tone(QString("s%1.wav").arg(i), 0.5));
+    liststest::writeAll(listFile(), fileOf(records));
+    const QString dropped = tone("dropped.wav", 1.0);
+    const QString recorded = tone("recorded.wav", 1.0);
+    const QString chosen = tone("chosen.wav", 1.0);
+    platform::FileDialogAnswer answer;
+    answer.cancelled = false;
+    answer.files = {chosen};
+    presenter().fileAnswers.push_back(answer);
+    main->setTree();
+    tree()->setCurrentItem(tree()->NodeByKey(listFile()));
+    ASSERT_TRUE(main->IsLoadingList());
+
+    drop(grid()->viewport(), {dropped});
+    run("Add Files");
+    main->cGrid1_OLEDragDrop({recorded});
+    EXPECT_EQ(rows().Rows(), 0);
+    waitLoaded();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().Rows() == 43; }, 30000)) << rows().Rows();
+    EXPECT_EQ(column(ciItemName).mid(39),
+              QStringList({"Song 39", "dropped.wav", "chosen.wav", "recorded.wav"}));
+    EXPECT_EQ(presenter().fileRequests.size(), 1);
+    EXPECT_TRUE(messageTexts().isEmpty());
+    QStringList saved = records;
+    saved << added(dropped, "dropped.wav") << added(chosen, "chosen.wav")
+          << added(recorded, "recorded.wav");
+    EXPECT_EQ(liststest::readAll(listFile()), fileOf(saved));
+}
+
+// A lists folder with files but no list, at start-up or chosen in Options: a new, empty list is
+// made and shown, so that files can be added at once.
+TEST_F(ListsWindowTest, AListsFolderWithoutAListGetsANewOne)
+{
+    liststest::writeAll(lists + "notes.txt", "not a list\n");
+    main->setTree();
+    main->ShowFirstList();
+    waitLoaded();
+    const QString made = listFile("New Items List 1.flst");
+    ASSERT_TRUE(QFileInfo::exists(made));
+    EXPECT_EQ(cTreeView::Key(tree()->SelectedItem()), made);
+    const QString a = tone("a.wav", 1.0);
+    platform::FileDialogAnswer answer;
+    answer.cancelled = false;
+    answer.files = {a};
+    presenter().fileAnswers.push_back(answer);
+    run("Add Files");
+    EXPECT_EQ(column(ciItemName), QStringList({"a.wav"}));
+    EXPECT_EQ(liststest::readAll(made), fileOf({added(a, "a.wav")}));
 }
 
 // Marks, moves, removal and clearing, each followed by the file's bytes.

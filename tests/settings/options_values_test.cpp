@@ -507,6 +507,30 @@ TEST_F(OptionsTest, OkRebuildsTheTreeOnlyWhenTheListsFolderChanges)
     }
 }
 
+// A lists folder typed without its closing "/", or from the home folder with "~", is the folder
+// the user means: every list path is the folder and a name.
+TEST_F(OptionsTest, ATypedListsFolderEndsInASlashAndTildeIsHome)
+{
+    frmOptions* d = load();
+    const struct {
+        QString typed;
+        QString folder;
+    } cases[] = {
+        {QDir::homePath() + "/Music", QDir::homePath() + "/Music/"},
+        {"~/Music", QDir::homePath() + "/Music/"},
+        {"~", QDir::homePath() + "/"},
+    };
+    for (const auto& c : cases) {
+        main.calls.clear();
+        child<QComboBox>(d, "txtToPath")->setEditText(c.typed);
+        child<QPushButton>(d, "cmdOK")->click();
+        EXPECT_EQ(main.folderAtSetTree, c.folder) << c.typed.toStdString();
+        EXPECT_EQ(g_sListsFolder, c.folder) << c.typed.toStdString();
+        child<QComboBox>(d, "txtToPath")->setEditText(mainFolder());
+        child<QPushButton>(d, "cmdOK")->click();
+    }
+}
+
 TEST_F(OptionsTest, AnEmptiedListsFolderGetsTheDefaultBeforeTheTreeIsRebuilt)
 {
     const QString other = platform::DataFolder() + QStringLiteral("/Other/");
