@@ -209,6 +209,27 @@ print(v1[:3], v1[125], v1[126], v1[97:125].decode('latin1'))
     }
 }
 
+TEST_F(TagEditor, ApplyTakesAnMp3WithJunkBeforeItsFrames)
+{
+    const QString made = dir.filePath(QStringLiteral("made.mp3"));
+    run(QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=d=1"),
+         QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-id3v2_version"),
+         QStringLiteral("0"), made});
+    const QByteArray stream = QByteArray("junk").repeated(500) + readFile(made);
+    writeFile(file, stream);
+    choose(file);
+    child<QLineEdit>(w, "txtTitle")->setText(QStringLiteral("Played anyway"));
+    apply();
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].text, QStringLiteral("Done."));
+    EXPECT_TRUE(readFile(file).contains(stream));
+    cMP3ID3v2 v2;
+    ASSERT_TRUE(v2.setMP3File(file));
+    EXPECT_EQ(v2.Title(), QStringLiteral("Played anyway"));
+}
+
 TEST_F(TagEditor, ApplyWithoutEditsLeavesTheID3v2TagAlone)
 {
     writeFile(file, fakeAudio(5000));
