@@ -1,12 +1,9 @@
 #include "id3/Id3TagWriter.h"
 
 #include "id3/GenreTable.h"
+#include "id3/Id3v2Text.h"
 #include "id3/cMP3ID3v1.h"
 #include "id3/cMP3ID3v2.h"
-
-#include <QRegularExpression>
-
-#include <algorithm>
 
 namespace {
 
@@ -21,14 +18,6 @@ int genreNumber(const QString& name)
     return 255;
 }
 
-// The track number of "3" or "3/12" (ID3v1 holds one byte); 0 when there is none.
-int trackNumber(const QString& track)
-{
-    static const QRegularExpression leading(QStringLiteral("^\\s*(\\d+)"));
-    const QRegularExpressionMatch m = leading.match(track);
-    return m.hasMatch() ? std::clamp(m.captured(1).toInt(), 0, 255) : 0;
-}
-
 // A blank value gets no frame: readers show an empty frame as a value of its own.
 bool setText(cMP3ID3v2& v2, bool (cMP3ID3v2::*setter)(const QString&), const QString& value)
 {
@@ -37,7 +26,8 @@ bool setText(cMP3ID3v2& v2, bool (cMP3ID3v2::*setter)(const QString&), const QSt
 
 } // namespace
 
-bool WriteId3Tags(const QString& path, const AudioTags& t, QString& error)
+bool WriteId3Tags(const QString& path, const AudioTags& t, const QList<AudioPicture>& pictures,
+                  QString& error)
 {
     const int genre = t.sGenre.isEmpty() ? 255 : genreNumber(t.sGenre);
     cMP3ID3v2 v2;
@@ -54,6 +44,11 @@ bool WriteId3Tags(const QString& path, const AudioTags& t, QString& error)
         ok = v2.setGenre(uint8_t(genre));
     else if (ok && !t.sGenre.isEmpty())
         ok = v2.AddTag(QStringLiteral("TCON"), t.sGenre);
+    for (const AudioPicture& p : pictures) {
+        if (ok)
+            ok = v2.AddFrameData(QStringLiteral("APIC"),
+                                 id3::pictureFrameBody(p.mimeType, p.type, p.description, p.data));
+    }
     if (!ok || !v2.Update()) {
         error = v2.Err().Description;
         return false;
@@ -65,7 +60,7 @@ bool WriteId3Tags(const QString& path, const AudioTags& t, QString& error)
     v1.setAlbum(t.sAlbum);
     v1.setYear(t.sYear);
     v1.setComment(t.sComment);
-    v1.setTrack(uint8_t(trackNumber(t.sTrack)));
+    v1.setTrack(cMP3ID3v1::TrackFromText(t.sTrack));
     v1.setGenre(uint8_t(genre));
     if (!v1.Update()) {
         error = v1.Err().Description;

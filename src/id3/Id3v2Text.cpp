@@ -247,6 +247,17 @@ QByteArray renderFrameBody(const QString& id, const QString& text)
     return out + encodeParts(rest.split(QChar(0)), false);
 }
 
+QByteArray pictureFrameBody(const QString& mimeType, int type, const QString& description,
+                            const QByteArray& data)
+{
+    const bool latin1 = fitsLatin1(description);
+    QByteArray out(1, latin1 ? '\0' : '\1');
+    out += mimeType.toLatin1() + '\0';
+    out += char(type >= 0 && type <= 255 ? type : 0);
+    out += latin1 ? description.toLatin1() + '\0' : utf16WithBom(description) + QByteArray(2, '\0');
+    return out + data;
+}
+
 bool hasEncodingByte(const QString& id)
 {
     static const char* const kOthers[] = {"COMM", "USLT", "WXXX", "APIC", "GEOB",

@@ -33,6 +33,11 @@ bool playCounterNumber(const QString& text, quint64* count = nullptr);
 // (parts separated by NUL characters, COMM and USLT starting with their three-letter language).
 QByteArray renderFrameBody(const QString& id, const QString& text);
 
+// An APIC body: the picture's MIME type, its kind (the ID3v2 picture type), its description and
+// the image's bytes.
+QByteArray pictureFrameBody(const QString& mimeType, int type, const QString& description,
+                            const QByteArray& data);
+
 // The body of a frame read from a tag in a form v2.3 readers accept: UTF-8 and UTF-16BE
 // texts become UTF-16 with a byte order mark (in pictures, objects and every other frame that
 // has an encoding byte too), and an undefined encoding byte becomes Latin-1.

@@ -7,7 +7,8 @@
 namespace id3 {
 
 // True when an MPEG audio frame header starts right after the ID3v2 tags at the front (and any
-// zero bytes after them).
+// zero bytes after them), or, past junk, when several frames in a row start within the first
+// 64 KB after the tags, as a decoder finds them.
 bool isMpegAudio(const ByteSource& src);
 
 } // namespace id3

@@ -4,6 +4,8 @@
 #include "id3/MpegAudio.h"
 #include "id3/TagFile.h"
 
+#include <QRegularExpression>
+
 namespace {
 constexpr int64_t kTagSize = 128;
 
@@ -56,6 +58,17 @@ bool cMP3ID3v1::Update()
 QString cMP3ID3v1::GenreName(uint8_t genre) const
 {
     return GenreTableName(genre);
+}
+
+uint8_t cMP3ID3v1::TrackFromText(const QString& track)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\s*(\\d+)"));
+    const QRegularExpressionMatch m = leading.match(track);
+    if (!m.hasMatch())
+        return 0;
+    bool ok = false;
+    const int n = m.captured(1).toInt(&ok);
+    return ok && n >= 1 && n <= 255 ? uint8_t(n) : 0;
 }
 
 QString cMP3ID3v1::StripNulls(const QString& text)

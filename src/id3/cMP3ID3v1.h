@@ -36,6 +36,9 @@ public:
     uint8_t Genre() const { return m_bytGenre; }
     void setGenre(uint8_t v) { m_bytGenre = v; }
     QString GenreName(uint8_t genre) const;
+    // The track number a track text gives ("5", "5/12"), when it fits the tag's one byte; else 0,
+    // which the tag reads as no track.
+    static uint8_t TrackFromText(const QString& track);
 
     const VbErr& Err() const { return m_err; }
 

@@ -31,7 +31,17 @@ QByteArray syncsafeBytes(uint32_t v)
     return b;
 }
 
-const QString kCommentPrefix = QString(QChar(0)) + QStringLiteral("nt") + QChar(0);
+// Readers take the three bytes before a comment's description as its language code: a frame made
+// here says English unless the file's own frame named a language.
+const QString kDefaultLanguage = QStringLiteral("eng");
+
+bool isLanguageCode(const QString& code)
+{
+    return code.size() == 3 && std::all_of(code.begin(), code.end(), [](QChar c) {
+               return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                      (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+           });
+}
 } // namespace
 
 bool cMP3ID3v2::raise(int32_t runtimeNumber)
@@ -167,6 +177,18 @@ bool cMP3ID3v2::AddTag(const QString& frameId, const QString& text)
     return true;
 }
 
+bool cMP3ID3v2::AddFrameData(const QString& frameId, const QByteArray& body)
+{
+    m_err.Clear();
+    if (!m_bListsExist)
+        return raise(VbErr::kObjectNotSet);
+    Instance inst;
+    inst.body = body;
+    inst.fromFile = true;
+    StoreFrame(frameId, inst);
+    return true;
+}
+
 bool cMP3ID3v2::RemoveTag(const QString& frameId, int32_t instance)
 {
     m_err.Clear();
@@ -265,8 +287,9 @@ bool cMP3ID3v2::setTrack(const QString& v)
 bool cMP3ID3v2::setLyrics(const QString& v)
 {
     m_sLyrics = v;
-    // Written with a language field and an empty description, as other readers expect.
-    return setFrameText(QStringLiteral("USLT"), kCommentPrefix + v);
+    // Written with a language code and an empty description, as other readers expect.
+    const QString language = languageOf(QStringLiteral("USLT"));
+    return setFrameText(QStringLiteral("USLT"), language + QChar(0) + v);
 }
 
 bool cMP3ID3v2::setComment(const QString& v)
@@ -276,7 +299,8 @@ bool cMP3ID3v2::setComment(const QString& v)
     if (!m_bListsExist)
         return raise(VbErr::kObjectNotSet);
     // The comment is the COMM frames without a description; described ones (other programs'
-    // data) stay as they are.
+    // data) stay as they are. The new comment keeps the language the old one had.
+    const QString language = languageOf(QStringLiteral("COMM"));
     int i = indexOf(QStringLiteral("COMM"));
     if (i >= 0) {
         QList<Instance>& list = m_frames[i].instances;
@@ -290,7 +314,21 @@ bool cMP3ID3v2::setComment(const QString& v)
         if (list.isEmpty())
             m_frames.removeAt(i);
     }
-    return AddTag(QStringLiteral("COMM"), kCommentPrefix + v);
+    return AddTag(QStringLiteral("COMM"), language + QChar(0) + v);
+}
+
+QString cMP3ID3v2::languageOf(const QString& frameId) const
+{
+    const int i = indexOf(frameId);
+    if (i < 0)
+        return kDefaultLanguage;
+    for (const Instance& inst : m_frames[i].instances) {
+        const QString language =
+            inst.fromFile ? id3::langTextValue(frameData(inst), false).language : inst.text.left(3);
+        if (isLanguageCode(language))
+            return language;
+    }
+    return kDefaultLanguage;
 }
 
 bool cMP3ID3v2::setGenre(uint8_t v)

@@ -36,6 +36,9 @@ public:
     int32_t TagsInFrame(const QString& frameId) const;
     bool AddTag(const QString& frameId, const QString& text);
     bool RemoveTag(const QString& frameId, int32_t instance);
+    // Adds one instance whose body is given as it goes into the file (a picture, other binary
+    // frames); it is written as it stands.
+    bool AddFrameData(const QString& frameId, const QByteArray& body);
     // The text of one instance in the lists' text form ("" when absent).
     QString FrameText(const QString& frameId, int32_t instance) const;
 
@@ -113,6 +116,8 @@ private:
     bool setFrameText(const QString& frameId, const QString& text);
     int indexOf(const QString& frameId) const;
     static QString instanceText(const Instance& instance);
+    // The language code of the frame's first instance that has a valid one, else "eng".
+    QString languageOf(const QString& frameId) const;
     // The frame's data with compression and the v2.3 extras undone ("" when encrypted).
     static QByteArray frameData(const Instance& instance);
     bool raise(int32_t runtimeNumber);

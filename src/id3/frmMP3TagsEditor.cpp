@@ -408,6 +408,10 @@ bool frmMP3TagsEditor::applyV1(int genreNumber, VbErr& err, VbErr& notWritten)
     v1.setAlbum(txtAlbum->text());
     v1.setYear(txtYear->text());
     v1.setComment(txtDescription->toPlainText());
+    // The Track Number box's number goes to the ID3v1 tag too (as version 1.1) when it fits its
+    // one byte; otherwise the track the file's ID3v1 tag had stays.
+    if (const uint8_t track = cMP3ID3v1::TrackFromText(txtTrackNum->text()))
+        v1.setTrack(track);
     v1.setGenre(uint8_t(genreNumber));
     if (!v1.Update()) {
         err = v1.Err();

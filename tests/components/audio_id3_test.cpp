@@ -5,6 +5,7 @@
 
 #include "id3/Id3TagWriter.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -202,4 +203,80 @@ print(json.dumps(out))
     EXPECT_FALSE(found.contains("TCON"));
     EXPECT_EQ(found["v1genre"].toString(), "255");
     setMp3TagWriter(nullptr);
+}
+
+TEST(AudioId3, ConvertedMp3KeepsTheSourcesCommentAndPictures)
+{
+    // A source tagged by mutagen: a comment in German, a front cover (PNG) and a back cover
+    // (JPEG), and an ID3v1 tag as well. Its tags go to the output as the program copies them.
+    QTemporaryDir dir;
+    const QString src = dir.filePath("src.mp3");
+    ASSERT_FALSE(run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=d=1", "-c:a",
+                                "libmp3lame", src})
+                     .isNull());
+    for (const char* image : {"front.png", "back.jpg"})
+        ASSERT_FALSE(run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=48x32:d=1",
+                                    "-frames:v", "1", dir.filePath(image)})
+                         .isNull());
+    const QJsonObject made = python(R"PY(
+import sys, os, json
+from mutagen.id3 import ID3, TIT2, COMM, APIC
+d = os.path.dirname(sys.argv[1])
+t = ID3()
+t.add(TIT2(encoding=3, text="Song"))
+t.add(COMM(encoding=3, lang="deu", desc="", text="Ein Kommentar"))
+t.add(APIC(encoding=3, mime="image/png", type=3, desc="Vorne",
+           data=open(os.path.join(d, "front.png"), "rb").read()))
+t.add(APIC(encoding=3, mime="image/jpeg", type=4, desc="Hinten ✓",
+           data=open(os.path.join(d, "back.jpg"), "rb").read()))
+t.save(sys.argv[1], v1=2, v2_version=3)
+print(json.dumps({"ok": True}))
+)PY",
+                                    src);
+    ASSERT_TRUE(made["ok"].toBool());
+
+    setMp3TagWriter(WriteId3Tags);
+    cAudioConverter conv;
+    conv.OutputFormat(3);
+    conv.SetMp3Format(Mp3FormatSettings{});
+    ASSERT_EQ(conv.ReadTags(src), 0);
+    ASSERT_EQ(conv.TagComment(), "Ein Kommentar");
+    conv.InputFile(src);
+    const QString out = dir.filePath("out.mp3");
+    conv.OutputFile(out);
+    const Outcome o = convert(conv);
+    setMp3TagWriter(nullptr);
+    ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+
+    // The frames the file holds (mutagen's default view would add the ID3v1 tag's comment as a
+    // frame of its own: not part of the ID3v2 tag), and the ID3v1 comment beside them.
+    const QJsonObject t = python(R"PY(
+import sys, os, json
+from mutagen.id3 import ID3
+d = os.path.dirname(sys.argv[1])
+t = ID3(sys.argv[1], translate=False, load_v1=False)
+comms = [[c.lang, c.desc, str(c)] for c in t.getall("COMM")]
+pics = [[p.mime, p.type, p.desc, p.data == open(os.path.join(d, n), "rb").read()]
+        for p, n in zip(t.getall("APIC"), ["front.png", "back.jpg"])]
+v1 = open(sys.argv[1], "rb").read()[-128:]
+print(json.dumps({"ids": sorted(k[:4] for k in t.keys()), "comms": comms, "pics": pics,
+                  "v1comment": v1[97:125].rstrip(b"\0 ").decode("latin1")}))
+)PY",
+                                 out);
+    auto json = [&](const char* key) {
+        return QJsonDocument(t[key].toArray()).toJson(QJsonDocument::Compact);
+    };
+    EXPECT_EQ(json("ids"), R"(["APIC","APIC","COMM","TIT2"])");
+    EXPECT_EQ(json("comms"), R"([["eng","","Ein Kommentar"]])");
+    EXPECT_EQ(json("pics"), QStringLiteral(R"([["image/png",3,"Vorne",true],)"
+                                           R"(["image/jpeg",4,"Hinten ✓",true]])")
+                                .toUtf8());
+    EXPECT_EQ(t["v1comment"].toString(), "Ein Kommentar");
+
+    // id3lib reads the same: a comment in English, both pictures.
+    const QString listing = run("id3v2", {"-l", out});
+    EXPECT_TRUE(listing.contains("COMM (Comments): ()[eng]: Ein Kommentar"))
+        << listing.toStdString();
+    EXPECT_EQ(listing.count("APIC (Attached picture)"), 2) << listing.toStdString();
+    EXPECT_FALSE(listing.contains("ID3v1 Comment")) << listing.toStdString();
 }

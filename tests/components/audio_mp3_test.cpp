@@ -297,12 +297,13 @@ TEST_F(AudioMp3, TagsGoThroughTheInstalledWriter)
 {
     QString seenPath;
     AudioTags seenTags;
-    setMp3TagWriter([&](const QString& path, const AudioTags& tags, QString&) {
-        seenPath = path;
-        seenTags = tags;
-        QFile f(path);
-        return f.exists() && f.size() > 0;
-    });
+    setMp3TagWriter(
+        [&](const QString& path, const AudioTags& tags, const QList<AudioPicture>&, QString&) {
+            seenPath = path;
+            seenTags = tags;
+            QFile f(path);
+            return f.exists() && f.size() > 0;
+        });
     m_conv.TagTitle("Song");
     m_conv.TagArtist("Band");
     m_conv.TagTrack("3");
@@ -316,10 +317,11 @@ TEST_F(AudioMp3, TagsGoThroughTheInstalledWriter)
     EXPECT_TRUE(strayFiles(m_out.path(), {"tagged.mp3"}).isEmpty());
 
     // A writer that fails fails the conversion, and nothing is left behind.
-    setMp3TagWriter([](const QString&, const AudioTags&, QString& error) {
-        error = "disk full";
-        return false;
-    });
+    setMp3TagWriter(
+        [](const QString&, const AudioTags&, const QList<AudioPicture>&, QString& error) {
+            error = "disk full";
+            return false;
+        });
     const Outcome o = encode(cbr(128), "failed.mp3");
     EXPECT_EQ(o.end, End::Error);
     EXPECT_TRUE(o.text.contains("disk full"));

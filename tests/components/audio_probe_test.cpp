@@ -142,6 +142,45 @@ TEST_F(AudioProbe, LengthsMatchAFullDecode)
     EXPECT_GT(std::abs(probe(big)["duration"].toDouble() * 1000 - m_conv.SourceLength()), 500);
 }
 
+TEST_F(AudioProbe, WmaAndAdpcmLengthsMatchTheirDecode)
+{
+    // Whole files and files cut short with head -c, of the formats whose headers (or byte rates)
+    // are a frame or more off what a decoder gives.
+    const struct {
+        const char* name;
+        double seconds;
+        QStringList args;
+    } made[] = {
+        {"adpcm22.wav", 5.078, {"-c:a", "adpcm_ms", "-ar", "22050", "-ac", "1"}},
+        {"adpcm44.wav", 5.0, {"-c:a", "adpcm_ms"}},
+        {"v2-32k.wma", 3.0, {"-c:a", "wmav2", "-b:a", "48k", "-ar", "32000"}},
+        {"v2-44k.wma", 20.0, {"-c:a", "wmav2", "-b:a", "128k"}},
+        {"v2-48k.wma", 3.0, {"-c:a", "wmav2", "-b:a", "160k", "-ar", "48000"}},
+        {"v1-22k.wma", 10.0, {"-c:a", "wmav1", "-b:a", "32k", "-ar", "22050", "-ac", "1"}},
+    };
+    for (const auto& m : made) {
+        const QString whole = path(m.name);
+        ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_wav, "-t",
+                                               QString::number(m.seconds)} +
+                                       m.args + QStringList{whole})
+                         .isNull());
+        const QByteArray bytes = readFile(whole);
+        for (int percent : {100, 95, 50, 20}) {
+            const QString file =
+                percent == 100
+                    ? whole
+                    : writeFile(
+                          path(QStringLiteral("%1-%2").arg(percent).arg(QLatin1String(m.name))),
+                          bytes.left(bytes.size() * percent / 100));
+            SCOPED_TRACE(file.toStdString());
+            ASSERT_EQ(m_conv.OpenFile(file), 0);
+            const int rate = m_conv.SourceSampleRate();
+            ASSERT_GT(rate, 0);
+            EXPECT_NEAR(m_conv.SourceLength(), decodedSamples(file) * 1000.0 / rate, 50.0);
+        }
+    }
+}
+
 TEST_F(AudioProbe, PropertiesOfTheOpenedFile)
 {
     const struct {

@@ -162,8 +162,72 @@ TEST_F(TagEditor, ApplyOnlyVersionOneAppendsATag)
     cMP3ID3v1 v1;
     ASSERT_TRUE(v1.setMP3File(file));
     EXPECT_EQ(v1.Title(), QStringLiteral("Only v1"));
-    EXPECT_EQ(v1.Track(), 0);
+    EXPECT_EQ(v1.Track(), 5);
     EXPECT_EQ(v1.Genre(), 79);
+}
+
+TEST_F(TagEditor, ApplyKeepsTheCommentsLanguageAndWritesTheTrackToVersionOne)
+{
+    // A comment too long for ID3v1.1's 28 bytes, a track, and no ID3v1 tag yet.
+    const QString longComment = QStringLiteral("A comment longer than twenty-eight bytes");
+    for (const char* language : {"eng", "deu"}) {
+        SCOPED_TRACE(language);
+        writeFile(file, fakeAudio(5000));
+        python(QStringLiteral(R"(
+import sys
+from mutagen.id3 import ID3, TIT2, TRCK, COMM
+t = ID3()
+t.add(TIT2(encoding=0, text='Song'))
+t.add(TRCK(encoding=0, text='5'))
+t.add(COMM(encoding=0, lang=sys.argv[2], desc='', text='old'))
+t.save(sys.argv[1], v2_version=3)
+)"),
+               {file, QLatin1String(language)});
+        choose(file);
+        EXPECT_EQ(child<QLineEdit>(w, "txtTrackNum")->text(), QStringLiteral("5"));
+        child<QPlainTextEdit>(w, "txtDescription")->setPlainText(longComment);
+        apply();
+        ASSERT_EQ(presenter.messages.size(), 1);
+        EXPECT_EQ(presenter.messages[0].text, QStringLiteral("Done."));
+        const QString out = python(QStringLiteral(R"(
+import sys
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1], translate=False, load_v1=False)
+print([(c.lang, c.desc, c.text[0]) for c in t.getall('COMM')])
+v1 = open(sys.argv[1], 'rb').read()[-128:]
+print(v1[:3], v1[125], v1[126], v1[97:125].decode('latin1'))
+)"),
+                                   {file});
+        EXPECT_EQ(out, QStringLiteral("[('%1', '', '%2')]\nb'TAG' 0 5 %3\n")
+                           .arg(QLatin1String(language), longComment, longComment.left(28)));
+        // id3lib reads the language and the ID3v1.1 track alike.
+        const QString listing = run(QStringLiteral("id3v2"), {QStringLiteral("-l"), file});
+        EXPECT_TRUE(listing.contains(QStringLiteral("COMM (Comments): ()[%1]: %2")
+                                         .arg(QLatin1String(language), longComment)))
+            << listing.toStdString();
+        EXPECT_TRUE(listing.contains(QStringLiteral("Track: 5"))) << listing.toStdString();
+    }
+}
+
+TEST_F(TagEditor, ApplyTakesAnMp3WithJunkBeforeItsFrames)
+{
+    const QString made = dir.filePath(QStringLiteral("made.mp3"));
+    run(QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=d=1"),
+         QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-id3v2_version"),
+         QStringLiteral("0"), made});
+    const QByteArray stream = QByteArray("junk").repeated(500) + readFile(made);
+    writeFile(file, stream);
+    choose(file);
+    child<QLineEdit>(w, "txtTitle")->setText(QStringLiteral("Played anyway"));
+    apply();
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].text, QStringLiteral("Done."));
+    EXPECT_TRUE(readFile(file).contains(stream));
+    cMP3ID3v2 v2;
+    ASSERT_TRUE(v2.setMP3File(file));
+    EXPECT_EQ(v2.Title(), QStringLiteral("Played anyway"));
 }
 
 TEST_F(TagEditor, ApplyWithoutEditsLeavesTheID3v2TagAlone)

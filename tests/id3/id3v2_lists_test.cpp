@@ -85,9 +85,9 @@ TEST_F(Id3v2Lists, FrameTextsOfTheSetters)
         {[](cMP3ID3v2& v) { return v.setYear(QStringLiteral("1999")); }, "TYER", "1999"},
         {[](cMP3ID3v2& v) { return v.setTrack(QStringLiteral("4")); }, "TRCK", "4"},
         {[](cMP3ID3v2& v) { return v.setComment(QStringLiteral("c")); }, "COMM",
-         QString(NUL) + QStringLiteral("nt") + NUL + QStringLiteral("c")},
+         QStringLiteral("eng") + NUL + QStringLiteral("c")},
         {[](cMP3ID3v2& v) { return v.setLyrics(QStringLiteral("l")); }, "USLT",
-         QString(NUL) + QStringLiteral("nt") + NUL + QStringLiteral("l")},
+         QStringLiteral("eng") + NUL + QStringLiteral("l")},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(c.set(v2)) << c.id;

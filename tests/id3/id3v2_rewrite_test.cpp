@@ -221,6 +221,67 @@ TEST_F(Id3v2Rewrite, WritesThatWouldLoseBytesAreRefused)
     EXPECT_EQ(v2.Title(), QStringLiteral("Title"));
 }
 
+TEST_F(Id3v2Rewrite, JunkBeforeTheFirstFrameIsPassedOverAsADecoderDoes)
+{
+    // A real MP3 stream, with junk before its first frame where a decoder skips it.
+    const QString made = dir.filePath(QStringLiteral("made.mp3"));
+    run(QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=d=1"),
+         QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-id3v2_version"),
+         QStringLiteral("0"), QStringLiteral("-write_xing"), QStringLiteral("0"), made});
+    const QByteArray mp3 = readFile(made);
+    ASSERT_GT(mp3.size(), 4000);
+    ASSERT_EQ(uchar(mp3[0]), 0xFF);
+    const QByteArray junk = QByteArray("junk").repeated(1000);
+    const QByteArray title = tag(3, frame23("TIT2", latin("Title")));
+    // One lone frame header in the junk is chance, not audio.
+    const QByteArray stray = junk + mp3.left(4) + junk;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool taken;
+    } cases[] = {
+        {"junk, then frames", junk + mp3, true},
+        {"a tag, junk, then frames", title + junk + mp3, true},
+        {"a tag, zero bytes, junk, then frames", title + QByteArray(300, '\0') + junk + mp3, true},
+        {"a lone frame header in junk", stray, false},
+        {"frames further on than a decoder looks", QByteArray(70000, 'j') + mp3, false},
+        {"an ID3v1 tag alone", QByteArray("TAG") + QByteArray(125, ' '), false},
+        {"a text file", QByteArray("no sound here, only words\n").repeated(200), false},
+    };
+    for (const auto& c : cases) {
+        writeFile(file, c.bytes);
+        cMP3ID3v2 v2;
+        ASSERT_TRUE(v2.setMP3File(file)) << c.what;
+        ASSERT_TRUE(v2.setAlbum(QStringLiteral("edited")));
+        EXPECT_EQ(v2.Update(), c.taken) << c.what;
+        cMP3ID3v1 v1;
+        ASSERT_TRUE(v1.setMP3File(file)) << c.what;
+        v1.setAlbum(QStringLiteral("edited"));
+        // (A file of no more than a tag's 128 bytes is passed over by the ID3v1 class itself.)
+        if (c.bytes.size() > 128) {
+            EXPECT_EQ(v1.Update(), c.taken) << c.what;
+        }
+        const QByteArray after = readFile(file);
+        if (!c.taken) {
+            EXPECT_EQ(v2.Err().Number, cMP3ID3v2::kNotValidMP3) << c.what;
+            EXPECT_EQ(after, c.bytes) << c.what;
+            continue;
+        }
+        // The audio stays where the decoder finds it, and other tools read both tags.
+        EXPECT_TRUE(after.contains(junk + mp3)) << c.what;
+        EXPECT_EQ(python(QStringLiteral("import sys\nfrom mutagen.id3 import ID3\n"
+                                        "from mutagen.id3 import ParseID3v1\n"
+                                        "d = open(sys.argv[1], 'rb').read()[-128:]\n"
+                                        "print(ID3(sys.argv[1], load_v1=False)['TALB'], "
+                                        "ParseID3v1(d)['TALB'])"),
+                         {file}),
+                  QStringLiteral("edited edited\n"))
+            << c.what;
+    }
+}
+
 TEST_F(Id3v2Rewrite, SomethingOtherThanARegularFileIsNeverOpened)
 {
     const QString fifo = dir.filePath(QStringLiteral("x.mp3"));

@@ -66,6 +66,8 @@ public:
     // How many samples the job expects to write (0: unknown), given before open(), for encoders
     // that lay their file out around its length.
     virtual void setExpectedSamples(int64_t /*samples*/) {}
+    // The source's pictures, given before open(), for encoders whose format holds pictures.
+    virtual void setPictures(const QList<AudioPicture>& /*pictures*/) {}
 
 protected:
     PcmSpec m_spec; // set by prepare()

@@ -90,9 +90,10 @@ bool isConstantRateContainer(const char* name)
 }
 
 // The length the audio bytes present give (from `dataStart` to the end), or -1 when the stream's
-// rate in bytes is unknown.
-int64_t presentLengthMs(const AVCodecParameters* p, int64_t dataStart, int64_t fileSize)
+// rate in bytes is unknown. `exact` tells whether it counts samples rather than estimates.
+int64_t presentLengthMs(AVCodecParameters* p, int64_t dataStart, int64_t fileSize, bool& exact)
 {
+    exact = false;
     const int64_t bytes = fileSize - dataStart;
     if (bytes < 0 || p->sample_rate <= 0)
         return -1;
@@ -100,7 +101,23 @@ int64_t presentLengthMs(const AVCodecParameters* p, int64_t dataStart, int64_t f
     const int channels = p->ch_layout.nb_channels;
     if (bits > 0 && channels > 0) {
         const int64_t frameBytes = int64_t(bits) * channels / 8;
-        return frameBytes > 0 ? bytes / frameBytes * 1000 / p->sample_rate : -1;
+        exact = frameBytes > 0;
+        return exact ? bytes / frameBytes * 1000 / p->sample_rate : -1;
+    }
+    // Codecs of fixed blocks (ADPCM) give the samples of a block: the blocks present, and what a
+    // decoder makes of a last block cut short. Their headers' byte rates are often rounded.
+    const int perBlock = p->block_align > 0 ? av_get_audio_frame_duration2(p, p->block_align) : 0;
+    if (perBlock > 0 && p->codec_id != AV_CODEC_ID_WMAV1 && p->codec_id != AV_CODEC_ID_WMAV2) {
+        int64_t samples = bytes / p->block_align * perBlock;
+        // The decoder takes a cut block as a block of its own size.
+        if (const int rest = int(bytes % p->block_align)) {
+            const int blockAlign = p->block_align;
+            p->block_align = rest;
+            samples += std::max(0, av_get_audio_frame_duration2(p, rest));
+            p->block_align = blockAlign;
+        }
+        exact = true;
+        return samples * 1000 / p->sample_rate;
     }
     return p->bit_rate > 0 ? bytes * 8000 / p->bit_rate : -1;
 }
@@ -116,27 +133,106 @@ int64_t checkedLength(int64_t headerMs, int64_t presentMs, bool exact)
     return headerMs <= 0 || headerMs > presentMs + slack ? presentMs : headerMs;
 }
 
-// The length of the whole packets of a stream, by reading packet headers (nothing is decoded);
-// for a file whose header length cannot be trusted. WMA decoders spend the first packet on
-// their overlap, so it gives no sound.
-int64_t demuxedLengthMs(AVFormatContext* fmt, int stream)
+uint64_t le64(const QByteArray& b, int at)
+{
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | uchar(b[at + i]);
+    return v;
+}
+
+// Where an ASF file's data object ends, as its headers say: the header object's size, then the
+// data object's. -1 when they do not say (a broadcast stream, no ASF header). The device is left
+// where it was.
+int64_t asfDataEnd(QIODevice& file)
+{
+    // The two objects' IDs share all but their first byte.
+    static const QByteArray guidTail("\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C",
+                                     15);
+    const qint64 resume = file.pos();
+    auto objectAt = [&](qint64 at, char first) -> int64_t {
+        if (!file.seek(at))
+            return -1;
+        const QByteArray h = file.read(24);
+        if (h.size() != 24 || h[0] != first || h.mid(1, 15) != guidTail)
+            return -1;
+        const uint64_t size = le64(h, 16);
+        return size >= 24 && size < (uint64_t(1) << 62) ? int64_t(size) : -1;
+    };
+    int64_t end = -1;
+    const int64_t header = objectAt(0, '\x30');
+    if (header > 0) {
+        // A data object of its bare header (50 bytes) or less gives no size.
+        const int64_t data = objectAt(header, '\x36');
+        if (data > 50)
+            end = header + data;
+    }
+    file.seek(resume);
+    return end;
+}
+
+// The length a WMA decoder makes of the whole packets of an ASF stream, by reading packet
+// headers and times (nothing is decoded): from the first packet's start to the last whole
+// packet's end, less the first packet, which WMA decoders spend on their overlap. A packet the
+// file's end cut short is refused by the decoders, so it counts for nothing. -1 when no packet
+// has a time.
+int64_t walkedAsfLengthMs(AVFormatContext* fmt, int stream, bool dropsFirst)
 {
     const AVStream* st = fmt->streams[stream];
     const int blockAlign = st->codecpar->block_align;
     AVPacket* pkt = av_packet_alloc();
-    int64_t duration = 0;
-    int64_t firstDuration = -1;
+    int64_t first = AV_NOPTS_VALUE;
+    int64_t firstDuration = 0;
+    int64_t lastStart = AV_NOPTS_VALUE;
+    int64_t step = 0;
+    int64_t end = AV_NOPTS_VALUE;
     while (pkt && av_read_frame(fmt, pkt) >= 0) {
-        if (pkt->stream_index == stream && pkt->size >= blockAlign && pkt->duration > 0) {
-            if (firstDuration < 0)
+        const int64_t at = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+        if (pkt->stream_index == stream && pkt->size >= blockAlign && at != AV_NOPTS_VALUE) {
+            if (lastStart != AV_NOPTS_VALUE && at > lastStart)
+                step = at - lastStart;
+            lastStart = at;
+            // Packets without a duration last until the next one starts.
+            const int64_t duration = pkt->duration > 0 ? pkt->duration : step;
+            if (first == AV_NOPTS_VALUE) {
+                first = at;
                 firstDuration = pkt->duration;
-            duration += pkt->duration;
+            }
+            if (end == AV_NOPTS_VALUE || at + duration > end)
+                end = at + duration;
         }
         av_packet_unref(pkt);
     }
     av_packet_free(&pkt);
-    if (firstDuration > 0)
-        duration -= firstDuration;
+    if (first == AV_NOPTS_VALUE)
+        return -1;
+    int64_t length = end - first;
+    if (dropsFirst)
+        length -= firstDuration > 0 ? firstDuration : step;
+    return av_rescale_q(std::max<int64_t>(length, 0), st->time_base, {1, 1000});
+}
+
+// The duration of an ASF stream's first packet (what WMA decoders spend on their overlap), or 0.
+int64_t firstPacketMs(AVFormatContext* fmt, int stream)
+{
+    const AVStream* st = fmt->streams[stream];
+    AVPacket* pkt = av_packet_alloc();
+    int64_t first = AV_NOPTS_VALUE;
+    int64_t duration = 0;
+    while (pkt && av_read_frame(fmt, pkt) >= 0) {
+        const int64_t at = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+        const bool mine = pkt->stream_index == stream && at != AV_NOPTS_VALUE;
+        if (mine && first == AV_NOPTS_VALUE && pkt->duration > 0)
+            duration = pkt->duration;
+        else if (mine && first != AV_NOPTS_VALUE && at > first)
+            duration = at - first;
+        if (mine && first == AV_NOPTS_VALUE)
+            first = at;
+        av_packet_unref(pkt);
+        if (duration > 0)
+            break;
+    }
+    av_packet_free(&pkt);
     return av_rescale_q(duration, st->time_base, {1, 1000});
 }
 
@@ -240,15 +336,28 @@ bool probeAudioFile(const QString& path, AudioFileInfo& info, AudioTags* tags)
         info.lengthMs = av_rescale_q(st->duration, st->time_base, {1, 1000});
     else if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0)
         info.lengthMs = av_rescale(fmt->duration, 1000, AV_TIME_BASE);
-    if (isConstantRateContainer(fmt->iformat->name) && dataStart >= 0) {
-        const bool pcm = av_get_exact_bits_per_sample(p->codec_id) > 0;
-        const int64_t checked =
-            checkedLength(info.lengthMs, presentLengthMs(p, dataStart, in.size()), pcm);
-        // Compressed packets carry their own lengths: read them rather than guess from bytes.
-        if (checked != info.lengthMs && !pcm && strcmp(fmt->iformat->name, "asf") == 0)
-            info.lengthMs = demuxedLengthMs(fmt, stream);
-        else
-            info.lengthMs = checked;
+    const bool asf = strcmp(fmt->iformat->name, "asf") == 0;
+    const bool pcm = av_get_exact_bits_per_sample(p->codec_id) > 0;
+    if (asf && !pcm && seekable) {
+        // ASF headers say where the packets end: a whole file's length is its header's; a cut
+        // one's is that of the packets left.
+        const int64_t dataEnd = asfDataEnd(file);
+        const bool wma = p->codec_id == AV_CODEC_ID_WMAV1 || p->codec_id == AV_CODEC_ID_WMAV2;
+        if (dataEnd > 0 && in.size() >= dataEnd) {
+            // The header counts the first packet, which WMA decoders spend on their overlap.
+            if (wma && info.lengthMs > 0)
+                info.lengthMs = std::max<int64_t>(0, info.lengthMs - firstPacketMs(fmt, stream));
+        } else if (const int64_t walked = walkedAsfLengthMs(fmt, stream, wma); walked > 0) {
+            info.lengthMs = walked;
+        } else {
+            bool exact = false;
+            const int64_t present = presentLengthMs(st->codecpar, dataStart, in.size(), exact);
+            info.lengthMs = checkedLength(info.lengthMs, present, exact);
+        }
+    } else if (isConstantRateContainer(fmt->iformat->name) && dataStart >= 0) {
+        bool exact = false;
+        const int64_t present = presentLengthMs(st->codecpar, dataStart, in.size(), exact);
+        info.lengthMs = checkedLength(info.lengthMs, present, exact);
     }
     int64_t chainedMs = 0;
     if (seekable && strcmp(fmt->iformat->name, "ogg") == 0 && measureChainedOgg(file, chainedMs))

@@ -6,12 +6,85 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <iterator>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
 namespace {
+
+// The picture kinds as FFmpeg names them in a picture stream's "comment", in the order of the
+// ID3v2 picture type numbers (FLAC and ID3 number them alike).
+const char* const kPictureTypes[] = {"Other",
+                                     "32x32 pixels 'file icon'",
+                                     "Other file icon",
+                                     "Cover (front)",
+                                     "Cover (back)",
+                                     "Leaflet page",
+                                     "Media (e.g. label side of CD)",
+                                     "Lead artist/lead performer/soloist",
+                                     "Artist/performer",
+                                     "Conductor",
+                                     "Band/Orchestra",
+                                     "Composer",
+                                     "Lyricist/text writer",
+                                     "Recording Location",
+                                     "During recording",
+                                     "During performance",
+                                     "Movie/video screen capture",
+                                     "A bright coloured fish",
+                                     "Illustration",
+                                     "Band/artist logotype",
+                                     "Publisher/Studio logotype"};
+
+QString pictureMime(AVCodecID codec)
+{
+    switch (codec) {
+    case AV_CODEC_ID_MJPEG:
+        return QStringLiteral("image/jpeg");
+    case AV_CODEC_ID_PNG:
+        return QStringLiteral("image/png");
+    case AV_CODEC_ID_GIF:
+        return QStringLiteral("image/gif");
+    case AV_CODEC_ID_BMP:
+        return QStringLiteral("image/bmp");
+    case AV_CODEC_ID_TIFF:
+        return QStringLiteral("image/tiff");
+    case AV_CODEC_ID_WEBP:
+        return QStringLiteral("image/webp");
+    default:
+        return QString();
+    }
+}
+
+// The pictures FFmpeg found in the file's headers (ID3 APIC, FLAC pictures, MP4 covers). A picture
+// of an image kind we cannot name is left out: a tag must say what kind of image it holds.
+QList<AudioPicture> attachedPictures(const AVFormatContext* fmt)
+{
+    QList<AudioPicture> out;
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        const AVStream* st = fmt->streams[i];
+        if (!(st->disposition & AV_DISPOSITION_ATTACHED_PIC) || st->attached_pic.size <= 0)
+            continue;
+        AudioPicture picture;
+        picture.mimeType = pictureMime(st->codecpar->codec_id);
+        if (picture.mimeType.isEmpty())
+            continue;
+        picture.data =
+            QByteArray(reinterpret_cast<const char*>(st->attached_pic.data), st->attached_pic.size);
+        if (const AVDictionaryEntry* e = av_dict_get(st->metadata, "title", nullptr, 0))
+            picture.description = QString::fromUtf8(e->value);
+        if (const AVDictionaryEntry* e = av_dict_get(st->metadata, "comment", nullptr, 0)) {
+            for (int t = 0; t < int(std::size(kPictureTypes)); ++t)
+                if (qstrcmp(e->value, kPictureTypes[t]) == 0)
+                    picture.type = t;
+        }
+        out << picture;
+    }
+    return out;
+}
 
 constexpr int kVoxRate = 8000;
 constexpr int kVoxChunk = 1024; // bytes per packet: 2048 samples
@@ -55,6 +128,7 @@ bool AudioSource::open(const QString& path, QString& error)
         error = QStringLiteral("The source file holds no readable audio: %1").arg(avErrorText(rc));
         return false;
     }
+    m_pictures = attachedPictures(m_fmt);
     const AVCodec* codec = nullptr;
     m_stream = av_find_best_stream(m_fmt, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (m_stream < 0 || !codec) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "components/audio/AudioTags.h"
+
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -29,6 +32,8 @@ public:
     // Precision of the decoded samples: the source's own for PCM and lossless codecs, 16 for
     // lossy ones.
     int bitsPerSample() const;
+    // The pictures the file carries (a cover), in the order of its streams.
+    const QList<AudioPicture>& pictures() const { return m_pictures; }
     // Expected length in samples at sampleRate(), or -1 when the file does not say.
     int64_t expectedSamples() const { return m_expectedSamples; }
     // The decoder's codec (an AVCodecID), so that a caller may read plain PCM by itself.
@@ -70,4 +75,5 @@ private:
     bool m_flushed = false;
     int64_t m_fileSize = 0;
     int m_badPackets = 0;
+    QList<AudioPicture> m_pictures;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -31,12 +33,22 @@ struct AudioTags {
     bool operator==(const AudioTags&) const = default;
 };
 
+// A picture the source carries (its cover, most often), passed on to outputs that hold pictures.
+struct AudioPicture {
+    QByteArray data;  // the image file's bytes
+    QString mimeType; // "image/jpeg", "image/png"...
+    int type = 3;     // what it shows, numbered as ID3v2 numbers it: 3 is the front cover
+    QString description;
+
+    bool operator==(const AudioPicture&) const = default;
+};
+
 // MP3 outputs get their ID3v2.3 and ID3v1 tags from the program's own ID3 classes, which live in
 // a module above this one. The program installs a writer at start-up; it is called on a worker
-// thread with the finished (still temporary) MP3 file and must add both tags to it in place.
-// It returns true on success, else false with a reason in `error`.
-using Mp3TagWriter =
-    std::function<bool(const QString& path, const AudioTags& tags, QString& error)>;
+// thread with the finished (still temporary) MP3 file and must add both tags, and the source's
+// pictures, to it in place. It returns true on success, else false with a reason in `error`.
+using Mp3TagWriter = std::function<bool(const QString& path, const AudioTags& tags,
+                                        const QList<AudioPicture>& pictures, QString& error)>;
 
 // Installs the writer for every converter of the process (an empty function removes it).
 void setMp3TagWriter(Mp3TagWriter writer);

@@ -91,6 +91,7 @@ ConversionResult runConversion(const ConversionRequest& rq, const std::atomic<bo
         range.expected > 0
             ? av_rescale(range.expected, output.spec().sampleRate, source.sampleRate())
             : 0;
+    output.setPictures(source.pictures());
     if (std::optional<ConversionResult> failed = output.open(rq.outputFile, rq.tags, expected))
         return *failed;
 

@@ -70,6 +70,8 @@ public:
     std::optional<ConversionResult> open(const QString& outputFile, const AudioTags& tags,
                                          int64_t expectedSamples);
     AudioPipeline& pipeline() { return *m_pipeline; }
+    // The source's pictures, for a target format that holds them; before open().
+    void setPictures(const QList<AudioPicture>& pictures) { m_encoder->setPictures(pictures); }
     // Not every format can hold no audio at all (FFmpeg reads no MP3 stream of a frame or two,
     // APE refuses it), so an output with nothing in it gets one silent sample.
     std::optional<ConversionResult> feedSilentSample();

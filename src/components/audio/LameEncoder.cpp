@@ -221,7 +221,7 @@ bool LameEncoder::finish(QString& error)
         error = outputWriteError();
         return false;
     }
-    if (m_tags.isEmpty())
+    if (m_tags.isEmpty() && m_pictures.isEmpty())
         return true;
     const Mp3TagWriter writer = mp3TagWriter();
     if (!writer) {
@@ -232,7 +232,7 @@ bool LameEncoder::finish(QString& error)
         return true;
     }
     QString why;
-    if (!writer(m_path, m_tags, why)) {
+    if (!writer(m_path, m_tags, m_pictures, why)) {
         error = QStringLiteral("Cannot write the MP3 tags: %1").arg(why);
         return false;
     }

@@ -18,6 +18,7 @@ public:
 
     bool prepare(const SourceFormat& source, QString& error) override;
     bool open(const QString& path, const AudioTags& tags, QString& error) override;
+    void setPictures(const QList<AudioPicture>& pictures) override { m_pictures = pictures; }
     bool write(const uint8_t* const* data, int samples, QString& error) override;
     bool finish(QString& error) override;
 
@@ -31,5 +32,6 @@ private:
     FILE* m_file = nullptr;
     QString m_path;
     AudioTags m_tags;
+    QList<AudioPicture> m_pictures;
     std::vector<unsigned char> m_buffer;
 };

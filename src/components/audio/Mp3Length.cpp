@@ -8,17 +8,41 @@
 
 namespace {
 
-struct FrameHeader {
-    int version = 0; // 1 MPEG-1, 2 MPEG-2, 25 MPEG-2.5
-    int layer = 0;
-    int bitrate = 0; // bit/s
-    int sampleRate = 0;
-    int channels = 0;
-    int length = 0; // bytes
-    int samplesPerFrame = 0;
+uint32_t be32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// Reads the whole file region by region; MP3 files are small enough to walk in one pass.
+class Reader {
+public:
+    explicit Reader(QIODevice& f) : m_file(f) {}
+    // Makes [pos, pos + n) available; false past the end.
+    const uint8_t* at(int64_t pos, int n)
+    {
+        if (pos < m_base || pos + n > m_base + int64_t(m_buf.size())) {
+            if (!m_file.seek(pos))
+                return nullptr;
+            m_base = pos;
+            m_buf.resize(std::max<int64_t>(n, 1 << 16));
+            const qint64 got =
+                m_file.read(reinterpret_cast<char*>(m_buf.data()), qint64(m_buf.size()));
+            m_buf.resize(size_t(std::max<qint64>(got, 0)));
+            if (int64_t(m_buf.size()) < n)
+                return nullptr;
+        }
+        return m_buf.data() + (pos - m_base);
+    }
+
+private:
+    QIODevice& m_file;
+    std::vector<uint8_t> m_buf;
+    int64_t m_base = 0;
 };
 
-bool parseHeader(const uint8_t* p, FrameHeader& h)
+} // namespace
+
+bool parseMpegFrameHeader(const uint8_t* p, MpegFrameHeader& h)
 {
     if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0)
         return false;
@@ -54,40 +78,6 @@ bool parseHeader(const uint8_t* p, FrameHeader& h)
     return h.length >= 4;
 }
 
-uint32_t be32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-// Reads the whole file region by region; MP3 files are small enough to walk in one pass.
-class Reader {
-public:
-    explicit Reader(QIODevice& f) : m_file(f) {}
-    // Makes [pos, pos + n) available; false past the end.
-    const uint8_t* at(int64_t pos, int n)
-    {
-        if (pos < m_base || pos + n > m_base + int64_t(m_buf.size())) {
-            if (!m_file.seek(pos))
-                return nullptr;
-            m_base = pos;
-            m_buf.resize(std::max<int64_t>(n, 1 << 16));
-            const qint64 got =
-                m_file.read(reinterpret_cast<char*>(m_buf.data()), qint64(m_buf.size()));
-            m_buf.resize(size_t(std::max<qint64>(got, 0)));
-            if (int64_t(m_buf.size()) < n)
-                return nullptr;
-        }
-        return m_buf.data() + (pos - m_base);
-    }
-
-private:
-    QIODevice& m_file;
-    std::vector<uint8_t> m_buf;
-    int64_t m_base = 0;
-};
-
-} // namespace
-
 bool measureMp3(QIODevice& file, Mp3Length& result)
 {
     const int64_t size = file.size();
@@ -112,7 +102,7 @@ bool measureMp3(QIODevice& file, Mp3Length& result)
     }
 
     // Find the first frame whose successor is also a frame header (a lone 0xFF Ex is noise).
-    FrameHeader first;
+    MpegFrameHeader first;
     const int64_t scanLimit = std::min<int64_t>(end, pos + (1 << 20));
     for (;; ++pos) {
         if (pos + 4 > scanLimit)
@@ -120,12 +110,12 @@ bool measureMp3(QIODevice& file, Mp3Length& result)
         const uint8_t* p = r.at(pos, 4);
         if (!p)
             return false;
-        if (!parseHeader(p, first))
+        if (!parseMpegFrameHeader(p, first))
             continue;
-        FrameHeader second;
+        MpegFrameHeader second;
         const uint8_t* q = r.at(pos + first.length, 4);
         if (pos + first.length == end ||
-            (q && parseHeader(q, second) && second.sampleRate == first.sampleRate &&
+            (q && parseMpegFrameHeader(q, second) && second.sampleRate == first.sampleRate &&
              second.layer == first.layer))
             break;
     }
@@ -201,8 +191,9 @@ bool measureMp3(QIODevice& file, Mp3Length& result)
     int64_t frames = 0;
     while (pos + 4 <= end) {
         const uint8_t* p = r.at(pos, 4);
-        FrameHeader h;
-        if (p && parseHeader(p, h) && h.sampleRate == first.sampleRate && h.layer == first.layer) {
+        MpegFrameHeader h;
+        if (p && parseMpegFrameHeader(p, h) && h.sampleRate == first.sampleRate &&
+            h.layer == first.layer) {
             if (pos + h.length > end)
                 break;
             ++frames;
