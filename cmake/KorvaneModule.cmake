@@ -121,8 +121,12 @@ function(korvane_test_folder name)
   endif()
   # Tests start from the shipped template hive and resources beside the executables.
   add_dependencies(test_${name} korvane_runtime_files)
+  # Each test is labelled with its executable, so that a build can run one executable's tests.
+  # The label comes first: the module splits the environment list below into separate words, so
+  # what follows it is not read as written.
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    PROPERTIES LABELS test_${name}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
                TIMEOUT 120)
 endfunction()

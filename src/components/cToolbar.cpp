@@ -95,9 +95,10 @@ void cToolbar::AddButton(const QString& tooltip, int16_t image, int16_t leftOffs
     // tooltip instead.
     const bool bare = caption.isEmpty() && widget->icon().isNull();
     widget->setText(bare ? tooltip : caption);
-    widget->setToolButtonStyle(bare                ? Qt::ToolButtonTextOnly
-                               : caption.isEmpty() ? Qt::ToolButtonIconOnly
-                                                   : Qt::ToolButtonTextBesideIcon);
+    widget->setToolButtonStyle(bare                                 ? Qt::ToolButtonTextOnly
+                               : caption.isEmpty()                  ? Qt::ToolButtonIconOnly
+                               : widget->icon().isNull() || m_flagC ? Qt::ToolButtonTextBesideIcon
+                                                                    : Qt::ToolButtonTextUnderIcon);
     connect(widget, &QToolButton::clicked, this, [this, index] { emit ButtonClick(index); });
     addWidget(widget);
     b.widget = widget;

@@ -26,7 +26,9 @@ class cToolbar : public QToolBar {
 public:
     explicit cToolbar(QWidget* parent = nullptr);
 
-    // Set-up values of the native bar; kept for the callers, they change nothing here.
+    // Set-up values of the native bar; kept for the callers. Only flag C changes anything here:
+    // set, a caption stands beside its picture (the menu-like bars); not set, below it, so that a
+    // bar of large captioned buttons stays narrow.
     void SetupValueA(int32_t value) { m_setupA = value; }
     void SetupValueB(int32_t value) { m_setupB = value; }
     void SetupFlagC(bool flag) { m_flagC = flag; }

@@ -86,20 +86,21 @@ void InitAppModes()
     g_sToolbarPicture.clear();
     g_sTitlePicture.clear();
 
-    g_lShowAudioConverter = 1;
-    g_lShowACMConverter = 0;
-    g_lShowAudioJoiner = 0;
-    g_lShowAudioSplitter = 0;
-    g_lShowAudioAnalyser = 1;
-    g_lShowAudioRecorder = 1;
-    g_lShowAudioCDMaker = 1;
-    g_lShowAudioCDRipper = 0;
-    g_lShowMP3CDMaker = 1;
-    g_lShowWMACDMaker = 0;
-    g_lShowMP3TagsEditor = 1;
-    g_lShowTextToSpeech = 0;
-    g_lShowItemsLists = 1;
-    g_lShowListsTree = 0;
+    // From the build's options (see the README).
+    g_lShowAudioConverter = KORVANE_SHOW_AUDIO_CONVERTER;
+    g_lShowACMConverter = KORVANE_SHOW_ACM_CONVERTER;
+    g_lShowAudioJoiner = KORVANE_SHOW_AUDIO_JOINER;
+    g_lShowAudioSplitter = KORVANE_SHOW_AUDIO_SPLITTER;
+    g_lShowAudioAnalyser = KORVANE_SHOW_AUDIO_ANALYSER;
+    g_lShowAudioRecorder = KORVANE_SHOW_AUDIO_RECORDER;
+    g_lShowAudioCDMaker = KORVANE_SHOW_AUDIO_CD_MAKER;
+    g_lShowAudioCDRipper = KORVANE_SHOW_AUDIO_CD_RIPPER;
+    g_lShowMP3CDMaker = KORVANE_SHOW_MP3_CD_MAKER;
+    g_lShowWMACDMaker = KORVANE_SHOW_WMA_CD_MAKER;
+    g_lShowMP3TagsEditor = KORVANE_SHOW_MP3_TAGS_EDITOR;
+    g_lShowTextToSpeech = KORVANE_SHOW_TEXT_TO_SPEECH;
+    g_lShowItemsLists = KORVANE_SHOW_ITEMS_LISTS;
+    g_lShowListsTree = KORVANE_SHOW_LISTS_TREE;
 
     g_eMainTool = mtMP3CDMaker;
 }

@@ -1,6 +1,7 @@
 #include "itemlists/frmItem.h"
 
 #include "core/FileFunctions.h"
+#include "core/ImageLists.h"
 #include "core/WindowModes.h"
 #include "itemlists/ItemEdit.h"
 #include "itemlists/ItemsListFile.h"
@@ -291,13 +292,18 @@ void frmItem::Form_Load()
 
     {
         const QSignalBlocker quiet(cTabControl1);
-        const std::pair<QString, QString> tabs[] = {
-            {kInfoKey, QStringLiteral("Item Information")},
-            {kRangeKey, QStringLiteral("Range To Process")},
-            {kTagsKey, QStringLiteral("Destination ID3 Tags  ")},
+        // Images from the main window's menu image list.
+        const struct {
+            QString key;
+            QString caption;
+            int image;
+        } tabs[] = {
+            {kInfoKey, QStringLiteral("Item Information"), 39},
+            {kRangeKey, QStringLiteral("Range To Process"), 23},
+            {kTagsKey, QStringLiteral("Destination ID3 Tags  "), 18},
         };
-        for (const auto& [key, caption] : tabs)
-            cTabControl1->setTabData(cTabControl1->addTab(caption), key);
+        for (const auto& t : tabs)
+            cTabControl1->setTabData(cTabControl1->addTab(imgMenu(t.image), t.caption), t.key);
         cTabControl1->setCurrentIndex(0);
     }
     HideItemPages();

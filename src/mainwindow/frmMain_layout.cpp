@@ -186,11 +186,15 @@ void frmMain::applyLayout()
     // The hosts' designed sizes were made for smaller buttons than the desktop draws: a host is
     // as large as its bar needs, so that no button folds behind the bar's arrow while there is
     // room. The tools bar folds only in a frame narrower than its buttons.
+    // Its captions stand under the pictures: it is as tall as they need, within its frame.
     const int toolsWidth =
         std::max(cToolbarHostRecorder->maximumWidth(), tlbrRecorder->sizeHint().width());
     cToolbarHostRecorder->setMaximumWidth(toolsWidth);
-    cToolbarHostRecorder->setGeometry(0, 0, std::min(toolsWidth, froControl->width()),
-                                      cToolbarHostRecorder->height());
+    const int toolsHeight =
+        std::min(std::max(TwipsToPixels(760), tlbrRecorder->sizeHint().height()),
+                 std::max(TwipsToPixels(760), froControl->height()));
+    cToolbarHostRecorder->setFixedHeight(toolsHeight);
+    cToolbarHostRecorder->setGeometry(0, 0, std::min(toolsWidth, froControl->width()), toolsHeight);
     const QSize play = cToolbarHostPlayer->size().expandedTo(tlbrPlayButtons->sizeHint());
     cToolbarHostPlayer->setFixedSize(play);
     cToolbarHostPlayer->move(TwipsToPixels(60),

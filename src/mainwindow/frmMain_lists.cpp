@@ -12,6 +12,7 @@
 #include "core/CommonDialogs.h"
 #include "core/FileFunctions.h"
 #include "core/Formats.h"
+#include "core/ImageLists.h"
 #include "core/WindowModes.h"
 #include "core/frmFileCopy.h"
 #include "itemlists/AddFiles.h"
@@ -23,7 +24,6 @@
 #include "itemlists/frmItem.h"
 #include "itemlists/frmStat.h"
 #include "mainwindow/DriveFolder.h"
-#include "mainwindow/ImageLists.h"
 #include "platform/Presenter.h"
 #include "settings/SettingsValues.h"
 

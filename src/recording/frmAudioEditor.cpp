@@ -2,6 +2,7 @@
 
 #include "components/media/cAudioEditor.h"
 #include "core/CommonDialogs.h"
+#include "core/ImageLists.h"
 #include "core/SizeTime.h"
 #include "core/WindowModes.h"
 #include "itemlists/CurrentListServices.h"
@@ -9,6 +10,7 @@
 #include "platform/VbColor.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingsValues.h"
+#include "settings/WindowSkin.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -20,7 +22,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -121,31 +122,26 @@ void frmAudioEditor::Form_Load()
     tlbrList = named(new QToolBar(picList), QStringLiteral("tlbrList"));
     tlbrList->setIconSize(QSize(16, 16));
     tlbrList->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Pictures from the main window's menu image list.
     struct Button {
         const char* key;
         const char* caption;
         const char* tip;
-        QStyle::StandardPixmap picture;
+        int image;
     };
     const Button buttons[] = {
-        {"Play", "Play", "Play", QStyle::SP_MediaPlay},
-        {"Pause", "Pause", "Pause", QStyle::SP_MediaPause},
-        {"Stop", "Stop", "Stop", QStyle::SP_MediaStop},
-        {nullptr, nullptr, nullptr, {}},
-        {"Zoom", "Zoom", "Zoom", QStyle::SP_ArrowRight},
-        {"Restore", "Restore", "Restore", QStyle::SP_ArrowLeft},
-        {nullptr, nullptr, nullptr, {}},
-        {"Save Selection", "Save As", "Save Selection As...", QStyle::SP_DialogSaveButton},
-        {nullptr, nullptr, nullptr, {}},
-        {"Abort", "Abort", "Abort Operation", QStyle::SP_DialogDiscardButton},
+        {"Play", "Play", "Play", 55},    {"Pause", "Pause", "Pause", 67},
+        {"Stop", "Stop", "Stop", 40},    {nullptr, nullptr, nullptr, -1},
+        {"Zoom", "Zoom", "Zoom", 68},    {"Restore", "Restore", "Restore", 62},
+        {nullptr, nullptr, nullptr, -1}, {"Save Selection", "Save As", "Save Selection As...", 5},
+        {nullptr, nullptr, nullptr, -1}, {"Abort", "Abort", "Abort Operation", 27},
     };
     for (const Button& b : buttons) {
         if (!b.key) {
             tlbrList->addSeparator();
             continue;
         }
-        QAction* a =
-            tlbrList->addAction(style()->standardIcon(b.picture), QLatin1String(b.caption));
+        QAction* a = tlbrList->addAction(imgMenu(b.image), QLatin1String(b.caption));
         a->setObjectName(QLatin1String(b.key));
         a->setToolTip(QLatin1String(b.tip));
         const QString key = QLatin1String(b.key);
@@ -211,6 +207,7 @@ void frmAudioEditor::Form_Load()
 
     settingsui::applyBackColor(this, {fraInfo, fraPosition, picList});
     settingsui::applySkinPictures({}, picTitle);
+    settingsui::applyWindowSkinPicture(this);
 
     connect(cAudioEditor1, &cAudioEditor::FileInfo, this, &frmAudioEditor::cAudioEditor1_FileInfo);
     connect(cAudioEditor1, &cAudioEditor::SelectionChanged, this,

@@ -2,11 +2,13 @@
 
 #include "core/CommonDialogs.h"
 #include "core/FileFunctions.h"
+#include "core/ImageLists.h"
 #include "core/WindowModes.h"
 #include "itemlists/CurrentListServices.h"
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingsValues.h"
+#include "settings/WindowSkin.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -119,8 +121,8 @@ void frmMicRecorder::BuildControls()
     layout->addLayout(formats);
 
     auto* recordRow = new QHBoxLayout;
-    const QIcon stopIcon = style()->standardIcon(QStyle::SP_MediaStop);
-    cmdRecord = pictureButton(this, "cmdRecord", LoadIconResource(QStringLiteral("microphone2")),
+    const QIcon stopIcon = imgMenu(40);
+    cmdRecord = pictureButton(this, "cmdRecord", LoadIconResource(QStringLiteral("record")),
                               QStringLiteral("Record"));
     cmdStopRec = pictureButton(this, "cmdStopRec", stopIcon, QStringLiteral("Stop"));
     cmdPauseIn = named(new QPushButton(QStringLiteral("Pause Record"), this), "cmdPauseIn");
@@ -141,8 +143,7 @@ void frmMicRecorder::BuildControls()
 
     layout->addWidget(new QLabel(QStringLiteral("Player:"), this));
     auto* playRow = new QHBoxLayout;
-    cmdPlay = pictureButton(this, "cmdPlay", style()->standardIcon(QStyle::SP_MediaPlay),
-                            QStringLiteral("Play"));
+    cmdPlay = pictureButton(this, "cmdPlay", imgMenu(55), QStringLiteral("Play"));
     cmdStop = pictureButton(this, "cmdStop", stopIcon, QStringLiteral("Stop"));
     cmdPauseOut = named(new QPushButton(QStringLiteral("Pause Play"), this), "cmdPauseOut");
     cmdUnPauseOut = named(new QPushButton(QStringLiteral("Unpause Play"), this), "cmdUnPauseOut");
@@ -212,6 +213,7 @@ void frmMicRecorder::Form_Load()
     settingsui::applyBackColor(this, {cSlider1, prgMeter});
     settingsui::paint(prgMeter, QPalette::Highlight, g_lAppColor);
     settingsui::applySkinPictures({}, picTitle);
+    settingsui::applyWindowSkinPicture(this);
 
     cboBitPerSample->addItems({QStringLiteral("8"), QStringLiteral("16")});
     cboBitPerSample->setCurrentIndex(1);

@@ -6,6 +6,7 @@
 #include "core/CommonDialogs.h"
 #include "core/FileFunctions.h"
 #include "core/Formats.h"
+#include "core/ImageLists.h"
 #include "itemlists/CurrentListServices.h"
 #include "platform/Folders.h"
 #include "platform/PerUserSettings.h"
@@ -13,6 +14,7 @@
 #include "recording/frmAudioEditorProc.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingsValues.h"
+#include "settings/WindowSkin.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 
@@ -208,18 +210,19 @@ void frmWaveTTS::BuildControls()
                        QStringLiteral("Save 'Text To Speech' as..."));
     cmdAdd = button(this, "cmdAdd", QStringLiteral("Add to Items List"),
                     QStringLiteral("Add to items list."));
-    // Pictures only, each beside the button it stands for.
-    const std::pair<QStyle::StandardPixmap, QString> icons[4] = {
-        {QStyle::SP_MediaPlay, QStringLiteral("Say it")},
-        {QStyle::SP_MediaStop, QStringLiteral("Stop")},
-        {QStyle::SP_DialogSaveButton, QStringLiteral("Save 'Text To Speech' as a wav file.")},
-        {QStyle::SP_FileDialogNewFolder, QStringLiteral("Add to items list.")}};
+    // Pictures only, each beside the button it stands for, from the main window's menu image
+    // list; "Add" takes the list's add picture (2), as its index 3 is the remove picture.
+    const std::pair<int, QString> icons[4] = {
+        {84, QStringLiteral("Say it")},
+        {41, QStringLiteral("Stop")},
+        {47, QStringLiteral("Save 'Text To Speech' as a wav file.")},
+        {2, QStringLiteral("Add to items list.")}};
     QPushButton* buttons[4] = {cmdSay, cmdStop, cmdSaveAs, cmdAdd};
     auto* row = new QHBoxLayout;
     for (int i = 0; i < 4; ++i) {
         cmdToolsIcon[i] = new QToolButton(this);
         cmdToolsIcon[i]->setObjectName(QStringLiteral("cmdToolsIcon%1").arg(i));
-        cmdToolsIcon[i]->setIcon(style()->standardIcon(icons[i].first));
+        cmdToolsIcon[i]->setIcon(imgMenu(icons[i].first));
         cmdToolsIcon[i]->setToolTip(icons[i].second);
         cmdToolsIcon[i]->setAccessibleName(icons[i].second);
         cmdToolsIcon[i]->setAutoRaise(true);
@@ -250,6 +253,7 @@ void frmWaveTTS::Form_Load()
     settingsui::paint(lblTitle, QPalette::WindowText, g_lTextColor);
     settingsui::applyBackColor(this, {sldRate, sldVolume});
     settingsui::applySkinPictures({}, picTitle);
+    settingsui::applyWindowSkinPicture(this);
 
     FillVoices();
     FillAudioOutputs();

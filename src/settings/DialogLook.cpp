@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 #include "platform/VbColor.h"
 #include "settings/SettingText.h"
+#include "settings/WindowSkin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,16 +121,12 @@ void applyBackColor(QWidget* window, std::initializer_list<QWidget*> frames)
 void applySkinPictures(std::initializer_list<QFrame*> frames, QFrame* titleStrip)
 {
     const QString view = platform::ResourceFolder() + QStringLiteral("/View/");
-    auto picture = [&](QFrame* fr, const QString& name) {
-        fr->setStyleSheet(QStringLiteral("QFrame#%1 { background-image: url(\"%2\"); }")
-                              .arg(fr->objectName(), view + name));
-    };
     if (!g_sBackPicture.isEmpty() && FileExists(view + g_sBackPicture)) {
         for (QFrame* fr : frames)
-            picture(fr, g_sBackPicture);
+            setSkinPicture(fr, view + g_sBackPicture);
     }
     if (titleStrip && !g_sTitlePicture.isEmpty() && FileExists(view + g_sTitlePicture))
-        picture(titleStrip, g_sTitlePicture);
+        setSkinPicture(titleStrip, view + g_sTitlePicture);
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, const QString& name)

@@ -6,6 +6,7 @@
 #include "core/CommonDialogs.h"
 #include "core/FileFunctions.h"
 #include "core/Formats.h"
+#include "core/ImageLists.h"
 #include "core/PathHistory.h"
 #include "core/RegistryRoutines.h"
 #include "core/WindowModes.h"
@@ -43,6 +44,7 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <utility>
 
 using namespace settingsui;
 
@@ -74,6 +76,30 @@ const frmToolDialog::Shape kShapes[] = {
     {"frmCDBurner", "Audio CD Burner", nullptr, false, true, false, "cd_music", "Burner Options   ",
      "Burn", 8175, 7320, false, -1, "Play a sound", "Execute external program ", false, false},
 };
+
+// The image of the first tab, in the main window's menu image list.
+int firstTabImage(const QString& windowName)
+{
+    static const std::pair<const char*, int> images[] = {
+        {"frmConverter", 7}, {"frmDataBurner3", 72}, {"frmCDRipper", 25}, {"frmACMConverter", 61},
+        {"frmJoiner", 64},   {"frmSplitter", 9},     {"frmCDBurner", 73},
+    };
+    for (const auto& [name, image] : images) {
+        if (windowName == QLatin1String(name))
+            return image;
+    }
+    return -1;
+}
+
+// A 16 x 16 picture beside a link; it does nothing on a click.
+QLabel* linkIcon(QWidget* parent, const char* name, const QIcon& icon, int left, int top)
+{
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(QString::fromLatin1(name));
+    picture->setPixmap(icon.pixmap(16, 16));
+    picture->setGeometry(tw(left), tw(top), 16, 16);
+    return picture;
+}
 
 // Marked and unmarked, as the items grid draws them; the rows handed over carry no other image.
 QIcon markImage(int index)
@@ -256,11 +282,12 @@ void frmToolDialog::Form_Load()
     applySkinPictures({TabSettings, TabEvents, TabLog}, picTitle);
 
     // Tabs, and the panels over the tab control's client area: 50 twips further left and wider.
-    cTabControl1->addTab(QLatin1String(shape.firstTab));
+    cTabControl1->addTab(imgMenu(firstTabImage(QLatin1String(shape.windowName))),
+                         QLatin1String(shape.firstTab));
     cTabControl1->setTabData(0, QStringLiteral("Settings"));
-    cTabControl1->addTab(QStringLiteral("Events        "));
+    cTabControl1->addTab(imgMenu(10), QStringLiteral("Events        "));
     cTabControl1->setTabData(1, QStringLiteral("Events"));
-    cTabControl1->addTab(QStringLiteral("Log             "));
+    cTabControl1->addTab(imgMenu(36), QStringLiteral("Log             "));
     cTabControl1->setTabData(2, QStringLiteral("Log"));
     const QRect client = m_tabClient->geometry().adjusted(2, 2, -2, -2);
     for (QFrame* panel : {TabSettings, TabEvents, TabLog})
@@ -382,6 +409,7 @@ void frmToolDialog::BuildSettingsPanel()
         QStringLiteral("Open destination folder"),
         [this] { lblOpenDestinationDestinationFolder_Click(); });
     place(lblOpenDestinationDestinationFolder, 3000, top, 2600, 255);
+    linkIcon(p, "imgOpenDestFolder", imgMenu(4), 2720, top);
     txtToPath = makeCombo(p, "txtToPath", 120, top + 240, 6300, {}, true);
     txtToPath->setAccessibleName(QStringLiteral("Destination"));
     connect(txtToPath, &QComboBox::activated, this, [this] { txtToPath_Click(); });
@@ -421,6 +449,7 @@ void frmToolDialog::BuildSettingsPanel()
         lblParameters = makeLink(p, "lblParameters", QStringLiteral("Parameters"),
                                  QStringLiteral("Parameters"), [this] { lblParameters_Click(); });
         place(lblParameters, 3000, top, 1500, 255);
+        linkIcon(p, "Image1", LoadIconResource(QStringLiteral("gears")), 2720, top);
         cboFileName = makeCombo(p, "cboFileName", 120, top + 240, 6880);
         cboFileName->setAccessibleName(QStringLiteral("File Name Format"));
         connect(cboFileName, &QComboBox::currentIndexChanged, this,

@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 
 using testwidgets::child;
 
@@ -242,11 +243,29 @@ TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
         if (!a->isSeparator())
             tools << a->text();
     }
-    EXPECT_EQ(tools,
-              (QStringList{QStringLiteral("Audio Converter"), QStringLiteral("Audio Analyser"),
-                           QStringLiteral("Audio Recorder"), QStringLiteral("Audio CD Maker"),
-                           QStringLiteral("MP3 CD Maker"), QStringLiteral("MP3 Tags Editor"),
-                           QStringLiteral("Master Volume"), QStringLiteral("Notes")}));
+    // The tools the build offers (its options), in the menu's order.
+    QStringList offered;
+    const std::pair<int32_t, const char*> byOrder[] = {
+        {g_lShowAudioConverter, "Audio Converter"},
+        {g_lShowACMConverter, "ACM Converter"},
+        {g_lShowAudioJoiner, "Audio Joiner"},
+        {g_lShowAudioSplitter, "Audio Splitter"},
+        {g_lShowAudioAnalyser, "Audio Analyser"},
+        {g_lShowAudioRecorder, "Audio Recorder"},
+        {g_lShowAudioCDMaker, "Audio CD Maker"},
+        {g_lShowAudioCDRipper, "Audio CD Ripper"},
+        {g_lShowMP3CDMaker, "MP3 CD Maker"},
+        {g_lShowWMACDMaker, "WMA CD Maker"},
+        {g_lShowMP3TagsEditor, "MP3 Tags Editor"},
+        {g_lShowTextToSpeech, "Text To Speech"},
+        {1, "Master Volume"},
+        {1, "Notes"},
+    };
+    for (const auto& [on, name] : byOrder) {
+        if (on == 1)
+            offered << QLatin1String(name);
+    }
+    EXPECT_EQ(tools, offered);
     cToolbar* top = child<cToolbar>(g_frmMain, "tlbrTop");
     EXPECT_EQ(top->ButtonCaption(top->ButtonIndex(QStringLiteral("MP3 CD Maker"))),
               QStringLiteral("Burn MP3"));

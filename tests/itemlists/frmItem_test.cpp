@@ -4,6 +4,7 @@
 
 #include "AccessibleWindow.h"
 #include "DiskLimit.h"
+#include "Pictures.h"
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
 #include "ToolTips.h"
@@ -133,6 +134,11 @@ TEST_F(ItemDialog, ShowsTheRowItOpensOn)
         tabs << w.cTabControl1->tabText(i);
     EXPECT_EQ(tabs,
               (QStringList{"Item Information", "Range To Process", "Destination ID3 Tags  "}));
+    // Each tab's picture, drawn from the program's own.
+    const char* pictures[] = {"document_music", "range", "document_music"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(testpictures::shows(w.cTabControl1->tabIcon(i), QLatin1String(pictures[i])))
+            << i;
     w.show();
     const struct {
         int tab;

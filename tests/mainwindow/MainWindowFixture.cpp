@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "ShippedSwitches.h"
 
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
@@ -114,6 +115,8 @@ void MainWindowTest::SetUp()
     testenv::installTemplateHive();
     ScriptedPresenter::instance().reset();
     InitAppModes();
+    // The shipped program unless a test says otherwise in beforeLoad.
+    testenv::useShippedSwitches();
     g_bDisplayMSGWhenExit = false;
     platform::setDesktopOpenHandler([this](const QUrl& url) {
         opened << url.toString();

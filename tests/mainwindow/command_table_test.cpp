@@ -2,6 +2,7 @@
 // blanks, keys, images, visibility and the order of every item and button.
 
 #include "MainWindowFixture.h"
+#include "ShippedSwitches.h"
 
 #include "components/cPopupMenu.h"
 #include "components/cToolbar.h"
@@ -20,7 +21,11 @@ namespace {
 
 class CommandTableTest : public ::testing::Test {
 protected:
-    void SetUp() override { InitAppModes(); }
+    void SetUp() override
+    {
+        InitAppModes();
+        testenv::useShippedSwitches();
+    }
     QStringList menuDump()
     {
         QWidget owner;
@@ -350,6 +355,7 @@ TEST_F(CommandTableTest, ToolsToolbarAndItsHostWidth)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         InitAppModes();
+        testenv::useShippedSwitches();
         if (QLatin1String(c.name) != QLatin1String("this build"))
             switches.allToolsOff();
         for (int32_t* s : c.on)

@@ -1,4 +1,5 @@
 #include "SettingsFixture.h"
+#include "ShippedSwitches.h"
 
 #include "TestEnvironment.h"
 #include "core/AppModes.h"
@@ -19,6 +20,7 @@ void freshStart()
     testenv::freshUserFolders();
     testenv::installEmptySectionsHive();
     InitAppModes();
+    testenv::useShippedSwitches();
     InitTargetFormats();
 }
 

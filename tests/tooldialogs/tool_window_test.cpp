@@ -1,6 +1,7 @@
 // The tool window's small controls: the "Set as default" links of the destination, the format
 // and the pattern, the folder browser, the placeholder help sheet and the splitter's two modes.
 
+#include "Pictures.h"
 #include "QtPrinters.h"
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,6 +120,47 @@ TEST_F(ToolWindowTest, SetAsDefaultLinksFollowTheStoredDefaults)
     EXPECT_TRUE(ReadTextFile(PathHistoryFile()).startsWith("/music/new/\r\n/music/c/"));
     g_sTargetFormat.clear();
     g_sFileNameFormat.clear();
+}
+
+// Every member's tabs carry their pictures, and the two links of the Settings panel their 16 x 16
+// icons, drawn from the program's own pictures.
+TEST_F(ToolWindowTest, TabsAndLinkIconsShowTheProgramsPictures)
+{
+    const struct {
+        const char* window;
+        const char* firstTab;
+        bool parameters; // the "Parameters" link and its icon
+    } cases[] = {
+        {"frmConverter", "replace2", true}, {"frmDataBurner3", "cd_music", true},
+        {"frmCDRipper", "cd_rip", true},    {"frmACMConverter", "replace2", true},
+        {"frmJoiner", "colors", false},     {"frmSplitter", "gears", false},
+        {"frmCDBurner", "cd_music", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        auto tool = open(c.window);
+        QDialog* d = tool->dialog();
+        auto* tabs = testwidgets::child<QTabBar>(d, "cTabControl1");
+        ASSERT_EQ(tabs->count(), 3);
+        EXPECT_TRUE(testpictures::shows(tabs->tabIcon(0), QLatin1String(c.firstTab)));
+        EXPECT_TRUE(testpictures::shows(tabs->tabIcon(1), QStringLiteral("events")));
+        EXPECT_TRUE(testpictures::shows(tabs->tabIcon(2), QStringLiteral("log")));
+        const QList<QLabel*> folderIcon =
+            d->findChildren<QLabel*>(QStringLiteral("imgOpenDestFolder"));
+        if (d->findChild<QLabel*>(QStringLiteral("lblOpenDestinationDestinationFolder"))) {
+            ASSERT_EQ(folderIcon.size(), 1);
+            EXPECT_TRUE(
+                testpictures::shows(folderIcon.front()->pixmap(), QStringLiteral("folder")));
+            EXPECT_EQ(folderIcon.front()->size(), QSize(16, 16));
+        }
+        const QList<QLabel*> parametersIcon = d->findChildren<QLabel*>(QStringLiteral("Image1"));
+        ASSERT_EQ(parametersIcon.size(), c.parameters ? 1 : 0);
+        if (c.parameters) {
+            EXPECT_TRUE(
+                testpictures::shows(parametersIcon.front()->pixmap(), QStringLiteral("gears")));
+            EXPECT_EQ(parametersIcon.front()->size(), QSize(16, 16));
+        }
+    }
 }
 
 // "Open destination folder": a missing folder is created only on Yes, with its sub-folder; the
