@@ -12,3 +12,18 @@ bool CurrentListAdder::AddFilesToList(const QStringList& paths)
     g_frmMain->cGrid1_OLEDragDrop(paths);
     return true;
 }
+
+// Read after AddFilesToList has refused.
+QString CurrentListAdder::RefusalText() const
+{
+    if (!g_frmMain)
+        return QStringLiteral("The main window is closed.");
+    const QString key = g_frmMain->SelectedNodeKey();
+    if (IsCDNode(key))
+        return QStringLiteral("Adding new items to the Audio CD List is not possible.");
+    if (!IsListNode(key))
+        return QStringLiteral("Select the Items List.");
+    if (g_frmMain->IsLoadingList())
+        return QStringLiteral("The Items List is still being read.");
+    return QString();
+}

@@ -6,4 +6,5 @@
 class CurrentListAdder : public CurrentListServices {
 public:
     bool AddFilesToList(const QStringList& paths) override;
+    QString RefusalText() const override;
 };

@@ -12,6 +12,9 @@ public:
     // selects and shows the new row, and saves the list. A tree root or a CD drive node takes no
     // files: false then, and nothing changes.
     virtual bool AddFilesToList(const QStringList& paths) = 0;
+    // Why the list shown takes no files just now, as the main window's own list commands say it;
+    // empty when it takes them.
+    virtual QString RefusalText() const { return {}; }
 };
 
 namespace detail {

@@ -273,17 +273,31 @@ void frmMicRecorder::cmdPath_Click()
     if (chosen.bCancelled)
         return;
     const QString path = chosen.sNames.value(1);
-    if (FileExists(path) &&
-        platform::MsgBox(QStringLiteral("The file ") + path +
-                             QStringLiteral(" is already exists, overwrite it?"),
-                         platform::vbYesNo | platform::vbInformation, QString(),
-                         this) != platform::vbYes)
+    const bool exists = FileExists(path);
+    if (exists && !AskOverwrite(path))
         return;
+    m_sConfirmedPath = exists ? path : QString();
     txtAudioFile->setText(path);
+}
+
+bool frmMicRecorder::AskOverwrite(const QString& path)
+{
+    return platform::MsgBox(QStringLiteral("The file ") + path +
+                                QStringLiteral(" is already exists, overwrite it?"),
+                            platform::vbYesNo | platform::vbInformation, QString(),
+                            this) == platform::vbYes;
 }
 
 void frmMicRecorder::cmdRecord_Click()
 {
+    // An existing file is replaced only with the user's word, given before its first byte goes:
+    // when it was chosen in the destination dialog, or else here. A take recorded over the last
+    // one asks again.
+    const QString path = txtAudioFile->text();
+    const bool confirmed = !path.isEmpty() && path == m_sConfirmedPath;
+    m_sConfirmedPath.clear();
+    if (!confirmed && FileExists(path) && !AskOverwrite(path))
+        return;
     cWave1->MeterOn(true);
     Log(QStringLiteral(": MeterIn=True."));
     cWave1->ClosePreScreen();
@@ -291,8 +305,7 @@ void frmMicRecorder::cmdRecord_Click()
     // The format chosen now, not the one the lists showed when the window opened.
     m_tRecFormat = FormatFromLists();
     int32_t device = cboDevices->currentIndex();
-    int32_t code =
-        cWave1->StartRecord(device, txtAudioFile->text(), m_tRecFormat, kRecordBufferFrames);
+    int32_t code = cWave1->StartRecord(device, path, m_tRecFormat, kRecordBufferFrames);
     if (code != 0) {
         Log(QStringLiteral(": Error RecordStart .") + cWave1->ErrorText(code));
         return;
@@ -426,8 +439,17 @@ void frmMicRecorder::cmdAdd_Click()
                          platform::vbInformation, QString(), this);
         return;
     }
-    if (CurrentListServices* list = currentListServices())
-        list->AddFilesToList({name});
+    // A list that cannot take the file (a tree root or a CD drive shown) says why, and the window
+    // stays open: the recording is still there to play, record again or keep on disk.
+    CurrentListServices* list = currentListServices();
+    if (!list || !list->AddFilesToList({name})) {
+        QString text = QStringLiteral("The file:") + name +
+                       QStringLiteral(" was not added to the Items List.");
+        if (const QString why = list ? list->RefusalText() : QString(); !why.isEmpty())
+            text += QLatin1Char('\n') + why;
+        platform::MsgBox(text, platform::vbInformation, QString(), this);
+        return;
+    }
     cmdExit_Click();
 }
 

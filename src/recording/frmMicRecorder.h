@@ -82,7 +82,12 @@ public:
 
 private:
     void BuildControls();
+    // "The file ... is already exists, overwrite it?"; true on Yes.
+    bool AskOverwrite(const QString& path);
     // One log line: the time of day and the event text, which begins with ": ".
     void Log(const QString& eventText);
     bool m_bUnloaded = false;
+    // The existing file the user agreed to replace when choosing it; the next recording into it
+    // asks nothing more.
+    QString m_sConfirmedPath;
 };

@@ -1,5 +1,5 @@
 // The list the tools add their files to, as the program wires it: a file goes into the Items List
-// the main window shows and is saved with it; a tree root takes nothing.
+// the main window shows and is saved with it; a tree root takes nothing and says why.
 
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
@@ -61,6 +61,7 @@ TEST_F(CurrentListTest, AFileGoesIntoTheListShownAndIsSaved)
     ASSERT_TRUE(QTest::qWaitFor([] { return !g_frmMain->IsLoadingList(); }, 10000));
     ASSERT_EQ(g_frmMain->SelectedNodeKey(), listPath);
 
+    EXPECT_EQ(current->RefusalText(), QString());
     EXPECT_TRUE(current->AddFilesToList({wav}));
     ASSERT_EQ(g_frmMain->m_items->Rows(), 1);
     EXPECT_EQ(g_frmMain->m_items->item(1).text(ciFile), wav);
@@ -79,6 +80,8 @@ TEST_F(CurrentListTest, AFileGoesIntoTheListShownAndIsSaved)
     g_frmMain->cTreeView1->Select(g_frmMain->g_oItemsListsNode);
     g_frmMain->cTreeView1_NodeClick(g_frmMain->g_oItemsListsNode);
     EXPECT_FALSE(current->AddFilesToList({wav}));
+    // ... and the reason given is the one the main window's list commands give.
+    EXPECT_EQ(current->RefusalText(), QStringLiteral("Select the Items List."));
     EXPECT_EQ(g_frmMain->m_items->Rows(), 0);
     EXPECT_EQ(listRecords(listPath).size(), 2);
 }

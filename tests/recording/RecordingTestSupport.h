@@ -13,12 +13,17 @@ inline ScriptedPresenter& presenter()
     return ScriptedPresenter::instance();
 }
 
-// Takes what a window adds to the current list.
+// Takes what a window adds to the current list, or, with a refusal set, takes nothing and gives
+// that as the reason (a tree root or a CD drive shown).
 struct FakeList : CurrentListServices {
     bool AddFilesToList(const QStringList& paths) override
     {
+        if (!refusal.isEmpty())
+            return false;
         added.append(paths);
         return true;
     }
+    QString RefusalText() const override { return refusal; }
     QStringList added;
+    QString refusal;
 };

@@ -1,6 +1,6 @@
 // The microphone recorder window on a private sound server: its load, the log of a whole session
-// line for line, the 30-second limit, the chosen format, the refusals of Play and Add, the
-// destination question, and a full disk.
+// line for line, the 30-second limit, the chosen format, the refusals of Play and Add, a list that
+// takes no file, the question before an existing file is replaced, and a full disk.
 
 #include "recording/frmMicRecorder.h"
 
@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -297,6 +298,64 @@ TEST_F(MicRecorder, AddHandsTheFileToTheListAndCloses)
     EXPECT_FALSE(w().isVisible());
 }
 
+// A tree root or a CD drive shown takes no file: Add says so and why, and the window stays open
+// with the recording; without any list to add to it says so too.
+TEST_F(MicRecorder, AddToAListThatTakesNoFileSaysWhyAndStaysOpen)
+{
+    const QString path = file("take.wav");
+    ASSERT_TRUE(testsupport::writeBytes(path, QByteArray(65, 'x')));
+    control<QLineEdit>("txtAudioFile")->setText(path);
+    w().show();
+    QSignalSpy finished(&w(), &QDialog::finished);
+    m_list.refusal = QStringLiteral("Select the Items List.");
+    click("cmdAdd");
+    setCurrentListServices(nullptr);
+    click("cmdAdd");
+
+    EXPECT_TRUE(m_list.added.isEmpty());
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(w().isVisible());
+    EXPECT_TRUE(QFileInfo::exists(path));
+    ASSERT_EQ(presenter().messages.size(), 2);
+    const QString notAdded = "The file:" + path + " was not added to the Items List.";
+    EXPECT_EQ(presenter().messages[0].text, notAdded + "\nSelect the Items List.");
+    EXPECT_EQ(presenter().messages[1].text, notAdded);
+    for (const auto& m : presenter().messages) {
+        EXPECT_EQ(m.icon(), platform::vbInformation);
+        EXPECT_EQ(m.buttons(), platform::vbOKOnly);
+    }
+}
+
+// A file that is there is replaced only once the user has said so, before anything is written:
+// a name typed or left in the box asks at Record; No keeps the file and records nothing.
+TEST_F(MicRecorder, RecordAsksBeforeReplacingAnExistingFile)
+{
+    const QString path = file("rec1.wav");
+    ASSERT_TRUE(testsupport::writeBytes(path, "an earlier take"));
+    control<QLineEdit>("txtAudioFile")->setText(path);
+
+    presenter().messageAnswers.push_back(platform::vbNo);
+    click("cmdRecord");
+    EXPECT_EQ(testsupport::fileBytes(path), QByteArray("an earlier take"));
+    EXPECT_FALSE(w().tmrRec->isActive());
+    EXPECT_TRUE(control<QToolButton>("cmdRecord")->isEnabled());
+    EXPECT_EQ(transcript(), QStringList{": MeterIn=True."});
+
+    presenter().messageAnswers.push_back(platform::vbYes);
+    click("cmdRecord");
+    EXPECT_TRUE(w().tmrRec->isActive());
+    click("cmdStopRec");
+    ASSERT_TRUE(waitForLine(QStringLiteral(": DoneRecord Event.")));
+    EXPECT_EQ(soxi(path, "-r"), QStringLiteral("44100"));
+
+    ASSERT_EQ(presenter().messages.size(), 2);
+    for (const auto& m : presenter().messages) {
+        EXPECT_EQ(m.text, "The file " + path + " is already exists, overwrite it?");
+        EXPECT_EQ(m.buttons(), platform::vbYesNo);
+        EXPECT_EQ(m.icon(), platform::vbInformation);
+    }
+}
+
 TEST_F(MicRecorder, DestinationDialogAsksBeforeTakingAnExistingFile)
 {
     auto* box = control<QLineEdit>("txtAudioFile");
@@ -317,24 +376,29 @@ TEST_F(MicRecorder, DestinationDialogAsksBeforeTakingAnExistingFile)
     presenter().messageAnswers.push_back(platform::vbYes);
     click("cmdPath");
     EXPECT_EQ(box->text(), existing);
+    // Chosen that way, the next recording into it asks nothing more; the one after it, which
+    // would replace that take, asks again.
+    click("cmdRecord");
+    click("cmdStopRec");
+    ASSERT_TRUE(waitForLine(QStringLiteral(": DoneRecord Event.")));
+    EXPECT_EQ(presenter().messages.size(), 2);
+    presenter().messageAnswers.push_back(platform::vbNo);
+    click("cmdRecord");
+    EXPECT_FALSE(w().tmrRec->isActive());
 
     const QString fresh = file("new.wav");
     presenter().fileAnswers.push_back({false, {fresh}, 0});
     click("cmdPath");
     EXPECT_EQ(box->text(), fresh);
 
-    ASSERT_EQ(presenter().messages.size(), 2);
-    EXPECT_EQ(presenter().messages[0].text,
-              "The file " + existing + " is already exists, overwrite it?");
-    EXPECT_EQ(presenter().messages[0].buttons(), platform::vbYesNo);
-    EXPECT_EQ(presenter().messages[0].icon(), platform::vbInformation);
+    ASSERT_EQ(presenter().messages.size(), 3);
+    for (const auto& m : presenter().messages) {
+        EXPECT_EQ(m.text, "The file " + existing + " is already exists, overwrite it?");
+        EXPECT_EQ(m.buttons(), platform::vbYesNo);
+        EXPECT_EQ(m.icon(), platform::vbInformation);
+    }
     ASSERT_FALSE(presenter().fileRequests.isEmpty());
     EXPECT_EQ(presenter().fileRequests[0].title, QStringLiteral("Save as WAV file"));
-    // The recording itself asks nothing about the existing file.
-    click("cmdRecord");
-    click("cmdStopRec");
-    ASSERT_TRUE(waitForLine(QStringLiteral(": DoneRecord Event.")));
-    EXPECT_EQ(presenter().messages.size(), 2);
 }
 
 TEST_F(MicRecorder, FullDiskEndsTheRecordingWithTheErrorInTheLog)

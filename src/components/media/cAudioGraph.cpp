@@ -63,15 +63,28 @@ std::shared_ptr<const cAudioGraph::Block> findBlock(int32_t number)
 
 } // namespace
 
+// The transform's SIMD code loads and stores whole vectors at aligned addresses: its buffers come
+// from av_malloc, which aligns them for the widest vectors the CPU has, never from the plain heap.
 struct cAudioGraph::Fft {
+    struct AvFree {
+        void operator()(void* p) const { av_free(p); }
+    };
+    template <typename T> using AvBuffer = std::unique_ptr<T[], AvFree>;
+    template <typename T> static AvBuffer<T> allocate()
+    {
+        return AvBuffer<T>(static_cast<T*>(av_malloc(sizeof(T) * kFftSize)));
+    }
+
     AVTXContext* context = nullptr;
     av_tx_fn transform = nullptr;
-    std::vector<AVComplexFloat> in = std::vector<AVComplexFloat>(kFftSize);
-    std::vector<AVComplexFloat> out = std::vector<AVComplexFloat>(kFftSize);
-    std::vector<float> window = std::vector<float>(kFftSize);
+    AvBuffer<AVComplexFloat> in = allocate<AVComplexFloat>();
+    AvBuffer<AVComplexFloat> out = allocate<AVComplexFloat>();
+    AvBuffer<float> window = allocate<float>();
 
     Fft()
     {
+        if (!in || !out || !window)
+            return;
         const float scale = 1.0f;
         if (av_tx_init(&context, &transform, AV_TX_FLOAT_FFT, 0, kFftSize, &scale, 0) < 0)
             context = nullptr;
@@ -164,7 +177,7 @@ void cAudioGraph::computeSpectrum(const Block& block)
         }
         m_fft->in[i] = {v * m_fft->window[i], 0.0f};
     }
-    m_fft->transform(m_fft->context, m_fft->out.data(), m_fft->in.data(), sizeof(AVComplexFloat));
+    m_fft->transform(m_fft->context, m_fft->out.get(), m_fft->in.get(), sizeof(AVComplexFloat));
     // The strongest bin of each band, as the amplitude of a sine at that frequency: a full-scale
     // tone fills its band (the Hann window halves the peak).
     std::vector<double> peak(kBands, 0.0);

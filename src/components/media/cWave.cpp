@@ -7,6 +7,8 @@
 #include <QList>
 #include <QMediaDevices>
 #include <QMetaObject>
+#include <QThread>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -47,7 +49,13 @@ template <typename Signal> void raiseLater(cWave* wave, Signal signal)
 
 } // namespace
 
-cWave::cWave(QObject* parent) : QObject(parent) {}
+cWave::cWave(QObject* parent) : QObject(parent), m_stopWait(new QTimer(this))
+{
+    // Samples that never come after a stop (an input gone quiet) do not hold the recording open.
+    m_stopWait->setSingleShot(true);
+    m_stopWait->setInterval(kStopWaitMs);
+    connect(m_stopWait, &QTimer::timeout, this, [this] { endRecording(errNone); });
+}
 
 cWave::~cWave()
 {
@@ -112,6 +120,8 @@ int32_t cWave::StartRecord(int32_t& device, const QString& fileName, WaveFormat&
     QIODevice* stream = source->start();
     if (!stream || source->error() != QAudio::NoError)
         return errDeviceOpen;
+    // The input captures from here on: the recording's own clock starts with it.
+    m_recordClock.start();
 
     // Unbuffered, so a write that fails is seen at once and the header is patched after it.
     m_recordFile.setFileName(fileName);
@@ -125,55 +135,114 @@ int32_t cWave::StartRecord(int32_t& device, const QString& fileName, WaveFormat&
         return errFileWrite;
     }
     m_recordBits = format.wBitsPerSample;
+    m_recordFormat = format;
+    m_recordedMs = 0;
+    m_bClockRunning = true;
+    m_stopBytes = -1;
     m_lRecordError = errNone;
     m_source = std::move(source);
     m_input = stream;
-    connect(m_input, &QIODevice::readyRead, this, &cWave::takeInput);
+    connect(m_input, &QIODevice::readyRead, this, &cWave::inputReady);
     return errNone;
 }
 
-void cWave::takeInput()
+qint64 cWave::bytesOfTimeRecorded() const
+{
+    const qint64 ms = m_recordedMs + (m_bClockRunning ? m_recordClock.elapsed() : 0);
+    const qint64 block = qMax<qint64>(1, m_recordFormat.nBlockAlign);
+    return ms * m_recordFormat.nAvgBytesPerSec / 1000 / block * block;
+}
+
+bool cWave::takeInput()
 {
     if (!m_input)
-        return;
-    const QByteArray samples = m_input->readAll();
-    if (samples.isEmpty())
-        return;
-    if (!m_writer.append(samples.constData(), samples.size())) {
-        // Ended once the device has finished telling us of these samples.
-        disconnect(m_input, nullptr, this, nullptr);
-        QMetaObject::invokeMethod(
-            this, [this] { endRecording(errFileWrite); }, Qt::QueuedConnection);
-        return;
+        return false;
+    QByteArray samples = m_input->readAll();
+    // After the stop only the samples of the time before it belong to the recording.
+    if (m_stopBytes >= 0)
+        samples.truncate(qMax<qint64>(0, m_stopBytes - m_writer.dataSize()));
+    if (!samples.isEmpty()) {
+        if (!m_writer.append(samples.constData(), samples.size())) {
+            // Ended once the device has finished telling us of these samples.
+            disconnect(m_input, nullptr, this, nullptr);
+            m_input = nullptr;
+            QMetaObject::invokeMethod(
+                this, [this] { endRecording(errFileWrite); }, Qt::QueuedConnection);
+            return false;
+        }
+        if (m_bMeterOn)
+            emit MeterLevel(PeakLevel(samples.constData(), samples.size(), m_recordBits));
     }
-    if (m_bMeterOn)
-        emit MeterLevel(PeakLevel(samples.constData(), samples.size(), m_recordBits));
+    return m_stopBytes >= 0 && m_writer.dataSize() >= m_stopBytes;
+}
+
+void cWave::inputReady()
+{
+    if (!takeInput())
+        return;
+    // All is in. The input is released once it has finished telling of these samples.
+    disconnect(m_input, nullptr, this, nullptr);
+    m_input = nullptr;
+    QMetaObject::invokeMethod(
+        this, [this] { endRecording(errNone); }, Qt::QueuedConnection);
 }
 
 int32_t cWave::StopRecord()
 {
-    if (!m_source)
+    if (!m_source || m_stopBytes >= 0)
         return errNone;
-    // What the device has already delivered belongs to the recording.
-    takeInput();
-    if (m_source)
-        endRecording(errNone);
+    // A paused input is held: what it has delivered is all there is.
+    const bool paused = IsRecordPaused();
+    if (m_bClockRunning)
+        m_recordedMs += m_recordClock.elapsed();
+    m_bClockRunning = false;
+    m_stopBytes = bytesOfTimeRecorded();
+    m_stopClock.start();
+    if (takeInput() || paused || !m_input) {
+        if (m_input)
+            endRecording(errNone);
+        return errNone;
+    }
+    // The rest of the samples up to this moment are still on their way.
+    m_stopWait->start();
     return errNone;
+}
+
+void cWave::finishStopNow()
+{
+    StopRecord();
+    // The input fills from the sound system's own thread, so it is read here without the event
+    // loop, for no longer than a stop waits anyway.
+    bool complete = false;
+    while (m_input && !complete && m_stopClock.elapsed() < kStopWaitMs) {
+        complete = takeInput();
+        if (!complete)
+            QThread::msleep(5);
+    }
+    if (m_source)
+        endRecording(m_writer.errorString().isEmpty() ? errNone : errFileWrite);
 }
 
 void cWave::endRecording(int32_t error)
 {
     if (!m_source)
         return;
+    m_stopWait->stop();
     if (m_input)
         disconnect(m_input, nullptr, this, nullptr);
     m_input = nullptr;
     m_source->stop();
     m_source.reset();
+    // An input that hands out its samples ahead of time gave more than the time recorded.
+    if (error == errNone && m_stopBytes >= 0 && m_writer.dataSize() > m_stopBytes &&
+        !m_writer.cut(m_stopBytes))
+        error = errFileWrite;
     if (error == errNone && !m_writer.finish())
         error = errFileWrite;
     m_recordFile.close();
     m_lRecordError = error;
+    m_stopBytes = -1;
+    m_bClockRunning = false;
     raiseLater(this, &cWave::RecordDone);
 }
 
@@ -181,19 +250,25 @@ int32_t cWave::PauseRecord()
 {
     // Idle only means that no samples are waiting just now.
     const QAudio::State state = m_source ? m_source->state() : QAudio::StoppedState;
-    if (state == QAudio::ActiveState || state == QAudio::IdleState) {
+    if (m_stopBytes < 0 && (state == QAudio::ActiveState || state == QAudio::IdleState)) {
         // What was captured before the pause is kept before the input stops.
         takeInput();
-        if (m_source)
+        if (m_source && m_input) {
             m_source->suspend();
+            m_recordedMs += m_recordClock.elapsed();
+            m_bClockRunning = false;
+        }
     }
     return errNone;
 }
 
 int32_t cWave::ResumeRecord()
 {
-    if (m_source && m_source->state() == QAudio::SuspendedState)
+    if (m_source && m_stopBytes < 0 && m_source->state() == QAudio::SuspendedState) {
         m_source->resume();
+        m_recordClock.start();
+        m_bClockRunning = true;
+    }
     return errNone;
 }
 
@@ -371,5 +446,7 @@ QString cWave::ErrorText(int32_t& code) const
 void cWave::CloseDevice()
 {
     StopPlay();
-    StopRecord();
+    // Nothing is left waiting: the samples up to now are taken before the input goes.
+    if (m_source)
+        finishStopNow();
 }

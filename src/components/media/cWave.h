@@ -9,6 +9,7 @@
 
 #include <QAudioDevice>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QString>
@@ -19,6 +20,7 @@
 class QAudioSink;
 class QAudioSource;
 class QIODevice;
+class QTimer;
 
 struct WaveDeviceCaps {
     QString szPname;   // the device's description
@@ -71,7 +73,12 @@ public:
     // `bufferFrames` is the length of the sound system's buffer in sample frames.
     int32_t StartRecord(int32_t& device, const QString& fileName, WaveFormat& format,
                         int16_t bufferFrames);
+    // Ends the recording at this moment: the file gets all that was captured until now, neither
+    // less (a sound system may hand over what it captured seconds later, in large blocks) nor
+    // more. RecordDone follows once those samples are in, at most kStopWaitMs later; until then
+    // the recording is still running.
     int32_t StopRecord();
+    static constexpr int kStopWaitMs = 4000;
     int32_t PauseRecord();
     int32_t ResumeRecord();
     bool IsRecording() const { return m_source != nullptr; }
@@ -110,7 +117,13 @@ signals:
     void MeterLevel(int16_t level);
 
 private:
-    void takeInput();
+    // Writes what the input has delivered; true once the file holds all up to the stop.
+    bool takeInput();
+    void inputReady();
+    // The samples of the time recorded so far, paused time left out, in whole blocks.
+    qint64 bytesOfTimeRecorded() const;
+    // Waits here (at most until the stop's time limit) for the samples up to the stop, and ends.
+    void finishStopNow();
     void endRecording(int32_t error);
     void sinkStateChanged();
     void endPlaying();
@@ -122,6 +135,15 @@ private:
     WaveRiffWriter m_writer;
     int m_recordBits = 16;
     int32_t m_lRecordError = 0;
+    WaveFormat m_recordFormat;
+    // The time recorded: the running stretch on the clock, the earlier ones (before pauses) added.
+    QElapsedTimer m_recordClock;
+    qint64 m_recordedMs = 0;
+    bool m_bClockRunning = false;
+    // From the stop on: the samples the file is to hold (-1 before), and how long to wait for them.
+    qint64 m_stopBytes = -1;
+    QElapsedTimer m_stopClock;
+    QTimer* m_stopWait = nullptr;
 
     std::unique_ptr<QAudioSink> m_sink;
     QFile m_playFile;

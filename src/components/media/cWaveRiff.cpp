@@ -158,6 +158,22 @@ bool WaveRiffWriter::append(const char* data, qint64 size)
     return true;
 }
 
+bool WaveRiffWriter::cut(qint64 dataSize)
+{
+    if (!m_file || !m_error.isEmpty())
+        return false;
+    const int block = qMax<int>(1, m_format.nBlockAlign);
+    m_partial.clear();
+    const qint64 kept = qBound<qint64>(0, dataSize / block * block, m_dataSize);
+    if (kept == m_dataSize)
+        return true;
+    // The header first: at no moment does it claim more than the file holds.
+    m_dataSize = kept;
+    if (!writeSizes() || !m_file->resize(kWaveHeaderSize + kept))
+        return fail(m_file->errorString());
+    return true;
+}
+
 bool WaveRiffWriter::finish()
 {
     if (!m_file || !m_error.isEmpty() || (m_dataSize & 1) == 0)

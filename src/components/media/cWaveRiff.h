@@ -49,6 +49,9 @@ public:
     // the header. False when the file took less: it is then cut back to the whole blocks it holds,
     // and the header states exactly those.
     bool append(const char* data, qint64 size);
+    // Cuts the samples back to the first `dataSize` bytes (whole blocks), dropping any broken
+    // block still waiting; false when the file cannot be cut (it stays valid).
+    bool cut(qint64 dataSize);
     // The pad byte of an odd data chunk; false when it cannot be written (the file stays valid).
     bool finish();
     qint64 dataSize() const { return m_dataSize; }

@@ -174,6 +174,30 @@ TEST(WaveRiff, StereoBlocksAreNeverSplitAcrossAppends)
     EXPECT_EQ(testsupport::fileBytes(path).mid(44), QByteArray("\1\2\3\4\5\6\7\10"));
 }
 
+// A recording cut back to the time it covers keeps the first whole blocks, and sox reads what the
+// header states; cutting to more than the file holds changes nothing.
+TEST(WaveRiff, CutKeepsTheFirstWholeBlocks)
+{
+    WriterFile out;
+    const QString& path = out.path;
+    WaveRiffWriter& writer = out.writer;
+    ASSERT_TRUE(out.begin(pcmFormat(2, 8000, 16)));
+    QByteArray samples;
+    for (int i = 0; i < 400; ++i)
+        samples.append(char(i));
+    ASSERT_TRUE(writer.append(samples.constData(), samples.size()));
+    ASSERT_TRUE(writer.append("\1\2", 2)); // half a block, still waiting
+    ASSERT_TRUE(writer.cut(1000));
+    EXPECT_EQ(writer.dataSize(), 400);
+    ASSERT_TRUE(writer.cut(203));
+    EXPECT_EQ(writer.dataSize(), 200);
+    ASSERT_TRUE(writer.finish());
+    out.file.close();
+    EXPECT_EQ(QFileInfo(path).size(), 44 + 200);
+    EXPECT_EQ(testsupport::fileBytes(path).mid(44), samples.left(200));
+    EXPECT_EQ(wavetest::soxi(path, "-s"), QStringLiteral("50"));
+}
+
 TEST(WaveRiff, FullDiskLeavesWholeBlocksThatTheHeaderStates)
 {
     WriterFile out;

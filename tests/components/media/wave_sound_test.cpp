@@ -138,6 +138,51 @@ TEST_F(WaveSound, RecordsTheChosenFormatForTheTimeRecorded)
     }
 }
 
+// Inputs that hand over their samples in large blocks: the server's sine source gives two
+// seconds ahead of time, the late input a second after it was captured. Either way the file
+// holds the time from the start to the stop, and the end comes once the late samples are in,
+// also when the device is closed at once after the stop (the window closing).
+TEST_F(WaveSound, TheFileHoldsTheTimeFromStartToStopWhateverBlocksTheInputHands)
+{
+    wavetest::LateInput late(m_dir.path());
+    ASSERT_TRUE(late.loaded());
+    struct Case {
+        const char* input;
+        bool closeAtOnce;
+    };
+    for (const Case& c :
+         {Case{SoundServer::sineSourceName, false}, Case{wavetest::LateInput::inputName, false},
+          Case{wavetest::LateInput::inputName, true}}) {
+        SCOPED_TRACE(testing::Message() << c.input << (c.closeAtOnce ? " closed at once" : ""));
+        cWave wave;
+        int32_t device = wavetest::inputIndex(wave, c.input);
+        ASSERT_GE(device, 0);
+        QSignalSpy done(&wave, &cWave::RecordDone);
+        const QString path = file("blocks.wav");
+        WaveFormat format = pcmFormat(2, 44100, 16);
+        QElapsedTimer outer;
+        outer.start();
+        ASSERT_EQ(wave.StartRecord(device, path, format, 1600), 0);
+        QElapsedTimer inner;
+        inner.start();
+        if (c.input == wavetest::LateInput::inputName)
+            late.start();
+        QTest::qWait(1500);
+        const qint64 innerMs = inner.elapsed();
+        wave.StopRecord();
+        const qint64 outerMs = outer.elapsed();
+        if (c.closeAtOnce) {
+            wave.CloseDevice();
+            EXPECT_FALSE(wave.IsRecording());
+        }
+        ASSERT_TRUE(done.wait(cWave::kStopWaitMs + 2000));
+        EXPECT_EQ(wave.RecordError(), 0);
+        const double recorded = soxi(path, "-D").toDouble() * 1000;
+        EXPECT_GE(recorded, double(innerMs) - 100.0);
+        EXPECT_LE(recorded, double(outerMs) + 100.0);
+    }
+}
+
 TEST_F(WaveSound, PauseLeavesNoGapAndTheMeterFollowsTheSine)
 {
     wavetest::SineIntoSink sine(m_dir.path());

@@ -9,6 +9,13 @@
 #include <QTest>
 #include <QThread>
 
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
 namespace wavetest {
 
 WaveFormat pcmFormat(int channels, int rate, int bits)
@@ -88,6 +95,79 @@ SineIntoSink::~SineIntoSink()
     m_listen.waitForFinished(5000);
     m_play.kill();
     m_play.waitForFinished(5000);
+}
+
+LateInput::LateInput(const QString& folder) : m_fifo(folder + QStringLiteral("/late.fifo"))
+{
+    QProcess load;
+    load.start(QStringLiteral("pactl"),
+               {QStringLiteral("load-module"), QStringLiteral("module-pipe-source"),
+                QStringLiteral("source_name=") + QLatin1String(inputName),
+                QStringLiteral("file=") + m_fifo, QStringLiteral("format=s16le"),
+                QStringLiteral("rate=44100"), QStringLiteral("channels=2")});
+    if (load.waitForFinished(10000) && load.exitCode() == 0)
+        m_module = QString::fromLocal8Bit(load.readAllStandardOutput()).trimmed();
+}
+
+LateInput::~LateInput()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_feeder.joinable())
+        m_feeder.join();
+    if (!m_module.isEmpty())
+        QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"), m_module});
+}
+
+void LateInput::start()
+{
+    if (m_feeder.joinable())
+        return;
+    m_feeder = std::thread([this] {
+        // The server holds the pipe open for reading, so this open does not wait; it reads only
+        // while something records, so a write must not wait for it for ever.
+        const int fd = ::open(QFile::encodeName(m_fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0)
+            return;
+        constexpr int frames = 44100 * blockMs / 1000;
+        std::vector<int16_t> block(size_t(frames) * 2);
+        long long frame = 0;
+        auto due = std::chrono::steady_clock::now();
+        for (;;) {
+            // The device's clock: a block is handed over once its time has passed.
+            due += std::chrono::milliseconds(blockMs);
+            {
+                std::unique_lock<std::mutex> lock(m_lock);
+                if (m_wake.wait_until(lock, due, [this] { return m_stop; }))
+                    break;
+            }
+            for (int i = 0; i < frames; ++i, ++frame) {
+                const auto v =
+                    int16_t(16384 * std::sin(2.0 * M_PI * 440.0 * double(frame) / 44100));
+                block[size_t(i) * 2] = v;
+                block[size_t(i) * 2 + 1] = v;
+            }
+            const char* p = reinterpret_cast<const char*>(block.data());
+            size_t left = block.size() * sizeof(int16_t);
+            while (left > 0) {
+                const ssize_t n = ::write(fd, p, left);
+                if (n > 0) {
+                    p += n;
+                    left -= size_t(n);
+                    continue;
+                }
+                if (errno != EAGAIN)
+                    break;
+                std::unique_lock<std::mutex> lock(m_lock);
+                if (m_wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_stop; }))
+                    break;
+            }
+        }
+        ::close(fd);
+    });
 }
 
 int32_t inputIndex(const cWave& wave, const char* id)

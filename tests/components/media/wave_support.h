@@ -6,6 +6,10 @@
 #include <QProcess>
 #include <QString>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 class cWave;
 
 namespace wavetest {
@@ -38,6 +42,31 @@ public:
 private:
     QProcess m_play;
     QProcess m_listen;
+};
+
+// An input that hands over what it captured a second late, in blocks of a second, as some sound
+// systems do: a pipe source on the sound server, fed a 440 Hz sine (16 bits, 44100 Hz, stereo)
+// by a thread of its own from start() until this goes.
+class LateInput {
+public:
+    static constexpr const char* inputName = "korvane_late";
+    static constexpr int blockMs = 1000;
+
+    explicit LateInput(const QString& folder);
+    ~LateInput();
+    LateInput(const LateInput&) = delete;
+    LateInput& operator=(const LateInput&) = delete;
+    bool loaded() const { return !m_module.isEmpty(); }
+    // From now on, at the end of every block's time, that block (once; later calls do nothing).
+    void start();
+
+private:
+    QString m_fifo;
+    QString m_module;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_feeder;
 };
 
 // The index of the input with the sound system's name `id`, or -1.
