@@ -30,6 +30,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -92,12 +93,56 @@ int firstTabImage(const QString& windowName)
 }
 
 // A 16 x 16 picture beside a link; it does nothing on a click.
-QLabel* linkIcon(QWidget* parent, const char* name, const QIcon& icon, int left, int top)
+// Keeps a link's 16x16 picture just left of its link: windows built on this dialog move or hide
+// the links, and the picture must go with them.
+class LinkIconFollower : public QObject {
+public:
+    LinkIconFollower(QLabel* link, QLabel* picture)
+        : QObject(picture), m_link(link), m_picture(picture)
+    {
+        link->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_link) {
+            switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::ShowToParent:
+            case QEvent::HideToParent:
+                follow();
+                break;
+            default:
+                break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void follow()
+    {
+        const QRect g = m_link->geometry();
+        m_picture->move(g.left() - 20, g.top() + (g.height() - 16) / 2);
+        m_picture->setVisible(!m_link->isHidden());
+    }
+
+    QLabel* m_link;
+    QLabel* m_picture;
+};
+
+QLabel* linkIcon(QLabel* link, const char* name, const QIcon& icon)
 {
-    auto* picture = new QLabel(parent);
+    auto* picture = new QLabel(link->parentWidget());
     picture->setObjectName(QString::fromLatin1(name));
     picture->setPixmap(icon.pixmap(16, 16));
-    picture->setGeometry(tw(left), tw(top), 16, 16);
+    picture->resize(16, 16);
+    new LinkIconFollower(link, picture);
     return picture;
 }
 
@@ -409,7 +454,7 @@ void frmToolDialog::BuildSettingsPanel()
         QStringLiteral("Open destination folder"),
         [this] { lblOpenDestinationDestinationFolder_Click(); });
     place(lblOpenDestinationDestinationFolder, 3000, top, 2600, 255);
-    linkIcon(p, "imgOpenDestFolder", imgMenu(4), 2720, top);
+    linkIcon(lblOpenDestinationDestinationFolder, "imgOpenDestFolder", imgMenu(4));
     txtToPath = makeCombo(p, "txtToPath", 120, top + 240, 6300, {}, true);
     txtToPath->setAccessibleName(QStringLiteral("Destination"));
     connect(txtToPath, &QComboBox::activated, this, [this] { txtToPath_Click(); });
@@ -449,7 +494,7 @@ void frmToolDialog::BuildSettingsPanel()
         lblParameters = makeLink(p, "lblParameters", QStringLiteral("Parameters"),
                                  QStringLiteral("Parameters"), [this] { lblParameters_Click(); });
         place(lblParameters, 3000, top, 1500, 255);
-        linkIcon(p, "Image1", LoadIconResource(QStringLiteral("gears")), 2720, top);
+        linkIcon(lblParameters, "Image1", LoadIconResource(QStringLiteral("gears")));
         cboFileName = makeCombo(p, "cboFileName", 120, top + 240, 6880);
         cboFileName->setAccessibleName(QStringLiteral("File Name Format"));
         connect(cboFileName, &QComboBox::currentIndexChanged, this,

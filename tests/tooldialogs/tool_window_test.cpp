@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,6 +123,19 @@ TEST_F(ToolWindowTest, SetAsDefaultLinksFollowTheStoredDefaults)
     g_sFileNameFormat.clear();
 }
 
+// A link's icon stands just left of its link, on its line, and is hidden with it: members move and
+// hide the shared links.
+static void expectBesideItsLink(QDialog* d, const QLabel* icon, const char* link)
+{
+    const auto* l = testwidgets::child<QLabel>(d, link);
+    EXPECT_EQ(icon->isHidden(), l->isHidden()) << link;
+    if (l->isHidden())
+        return;
+    EXPECT_LE(icon->geometry().right(), l->geometry().left()) << link;
+    EXPECT_GE(icon->geometry().left(), l->geometry().left() - 24) << link;
+    EXPECT_LT(std::abs(icon->geometry().center().y() - l->geometry().center().y()), 4) << link;
+}
+
 // Every member's tabs carry their pictures, and the two links of the Settings panel their 16 x 16
 // icons, drawn from the program's own pictures.
 TEST_F(ToolWindowTest, TabsAndLinkIconsShowTheProgramsPictures)
@@ -152,6 +166,7 @@ TEST_F(ToolWindowTest, TabsAndLinkIconsShowTheProgramsPictures)
             EXPECT_TRUE(
                 testpictures::shows(folderIcon.front()->pixmap(), QStringLiteral("folder")));
             EXPECT_EQ(folderIcon.front()->size(), QSize(16, 16));
+            expectBesideItsLink(d, folderIcon.front(), "lblOpenDestinationDestinationFolder");
         }
         const QList<QLabel*> parametersIcon = d->findChildren<QLabel*>(QStringLiteral("Image1"));
         ASSERT_EQ(parametersIcon.size(), c.parameters ? 1 : 0);
@@ -159,6 +174,7 @@ TEST_F(ToolWindowTest, TabsAndLinkIconsShowTheProgramsPictures)
             EXPECT_TRUE(
                 testpictures::shows(parametersIcon.front()->pixmap(), QStringLiteral("gears")));
             EXPECT_EQ(parametersIcon.front()->size(), QSize(16, 16));
+            expectBesideItsLink(d, parametersIcon.front(), "lblParameters");
         }
     }
 }
