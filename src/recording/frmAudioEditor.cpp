@@ -5,9 +5,9 @@
 #include "core/ImageLists.h"
 #include "core/SizeTime.h"
 #include "core/WindowModes.h"
-#include "itemlists/CurrentListServices.h"
 #include "platform/Presenter.h"
 #include "platform/VbColor.h"
+#include "recording/AddToCurrentList.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingsValues.h"
 #include "settings/WindowSkin.h"
@@ -323,10 +323,10 @@ void frmAudioEditor::cmdAddSelection_Click()
                          platform::vbOKOnly, QString(), this);
         return;
     }
-    // A cancelled save gives no file to add.
+    // A cancelled save gives no file to add. A list that takes no file says why; the window
+    // closes all the same and the saved selection stays on disk.
     if (!saved.isEmpty())
-        if (CurrentListServices* list = currentListServices())
-            list->AddFilesToList({saved});
+        AddToCurrentList(saved, this);
     done(QDialog::Accepted);
 }
 

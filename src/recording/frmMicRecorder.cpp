@@ -4,8 +4,8 @@
 #include "core/FileFunctions.h"
 #include "core/ImageLists.h"
 #include "core/WindowModes.h"
-#include "itemlists/CurrentListServices.h"
 #include "platform/Presenter.h"
+#include "recording/AddToCurrentList.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingsValues.h"
 #include "settings/WindowSkin.h"
@@ -441,15 +441,8 @@ void frmMicRecorder::cmdAdd_Click()
     }
     // A list that cannot take the file (a tree root or a CD drive shown) says why, and the window
     // stays open: the recording is still there to play, record again or keep on disk.
-    CurrentListServices* list = currentListServices();
-    if (!list || !list->AddFilesToList({name})) {
-        QString text = QStringLiteral("The file:") + name +
-                       QStringLiteral(" was not added to the Items List.");
-        if (const QString why = list ? list->RefusalText() : QString(); !why.isEmpty())
-            text += QLatin1Char('\n') + why;
-        platform::MsgBox(text, platform::vbInformation, QString(), this);
+    if (!AddToCurrentList(name, this))
         return;
-    }
     cmdExit_Click();
 }
 

@@ -7,10 +7,10 @@
 #include "core/FileFunctions.h"
 #include "core/Formats.h"
 #include "core/ImageLists.h"
-#include "itemlists/CurrentListServices.h"
 #include "platform/Folders.h"
 #include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
+#include "recording/AddToCurrentList.h"
 #include "recording/frmAudioEditorProc.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingsValues.h"
@@ -407,10 +407,10 @@ void frmWaveTTS::cmdAdd_Click()
         name =
             name.left(name.size() - extension.size()) + formatWord(cboTargetFormat->currentText());
     const QString path = platform::DataFolder() + QLatin1Char('/') + name;
-    if (SpeakAndConvert(path)) {
-        if (CurrentListServices* list = currentListServices())
-            list->AddFilesToList({path});
-    }
+    // A list that takes no file says why; the window closes all the same and the file stays in
+    // the program folder.
+    if (SpeakAndConvert(path))
+        AddToCurrentList(path, this);
     close();
 }
 

@@ -1,5 +1,6 @@
 // The audio analyser window: its time texts, the labels a loaded file fills, the toolbar, "Save As"
-// of the selection, and the checks and the end of "Add Selection".
+// of the selection, and the checks and the end of "Add Selection", also when the list takes no
+// file.
 
 #include "recording/frmAudioEditor.h"
 
@@ -195,6 +196,29 @@ TEST_F(AudioEditorWindow, AddSelectionRefusesMissingAndEmptyFilesAndAddsAGoodOne
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(w().isVisible());
     EXPECT_EQ(presenter().messages.size(), 3);
+}
+
+// A tree root or a CD drive shown takes no file: "Add Selection" says so and why, the saved
+// selection stays on disk, and the window closes as after any add.
+TEST_F(AudioEditorWindow, AddSelectionToAListThatTakesNoFileSaysWhyAndKeepsTheFile)
+{
+    loadTone();
+    w().show();
+    m_list.refusal = QStringLiteral("Select the Items List.");
+    const QString out = file("refused.wav");
+    presenter().fileAnswers.push_back({false, {out}, 0});
+    QSignalSpy finished(&w(), &QDialog::finished);
+    QTest::mouseClick(w().cmdAddSelection, Qt::LeftButton);
+
+    EXPECT_TRUE(m_list.added.isEmpty());
+    EXPECT_EQ(audiotest::decodedSamples(out), 16000);
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_EQ(presenter().messages[0].text,
+              "The file:" + out + " was not added to the Items List.\nSelect the Items List.");
+    EXPECT_EQ(presenter().messages[0].icon(), platform::vbInformation);
+    EXPECT_EQ(presenter().messages[0].buttons(), platform::vbOKOnly);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(w().isVisible());
 }
 
 TEST_F(AudioEditorWindow, PlayDisablesItsButtonUntilPlayingEnds)

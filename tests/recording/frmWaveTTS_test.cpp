@@ -1,9 +1,11 @@
 // The text-to-speech window on a scripted audio output: its load, the per-user voice and format,
 // "Say It" with the heard word selected, the names of added files for a pinned clock and locale,
-// "Save As..." and "Add to Items List" checked by ffprobe, and failures that add nothing.
+// "Save As..." and "Add to Items List" checked by ffprobe, a list that takes no file, and failures
+// that add nothing.
 
 #include "recording/frmWaveTTS.h"
 
+#include "RecordingTestSupport.h"
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
 #include "Widgets.h"
@@ -42,11 +44,6 @@ namespace {
 
 using testwidgets::child;
 
-ScriptedPresenter& presenter()
-{
-    return ScriptedPresenter::instance();
-}
-
 // An audio output that "plays" whatever it is given as soon as it is asked, or nothing at all
 // while `hold` is set.
 struct Output {
@@ -84,16 +81,6 @@ public:
 
 private:
     std::shared_ptr<Output> m_o;
-};
-
-// The list the main window would show: takes what the window adds.
-struct FakeList : CurrentListServices {
-    bool AddFilesToList(const QStringList& paths) override
-    {
-        added.append(paths);
-        return true;
-    }
-    QStringList added;
 };
 
 const QString kMP3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
@@ -413,6 +400,31 @@ TEST_F(WaveTTSTest, AddToItemsListNamesConvertsAddsAndCloses)
     }
     g_sAcmFormatTag = acm[0];
     g_sAcmFormatName = acm[1];
+}
+
+// A tree root or a CD drive shown takes no file: Add says so and why, the spoken file stays in the
+// program folder, and the window closes as after any add.
+TEST_F(WaveTTSTest, AddToAListThatTakesNoFileSaysWhyAndKeepsTheFile)
+{
+    convertWhenShown();
+    list.refusal = QStringLiteral("Adding new items to the Audio CD List is not possible.");
+    open();
+    w().clock = [] { return QDateTime(QDate(2010, 7, 30), QTime(14, 5, 9)); };
+    w().cboTargetFormat->setCurrentIndex(w().cboTargetFormat->findText(kMP3));
+    w().txtSpeak->setPlainText("Refused speech");
+    click(w().cmdAdd);
+
+    const QString path = platform::DataFolder() + "/TTS_14-05-09_7-30-2010.mp3";
+    EXPECT_TRUE(list.added.isEmpty());
+    EXPECT_EQ(audiotest::probe(path).value("codec_name").toString(), "mp3");
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_EQ(presenter().messages[0].text,
+              "The file:" + path +
+                  " was not added to the Items List.\nAdding new items to the Audio CD List is "
+                  "not possible.");
+    EXPECT_EQ(presenter().messages[0].icon(), platform::vbInformation);
+    EXPECT_EQ(presenter().messages[0].buttons(), platform::vbOKOnly);
+    EXPECT_FALSE(w().isVisible());
 }
 
 TEST_F(WaveTTSTest, AFailedSpeechOrConversionAddsNothing)
