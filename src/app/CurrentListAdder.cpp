@@ -23,7 +23,5 @@ QString CurrentListAdder::RefusalText() const
         return QStringLiteral("Adding new items to the Audio CD List is not possible.");
     if (!IsListNode(key))
         return QStringLiteral("Select the Items List.");
-    if (g_frmMain->IsLoadingList())
-        return QStringLiteral("The Items List is still being read.");
     return QString();
 }

@@ -542,13 +542,7 @@ bool frmDataBurner3::FitsBeforeConverting()
         const int32_t kbps = targetKbps(m_jobFormat);
         if (kbps <= 0)
             return true;
-        int64_t seconds = 0;
-        for (int row = 1; row <= rows; ++row)
-            seconds += Cell(row, ciRangeAll) == QLatin1String("1")
-                           ? QTime::fromString(Cell(row, ciTime), QStringLiteral("H:mm:ss"))
-                                     .msecsSinceStartOfDay() /
-                                 1000
-                           : Cell(row, ciRangeLengthTime).toLongLong();
+        const int64_t seconds = m_rows->totalSeconds(false);
         const int64_t needed = seconds * kbps * 1000 / 8;
         // Only a clear excess is refused: the encoder's real sizes differ a little from the
         // rate, and the converted files are measured again before the burn.

@@ -26,8 +26,12 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->font = m_grid->cellFont(index);
-        option->fontMetrics = QFontMetrics(option->font);
+        // Metrics are measured again only for a cell whose font differs (the bold row).
+        const QFont font = m_grid->cellFont(index);
+        if (font != option->font) {
+            option->font = font;
+            option->fontMetrics = QFontMetrics(font);
+        }
         const QIcon icon = m_grid->imageFor(index);
         if (!icon.isNull()) {
             option->icon = icon;
@@ -75,14 +79,11 @@ bool isCheckable(const QModelIndex& index)
            index.data(Qt::CheckStateRole).isValid();
 }
 
-class GridHeaderAccessible : public QAccessibleInterface {
+// A header or cell of the grid: no children, no object of its own, text not editable.
+class GridLeafAccessible : public QAccessibleInterface {
 public:
-    GridHeaderAccessible(cGrid* grid, int column) : m_grid(grid), m_column(column) {}
+    explicit GridLeafAccessible(cGrid* grid) : m_grid(grid) {}
 
-    bool isValid() const override
-    {
-        return m_grid && m_grid->model() && m_column < m_grid->model()->columnCount();
-    }
     QObject* object() const override { return nullptr; }
     QAccessibleInterface* parent() const override
     {
@@ -92,13 +93,26 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    QPointer<cGrid> m_grid;
+};
+
+class GridHeaderAccessible : public GridLeafAccessible {
+public:
+    GridHeaderAccessible(cGrid* grid, int column) : GridLeafAccessible(grid), m_column(column) {}
+
+    bool isValid() const override
+    {
+        return m_grid && m_grid->model() && m_column < m_grid->model()->columnCount();
+    }
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name || !isValid())
             return QString();
         return m_grid->model()->headerData(m_column, Qt::Horizontal).toString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         if (!isValid())
@@ -112,26 +126,19 @@ public:
     QAccessible::State state() const override { return {}; }
 
 private:
-    QPointer<cGrid> m_grid;
     int m_column;
 };
 
-class GridCellAccessible : public QAccessibleInterface,
+class GridCellAccessible : public GridLeafAccessible,
                            public QAccessibleTableCellInterface,
                            public QAccessibleActionInterface {
 public:
-    GridCellAccessible(cGrid* grid, const QModelIndex& index) : m_grid(grid), m_index(index) {}
+    GridCellAccessible(cGrid* grid, const QModelIndex& index)
+        : GridLeafAccessible(grid), m_index(index)
+    {
+    }
 
     bool isValid() const override { return m_grid && m_index.isValid(); }
-    QObject* object() const override { return nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(m_grid);
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
         if (!isValid())
@@ -144,7 +151,6 @@ public:
             return m_index.data(Qt::AccessibleDescriptionRole).toString();
         return QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         if (!isValid())
@@ -239,7 +245,6 @@ public:
     }
 
 private:
-    QPointer<cGrid> m_grid;
     QPersistentModelIndex m_index;
 };
 

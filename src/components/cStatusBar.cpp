@@ -48,10 +48,8 @@ int cStatusBar::AddPanel(int32_t, const QString& text, const QString& text2, int
 
 void cStatusBar::PanelAccessibleName(const QString& key, const QString& name)
 {
-    for (PanelInfo& p : m_panels) {
-        if (p.key == key)
-            p.box->setAccessibleName(name);
-    }
+    if (const PanelInfo* p = byKey(key))
+        p->box->setAccessibleName(name);
 }
 
 int cStatusBar::PanelIcon(const QString& key) const

@@ -9,6 +9,8 @@ namespace id3 {
 namespace {
 // How far past the tags a decoder looks for the first frame.
 constexpr int64_t kSearch = 64 * 1024;
+// What is read first: enough for the frame that usually follows the tags at once.
+constexpr int64_t kFirstRead = 4096;
 // Frames in a row that make a frame sync found in junk believable.
 constexpr int kFramesInARow = 3;
 
@@ -50,7 +52,9 @@ bool isMpegAudio(const ByteSource& src)
     while (readId3v2Header(src, pos, tag) && pos + tag.totalSize() <= len)
         pos += tag.totalSize();
     const int64_t limit = std::min(len, pos + kSearch);
-    QByteArray block(int(limit - pos), '\0');
+    // Most files have their first frame right after the tags: a small read tells, and only the
+    // others are searched further.
+    QByteArray block(int(std::min<int64_t>(limit - pos, kFirstRead)), '\0');
     if (block.isEmpty() || src.readAt(pos, block.data(), block.size()) != block.size())
         return false;
     const auto* b = reinterpret_cast<const uint8_t*>(block.constData());
@@ -61,6 +65,18 @@ bool isMpegAudio(const ByteSource& src)
         ++z;
     if (z + 4 <= block.size() && isFrameHeader(b + z))
         return true;
+    if (block.size() < limit - pos) {
+        const qsizetype head = block.size();
+        block.resize(int(limit - pos));
+        const qsizetype rest = block.size() - head;
+        if (src.readAt(pos + head, block.data() + head, rest) != rest)
+            return false;
+        b = reinterpret_cast<const uint8_t*>(block.constData());
+        while (z < block.size() && b[z] == 0)
+            ++z;
+        if (z + 4 <= block.size() && isFrameHeader(b + z))
+            return true;
+    }
     // Further on, a frame sync may be chance: a decoder takes it when more frames follow it.
     int64_t audioEnd = len;
     char v1[3];

@@ -155,9 +155,7 @@ void frmCDRipper::cmdConvert_Click()
     m_lCurrentRow = 1;
     m_bItemFailed = false;
     m_failedTracks = 0;
-    m_markedTracks = 0;
-    for (int row = 1; row <= m_rows->Rows(); ++row)
-        m_markedTracks += m_rows->image(row, ciInc) == kImageMarked ? 1 : 0;
+    m_markedTracks = m_rows->CountMarkedRows();
     m_abortRequested = false;
     ShowLogTab();
     g_ltmrSces = 1;

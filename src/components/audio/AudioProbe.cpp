@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QIODevice>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -133,14 +134,6 @@ int64_t checkedLength(int64_t headerMs, int64_t presentMs, bool exact)
     return headerMs <= 0 || headerMs > presentMs + slack ? presentMs : headerMs;
 }
 
-uint64_t le64(const QByteArray& b, int at)
-{
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | uchar(b[at + i]);
-    return v;
-}
-
 // Where an ASF file's data object ends, as its headers say: the header object's size, then the
 // data object's. -1 when they do not say (a broadcast stream, no ASF header). The device is left
 // where it was.
@@ -156,7 +149,7 @@ int64_t asfDataEnd(QIODevice& file)
         const QByteArray h = file.read(24);
         if (h.size() != 24 || h[0] != first || h.mid(1, 15) != guidTail)
             return -1;
-        const uint64_t size = le64(h, 16);
+        const uint64_t size = qFromLittleEndian<quint64>(h.constData() + 16);
         return size >= 24 && size < (uint64_t(1) << 62) ? int64_t(size) : -1;
     };
     int64_t end = -1;

@@ -73,9 +73,7 @@ QString imageBaseName(const QString& cdName)
 
 QString imageFileName(const QString& base, int n)
 {
-    if (n <= 1)
-        return base + QStringLiteral(".iso");
-    return base + QStringLiteral(" (") + QString::number(n) + QStringLiteral(").iso");
+    return numberedFileName(base + QStringLiteral(".iso"), n);
 }
 
 bool fitsOnDisc(int64_t imageBytes, int64_t capacityBytes)

@@ -1,19 +1,20 @@
 #include "components/burn/FileCopyJob.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <vector>
 
 namespace {
 constexpr qint64 kChunkBytes = 1 << 20;
 
-WorkerJob::Outcome failed(const QFileDevice& file)
+WorkerJob::Outcome failed(int32_t code, const QString& text)
 {
     WorkerJob::Outcome outcome;
     outcome.end = WorkerJob::End::Error;
-    outcome.code = int32_t(file.error());
-    outcome.text = file.fileName() + QStringLiteral(": ") + file.errorString();
+    outcome.code = code;
+    outcome.text = text;
     return outcome;
 }
 
@@ -22,43 +23,33 @@ WorkerJob::Outcome copyFile(const QString& source, const QString& target,
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return failed(in);
-    QSaveFile out(target);
-    // Never written in place: the old target stays whole until the new one is complete.
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return failed(out);
+        return failed(int32_t(in.error()), source + QStringLiteral(": ") + in.errorString());
+    // The old target stays whole until the new one is complete; an early return drops the copy.
+    platform::AtomicFile out(target);
+    if (!out.open())
+        return failed(out.errorCode(), out.errorString());
     const qint64 total = in.size();
     qint64 done = 0;
     std::vector<char> buffer(static_cast<size_t>(kChunkBytes));
     for (;;) {
-        if (context.aborted()) {
-            out.cancelWriting();
+        if (context.aborted())
             return {WorkerJob::End::Aborted, 0, QString()};
-        }
         const qint64 got = in.read(buffer.data(), kChunkBytes);
-        if (got < 0) {
-            out.cancelWriting();
-            return failed(in);
-        }
+        if (got < 0)
+            return failed(int32_t(in.error()), source + QStringLiteral(": ") + in.errorString());
         if (got == 0)
             break;
-        if (out.write(buffer.data(), got) != got) {
-            WorkerJob::Outcome outcome = failed(out);
-            out.cancelWriting();
-            return outcome;
-        }
+        if (!out.write(buffer.data(), got))
+            return failed(out.errorCode(), out.errorString());
         done += got;
         if (total > 0)
             context.progress(int(done * 100 / total));
     }
     // An abort that came while the last bytes were read still leaves the target as it was.
-    if (context.aborted()) {
-        out.cancelWriting();
+    if (context.aborted())
         return {WorkerJob::End::Aborted, 0, QString()};
-    }
     if (!out.commit())
-        return failed(out);
+        return failed(out.errorCode(), out.errorString());
     return {WorkerJob::End::Done, 0, QString()};
 }
 } // namespace
