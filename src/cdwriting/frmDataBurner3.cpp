@@ -42,7 +42,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTime>
 #include <QTimer>
 
 #include <algorithm>
@@ -629,11 +628,8 @@ BatchJobLoop::TaskResult frmDataBurner3::ConvertTask(int lRow)
 {
     const QString name = JobFileName(lRow);
     cGrid1->SelectedRow(lRow);
-    g_ltmrItemSecs = Cell(lRow, ciRangeAll) == QLatin1String("1")
-                         ? int32_t(QTime::fromString(Cell(lRow, ciTime), QStringLiteral("H:mm:ss"))
-                                       .msecsSinceStartOfDay() /
-                                   1000)
-                         : Cell(lRow, ciRangeLengthTime).toInt();
+    const ListItem& item = m_rows->item(lRow);
+    g_ltmrItemSecs = int32_t(item.playSeconds().value_or(0));
     g_ltmrCurItemSecs = 0;
     SetID3Tags(lRow);
     lblFilesToConvert->setText(FilesCountText(lRow, m_rows->Rows()));
@@ -648,9 +644,9 @@ BatchJobLoop::TaskResult frmDataBurner3::ConvertTask(int lRow)
                 cAudioConverter1_Error(code, text);
             }))
         return *refused;
-    if (Cell(lRow, ciRangeAll) != QLatin1String("1")) {
-        cAudioConverter1->RangeStart(Cell(lRow, ciRangeStartTime).toInt());
-        cAudioConverter1->RangeLength(Cell(lRow, ciRangeLengthTime).toInt());
+    if (!item.isWholeFile()) {
+        cAudioConverter1->RangeStart(int32_t(item.rangeStart.value_or(0)));
+        cAudioConverter1->RangeLength(int32_t(item.rangeLength.value_or(0)));
     }
     cAudioConverter1->OutputFile(path);
     if (m_loop.AbortRequested() || m_bAbort)

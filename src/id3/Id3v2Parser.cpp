@@ -133,27 +133,11 @@ bool readId3v2Header(const ByteSource& src, int64_t offset, Id3v2Header& header)
     uint8_t h[10];
     if (offset < 0 || src.readAt(offset, reinterpret_cast<char*>(h), 10) != 10)
         return false;
-    if (std::memcmp(h, "ID3", 3) != 0)
+    Id3v2TagHeader parsed;
+    if (!parseId3v2TagHeader(h, offset == 0, parsed))
         return false;
-    for (int i = 6; i < 10; ++i) {
-        if (h[i] & 0x80)
-            return false;
-    }
-    const uint8_t v = h[3];
-    // Three letters met by chance in audio data must not pass for a tag: away from the start
-    // only the known versions with none of their undefined flag bits count.
-    if (offset != 0) {
-        if (v < 2 || v > 4 || h[4] == 0xFF)
-            return false;
-        const uint8_t undefined = v == 2 ? 0x3F : v == 3 ? 0x1F : 0x0F;
-        if (h[5] & undefined)
-            return false;
-    }
+    static_cast<Id3v2TagHeader&>(header) = parsed;
     header.offset = offset;
-    header.version = v;
-    header.revision = h[4];
-    header.flags = h[5];
-    header.size = syncsafe32(h + 6);
     return true;
 }
 

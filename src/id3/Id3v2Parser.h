@@ -4,6 +4,7 @@
 // flags and data-length indicators turned into their v2.3 layout. Sizes are checked before
 // anything is read, so a damaged tag ends the parse with the frames read so far.
 
+#include "components/audio/Id3v2Skip.h"
 #include "id3/TagFile.h"
 
 #include <QByteArray>
@@ -14,15 +15,8 @@
 
 namespace id3 {
 
-struct Id3v2Header {
+struct Id3v2Header : Id3v2TagHeader {
     int64_t offset = -1; // file offset of the "I"
-    uint8_t version = 0;
-    uint8_t revision = 0;
-    uint8_t flags = 0;
-    uint32_t size = 0; // bytes after the 10-byte header (without a footer)
-    bool hasFooter() const { return version == 4 && (flags & 0x10); }
-    // Header, body and footer as the header declares them.
-    int64_t totalSize() const { return 10 + int64_t(size) + (hasFooter() ? 10 : 0); }
 };
 
 struct Id3v2Frame {
@@ -32,8 +26,8 @@ struct Id3v2Frame {
     uint8_t sourceVersion = 3;
 };
 
-// A header at that offset that can be trusted: "ID3", a known version (any version at the very
-// start of the file), size bytes below 0x80 and no undefined flag bits.
+// A header at that offset that can be trusted (`parseId3v2TagHeader`: any version at the very
+// start of the file).
 bool readId3v2Header(const ByteSource& src, int64_t offset, Id3v2Header& header);
 
 // The search in 4096-byte windows overlapping by 3 bytes, stopping at the first window that holds

@@ -1,7 +1,7 @@
 #include "id3/MpegAudio.h"
 
+#include "components/audio/Id3v2Skip.h"
 #include "components/audio/Mp3Length.h"
-#include "id3/Id3v2Parser.h"
 
 #include <QByteArray>
 
@@ -47,10 +47,10 @@ bool framesFollow(const ByteSource& src, int64_t pos, int64_t audioEnd)
 bool isMpegAudio(const ByteSource& src)
 {
     const int64_t len = src.size();
-    int64_t pos = 0;
-    Id3v2Header tag;
-    while (readId3v2Header(src, pos, tag) && pos + tag.totalSize() <= len)
-        pos += tag.totalSize();
+    const auto read = [&src](int64_t offset, char* data, int64_t n) {
+        return src.readAt(offset, data, n);
+    };
+    const int64_t pos = skipId3v2Tags(read, len).audioStart;
     const int64_t limit = std::min(len, pos + kSearch);
     // Most files have their first frame right after the tags: a small read tells, and only the
     // others are searched further.

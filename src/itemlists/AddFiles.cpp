@@ -66,11 +66,10 @@ AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioT
     ListItem& row = result.row;
     row.inc = kImageMarked;
     row.type = kImageAudio;
-    row.setText(ciItemName, getLegaName(path));
+    row.name = getLegaName(path);
     SetMeasuredCells(row, path, measured);
-    row.setText(ciRange, QStringLiteral("All"));
-    row.setText(ciRangeAll, QStringLiteral("1"));
-    SetTagCells(row, tagsFromFile ? measured.tags : defaultTags);
+    row.setWholeFile();
+    row.tags = tagsFromFile ? measured.tags : defaultTags;
     // A row the list file cannot hold would be gone at the next reading: say so now instead.
     if (!RowSurvivesListFile(row))
         return refused(path, QStringLiteral("its path or tags hold a marker of the Items List "

@@ -4,22 +4,18 @@
 #include "itemlists/ItemsListFile.h"
 
 #include <algorithm>
-#include <cmath>
 
 ItemRange RangeOfItem(const ListItem& row, ItemRange fallback)
 {
     ItemRange range = fallback;
     range.startSeconds = 0;
-    range.endSeconds = TimeToSeconds(row.text(ciTime));
+    range.endSeconds = std::max<int64_t>(row.lengthSeconds(), 0);
     if (row.isWholeFile())
         range.byTime = false;
-    double start = 0, length = 0;
-    if (!row.text(ciRangeStartTime).isEmpty() &&
-        ReadCellNumber(row.text(ciRangeStartTime), start)) {
-        ReadCellNumber(row.text(ciRangeLengthTime), length);
+    if (row.rangeStart) {
         range.byTime = true;
-        range.startSeconds = int64_t(std::nearbyint(start));
-        range.endSeconds = int64_t(std::nearbyint(start + length));
+        range.startSeconds = *row.rangeStart;
+        range.endSeconds = *row.rangeStart + row.rangeLength.value_or(0);
     }
     return range;
 }
@@ -53,20 +49,12 @@ ItemEditCheck CheckItemEdit(const ItemEdit& edit)
 
 void ApplyItemEdit(ListItem& row, const ItemEdit& edit)
 {
-    row.setText(ciItemName, edit.name.trimmed());
-    if (edit.range.byTime) {
-        const int64_t length = edit.range.endSeconds - edit.range.startSeconds;
-        row.setText(ciRangeAll, QStringLiteral("0"));
-        row.setText(ciRangeStartTime, QString::number(edit.range.startSeconds));
-        row.setText(ciRangeLengthTime, QString::number(length));
-        row.setText(ciRange, RangeText(edit.range.startSeconds, length));
-    } else {
-        row.setText(ciRangeAll, QStringLiteral("1"));
-        row.setText(ciRangeStartTime, QString());
-        row.setText(ciRangeLengthTime, QString());
-        row.setText(ciRange, QStringLiteral("All"));
-    }
-    SetTagCells(row, edit.tags);
+    row.name = edit.name.trimmed();
+    if (edit.range.byTime)
+        row.setRange(edit.range.startSeconds, edit.range.endSeconds - edit.range.startSeconds);
+    else
+        row.setWholeFile();
+    row.tags = edit.tags;
 }
 
 QVector<ItemInfoRow> ItemInfoRows(const ListItem& row, int rowNumber, const AudioFileInfo* info)
@@ -80,7 +68,7 @@ QVector<ItemInfoRow> ItemInfoRows(const ListItem& row, int rowNumber, const Audi
         {QStringLiteral("Total Time"), row.text(ciTime)},
         {QStringLiteral("File Size"), row.text(ciSize)},
         {QStringLiteral("Created"), row.text(ciCreated)},
-        {QStringLiteral("Format"), GetExtension(row.text(ciFile)).toUpper()},
+        {QStringLiteral("Format"), GetExtension(row.path).toUpper()},
         {QStringLiteral("Samples"), number(info ? info->sampleRate : 0)},
         {QStringLiteral("Bitrate"), number(info ? info->bitsPerSample : 0)},
         {QStringLiteral("Channels"), channels},

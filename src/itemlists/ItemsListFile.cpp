@@ -93,16 +93,6 @@ bool readWholeNumber(const QString& text, int32_t& value)
     return true;
 }
 
-// Seconds of a range cell: a number from 0 on, below the largest whole seconds count.
-bool readRangeSeconds(const QString& text, int64_t& value)
-{
-    double v = 0;
-    if (!ReadCellNumber(text, v) || v < 0 || v > std::numeric_limits<int32_t>::max())
-        return false;
-    value = int64_t(std::nearbyint(v));
-    return true;
-}
-
 bool readRecord(QStringView piece, ListItem& item)
 {
     // A record cut short (a truncated file, a value holding "<ITEM>") is not guessed at.
@@ -114,21 +104,16 @@ bool readRecord(QStringView piece, ListItem& item)
     item = ListItem();
     item.inc = inc;
     item.type = TypeToIcon(field(piece, ciType));
-    item.setText(ciItemName, field(piece, ciItemName));
-    item.setText(ciFile, field(piece, ciFile));
+    item.name = field(piece, ciItemName);
+    item.path = field(piece, ciFile);
     if (field(piece, ciRangeAll) == QLatin1String("0")) {
-        const QString start = field(piece, ciRangeStartTime);
-        const QString length = field(piece, ciRangeLengthTime);
-        int64_t startSecs = 0, lengthSecs = 0;
-        if (!readRangeSeconds(start, startSecs) || !readRangeSeconds(length, lengthSecs))
+        int64_t start = 0, length = 0;
+        if (!ReadRangeSeconds(field(piece, ciRangeStartTime), start) ||
+            !ReadRangeSeconds(field(piece, ciRangeLengthTime), length))
             return false;
-        item.setText(ciRangeAll, QStringLiteral("0"));
-        item.setText(ciRangeStartTime, start);
-        item.setText(ciRangeLengthTime, length);
-        item.setText(ciRange, RangeText(startSecs, lengthSecs));
+        item.setRange(start, length);
     } else {
-        item.setText(ciRangeAll, QStringLiteral("1"));
-        item.setText(ciRange, QStringLiteral("All"));
+        item.setWholeFile();
     }
     for (int column : kTagColumns)
         item.setText(column, field(piece, column));
@@ -251,35 +236,11 @@ QFuture<MeasuredFile> MeasureAudioFiles(const QStringList& paths, bool readTags)
 
 void SetMeasuredCells(ListItem& item, const QString& path, const MeasuredFile& measured)
 {
-    item.setText(ciTime, GridTimeText(MillisecondsToSeconds(measured.lengthMs)));
-    item.setText(ciSize, measured.sizeText);
-    item.setText(ciFile, path);
-    item.setText(ciCreated, measured.createdText);
-    item.setText(ciBytesSize, QString::number(measured.bytes));
-}
-
-void SetTagCells(ListItem& item, const AudioTags& tags)
-{
-    item.setText(ciTagAlbum, tags.sAlbum);
-    item.setText(ciTagArtist, tags.sArtist);
-    item.setText(ciTagComment, tags.sComment);
-    item.setText(ciTagGen, tags.sGenre);
-    item.setText(ciTagYear, tags.sYear);
-    item.setText(ciTagTitle, tags.sTitle);
-    item.setText(ciTagTrack, tags.sTrack);
-}
-
-AudioTags TagCells(const ListItem& item)
-{
-    AudioTags tags;
-    tags.sAlbum = item.text(ciTagAlbum);
-    tags.sArtist = item.text(ciTagArtist);
-    tags.sComment = item.text(ciTagComment);
-    tags.sGenre = item.text(ciTagGen);
-    tags.sYear = item.text(ciTagYear);
-    tags.sTitle = item.text(ciTagTitle);
-    tags.sTrack = item.text(ciTagTrack);
-    return tags;
+    item.lengthMs = measured.lengthMs;
+    item.sizeText = measured.sizeText;
+    item.path = path;
+    item.createdText = measured.createdText;
+    item.bytes = measured.bytes;
 }
 
 namespace {
@@ -293,7 +254,7 @@ QFuture<MeasuredFile> readAndMeasure(const QString& path, bool tagsFromFiles, QB
     parsed = ParseItemsList(bytes);
     QStringList paths;
     for (const ListItem& record : parsed.records)
-        paths += record.text(ciFile);
+        paths += record.path;
     return MeasureAudioFiles(paths, tagsFromFiles);
 }
 
@@ -313,9 +274,9 @@ ItemsListLoadResult BuildLoadedRows(const ParsedItemsList& parsed, const QByteAr
             continue;
         }
         ListItem row = parsed.records[i];
-        SetMeasuredCells(row, row.text(ciFile), measured[i]);
+        SetMeasuredCells(row, row.path, measured[i]);
         if (tagsFromFiles && measured[i].tagsRead)
-            SetTagCells(row, measured[i].tags);
+            row.tags = measured[i].tags;
         result.rows += row;
     }
     return result;

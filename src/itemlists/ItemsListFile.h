@@ -55,9 +55,6 @@ QFuture<MeasuredFile> MeasureAudioFiles(const QStringList& paths, bool readTags)
 
 // "Time", "Size", "Created", "COL_FILE" and "COL_BYTES_SIZE" of a measured file.
 void SetMeasuredCells(ListItem& item, const QString& path, const MeasuredFile& measured);
-// The seven tag cells.
-void SetTagCells(ListItem& item, const AudioTags& tags);
-AudioTags TagCells(const ListItem& item);
 
 struct ItemsListLoadResult {
     QVector<ListItem> rows;

@@ -1,7 +1,6 @@
 #include "itemlists/ItemsListModel.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -194,9 +193,9 @@ int ItemsListModel::ReplaceRow(int current, int lMove)
         return 0;
     ListItem& a = m_items[current - 1];
     ListItem& b = m_items[other - 1];
-    for (int c = ciType; c < kListItemColumnCount; ++c)
-        std::swap(a.cells[size_t(c)], b.cells[size_t(c)]);
-    std::swap(a.inc, b.inc);
+    // Everything but the "Type" image changes places.
+    std::swap(a.type, b.type);
+    std::swap(a, b);
     rowsChanged(std::min(current, other), std::max(current, other));
     return other;
 }
@@ -280,15 +279,7 @@ int32_t ItemsListModel::totalSeconds(bool markedOnly) const
     for (const ListItem& i : m_items) {
         if (markedOnly && !i.isMarked())
             continue;
-        int64_t secs = 0;
-        if (i.isWholeFile()) {
-            secs = TimeToSeconds(i.text(ciTime));
-        } else {
-            double length = 0;
-            if (!ReadCellNumber(i.text(ciRangeLengthTime), length))
-                continue;
-            secs = int64_t(std::nearbyint(std::clamp(length, -1e15, 1e15)));
-        }
+        const int64_t secs = i.playSeconds().value_or(0);
         if (total + secs <= std::numeric_limits<int32_t>::max() &&
             total + secs >= std::numeric_limits<int32_t>::min())
             total += secs;
@@ -344,11 +335,10 @@ int CopyRowsToToolGrid(const ItemsListModel& source, ItemsListModel& destination
     for (const ListItem& from : source.items()) {
         if (onlyMarked && !from.isMarked())
             continue;
-        ListItem to;
-        for (int c = ciType; c < kListItemColumnCount; ++c)
-            to.setText(c, from.text(c));
-        if (!onlyMarked)
-            to.inc = from.inc;
+        // The texts go over, and the mark when all rows go; the "Type" image does not.
+        ListItem to = from;
+        to.type = kImageNone;
+        to.inc = onlyMarked ? kImageNone : from.inc;
         rows += to;
     }
     destination.appendRows(rows);

@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -86,11 +87,150 @@ int32_t TypeToIcon(const QString& sType)
     return kImageUnmarked;
 }
 
-int64_t ListItem::bytesSize() const
+namespace {
+
+QString secondsText(const std::optional<int64_t>& seconds)
 {
-    bool ok = false;
-    const qlonglong v = text(ciBytesSize).trimmed().toLongLong(&ok);
-    return ok ? v : 0;
+    return seconds ? QString::number(*seconds) : QString();
+}
+
+std::optional<int64_t> rangeSecondsOf(const QString& text)
+{
+    int64_t seconds = 0;
+    return ReadRangeSeconds(text, seconds) ? std::optional<int64_t>(seconds) : std::nullopt;
+}
+
+} // namespace
+
+QString ListItem::text(int column) const
+{
+    switch (column) {
+    case ciItemName:
+        return name;
+    case ciSize:
+        return sizeText;
+    case ciTime:
+        return lengthMs < 0 ? QString() : GridTimeText(lengthSeconds());
+    case ciCreated:
+        return createdText;
+    case ciRange:
+        return wholeFile ? QStringLiteral("All")
+                         : RangeText(rangeStart.value_or(0), rangeLength.value_or(0));
+    case ciFile:
+        return path;
+    case ciRangeAll:
+        return wholeFile ? QStringLiteral("1") : QStringLiteral("0");
+    case ciRangeStartTime:
+        return secondsText(rangeStart);
+    case ciRangeLengthTime:
+        return secondsText(rangeLength);
+    case ciBytesSize:
+        return bytes < 0 ? QString() : QString::number(bytes);
+    case ciTagAlbum:
+        return tags.sAlbum;
+    case ciTagArtist:
+        return tags.sArtist;
+    case ciTagComment:
+        return tags.sComment;
+    case ciTagGen:
+        return tags.sGenre;
+    case ciTagYear:
+        return tags.sYear;
+    case ciTagTitle:
+        return tags.sTitle;
+    case ciTagTrack:
+        return tags.sTrack;
+    default:
+        return QString(); // the image cells
+    }
+}
+
+void ListItem::setText(int column, const QString& value)
+{
+    switch (column) {
+    case ciItemName:
+        name = value;
+        break;
+    case ciSize:
+        sizeText = value;
+        break;
+    case ciTime: {
+        int64_t seconds = 0;
+        lengthMs = ReadGridTime(value, seconds) ? seconds * 1000 : -1;
+        break;
+    }
+    case ciCreated:
+        createdText = value;
+        break;
+    case ciFile:
+        path = value;
+        break;
+    case ciRangeAll:
+        // As the list file reads it: only "0" is a range.
+        wholeFile = value != QLatin1String("0");
+        break;
+    case ciRangeStartTime:
+        rangeStart = rangeSecondsOf(value);
+        break;
+    case ciRangeLengthTime:
+        rangeLength = rangeSecondsOf(value);
+        break;
+    case ciBytesSize: {
+        bool ok = false;
+        const qlonglong v = value.trimmed().toLongLong(&ok);
+        bytes = ok && v >= 0 ? v : -1;
+        break;
+    }
+    case ciTagAlbum:
+        tags.sAlbum = value;
+        break;
+    case ciTagArtist:
+        tags.sArtist = value;
+        break;
+    case ciTagComment:
+        tags.sComment = value;
+        break;
+    case ciTagGen:
+        tags.sGenre = value;
+        break;
+    case ciTagYear:
+        tags.sYear = value;
+        break;
+    case ciTagTitle:
+        tags.sTitle = value;
+        break;
+    case ciTagTrack:
+        tags.sTrack = value;
+        break;
+    default:
+        break; // the image cells, and "Range", which the range cells make
+    }
+}
+
+int64_t ListItem::lengthSeconds() const
+{
+    return lengthMs < 0 ? -1 : MillisecondsToSeconds(lengthMs);
+}
+
+std::optional<int64_t> ListItem::playSeconds() const
+{
+    if (wholeFile)
+        return lengthMs < 0 ? std::nullopt : std::optional<int64_t>(lengthSeconds());
+    return rangeLength;
+}
+
+void ListItem::setRange(int64_t startSeconds, int64_t lengthSeconds)
+{
+    wholeFile = false;
+    rangeStart = startSeconds;
+    rangeLength = lengthSeconds;
+}
+
+void ListItem::setWholeFile()
+{
+    wholeFile = true;
+    rangeStart.reset();
+    rangeLength.reset();
 }
 
 int64_t MillisecondsToSeconds(int64_t ms)
@@ -119,6 +259,37 @@ bool ReadCellNumber(const QString& text, double& value)
     if (!ok || !std::isfinite(v))
         return false;
     value = v;
+    return true;
+}
+
+bool ReadGridTime(const QString& text, int64_t& seconds)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char(':'));
+    if (parts.size() != 3)
+        return false;
+    int64_t total = 0;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        bool ok = !part.isEmpty() && part.size() <= (i == 0 ? 9 : 2);
+        for (QChar c : part)
+            ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!ok)
+            return false;
+        const int64_t value = part.toLongLong();
+        if (i > 0 && value > 59)
+            return false;
+        total = total * 60 + value;
+    }
+    seconds = total;
+    return true;
+}
+
+bool ReadRangeSeconds(const QString& text, int64_t& seconds)
+{
+    double v = 0;
+    if (!ReadCellNumber(text, v) || v < 0 || v > std::numeric_limits<int32_t>::max())
+        return false;
+    seconds = int64_t(std::nearbyint(v));
     return true;
 }
 

@@ -125,7 +125,6 @@ frmItem::frmItem(QWidget* owner, ItemsListModel& model, const QString& listFile,
 
 void frmItem::buildControls()
 {
-    using settingsui::makeLink;
     auto* outer = new QVBoxLayout(this);
 
     const listsui::DialogTop top = listsui::addDialogTop(this, outer, QString());
@@ -139,13 +138,25 @@ void frmItem::buildControls()
     outer->addWidget(pages, 1);
 
     // Controls are made in reading order, page by page, so that Tab follows the layout.
+    buildInfoPage(pages);
+    buildRangePage(pages);
+    buildTagsPage(pages);
+    for (QFrame* page : {TabInfo, TabRange, TabTags})
+        stack->addWidget(page, 0, 0);
+    outer->addLayout(buildButtons());
+    connectControls();
+}
+
+void frmItem::buildInfoPage(QWidget* pages)
+{
+    using settingsui::makeLink;
     TabInfo = makePage(pages, "TabInfo");
     auto* info = new QGridLayout(TabInfo);
     txtItemName = named(new QLineEdit(TabInfo), "txtItemName");
     InstallIllegalNameKeyFilter(txtItemName);
     lblFileName = makeLink(TabInfo, "lblFileName", QString(),
                            QStringLiteral("Open file with external player"),
-                           [this] { ShellOpen(this, m_model.item(lItem).text(ciFile)); });
+                           [this] { ShellOpen(this, m_model.item(lItem).path); });
     lblPath = makeLink(TabInfo, "lblPath", QString(), QStringLiteral("Open directory"),
                        [this] { ShellOpen(this, lblPath->text()); });
     lblFormat = named(new QLabel(TabInfo), "lblFormat");
@@ -169,7 +180,10 @@ void frmItem::buildControls()
     }
     info->setColumnStretch(1, 1);
     info->setRowStretch(r, 1);
+}
 
+void frmItem::buildRangePage(QWidget* pages)
+{
     TabRange = makePage(pages, "TabRange");
     auto* range = new QGridLayout(TabRange);
     ptnAllFile = named(new QRadioButton(QStringLiteral("Process all the file range"), TabRange),
@@ -207,7 +221,11 @@ void frmItem::buildControls()
     range->addWidget(cmdGoToEnd, 3, 2);
     range->setColumnStretch(1, 1);
     range->setRowStretch(4, 1);
+}
 
+void frmItem::buildTagsPage(QWidget* pages)
+{
+    using settingsui::makeLink;
     TabTags = makePage(pages, "TabTags");
     auto* tags = new QGridLayout(TabTags);
     const std::pair<const char*, QLineEdit**> tagRows[] = {
@@ -218,7 +236,7 @@ void frmItem::buildControls()
     static const char* const tagNames[] = {"txtTagArtist", "txtTagSong",  "txtTagAlbum",
                                            "txtTagGenre",  "txtTagTrack", "txtTagYear",
                                            "txtTagComment"};
-    r = 0;
+    int r = 0;
     for (const auto& [caption, box] : tagRows) {
         *box = named(new QLineEdit(TabTags), tagNames[r]);
         addRow(tags, r++, QString::fromLatin1(caption), *box);
@@ -242,10 +260,10 @@ void frmItem::buildControls()
     tags->addLayout(links, r, 0, 1, 2);
     tags->setColumnStretch(1, 1);
     tags->setRowStretch(r + 1, 1);
+}
 
-    for (QFrame* page : {TabInfo, TabRange, TabTags})
-        stack->addWidget(page, 0, 0);
-
+QLayout* frmItem::buildButtons()
+{
     auto* buttons = new QHBoxLayout();
     cmdBack = named(new QPushButton(QStringLiteral("<<"), this), "cmdBack");
     cmdBack->setToolTip(QStringLiteral("Previous item"));
@@ -264,8 +282,11 @@ void frmItem::buildControls()
     buttons->addWidget(cmdOk);
     buttons->addWidget(cmdApply);
     buttons->addWidget(cmdExit);
-    outer->addLayout(buttons);
+    return buttons;
+}
 
+void frmItem::connectControls()
+{
     connect(cTabControl1, &QTabBar::currentChanged, this, [this] { cTabControl1_TabClick(); });
     connect(ptnAllFile, &QRadioButton::toggled, this, [this] { UpdateRangeControls(); });
     connect(dtStartAfter, &QTimeEdit::timeChanged, this, [this] { limitToTotal(dtStartAfter); });
@@ -319,11 +340,11 @@ void frmItem::Form_Load()
 void frmItem::GetFileInfo()
 {
     const ListItem& row = m_model.item(l_lGridRowNum);
-    const QString file = row.text(ciFile);
-    lblTitle->setText(m_model.item(lItem).text(ciItemName));
+    const QString file = row.path;
+    lblTitle->setText(m_model.item(lItem).name);
     AudioFileInfo format;
     const bool opened = probeAudioFile(file, format);
-    txtItemName->setText(row.text(ciItemName));
+    txtItemName->setText(row.name);
     lblFileName->setText(GetFileName(file));
     lblTotalSize->setText(row.text(ciSize));
     lblTotalTime->setText(row.text(ciTime));
@@ -336,12 +357,12 @@ void frmItem::GetFileInfo()
     lblChannels->setText(infoValue(values, QStringLiteral("Channels")));
     lblPath->setText(GetParentPath(file));
     setPickerSeconds(dtStartAfter, 0);
-    setPickerSeconds(dtUntil, TimeToSeconds(m_model.item(lItem).text(ciTime)));
+    setPickerSeconds(dtUntil, std::max<int64_t>(m_model.item(lItem).lengthSeconds(), 0));
 }
 
 void frmItem::SetIDvTags()
 {
-    const AudioTags tags = TagCells(m_model.item(l_lGridRowNum));
+    const AudioTags& tags = m_model.item(l_lGridRowNum).tags;
     txtTagAlbum->setText(tags.sAlbum);
     txtTagArtist->setText(tags.sArtist);
     txtTagComment->setText(tags.sComment);
@@ -358,7 +379,7 @@ void frmItem::GetRangeOptions()
     shown.byTime = ptnConvertByTime->isChecked();
     const ItemRange range = RangeOfItem(row, shown);
     (range.byTime ? ptnConvertByTime : ptnAllFile)->setChecked(true);
-    if (!row.text(ciRangeStartTime).isEmpty()) {
+    if (row.rangeStart) {
         setPickerSeconds(dtStartAfter, range.startSeconds);
         setPickerSeconds(dtUntil, range.endSeconds);
     }
@@ -424,7 +445,8 @@ void frmItem::cmdBack_Click()
 
 int64_t frmItem::totalSeconds() const
 {
-    return TimeToSeconds(lblTotalTime->text());
+    // The length "Total Time" shows.
+    return std::max<int64_t>(m_model.item(l_lGridRowNum).lengthSeconds(), 0);
 }
 
 void frmItem::limitToTotal(QTimeEdit* picker)

@@ -11,6 +11,7 @@
 class ItemsListModel;
 class QFrame;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -95,6 +96,11 @@ signals:
 
 private:
     void buildControls();
+    void buildInfoPage(QWidget* pages);
+    void buildRangePage(QWidget* pages);
+    void buildTagsPage(QWidget* pages);
+    QLayout* buildButtons();
+    void connectControls();
     void Form_Load();
     void GetFileInfo();
     void SetIDvTags();

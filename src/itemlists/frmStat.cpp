@@ -101,7 +101,7 @@ void frmStat::takeReadyResults()
         if (result.outcome == AddFileResult::Refused) {
             m_refused += result;
         } else if (result.outcome == AddFileResult::Added) {
-            const QString path = result.row.text(ciFile);
+            const QString path = result.row.path;
             lblStat->setText(QStringLiteral("Adding ") + path);
             setWindowTitle(QStringLiteral("Adding ") + path);
             m_grid->appendRows({result.row});

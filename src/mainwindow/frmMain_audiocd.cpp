@@ -38,21 +38,19 @@ ListItem AudioCDTrackRow(const cAudioCDRipper& ripper, int32_t track, const QStr
     row.inc = audio ? kImageMarked : kImageUnmarked;
     row.type = audio ? TypeToIcon(QStringLiteral("Audio")) : TypeToIcon(QStringLiteral("Data"));
     const QString name = QStringLiteral("Track%1.cda").arg(track, 2, 10, QLatin1Char('0'));
-    row.setText(ciItemName, name);
+    row.name = name;
     const int64_t seconds = ripper.TrackLength(track);
     const int64_t bytes = seconds * kCDBitsPerSecond / 8;
-    row.setText(ciTime, GridTimeText(seconds));
-    row.setText(ciSize, FormatBytes(double(bytes)));
-    const QString file = drive + QLatin1Char('/') + name;
-    row.setText(ciFile, file);
-    DateValue created = GetFileCreationDate(file);
+    row.lengthMs = seconds * 1000;
+    row.sizeText = FormatBytes(double(bytes));
+    row.path = drive + QLatin1Char('/') + name;
+    DateValue created = GetFileCreationDate(row.path);
     if (created == 0)
         created = DateTimeToDate(QDateTime::currentDateTime());
-    row.setText(ciCreated, CreatedText(created));
-    row.setText(ciRange, QStringLiteral("All"));
-    row.setText(ciRangeAll, QStringLiteral("1"));
-    row.setText(ciBytesSize, QString::number(bytes));
-    SetTagCells(row, tags);
+    row.createdText = CreatedText(created);
+    row.setWholeFile();
+    row.bytes = bytes;
+    row.tags = tags;
     return row;
 }
 

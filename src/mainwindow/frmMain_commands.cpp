@@ -385,7 +385,7 @@ frmMain::CommandEnd frmMain::AudioSplitterCommand()
                               QStringLiteral("Total Time: ") + m_items->text(current, ciTime));
             tool.SetPanelText(QStringLiteral("Total Time"),
                               QStringLiteral("Total Size: ") +
-                                  FormatBytes(m_items->text(current, ciBytesSize).toDouble()));
+                                  FormatBytes(double(m_items->item(current).bytesSize())));
         }
         tool.SetFolderName(SafeListName());
         if (row) {

@@ -23,21 +23,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
-#include <QTime>
 #include <QTimer>
 
 #include <tuple>
-
-namespace {
-// "h:mm:ss" as seconds; -1 for a text that is no time of day.
-int32_t timeOfDaySeconds(const QString& text)
-{
-    QTime t = QTime::fromString(text, QStringLiteral("H:mm:ss"));
-    if (!t.isValid())
-        t = QTime::fromString(text, QStringLiteral("H:mm"));
-    return t.isValid() ? t.msecsSinceStartOfDay() / 1000 : -1;
-}
-} // namespace
 
 frmConverter::frmConverter(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
 {
@@ -112,13 +100,8 @@ BatchJobLoop::TaskResult frmConverter::ConvertTask(int lRow)
 {
     const QString name = MakeDestFileName(lRow);
     cGrid1->SelectedRow(lRow);
-    if (Cell(lRow, ciRangeAll) == QLatin1String("1")) {
-        const int32_t seconds = timeOfDaySeconds(Cell(lRow, ciTime));
-        if (seconds >= 0)
-            g_ltmrItemSecs = seconds;
-    } else {
-        g_ltmrItemSecs = Cell(lRow, ciRangeLengthTime).toInt();
-    }
+    if (const std::optional<int64_t> seconds = m_rows->item(lRow).playSeconds())
+        g_ltmrItemSecs = int32_t(*seconds);
     g_ltmrCurItemSecs = 0;
     SetID3Tags(lRow);
     ShowItemStart(lRow, GetFileName(Cell(lRow, ciFile)), QStringLiteral("convert"));
@@ -143,9 +126,10 @@ BatchJobLoop::TaskResult frmConverter::ConvertTask(int lRow)
 
 std::pair<int32_t, int32_t> frmConverter::RowRange(int row) const
 {
-    if (Cell(row, ciRangeAll) == QLatin1String("1"))
+    const ListItem& item = m_rows->item(row);
+    if (item.isWholeFile())
         return {0, 0}; // the whole file
-    return {Cell(row, ciRangeStartTime).toInt(), Cell(row, ciRangeLengthTime).toInt()};
+    return {int32_t(item.rangeStart.value_or(0)), int32_t(item.rangeLength.value_or(0))};
 }
 
 void frmConverter::ConvertAhead(int lRow)

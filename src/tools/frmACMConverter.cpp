@@ -21,7 +21,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTime>
 #include <QTimer>
 
 using namespace settingsui;
@@ -30,23 +29,6 @@ namespace {
 // ACM format tag of PCM, the source the lists describe.
 constexpr int32_t kPcmTag = 1;
 const QString kAllCodecs = QStringLiteral("All ACM Codecs");
-
-// "h:mm:ss" as seconds; -1 for a text that is no time.
-int32_t timeCellSeconds(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char(':'));
-    if (parts.size() != 3)
-        return -1;
-    int32_t seconds = 0;
-    for (const QString& part : parts) {
-        bool ok = false;
-        const int value = part.toInt(&ok);
-        if (!ok || value < 0)
-            return -1;
-        seconds = seconds * 60 + value;
-    }
-    return seconds;
-}
 
 QString productCaption()
 {
@@ -214,16 +196,9 @@ BatchJobLoop::TaskResult frmACMConverter::ConvertTask(int lRow)
 {
     const QString name = MakeDestFileName(lRow);
     cGrid1->SelectedRow(lRow);
-    if (Cell(lRow, ciRangeAll) == QLatin1String("1")) {
-        const int32_t seconds = timeCellSeconds(Cell(lRow, ciTime));
-        if (seconds >= 0)
-            g_ltmrItemSecs = seconds;
-    } else {
-        bool ok = false;
-        const int32_t seconds = Cell(lRow, ciRangeLengthTime).toInt(&ok);
-        if (ok)
-            g_ltmrItemSecs = seconds;
-    }
+    const ListItem& item = m_rows->item(lRow);
+    if (const std::optional<int64_t> seconds = item.playSeconds())
+        g_ltmrItemSecs = int32_t(*seconds);
     g_ltmrCurItemSecs = 0;
     ShowItemStart(lRow, GetFileName(Cell(lRow, ciFile)), QStringLiteral("convert"));
     cAudioConverter1->InputFile(Cell(lRow, ciFile));
@@ -233,12 +208,11 @@ BatchJobLoop::TaskResult frmACMConverter::ConvertTask(int lRow)
             name, path, !chkOverWrite->isChecked(),
             [this](int32_t code, const QString& text) { cAudioConverter1_Error(code, text); }))
         return *refused;
-    if (Cell(lRow, ciRangeAll) != QLatin1String("1")) {
-        bool ok = false;
-        if (const int32_t start = Cell(lRow, ciRangeStartTime).toInt(&ok); ok)
-            cAudioConverter1->RangeStart(start);
-        if (const int32_t length = Cell(lRow, ciRangeLengthTime).toInt(&ok); ok)
-            cAudioConverter1->RangeLength(length);
+    if (!item.isWholeFile()) {
+        if (item.rangeStart)
+            cAudioConverter1->RangeStart(int32_t(*item.rangeStart));
+        if (item.rangeLength)
+            cAudioConverter1->RangeLength(int32_t(*item.rangeLength));
     }
     cAudioConverter1->OutputFile(path);
     // An abort confirmed while this row was being prepared stops the job before it converts.

@@ -20,7 +20,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTime>
 #include <QTimer>
 
 using namespace settingsui;
@@ -28,13 +27,6 @@ using namespace settingsui;
 namespace {
 constexpr int32_t kRed = 255;
 constexpr int32_t kBlack = 0;
-
-// "h:mm:ss" as seconds; -1 for a text that is no time of day.
-int32_t timeOfDaySeconds(const QString& text)
-{
-    const QTime t = QTime::fromString(text, QStringLiteral("H:mm:ss"));
-    return t.isValid() ? t.msecsSinceStartOfDay() / 1000 : -1;
-}
 } // namespace
 
 frmCDRipper::frmCDRipper(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
@@ -201,14 +193,9 @@ BatchJobLoop::TaskResult frmCDRipper::ConvertTask(int lRow)
 {
     const QString name = MakeDestFileName(lRow);
     cGrid1->SelectedRow(lRow);
-    const bool whole = Cell(lRow, ciRangeAll) == QLatin1String("1");
-    if (whole) {
-        const int32_t seconds = timeOfDaySeconds(Cell(lRow, ciTime));
-        if (seconds >= 0)
-            g_ltmrItemSecs = seconds;
-    } else {
-        g_ltmrItemSecs = Cell(lRow, ciRangeLengthTime).toInt();
-    }
+    const ListItem& item = m_rows->item(lRow);
+    if (const std::optional<int64_t> seconds = item.playSeconds())
+        g_ltmrItemSecs = int32_t(*seconds);
     g_ltmrCurItemSecs = 0;
     cAudioCDRipper1->Track(lRow);
     SetID3Tags(lRow);
@@ -221,9 +208,9 @@ BatchJobLoop::TaskResult frmCDRipper::ConvertTask(int lRow)
             name, path, !chkOverWrite->isChecked(),
             [this](int32_t code, const QString& text) { cAudioCDRipper1_Error(code, text); }))
         return *refused;
-    if (!whole) {
-        cAudioCDRipper1->RangeStart(Cell(lRow, ciRangeStartTime).toInt());
-        cAudioCDRipper1->RangeLength(Cell(lRow, ciRangeLengthTime).toInt());
+    if (!item.isWholeFile()) {
+        cAudioCDRipper1->RangeStart(int32_t(item.rangeStart.value_or(0)));
+        cAudioCDRipper1->RangeLength(int32_t(item.rangeLength.value_or(0)));
     }
     cAudioCDRipper1->OutputFile(path);
     cAudioCDRipper1->Rip();

@@ -112,17 +112,11 @@ int32_t frmJoiner::JoinFiles()
     for (int row = 1; row <= rows; ++row) {
         int32_t start = -1;
         int32_t length = -1;
-        if (m_rows->text(row, ciRangeAll) != QLatin1String("1")) {
-            // A range cell that is no number joins the row whole rather than with a range of
-            // another row.
-            bool startOk = false;
-            bool lengthOk = false;
-            const double s = m_rows->text(row, ciRangeStartTime).toDouble(&startOk);
-            const double l = m_rows->text(row, ciRangeLengthTime).toDouble(&lengthOk);
-            if (startOk && lengthOk) {
-                start = RoundHalfEven(s);
-                length = RoundHalfEven(l);
-            }
+        const ListItem& item = m_rows->item(row);
+        // A range cell that is empty joins the row whole rather than with a range of another row.
+        if (!item.isWholeFile() && item.rangeStart && item.rangeLength) {
+            start = int32_t(*item.rangeStart);
+            length = int32_t(*item.rangeLength);
         }
         cAudioJoin1->AddFile(m_rows->text(row, ciFile), start, length);
     }

@@ -61,17 +61,17 @@ protected:
         presenter.reset();
         ASSERT_FALSE(audiotest::makeTone(mono, 3.0, 22050, 1).isEmpty());
         ASSERT_FALSE(audiotest::makeTone(stereo, 2.0, 44100, 2).isEmpty());
-        ListItem first = row("First", mono, 1, "132344", "0:03:25");
+        ListItem first = row("First", mono, 1, "132344", "00:03:25");
         first.setText(ciSize, "129.24 KB");
         first.setText(ciCreated, "12/12/2026 10:00:00");
-        ListItem second = row("Second", stereo, 0, "176444", "0:03:25");
+        ListItem second = row("Second", stereo, 0, "176444", "00:03:25");
         second.setText(ciRangeAll, "0");
         second.setText(ciRangeStartTime, "65");
         second.setText(ciRangeLengthTime, "115");
         second.setText(ciRange, "00:01:05 - 00:03:00");
         second.setText(ciTagYear, "[YEAR]");
         second.setText(ciTagArtist, "Artist <B>");
-        ListItem third = row("Third", mono, 1, "132344", "0:00:03");
+        ListItem third = row("Third", mono, 1, "132344", "00:00:03");
         third.setText(ciRangeAll, "0"); // no start: the option shown before stays
         model.setListPath(listFile);
         model.appendRows({first, second, third});
@@ -110,7 +110,7 @@ TEST_F(ItemDialog, ShowsTheRowItOpensOn)
     EXPECT_EQ(w.lblBitrate->text(), "16"); // the bits per sample
     EXPECT_EQ(w.lblChannels->text(), "MONO");
     EXPECT_EQ(w.lblTotalSize->text(), "129.24 KB");
-    EXPECT_EQ(w.lblTotalTime->text(), "0:03:25");
+    EXPECT_EQ(w.lblTotalTime->text(), "00:03:25");
     EXPECT_EQ(w.lblCreated->text(), "12/12/2026 10:00:00");
     // Whole file: the pickers greyed at the start and the total time.
     EXPECT_TRUE(w.ptnAllFile->isChecked());
@@ -406,11 +406,11 @@ TEST_F(ItemDialog, OkWritesTheEditIntoTheRowAndTheListFile)
     // the dialog does not edit stay.
     const ListItem& r = model.item(2);
     EXPECT_EQ(r.text(ciRange), "00:01:05 - 00:03:00");
-    EXPECT_EQ(r.text(ciTime), "0:03:25");
+    EXPECT_EQ(r.text(ciTime), "00:03:25");
     EXPECT_EQ(r.text(ciBytesSize), "176444");
     EXPECT_EQ(r.inc, 0);
-    EXPECT_EQ(model.item(1).cells, untouched1.cells);
-    EXPECT_EQ(model.item(3).cells, untouched3.cells);
+    EXPECT_EQ(model.item(1), untouched1);
+    EXPECT_EQ(model.item(3), untouched3);
 
     EXPECT_EQ(listBytes(),
               fileOf({recordOf(untouched1),
@@ -464,7 +464,7 @@ TEST_F(ItemDialog, AListFileThatCannotBeWrittenKeepsTheDialogOpen)
     EXPECT_EQ(listBytes(), before);
     EXPECT_EQ(testsupport::folderEntries(dir.path()),
               (QStringList{"Rock.flst", "mono tone.wav", "stereo.wav"}));
-    EXPECT_EQ(model.item(1).cells, row1.cells);
+    EXPECT_EQ(model.item(1), row1);
     EXPECT_EQ(w.txtItemName->text(), "A much longer name than the file has room for");
     EXPECT_FALSE(w.anySaved());
 

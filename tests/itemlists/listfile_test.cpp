@@ -91,6 +91,58 @@ TEST_F(ListFileTest, ASavedListReadsBackAndIsWrittenAgainByteForByte)
     EXPECT_EQ(otherFiles(), QStringList{"Rock.flst"});
 }
 
+// A list file as the program has always written it, spelled out byte for byte: its records come
+// in as typed rows and go out again unchanged.
+TEST_F(ListFileTest, AListFileOfTodaysFormatLoadsIntoTypedRowsUnchanged)
+{
+    const QString wav = audio("tone.wav"), mp3 = audio("cbr.mp3");
+    const QByteArray original =
+        "<ITEM><Inc>1</Inc><Type>Audio</Type><Item Name>tone.wav</Item Name><COL_FILE>" +
+        wav.toUtf8() +
+        "</COL_FILE><COL_RANGE_ALL>1</COL_RANGE_ALL><COL_RANGE_START_TIME></COL_RANGE_START_TIME>"
+        "<COL_RANGE_LENGTH_TIME></COL_RANGE_LENGTH_TIME><COL_TAG_ALBUM>Al</COL_TAG_ALBUM>"
+        "<COL_TAG_ARTIST>Ar</COL_TAG_ARTIST><COL_TAG_COMMENT></COL_TAG_COMMENT><COL_TAG_GEN>"
+        "</COL_TAG_GEN><COL_TAG_YEAR>1999</COL_TAG_YEAR><COL_TAG_TITLE>[TRACK_NUM]</COL_TAG_TITLE>"
+        "<COL_TAG_TRACK>3</COL_TAG_TRACK></ITEM><ITEM><Inc>0</Inc><Type>Audio</Type><Item Name>"
+        "Song \xc3\xa9</Item Name><COL_FILE>" +
+        mp3.toUtf8() +
+        "</COL_FILE><COL_RANGE_ALL>0</COL_RANGE_ALL><COL_RANGE_START_TIME>1</COL_RANGE_START_TIME>"
+        "<COL_RANGE_LENGTH_TIME>2</COL_RANGE_LENGTH_TIME><COL_TAG_ALBUM></COL_TAG_ALBUM>"
+        "<COL_TAG_ARTIST></COL_TAG_ARTIST><COL_TAG_COMMENT></COL_TAG_COMMENT><COL_TAG_GEN>"
+        "</COL_TAG_GEN><COL_TAG_YEAR></COL_TAG_YEAR><COL_TAG_TITLE></COL_TAG_TITLE><COL_TAG_TRACK>"
+        "</COL_TAG_TRACK></ITEM>\r\n";
+    writeAll(listPath(), original);
+
+    ItemsListModel model;
+    ShowLoadedList(model, listPath(), LoadItemsList(listPath(), false));
+    ASSERT_EQ(model.Rows(), 2);
+    EXPECT_FALSE(model.backupPending());
+    const ListItem& whole = model.item(1);
+    EXPECT_EQ(whole.path, wav);
+    EXPECT_TRUE(whole.isMarked());
+    EXPECT_TRUE(whole.isWholeFile());
+    EXPECT_FALSE(whole.rangeStart.has_value());
+    EXPECT_NEAR(double(whole.lengthMs), 3200, 50); // measured again: the tone is 3.2 s
+    EXPECT_EQ(whole.bytes, QFileInfo(wav).size());
+    EXPECT_EQ(whole.tags.sYear, "1999");
+    EXPECT_EQ(whole.tags.sTitle, "[TRACK_NUM]");
+    const ListItem& range = model.item(2);
+    EXPECT_EQ(range.name, QString::fromUtf8("Song \xc3\xa9"));
+    EXPECT_FALSE(range.isWholeFile());
+    EXPECT_EQ(range.rangeStart, 1);
+    EXPECT_EQ(range.rangeLength, 2);
+    EXPECT_EQ(range.playSeconds(), 2);
+    // The grid's texts of the typed cells.
+    EXPECT_EQ(model.text(1, ciTime), "00:00:03");
+    EXPECT_EQ(model.text(1, ciRange), "All");
+    EXPECT_EQ(model.text(2, ciRange), "00:00:01 - 00:00:03");
+    EXPECT_EQ(model.text(2, ciRangeStartTime), "1");
+
+    ASSERT_TRUE(SaveItemsList(model, listPath()));
+    EXPECT_EQ(readAll(listPath()), original);
+    EXPECT_EQ(otherFiles(), QStringList{"Rock.flst"});
+}
+
 TEST_F(ListFileTest, RecordsNormalisedAsDocumentedAndTagsFromFilesWhenAsked)
 {
     const QString mp3 = audio("cbr.mp3");

@@ -1,5 +1,7 @@
 #include "components/audio/Mp3Length.h"
 
+#include "components/audio/Id3v2Skip.h"
+
 #include <QByteArray>
 #include <QIODevice>
 
@@ -78,31 +80,23 @@ bool parseMpegFrameHeader(const uint8_t* p, MpegFrameHeader& h)
     return h.length >= 4;
 }
 
-bool measureMp3(QIODevice& file, Mp3Length& result)
-{
-    const int64_t size = file.size();
-    Reader r(file);
+namespace {
 
-    // Skip ID3v2 tags at the start (there may be more than one).
-    int64_t pos = 0;
-    for (;;) {
-        const uint8_t* p = r.at(pos, 10);
-        if (!p || p[0] != 'I' || p[1] != 'D' || p[2] != '3')
-            break;
-        const int64_t tagSize =
-            (p[6] & 0x7F) << 21 | (p[7] & 0x7F) << 14 | (p[8] & 0x7F) << 7 | (p[9] & 0x7F);
-        pos += 10 + tagSize + ((p[5] & 0x10) ? 10 : 0);
-    }
-    // Audio ends before an ID3v1 tag.
-    int64_t end = size;
+// Where the audio ends: before an ID3v1 tag, else at the end of the file.
+int64_t audioEnd(Reader& r, int64_t size)
+{
     if (size >= 128) {
         const uint8_t* t = r.at(size - 128, 3);
         if (t && t[0] == 'T' && t[1] == 'A' && t[2] == 'G')
-            end = size - 128;
+            return size - 128;
     }
+    return size;
+}
 
-    // Find the first frame whose successor is also a frame header (a lone 0xFF Ex is noise).
-    MpegFrameHeader first;
+// The first frame from `pos` on whose successor is also a frame header (a lone 0xFF Ex is noise);
+// false when none starts within 1 MB.
+bool findFirstFrame(Reader& r, int64_t& pos, int64_t end, MpegFrameHeader& first)
+{
     const int64_t scanLimit = std::min<int64_t>(end, pos + (1 << 20));
     for (;; ++pos) {
         if (pos + 4 > scanLimit)
@@ -117,77 +111,94 @@ bool measureMp3(QIODevice& file, Mp3Length& result)
         if (pos + first.length == end ||
             (q && parseMpegFrameHeader(q, second) && second.sampleRate == first.sampleRate &&
              second.layer == first.layer))
-            break;
-    }
-    result.sampleRate = first.sampleRate;
-    result.channels = first.channels;
-
-    // Samples the decoder drops at the start (the encoder delay an info frame names).
-    int64_t skipped = 0;
-    // A Xing/Info frame sits after the side information; a VBRI frame at offset 36.
-    if (first.layer == 3) {
-        const int side =
-            first.version == 1 ? (first.channels == 1 ? 17 : 32) : (first.channels == 1 ? 9 : 17);
-        for (int off : {4 + side, 4 + side + 2}) {
-            const uint8_t* x = r.at(pos + off, 120 + 36);
-            if (!x || !((x[0] == 'X' && x[1] == 'i' && x[2] == 'n' && x[3] == 'g') ||
-                        (x[0] == 'I' && x[1] == 'n' && x[2] == 'f' && x[3] == 'o')))
-                continue;
-            const uint32_t flags = be32(x + 4);
-            if (!(flags & 1))
-                break;
-            const int64_t frames = be32(x + 8);
-            // A count the file cannot hold (every frame at the lowest bitrate) is damage: walk.
-            const int lowest = first.version == 1 ? 32000 : 8000;
-            const int64_t smallest = first.samplesPerFrame / 8 * lowest / first.sampleRate;
-            if (frames <= 0 || frames * smallest > end - pos)
-                break;
-            // A stream size, or the frames of a constant bitrate, that needs more bytes than
-            // the file holds: the file was cut, and the header gives way to the frames present.
-            const bool constant = x[0] == 'I';
-            const int64_t needed = (flags & 2) ? int64_t(be32(x + 12))
-                                   : constant  ? frames * first.length
-                                               : 0;
-            const bool cut = needed - first.length > end - pos;
-            int at = 8 + 4;
-            if (flags & 2)
-                at += 4;
-            if (flags & 4)
-                at += 100;
-            if (flags & 8)
-                at += 4;
-            // A LAME extension (also written by FFmpeg, under its own name) gives the encoder
-            // delay and padding, which decoders drop.
-            int64_t delay = 0, padding = 0;
-            const uint8_t* lame = x + at;
-            const QByteArray encoder(reinterpret_cast<const char*>(lame), 4);
-            if (encoder == "LAME" || encoder == "Lavf" || encoder == "Lavc") {
-                const uint8_t* d = lame + 21;
-                delay = (d[0] << 4) | (d[1] >> 4);
-                padding = ((d[1] & 0x0F) << 8) | d[2];
-            }
-            if (cut) {
-                // The info frame itself holds no sound; the lost end takes its padding along.
-                pos += first.length;
-                skipped = delay;
-                break;
-            }
-            result.samples = std::max<int64_t>(0, frames * first.samplesPerFrame - delay - padding);
             return true;
-        }
-        const uint8_t* v = r.at(pos + 36, 18);
-        if (v && v[0] == 'V' && v[1] == 'B' && v[2] == 'R' && v[3] == 'I') {
-            const int64_t frames = be32(v + 14);
-            const int64_t smallest = first.samplesPerFrame / 8 * 8000 / first.sampleRate;
-            if (frames > 0 && frames * smallest <= end - pos) {
-                result.samples = frames * first.samplesPerFrame;
-                return true;
-            }
-        }
     }
+}
 
-    // No summary frame (or one the file cannot hold): walk the headers, resynchronising after
-    // damage.
+// What a summary frame at the start of a layer III stream settles.
+struct Summary {
+    bool counted = false; // `samples` is the length
+    int64_t samples = 0;
+    int64_t walkFrom = 0; // otherwise the frames are walked from here,
+    int64_t skipped = 0;  // less the samples the decoder drops at the start
+};
+
+// A Xing/Info frame sits after the side information of the first frame.
+Summary readXingFrame(Reader& r, const MpegFrameHeader& first, int64_t pos, int64_t end)
+{
+    Summary summary;
+    summary.walkFrom = pos;
+    const int side =
+        first.version == 1 ? (first.channels == 1 ? 17 : 32) : (first.channels == 1 ? 9 : 17);
+    for (int off : {4 + side, 4 + side + 2}) {
+        const uint8_t* x = r.at(pos + off, 120 + 36);
+        if (!x || !((x[0] == 'X' && x[1] == 'i' && x[2] == 'n' && x[3] == 'g') ||
+                    (x[0] == 'I' && x[1] == 'n' && x[2] == 'f' && x[3] == 'o')))
+            continue;
+        const uint32_t flags = be32(x + 4);
+        if (!(flags & 1))
+            return summary;
+        const int64_t frames = be32(x + 8);
+        // A count the file cannot hold (every frame at the lowest bitrate) is damage: walk.
+        const int lowest = first.version == 1 ? 32000 : 8000;
+        const int64_t smallest = first.samplesPerFrame / 8 * lowest / first.sampleRate;
+        if (frames <= 0 || frames * smallest > end - pos)
+            return summary;
+        // A stream size, or the frames of a constant bitrate, that needs more bytes than
+        // the file holds: the file was cut, and the header gives way to the frames present.
+        const bool constant = x[0] == 'I';
+        const int64_t needed = (flags & 2) ? int64_t(be32(x + 12))
+                               : constant  ? frames * first.length
+                                           : 0;
+        const bool cut = needed - first.length > end - pos;
+        int at = 8 + 4;
+        if (flags & 2)
+            at += 4;
+        if (flags & 4)
+            at += 100;
+        if (flags & 8)
+            at += 4;
+        // A LAME extension (also written by FFmpeg, under its own name) gives the encoder
+        // delay and padding, which decoders drop.
+        int64_t delay = 0, padding = 0;
+        const uint8_t* lame = x + at;
+        const QByteArray encoder(reinterpret_cast<const char*>(lame), 4);
+        if (encoder == "LAME" || encoder == "Lavf" || encoder == "Lavc") {
+            const uint8_t* d = lame + 21;
+            delay = (d[0] << 4) | (d[1] >> 4);
+            padding = ((d[1] & 0x0F) << 8) | d[2];
+        }
+        if (cut) {
+            // The info frame itself holds no sound; the lost end takes its padding along.
+            summary.walkFrom = pos + first.length;
+            summary.skipped = delay;
+            return summary;
+        }
+        summary.counted = true;
+        summary.samples = std::max<int64_t>(0, frames * first.samplesPerFrame - delay - padding);
+        return summary;
+    }
+    return summary;
+}
+
+// The frame count of a VBRI frame at offset 36 of the frame at `pos`, when the file can hold it.
+bool readVbriFrame(Reader& r, const MpegFrameHeader& first, int64_t pos, int64_t end,
+                   int64_t& samples)
+{
+    const uint8_t* v = r.at(pos + 36, 18);
+    if (!v || !(v[0] == 'V' && v[1] == 'B' && v[2] == 'R' && v[3] == 'I'))
+        return false;
+    const int64_t frames = be32(v + 14);
+    const int64_t smallest = first.samplesPerFrame / 8 * 8000 / first.sampleRate;
+    if (frames <= 0 || frames * smallest > end - pos)
+        return false;
+    samples = frames * first.samplesPerFrame;
+    return true;
+}
+
+// The frames of the stream from `pos` on, resynchronising after damage.
+int64_t countFrames(Reader& r, const MpegFrameHeader& first, int64_t pos, int64_t end)
+{
     int64_t frames = 0;
     while (pos + 4 <= end) {
         const uint8_t* p = r.at(pos, 4);
@@ -204,6 +215,38 @@ bool measureMp3(QIODevice& file, Mp3Length& result)
             break;
         ++pos;
     }
-    result.samples = std::max<int64_t>(0, frames * first.samplesPerFrame - skipped);
+    return frames;
+}
+
+} // namespace
+
+bool measureMp3(QIODevice& file, Mp3Length& result)
+{
+    const Id3v2Skip tags = skipId3v2Tags(file);
+    if (tags.truncated)
+        return false;
+    Reader r(file);
+    const int64_t end = audioEnd(r, file.size());
+    int64_t pos = tags.audioStart;
+    MpegFrameHeader first;
+    if (!findFirstFrame(r, pos, end, first))
+        return false;
+    result.sampleRate = first.sampleRate;
+    result.channels = first.channels;
+
+    Summary summary;
+    summary.walkFrom = pos;
+    if (first.layer == 3) {
+        summary = readXingFrame(r, first, pos, end);
+        if (!summary.counted && readVbriFrame(r, first, summary.walkFrom, end, summary.samples))
+            summary.counted = true;
+    }
+    if (summary.counted) {
+        result.samples = summary.samples;
+        return true;
+    }
+    // No summary frame (or one the file cannot hold): walk the headers.
+    const int64_t frames = countFrames(r, first, summary.walkFrom, end);
+    result.samples = std::max<int64_t>(0, frames * first.samplesPerFrame - summary.skipped);
     return frames > 0;
 }

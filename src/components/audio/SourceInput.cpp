@@ -1,6 +1,7 @@
 #include "components/audio/SourceInput.h"
 
 #include "components/audio/AvError.h"
+#include "components/audio/Id3v2Skip.h"
 
 #include <QFile>
 
@@ -96,12 +97,10 @@ const AVInputFormat* formatByMagic(QIODevice& device)
         name = "asf";
     else if (isMpegAudioSync(head))
         name = "mp3";
-    else if (at(0, "ID3", 3) && head.size() >= 10) {
-        // An ID3v2 tag can stand before any kind of audio: look behind it.
-        const qint64 size = (qint64(head[6] & 0x7F) << 21) | (qint64(head[7] & 0x7F) << 14) |
-                            (qint64(head[8] & 0x7F) << 7) | qint64(head[9] & 0x7F);
-        const qint64 footer = (head[5] & 0x10) ? 10 : 0;
-        if (device.seek(10 + size + footer) && isMpegAudioSync(device.read(2)))
+    else if (at(0, "ID3", 3)) {
+        // ID3v2 tags can stand before any kind of audio: look behind them.
+        const Id3v2Skip tags = skipId3v2Tags(device);
+        if (!tags.truncated && device.seek(tags.audioStart) && isMpegAudioSync(device.read(2)))
             name = "mp3";
     }
     return name ? av_find_input_format(name) : nullptr;
