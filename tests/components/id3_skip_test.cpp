@@ -80,7 +80,8 @@ TEST(Id3v2Skip, RepeatedTagsPaddingFootersAndTruncatedTags)
 }
 
 // Tags in front of a real stream: the measured length and the MPEG check follow the same skip,
-// and the length is what FFmpeg decodes.
+// and the length is what FFmpeg decodes. (Measuring used to take the v2.3 flag for a footer and
+// lose the first frame; the MPEG check used to find frames behind a truncated tag.)
 TEST(Id3v2Skip, MeasuringAndTheMpegCheckAgreeWithFfmpeg)
 {
     QTemporaryDir dir;
@@ -100,6 +101,7 @@ TEST(Id3v2Skip, MeasuringAndTheMpegCheckAgreeWithFfmpeg)
         {"two tags", tag(3, 0, 300) + tag(4, 0, 40), true},
         {"padding after the tag", tag(3, 0, 100) + QByteArray(700, '\0'), true},
         {"v2.4 footer", tag(4, 0x10, 64) + footer, true},
+        {"the footer bit of v2.3 is no footer", tag(3, 0x10, 20), true},
         {"truncated tag", tag(3, 0, 1 << 20, false), false},
     };
     for (const auto& c : cases) {
@@ -111,9 +113,8 @@ TEST(Id3v2Skip, MeasuringAndTheMpegCheckAgreeWithFfmpeg)
         id3::TagFile tagFile;
         ASSERT_EQ(tagFile.openRead(path), 0) << c.what;
         EXPECT_EQ(id3::isMpegAudio(tagFile), c.audio) << c.what;
-        if (c.audio) {
-            EXPECT_EQ(length.samples, decodedSamples(path)) << c.what;
-        }
+        // FFmpeg finds no audio behind a tag that runs past the end either.
+        EXPECT_EQ(c.audio ? length.samples : 0, decodedSamples(path)) << c.what;
     }
 }
 
