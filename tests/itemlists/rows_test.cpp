@@ -66,6 +66,44 @@ TEST(ListTimes, GridTimeAndRangeTexts)
         EXPECT_EQ(MillisecondsToSeconds(r.ms), r.seconds) << r.ms;
 }
 
+// The one reader of a time text, and the play time every tool takes from a row: a whole file's
+// length as "Time" shows it (past a day too, where the tools' readers used to fail), or the range.
+TEST(ListTimes, TimeTextsAndPlaySeconds)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        int64_t seconds;
+    } times[] = {
+        {"00:03:25", true, 205},    {"0:03:25", true, 205},      {"25:01:01", true, 90061},
+        {" 01:00:00 ", true, 3600}, {"100:00:00", true, 360000}, {"00:60:00", false, 0},
+        {"00:00:60", false, 0},     {"3:25", false, 0},          {"", false, 0},
+        {"a:b:c", false, 0},        {"-1:00:00", false, 0},      {"1:2:3:4", false, 0},
+    };
+    for (const auto& t : times) {
+        int64_t seconds = 0;
+        EXPECT_EQ(ReadGridTime(t.text, seconds), t.ok) << t.text;
+        if (t.ok) {
+            EXPECT_EQ(seconds, t.seconds) << t.text;
+        }
+    }
+
+    ListItem r;
+    EXPECT_EQ(r.playSeconds(), std::nullopt); // not measured
+    r.lengthMs = 90061500;                    // halves go to the even second
+    EXPECT_EQ(r.text(ciTime), "25:01:02");
+    EXPECT_EQ(r.playSeconds(), 90062);
+    r.setText(ciTime, r.text(ciTime));
+    EXPECT_EQ(r.lengthMs, 90062000);
+    r.setRange(65, 115);
+    EXPECT_EQ(r.playSeconds(), 115);
+    EXPECT_EQ(r.text(ciRange), "00:01:05 - 00:03:00");
+    r.setWholeFile();
+    EXPECT_EQ(r.playSeconds(), 90062);
+    EXPECT_EQ(QStringList({r.text(ciRangeAll), r.text(ciRangeStartTime), r.text(ciRange)}),
+              QStringList({"1", "", "All"}));
+}
+
 TEST(ListMarks, CountAnyAndMarkAll)
 {
     std::unique_ptr<ItemsListModel> m(listOf("01010"));
