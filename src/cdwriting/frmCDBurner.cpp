@@ -8,12 +8,12 @@
 #include "core/FileFunctions.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
+#include "jobs/BatchJobLoop.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingsValues.h"
-#include "tooldialogs/BatchJobLoop.h"
 #include "tooldialogs/EndOfJob.h"
 
 #include <QApplication>

@@ -16,6 +16,8 @@
 #include "core/SizeTime.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
+#include "jobs/BatchJobLoop.h"
+#include "jobs/ToolJob.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Folders.h"
 #include "platform/PerUserSettings.h"
@@ -23,9 +25,7 @@
 #include "settings/DialogLook.h"
 #include "settings/FormatRecords.h"
 #include "settings/SettingsValues.h"
-#include "tooldialogs/BatchJobLoop.h"
 #include "tooldialogs/TagTokens.h"
-#include "tooldialogs/ToolJob.h"
 #include "tooldialogs/ToolNaming.h"
 
 #include <QApplication>
@@ -727,7 +727,7 @@ QString frmDataBurner3::MakeDestFileName(int lRow) const
 void frmDataBurner3::SetID3Tags(int lRow)
 {
     TagTokenContext context;
-    context.trackNumber = cGrid1->SelectedRow();
+    context.trackNumber = m_loop.TrackNumber();
     ApplyRowTags(*cAudioConverter1, *m_rows, lRow, context);
 }
 

@@ -3,7 +3,7 @@
 // whether to burn, and burns the work folder's files with one of the two burning engines, on a
 // real drive or on the image drive. Its end-of-job actions come after the burn.
 
-#include "tooldialogs/BatchJobLoop.h"
+#include "jobs/BatchJobLoop.h"
 #include "tooldialogs/frmToolDialog.h"
 
 #include <QSet>
