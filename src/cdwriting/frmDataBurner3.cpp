@@ -28,7 +28,6 @@
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolNaming.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -438,9 +437,8 @@ frmDataBurner3::CopyEnd frmDataBurner3::CopyTracks()
     const QString folder = GetBurnTempFolder();
     for (;; ++m_copyRow) {
         const int i = m_copyRow;
-        // Lets an Abort click in before each row, as building a row's name does; an abort of
-        // the last row's copy ends the job too.
-        QApplication::processEvents();
+        // An Abort clicked while the previous row copied ends the job before the next row; an
+        // abort of the last row's copy ends the job too.
         if (m_bAbort) {
             EraseTempFiles();
             Log(QStringLiteral("Aborted."));
