@@ -17,6 +17,7 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "jobs/BatchJobLoop.h"
+#include "jobs/BurnToolJob.h"
 #include "jobs/ToolJob.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Folders.h"
@@ -120,8 +121,10 @@ frmDataBurner3::frmDataBurner3(const Shape& shape, QWidget* owner) : frmToolDial
             [this](WorkerJob::End end, int32_t code, const QString& text) {
                 CopyFinished(int32_t(end), code, text);
             });
-    ConnectEngineV1();
-    ConnectEngineV2();
+    m_burnV1 = new DataBurnerJob(*cAudioDataBurner1, this);
+    m_burnV2 = new BurnerJob(*cBurner1, this);
+    ConnectBurnJob(m_burnV1, false);
+    ConnectBurnJob(m_burnV2, true);
 
     BuildBurnerControls();
     FillDrivesV1();
@@ -139,10 +142,10 @@ frmDataBurner3::~frmDataBurner3()
 {
     if (m_job)
         m_job->Close();
-    if (cAudioDataBurner1)
-        cAudioDataBurner1->Close();
-    if (cBurner1)
-        cBurner1->stop();
+    if (m_burnV1)
+        m_burnV1->Close();
+    if (m_burnV2)
+        m_burnV2->Close();
     if (m_copy)
         m_copy->stop();
 }
@@ -258,7 +261,7 @@ void frmDataBurner3::ReleaseComponents()
     platform::SaveSetting(g_sProductName, QStringLiteral("BurnerEngine"),
                           QStringLiteral("cmbEngine"), QString::number(cmbEngine->currentIndex()));
     m_job->Close();
-    cAudioDataBurner1->Close();
+    m_burnV1->Close();
 }
 
 QString frmDataBurner3::GetBurnTempFolder()
@@ -697,10 +700,8 @@ void frmDataBurner3::cmdAbort_Click()
     // An abort asked for during the burn stops the burn: the engine then reports the cancel and
     // removes an unfinished image.
     const bool aborted = AbortJob(*m_job, m_loop, [this] {
-        if (cAudioDataBurner1->isBurning())
-            cAudioDataBurner1->abort();
-        if (cBurner1->isBurning())
-            cBurner1->abort();
+        m_burnV1->Abort();
+        m_burnV2->Abort();
         if (m_copy->isRunning())
             m_copy->abort();
     });
@@ -738,40 +739,97 @@ QString frmDataBurner3::RowFile(int row) const
     return GetBurnTempFolder() + m_rowNames[row - 1];
 }
 
-// --- engine V1 ---
+// --- the burn ---
 
-void frmDataBurner3::ConnectEngineV1()
+void frmDataBurner3::ConnectBurnJob(BurnToolJob* job, bool secondEngine)
 {
-    connect(cAudioDataBurner1, &cAudioDataBurner::BurnStarted, this, [this] {
-        Log(QStringLiteral("Start the burning process..."));
-        Stage(QStringLiteral("Start the burning process..."));
+    // Both engines' burns are one job; the lines each engine's burn writes stay its own.
+    auto both = [this](const QString& text) {
+        Log(text);
+        Stage(text);
+    };
+    connect(job, &BurnToolJob::Preparing, this,
+            [both] { both(QStringLiteral("BurnerInitializing...")); });
+    connect(job, &BurnToolJob::FileCount, this, [this](int32_t files, int32_t folders) {
+        Log(QString::number(files) + QStringLiteral(" files to burn.\r\n") +
+            QString::number(folders) + QStringLiteral(" dirs to burn."));
     });
-    connect(cAudioDataBurner1, &cAudioDataBurner::Progress, this, [this](int16_t percent) {
+    connect(job, &BurnToolJob::AddingFile, this,
+            [both](const QString& path) { both(QStringLiteral("Adding:") + GetFileName(path)); });
+    connect(job, &BurnToolJob::Writing, this, [this, both, secondEngine] {
+        if (!secondEngine) {
+            both(QStringLiteral("Start the burning process..."));
+            return;
+        }
+        SetBurnControlsEnabled(false);
+        cmdAbort->setEnabled(false);
+        both(QStringLiteral("StartBurning..."));
+    });
+    connect(job, &ToolJob::Progress, this, [this](int32_t percent) {
         prgTotal->setValue(percent);
         prgCurrnet->setValue(percent);
         Stage(QString::number(percent) + QLatin1Char('%'));
     });
-    connect(cAudioDataBurner1, &cAudioDataBurner::ClosingSession, this, [this] {
-        Log(QStringLiteral("Closing session..."));
-        Stage(QStringLiteral("Closing session..."));
+    connect(job, &BurnToolJob::Closing, this, [this, both, secondEngine] {
+        if (!secondEngine) {
+            both(QStringLiteral("Closing session..."));
+            return;
+        }
+        Log(QStringLiteral("BurnerFinalization - Please wait..."));
+        Stage(QStringLiteral("BurnerFinalization"));
     });
-    connect(cAudioDataBurner1, &cAudioDataBurner::Finished, this, [this] {
-        if (!cAudioDataBurner1->imageFile().isEmpty())
-            Log(QStringLiteral("Image file: ") + cAudioDataBurner1->imageFile());
-        Log(QStringLiteral("Finished"));
-        Stage(QStringLiteral("Finished"));
+    connect(job, &ToolJob::Ended, this, [this, job, secondEngine](const ToolJob::Result& result) {
+        BurnEnded(*job, secondEngine, result);
+    });
+}
+
+void frmDataBurner3::BurnEnded(const BurnToolJob& job, bool secondEngine,
+                               const ToolJob::Result& result)
+{
+    auto both = [this](const QString& text) {
+        Log(text);
+        Stage(text);
+    };
+    const QString image = job.ImageFile();
+    if (!secondEngine) {
+        if (result.end == WorkerJob::End::Done) {
+            if (!image.isEmpty())
+                Log(QStringLiteral("Image file: ") + image);
+            both(QStringLiteral("Finished"));
+            DoEndEvents();
+            return;
+        }
+        SetIdle(true);
+        if (result.code == optical::kDoesNotFit)
+            DoesNotFit(result.text);
+        else
+            both(result.text);
+        return;
+    }
+    switch (result.end) {
+    case WorkerJob::End::Done:
+        both(QStringLiteral("BurnerCompleted."));
+        both(QStringLiteral("BurnerDoneBurn."));
+        if (!image.isEmpty())
+            Log(QStringLiteral("Image file: ") + image);
+        both(QStringLiteral("BurnerEnd."));
+        SetBurnControlsEnabled(true);
         DoEndEvents();
-    });
-    connect(cAudioDataBurner1, &cAudioDataBurner::Message, this,
-            [this](int32_t number, const QString& text) {
-                SetIdle(true);
-                if (number == optical::kDoesNotFit) {
-                    DoesNotFit(text);
-                    return;
-                }
-                Log(text);
-                Stage(text);
-            });
+        return;
+    case WorkerJob::End::Aborted:
+        both(QStringLiteral("BurnerCanceled..."));
+        break;
+    case WorkerJob::End::Error:
+        break;
+    }
+    const QString line =
+        result.text + QStringLiteral(" (") + QString::number(result.code) + QLatin1Char(')');
+    if (result.code == optical::kDoesNotFit) {
+        DoesNotFit(line);
+        return;
+    }
+    both(line);
+    SetBurnControlsEnabled(true);
 }
 
 void frmDataBurner3::BurnWithEngineV1()
@@ -810,9 +868,9 @@ void frmDataBurner3::BurnWithEngineV1()
         BurnFailed(QStringLiteral("No drive to burn on."));
         return;
     }
-    cAudioDataBurner1->Burn(cboDrv->currentText().left(1), cboSpeed->currentIndex() >= 0
-                                                               ? cboSpeed->currentData().toInt()
-                                                               : kMaxSpeed);
+    m_burnV1->SetDrive(cboDrv->currentText().left(1),
+                       cboSpeed->currentIndex() >= 0 ? cboSpeed->currentData().toInt() : kMaxSpeed);
+    m_burnV1->Start();
 }
 
 void frmDataBurner3::NothingToBurn()
@@ -829,59 +887,6 @@ void frmDataBurner3::BurnFailed(const QString& text)
     Log(text);
     Stage(text);
     SetBurnControlsEnabled(true);
-}
-
-// --- engine V2 ---
-
-void frmDataBurner3::ConnectEngineV2()
-{
-    auto both = [this](const QString& text) {
-        Log(text);
-        Stage(text);
-    };
-    connect(cBurner1, &cBurner::Initializing, this,
-            [both] { both(QStringLiteral("BurnerInitializing...")); });
-    connect(cBurner1, &cBurner::FileCount, this, [this](int32_t files, int32_t folders) {
-        Log(QString::number(files) + QStringLiteral(" files to burn.\r\n") +
-            QString::number(folders) + QStringLiteral(" dirs to burn."));
-    });
-    connect(cBurner1, &cBurner::AddingFile, this,
-            [both](const QString& path) { both(QStringLiteral("Adding:") + GetFileName(path)); });
-    connect(cBurner1, &cBurner::BurnStarted, this, [this, both] {
-        SetBurnControlsEnabled(false);
-        cmdAbort->setEnabled(false);
-        both(QStringLiteral("StartBurning..."));
-    });
-    connect(cBurner1, &cBurner::Progress, this, [this](int32_t percent) {
-        prgTotal->setValue(percent);
-        prgCurrnet->setValue(percent);
-        Stage(QString::number(percent) + QLatin1Char('%'));
-    });
-    connect(cBurner1, &cBurner::Finalizing, this, [this] {
-        Log(QStringLiteral("BurnerFinalization - Please wait..."));
-        Stage(QStringLiteral("BurnerFinalization"));
-    });
-    connect(cBurner1, &cBurner::Completed, this,
-            [both] { both(QStringLiteral("BurnerCompleted.")); });
-    connect(cBurner1, &cBurner::Done, this, [both] { both(QStringLiteral("BurnerDoneBurn.")); });
-    connect(cBurner1, &cBurner::Canceled, this,
-            [both] { both(QStringLiteral("BurnerCanceled...")); });
-    connect(cBurner1, &cBurner::End, this, [this, both] {
-        if (!cBurner1->imageFile().isEmpty())
-            Log(QStringLiteral("Image file: ") + cBurner1->imageFile());
-        both(QStringLiteral("BurnerEnd."));
-        SetBurnControlsEnabled(true);
-        DoEndEvents();
-    });
-    connect(cBurner1, &cBurner::Error, this,
-            [this, both](const QString& code, const QString& description) {
-                if (code == QString::number(optical::kDoesNotFit)) {
-                    DoesNotFit(description + QStringLiteral(" (") + code + QLatin1Char(')'));
-                    return;
-                }
-                both(description + QStringLiteral(" (") + code + QLatin1Char(')'));
-                SetBurnControlsEnabled(true);
-            });
 }
 
 void frmDataBurner3::BurnWithEngineV2()
@@ -924,7 +929,8 @@ void frmDataBurner3::BurnWithEngineV2()
         BurnFailed(QStringLiteral("No drive to burn on."));
         return;
     }
-    cBurner1->Burn(cboDrv->currentIndex());
+    m_burnV2->SetDrive(cboDrv->currentIndex());
+    m_burnV2->Start();
 }
 
 // --- end of the job ---

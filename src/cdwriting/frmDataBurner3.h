@@ -4,6 +4,7 @@
 // real drive or on the image drive. Its end-of-job actions come after the burn.
 
 #include "jobs/BatchJobLoop.h"
+#include "jobs/ToolJob.h"
 #include "tooldialogs/frmToolDialog.h"
 
 #include <QSet>
@@ -15,7 +16,9 @@ class FileCopyJob;
 class cAudioConverter;
 class cAudioDataBurner;
 class cBurner;
-class ToolJob;
+class BurnToolJob;
+class BurnerJob;
+class DataBurnerJob;
 
 class frmDataBurner3 : public frmToolDialog {
     Q_OBJECT
@@ -69,8 +72,9 @@ private:
     void cAudioConverter1_Done();
     void cAudioConverter1_Error(int32_t code, const QString& text);
     void cAudioConverter1_Aborted();
-    void ConnectEngineV1();
-    void ConnectEngineV2();
+    // The window's lines and bars over a burn, worded as that engine's burn has them.
+    void ConnectBurnJob(BurnToolJob* job, bool secondEngine);
+    void BurnEnded(const BurnToolJob& job, bool secondEngine, const ToolJob::Result& result);
     void Stage(const QString& text);
     QString RowFile(int row) const;
 
@@ -79,6 +83,9 @@ private:
     cBurner* cBurner1 = nullptr;
     FileCopyJob* m_copy = nullptr;
     ToolJob* m_job = nullptr;
+    // The one burn job of each engine.
+    DataBurnerJob* m_burnV1 = nullptr;
+    BurnerJob* m_burnV2 = nullptr;
     BatchJobLoop m_loop;
     bool m_bAbort = false;
     // The names this job gave each row, so the burn adds exactly the files it wrote.
