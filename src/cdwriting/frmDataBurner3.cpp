@@ -18,6 +18,7 @@
 #include "itemlists/ListItem.h"
 #include "jobs/BatchJobLoop.h"
 #include "jobs/BurnToolJob.h"
+#include "jobs/DataCdJob.h"
 #include "jobs/ToolJob.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Folders.h"
@@ -102,17 +103,21 @@ frmDataBurner3::frmDataBurner3(const Shape& shape, QWidget* owner) : frmToolDial
 {
     cAudioConverter1 = new cAudioConverter(this);
     cAudioConverter1->setObjectName(QStringLiteral("cAudioConverter1"));
-    m_job = new ConverterToolJob(*cAudioConverter1, this);
-    ConnectToolJob(m_job, this, &frmDataBurner3::cAudioConverter1_Progress, &frmDataBurner3::Log,
-                   &frmDataBurner3::cAudioConverter1_Done, &frmDataBurner3::cAudioConverter1_Error,
-                   &frmDataBurner3::cAudioConverter1_Aborted);
-
     cAudioDataBurner1 = new cAudioDataBurner(this);
     cAudioDataBurner1->setObjectName(QStringLiteral("cAudioDataBurner1"));
     cBurner1 = new cBurner(this);
     cBurner1->setObjectName(QStringLiteral("cBurner1"));
-    m_copy = new FileCopyJob(this);
-    m_copy->setObjectName(QStringLiteral("m_copy"));
+    // The window is a view over the job: the conversion (or copy) of its rows, then the burn.
+    m_dataCd = new DataCdJob(*cAudioConverter1, *cAudioDataBurner1, *cBurner1, this);
+    m_job = &m_dataCd->Conversion();
+    m_loop = &m_dataCd->Rows();
+    m_copy = &m_dataCd->Copy();
+    m_burnV1 = &m_dataCd->FirstEngine();
+    m_burnV2 = &m_dataCd->SecondEngine();
+    ConnectToolJob(m_job, this, &frmDataBurner3::cAudioConverter1_Progress, &frmDataBurner3::Log,
+                   &frmDataBurner3::cAudioConverter1_Done, &frmDataBurner3::cAudioConverter1_Error,
+                   &frmDataBurner3::cAudioConverter1_Aborted);
+
     connect(m_copy, &FileCopyJob::progress, this, [this](int percent) {
         if (!cmdConvert->isEnabled())
             prgCurrnet->setValue(percent);
@@ -121,8 +126,6 @@ frmDataBurner3::frmDataBurner3(const Shape& shape, QWidget* owner) : frmToolDial
             [this](WorkerJob::End end, int32_t code, const QString& text) {
                 CopyFinished(int32_t(end), code, text);
             });
-    m_burnV1 = new DataBurnerJob(*cAudioDataBurner1, this);
-    m_burnV2 = new BurnerJob(*cBurner1, this);
     ConnectBurnJob(m_burnV1, false);
     ConnectBurnJob(m_burnV2, true);
 
@@ -140,14 +143,7 @@ frmDataBurner3::frmDataBurner3(const Shape& shape, QWidget* owner) : frmToolDial
 
 frmDataBurner3::~frmDataBurner3()
 {
-    if (m_job)
-        m_job->Close();
-    if (m_burnV1)
-        m_burnV1->Close();
-    if (m_burnV2)
-        m_burnV2->Close();
-    if (m_copy)
-        m_copy->stop();
+    m_dataCd->Close();
 }
 
 void frmDataBurner3::BuildBurnerControls()
@@ -387,7 +383,7 @@ void frmDataBurner3::cmdConvert_Click()
     if (!FitsBeforeConverting())
         return;
     CreateFolderPath(GetBurnTempFolder().chopped(1));
-    m_loop.Begin();
+    m_loop->Begin();
     g_ltmrUpToItemSecs = 0;
     ShowLogTab();
     g_ltmrSces = 1;
@@ -419,7 +415,7 @@ void frmDataBurner3::ConvertTracks()
     } else {
         prgTotal->setMaximum(rows * 100);
         const BatchJobLoop::Pass pass =
-            m_loop.Walk(rows, [this](int row) { return ConvertTask(row); });
+            m_loop->Walk(rows, [this](int row) { return ConvertTask(row); });
         if (pass.end == BatchJobLoop::End::None)
             return;
         if (pass.logAborted)
@@ -616,9 +612,8 @@ void frmDataBurner3::EndOfConversion()
     lblFilesToConvert->setText(FilesCountText(WrittenItems(), m_rows->Rows()));
     if (!FitsAfterConverting())
         return;
-    const int answer = platform::MsgBox(QStringLiteral("Burn CD?") + QString(46, ' '),
-                                        platform::vbOKCancel, QString(), this);
-    if (answer != platform::vbOK)
+    PresenterQuestions questions(this);
+    if (!DataCdJob::AskToBurn(questions))
         return;
     if (cmbEngine->currentIndex() == 0)
         BurnWithEngineV1();
@@ -654,7 +649,7 @@ BatchJobLoop::TaskResult frmDataBurner3::ConvertTask(int lRow)
         cAudioConverter1->RangeLength(Cell(lRow, ciRangeLengthTime).toInt());
     }
     cAudioConverter1->OutputFile(path);
-    if (m_loop.AbortRequested() || m_bAbort)
+    if (m_loop->AbortRequested() || m_bAbort)
         return BatchJobLoop::TaskResult::Stop;
     m_rowNames[lRow - 1] = name;
     m_job->Start();
@@ -665,7 +660,7 @@ void frmDataBurner3::cAudioConverter1_Progress(int32_t percent)
 {
     if (percent <= 0)
         return;
-    ShowItemPercent(percent, m_loop.CurrentRow());
+    ShowItemPercent(percent, m_loop->CurrentRow());
     g_ltmrCurItemSecs = RoundHalfEven(percent / 100.0 * g_ltmrItemSecs);
 }
 
@@ -674,7 +669,7 @@ void frmDataBurner3::cAudioConverter1_Done()
     if (cmdConvert->isEnabled())
         return;
     g_ltmrUpToItemSecs += g_ltmrItemSecs;
-    m_loop.ItemDone();
+    m_loop->ItemDone();
     ConvertTracks();
 }
 
@@ -682,10 +677,10 @@ void frmDataBurner3::cAudioConverter1_Error(int32_t code, const QString& text)
 {
     ShowItemError(code, text);
     // A failed row has no file of its own in the work folder.
-    if (m_loop.CurrentRow() >= 1 && m_loop.CurrentRow() <= m_rowNames.size())
-        m_rowNames[m_loop.CurrentRow() - 1].clear();
+    if (m_loop->CurrentRow() >= 1 && m_loop->CurrentRow() <= m_rowNames.size())
+        m_rowNames[m_loop->CurrentRow() - 1].clear();
     ++m_failedItems;
-    m_loop.ItemFailed();
+    m_loop->ItemFailed();
     ConvertTracks();
 }
 
@@ -699,14 +694,12 @@ void frmDataBurner3::cmdAbort_Click()
 {
     // An abort asked for during the burn stops the burn: the engine then reports the cancel and
     // removes an unfinished image.
-    const bool aborted = AbortJob(*m_job, m_loop, [this] {
-        m_burnV1->Abort();
-        m_burnV2->Abort();
-        if (m_copy->isRunning())
-            m_copy->abort();
-    });
-    if (aborted)
-        m_bAbort = true;
+    if (!ConfirmAbort())
+        return;
+    m_dataCd->Abort();
+    ShowJobBalloon(QStringLiteral("Aborted."));
+    Timer1->stop();
+    m_bAbort = true;
 }
 
 QString frmDataBurner3::MakeDestFileName(int lRow) const
@@ -726,7 +719,7 @@ QString frmDataBurner3::MakeDestFileName(int lRow) const
 void frmDataBurner3::SetID3Tags(int lRow)
 {
     TagTokenContext context;
-    context.trackNumber = m_loop.TrackNumber();
+    context.trackNumber = m_loop->TrackNumber();
     ApplyRowTags(*cAudioConverter1, *m_rows, lRow, context);
 }
 

@@ -17,6 +17,7 @@ class cAudioConverter;
 class cAudioDataBurner;
 class cBurner;
 class BurnToolJob;
+class DataCdJob;
 class BurnerJob;
 class DataBurnerJob;
 
@@ -37,6 +38,8 @@ public:
     static void EraseTempFiles();
 
     bool ItemFailed() const { return m_failedItems > 0; }
+    // The job this window is a view over.
+    DataCdJob& Job() { return *m_dataCd; }
 
 protected:
     void cmdConvert_Click() override;
@@ -82,11 +85,13 @@ private:
     cAudioDataBurner* cAudioDataBurner1 = nullptr;
     cBurner* cBurner1 = nullptr;
     FileCopyJob* m_copy = nullptr;
+    // The job this window shows, and its parts: the conversion and its rows, the copy, the burn
+    // on each engine.
+    DataCdJob* m_dataCd = nullptr;
     ToolJob* m_job = nullptr;
-    // The one burn job of each engine.
+    BatchJobLoop* m_loop = nullptr;
     DataBurnerJob* m_burnV1 = nullptr;
     BurnerJob* m_burnV2 = nullptr;
-    BatchJobLoop m_loop;
     bool m_bAbort = false;
     // The names this job gave each row, so the burn adds exactly the files it wrote.
     QStringList m_rowNames;

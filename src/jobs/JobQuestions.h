@@ -13,6 +13,7 @@ public:
     // window hands them on unchanged.
     enum Style : int {
         OkOnly = 0,
+        OkCancel = 1,
         YesNoCancel = 3,
         YesNo = 4,
         Critical = 16,

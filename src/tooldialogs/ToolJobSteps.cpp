@@ -87,7 +87,9 @@ QString ProgressCaption(const QProgressBar* current, const QProgressBar* total)
            QStringLiteral("% / ") + QString::number(percent) + QStringLiteral("% ]");
 }
 
-static_assert(int(JobQuestions::YesNoCancel) == platform::vbYesNoCancel &&
+static_assert(int(JobQuestions::OkCancel) == platform::vbOKCancel &&
+                  int(JobQuestions::Ok) == platform::vbOK &&
+                  int(JobQuestions::YesNoCancel) == platform::vbYesNoCancel &&
                   int(JobQuestions::YesNo) == platform::vbYesNo &&
                   int(JobQuestions::Information) == platform::vbInformation &&
                   int(JobQuestions::Exclamation) == platform::vbExclamation &&
