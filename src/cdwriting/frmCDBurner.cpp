@@ -8,15 +8,14 @@
 #include "core/FileFunctions.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
+#include "jobs/BatchJobLoop.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingsValues.h"
-#include "tooldialogs/BatchJobLoop.h"
 #include "tooldialogs/EndOfJob.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -43,11 +42,9 @@ frmCDBurner::frmCDBurner(const Shape& shape, QWidget* owner) : frmToolDialog(sha
     cAudioBurner1->setObjectName(QStringLiteral("cAudioBurner1"));
     connect(cAudioBurner1, &cAudioBurner::Progress, this,
             [this](int16_t percent, int16_t track) { cAudioBurner1_Progress(percent, track); });
-    connect(cAudioBurner1, &cAudioBurner::SubProgress, this, [this](int16_t value, int16_t) {
-        prgCurrnet->setValue(value);
-        // Lets "Abort", the tabs and the link be clicked while a burn runs.
-        QApplication::processEvents();
-    });
+    // The burn runs on the component's worker: "Abort", the tabs and the link stay live.
+    connect(cAudioBurner1, &cAudioBurner::SubProgress, this,
+            [this](int16_t value, int16_t) { prgCurrnet->setValue(value); });
     connect(cAudioBurner1, &cAudioBurner::ClosingSession, this,
             [this] { Stage(QStringLiteral("Closing session...")); });
     connect(cAudioBurner1, &cAudioBurner::ClosingTrack, this,

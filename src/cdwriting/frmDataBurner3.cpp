@@ -16,6 +16,10 @@
 #include "core/SizeTime.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
+#include "jobs/BatchJobLoop.h"
+#include "jobs/BurnToolJob.h"
+#include "jobs/DataCdJob.h"
+#include "jobs/ToolJob.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Folders.h"
 #include "platform/PerUserSettings.h"
@@ -23,12 +27,9 @@
 #include "settings/DialogLook.h"
 #include "settings/FormatRecords.h"
 #include "settings/SettingsValues.h"
-#include "tooldialogs/BatchJobLoop.h"
 #include "tooldialogs/TagTokens.h"
-#include "tooldialogs/ToolJob.h"
 #include "tooldialogs/ToolNaming.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -101,17 +102,21 @@ frmDataBurner3::frmDataBurner3(const Shape& shape, QWidget* owner) : frmToolDial
 {
     cAudioConverter1 = new cAudioConverter(this);
     cAudioConverter1->setObjectName(QStringLiteral("cAudioConverter1"));
-    m_job = new ConverterToolJob(*cAudioConverter1, this);
-    ConnectToolJob(m_job, this, &frmDataBurner3::cAudioConverter1_Progress, &frmDataBurner3::Log,
-                   &frmDataBurner3::cAudioConverter1_Done, &frmDataBurner3::cAudioConverter1_Error,
-                   &frmDataBurner3::cAudioConverter1_Aborted);
-
     cAudioDataBurner1 = new cAudioDataBurner(this);
     cAudioDataBurner1->setObjectName(QStringLiteral("cAudioDataBurner1"));
     cBurner1 = new cBurner(this);
     cBurner1->setObjectName(QStringLiteral("cBurner1"));
-    m_copy = new FileCopyJob(this);
-    m_copy->setObjectName(QStringLiteral("m_copy"));
+    // The window is a view over the job: the conversion (or copy) of its rows, then the burn.
+    m_dataCd = new DataCdJob(*cAudioConverter1, *cAudioDataBurner1, *cBurner1, this);
+    m_job = &m_dataCd->Conversion();
+    m_loop = &m_dataCd->Rows();
+    m_copy = &m_dataCd->Copy();
+    m_burnV1 = &m_dataCd->FirstEngine();
+    m_burnV2 = &m_dataCd->SecondEngine();
+    ConnectToolJob(m_job, this, &frmDataBurner3::cAudioConverter1_Progress, &frmDataBurner3::Log,
+                   &frmDataBurner3::cAudioConverter1_Done, &frmDataBurner3::cAudioConverter1_Error,
+                   &frmDataBurner3::cAudioConverter1_Aborted);
+
     connect(m_copy, &FileCopyJob::progress, this, [this](int percent) {
         if (!cmdConvert->isEnabled())
             prgCurrnet->setValue(percent);
@@ -120,8 +125,8 @@ frmDataBurner3::frmDataBurner3(const Shape& shape, QWidget* owner) : frmToolDial
             [this](WorkerJob::End end, int32_t code, const QString& text) {
                 CopyFinished(int32_t(end), code, text);
             });
-    ConnectEngineV1();
-    ConnectEngineV2();
+    ConnectBurnJob(m_burnV1, false);
+    ConnectBurnJob(m_burnV2, true);
 
     BuildBurnerControls();
     FillDrivesV1();
@@ -137,14 +142,7 @@ frmDataBurner3::frmDataBurner3(const Shape& shape, QWidget* owner) : frmToolDial
 
 frmDataBurner3::~frmDataBurner3()
 {
-    if (m_job)
-        m_job->Close();
-    if (cAudioDataBurner1)
-        cAudioDataBurner1->Close();
-    if (cBurner1)
-        cBurner1->stop();
-    if (m_copy)
-        m_copy->stop();
+    m_dataCd->Close();
 }
 
 void frmDataBurner3::BuildBurnerControls()
@@ -258,7 +256,7 @@ void frmDataBurner3::ReleaseComponents()
     platform::SaveSetting(g_sProductName, QStringLiteral("BurnerEngine"),
                           QStringLiteral("cmbEngine"), QString::number(cmbEngine->currentIndex()));
     m_job->Close();
-    cAudioDataBurner1->Close();
+    m_burnV1->Close();
 }
 
 QString frmDataBurner3::GetBurnTempFolder()
@@ -384,7 +382,7 @@ void frmDataBurner3::cmdConvert_Click()
     if (!FitsBeforeConverting())
         return;
     CreateFolderPath(GetBurnTempFolder().chopped(1));
-    m_loop.Begin();
+    m_loop->Begin();
     g_ltmrUpToItemSecs = 0;
     ShowLogTab();
     g_ltmrSces = 1;
@@ -416,7 +414,7 @@ void frmDataBurner3::ConvertTracks()
     } else {
         prgTotal->setMaximum(rows * 100);
         const BatchJobLoop::Pass pass =
-            m_loop.Walk(rows, [this](int row) { return ConvertTask(row); });
+            m_loop->Walk(rows, [this](int row) { return ConvertTask(row); });
         if (pass.end == BatchJobLoop::End::None)
             return;
         if (pass.logAborted)
@@ -437,9 +435,8 @@ frmDataBurner3::CopyEnd frmDataBurner3::CopyTracks()
     const QString folder = GetBurnTempFolder();
     for (;; ++m_copyRow) {
         const int i = m_copyRow;
-        // Lets an Abort click in before each row, as building a row's name does; an abort of
-        // the last row's copy ends the job too.
-        QApplication::processEvents();
+        // An Abort clicked while the previous row copied ends the job before the next row; an
+        // abort of the last row's copy ends the job too.
         if (m_bAbort) {
             EraseTempFiles();
             Log(QStringLiteral("Aborted."));
@@ -614,9 +611,8 @@ void frmDataBurner3::EndOfConversion()
     lblFilesToConvert->setText(FilesCountText(WrittenItems(), m_rows->Rows()));
     if (!FitsAfterConverting())
         return;
-    const int answer = platform::MsgBox(QStringLiteral("Burn CD?") + QString(46, ' '),
-                                        platform::vbOKCancel, QString(), this);
-    if (answer != platform::vbOK)
+    PresenterQuestions questions(this);
+    if (!DataCdJob::AskToBurn(questions))
         return;
     if (cmbEngine->currentIndex() == 0)
         BurnWithEngineV1();
@@ -649,7 +645,7 @@ BatchJobLoop::TaskResult frmDataBurner3::ConvertTask(int lRow)
         cAudioConverter1->RangeLength(int32_t(item.rangeLength.value_or(0)));
     }
     cAudioConverter1->OutputFile(path);
-    if (m_loop.AbortRequested() || m_bAbort)
+    if (m_loop->AbortRequested() || m_bAbort)
         return BatchJobLoop::TaskResult::Stop;
     m_rowNames[lRow - 1] = name;
     m_job->Start();
@@ -660,7 +656,7 @@ void frmDataBurner3::cAudioConverter1_Progress(int32_t percent)
 {
     if (percent <= 0)
         return;
-    ShowItemPercent(percent, m_loop.CurrentRow());
+    ShowItemPercent(percent, m_loop->CurrentRow());
     g_ltmrCurItemSecs = RoundHalfEven(percent / 100.0 * g_ltmrItemSecs);
 }
 
@@ -669,7 +665,7 @@ void frmDataBurner3::cAudioConverter1_Done()
     if (cmdConvert->isEnabled())
         return;
     g_ltmrUpToItemSecs += g_ltmrItemSecs;
-    m_loop.ItemDone();
+    m_loop->ItemDone();
     ConvertTracks();
 }
 
@@ -677,10 +673,10 @@ void frmDataBurner3::cAudioConverter1_Error(int32_t code, const QString& text)
 {
     ShowItemError(code, text);
     // A failed row has no file of its own in the work folder.
-    if (m_loop.CurrentRow() >= 1 && m_loop.CurrentRow() <= m_rowNames.size())
-        m_rowNames[m_loop.CurrentRow() - 1].clear();
+    if (m_loop->CurrentRow() >= 1 && m_loop->CurrentRow() <= m_rowNames.size())
+        m_rowNames[m_loop->CurrentRow() - 1].clear();
     ++m_failedItems;
-    m_loop.ItemFailed();
+    m_loop->ItemFailed();
     ConvertTracks();
 }
 
@@ -694,16 +690,12 @@ void frmDataBurner3::cmdAbort_Click()
 {
     // An abort asked for during the burn stops the burn: the engine then reports the cancel and
     // removes an unfinished image.
-    const bool aborted = AbortJob(*m_job, m_loop, [this] {
-        if (cAudioDataBurner1->isBurning())
-            cAudioDataBurner1->abort();
-        if (cBurner1->isBurning())
-            cBurner1->abort();
-        if (m_copy->isRunning())
-            m_copy->abort();
-    });
-    if (aborted)
-        m_bAbort = true;
+    if (!ConfirmAbort())
+        return;
+    m_dataCd->Abort();
+    ShowJobBalloon(QStringLiteral("Aborted."));
+    Timer1->stop();
+    m_bAbort = true;
 }
 
 QString frmDataBurner3::MakeDestFileName(int lRow) const
@@ -723,7 +715,7 @@ QString frmDataBurner3::MakeDestFileName(int lRow) const
 void frmDataBurner3::SetID3Tags(int lRow)
 {
     TagTokenContext context;
-    context.trackNumber = cGrid1->SelectedRow();
+    context.trackNumber = m_loop->TrackNumber();
     ApplyRowTags(*cAudioConverter1, *m_rows, lRow, context);
 }
 
@@ -736,40 +728,97 @@ QString frmDataBurner3::RowFile(int row) const
     return GetBurnTempFolder() + m_rowNames[row - 1];
 }
 
-// --- engine V1 ---
+// --- the burn ---
 
-void frmDataBurner3::ConnectEngineV1()
+void frmDataBurner3::ConnectBurnJob(BurnToolJob* job, bool secondEngine)
 {
-    connect(cAudioDataBurner1, &cAudioDataBurner::BurnStarted, this, [this] {
-        Log(QStringLiteral("Start the burning process..."));
-        Stage(QStringLiteral("Start the burning process..."));
+    // Both engines' burns are one job; the lines each engine's burn writes stay its own.
+    auto both = [this](const QString& text) {
+        Log(text);
+        Stage(text);
+    };
+    connect(job, &BurnToolJob::Preparing, this,
+            [both] { both(QStringLiteral("BurnerInitializing...")); });
+    connect(job, &BurnToolJob::FileCount, this, [this](int32_t files, int32_t folders) {
+        Log(QString::number(files) + QStringLiteral(" files to burn.\r\n") +
+            QString::number(folders) + QStringLiteral(" dirs to burn."));
     });
-    connect(cAudioDataBurner1, &cAudioDataBurner::Progress, this, [this](int16_t percent) {
+    connect(job, &BurnToolJob::AddingFile, this,
+            [both](const QString& path) { both(QStringLiteral("Adding:") + GetFileName(path)); });
+    connect(job, &BurnToolJob::Writing, this, [this, both, secondEngine] {
+        if (!secondEngine) {
+            both(QStringLiteral("Start the burning process..."));
+            return;
+        }
+        SetBurnControlsEnabled(false);
+        cmdAbort->setEnabled(false);
+        both(QStringLiteral("StartBurning..."));
+    });
+    connect(job, &ToolJob::Progress, this, [this](int32_t percent) {
         prgTotal->setValue(percent);
         prgCurrnet->setValue(percent);
         Stage(QString::number(percent) + QLatin1Char('%'));
     });
-    connect(cAudioDataBurner1, &cAudioDataBurner::ClosingSession, this, [this] {
-        Log(QStringLiteral("Closing session..."));
-        Stage(QStringLiteral("Closing session..."));
+    connect(job, &BurnToolJob::Closing, this, [this, both, secondEngine] {
+        if (!secondEngine) {
+            both(QStringLiteral("Closing session..."));
+            return;
+        }
+        Log(QStringLiteral("BurnerFinalization - Please wait..."));
+        Stage(QStringLiteral("BurnerFinalization"));
     });
-    connect(cAudioDataBurner1, &cAudioDataBurner::Finished, this, [this] {
-        if (!cAudioDataBurner1->imageFile().isEmpty())
-            Log(QStringLiteral("Image file: ") + cAudioDataBurner1->imageFile());
-        Log(QStringLiteral("Finished"));
-        Stage(QStringLiteral("Finished"));
+    connect(job, &ToolJob::Ended, this, [this, job, secondEngine](const ToolJob::Result& result) {
+        BurnEnded(*job, secondEngine, result);
+    });
+}
+
+void frmDataBurner3::BurnEnded(const BurnToolJob& job, bool secondEngine,
+                               const ToolJob::Result& result)
+{
+    auto both = [this](const QString& text) {
+        Log(text);
+        Stage(text);
+    };
+    const QString image = job.ImageFile();
+    if (!secondEngine) {
+        if (result.end == WorkerJob::End::Done) {
+            if (!image.isEmpty())
+                Log(QStringLiteral("Image file: ") + image);
+            both(QStringLiteral("Finished"));
+            DoEndEvents();
+            return;
+        }
+        SetIdle(true);
+        if (result.code == optical::kDoesNotFit)
+            DoesNotFit(result.text);
+        else
+            both(result.text);
+        return;
+    }
+    switch (result.end) {
+    case WorkerJob::End::Done:
+        both(QStringLiteral("BurnerCompleted."));
+        both(QStringLiteral("BurnerDoneBurn."));
+        if (!image.isEmpty())
+            Log(QStringLiteral("Image file: ") + image);
+        both(QStringLiteral("BurnerEnd."));
+        SetBurnControlsEnabled(true);
         DoEndEvents();
-    });
-    connect(cAudioDataBurner1, &cAudioDataBurner::Message, this,
-            [this](int32_t number, const QString& text) {
-                SetIdle(true);
-                if (number == optical::kDoesNotFit) {
-                    DoesNotFit(text);
-                    return;
-                }
-                Log(text);
-                Stage(text);
-            });
+        return;
+    case WorkerJob::End::Aborted:
+        both(QStringLiteral("BurnerCanceled..."));
+        break;
+    case WorkerJob::End::Error:
+        break;
+    }
+    const QString line =
+        result.text + QStringLiteral(" (") + QString::number(result.code) + QLatin1Char(')');
+    if (result.code == optical::kDoesNotFit) {
+        DoesNotFit(line);
+        return;
+    }
+    both(line);
+    SetBurnControlsEnabled(true);
 }
 
 void frmDataBurner3::BurnWithEngineV1()
@@ -808,9 +857,9 @@ void frmDataBurner3::BurnWithEngineV1()
         BurnFailed(QStringLiteral("No drive to burn on."));
         return;
     }
-    cAudioDataBurner1->Burn(cboDrv->currentText().left(1), cboSpeed->currentIndex() >= 0
-                                                               ? cboSpeed->currentData().toInt()
-                                                               : kMaxSpeed);
+    m_burnV1->SetDrive(cboDrv->currentText().left(1),
+                       cboSpeed->currentIndex() >= 0 ? cboSpeed->currentData().toInt() : kMaxSpeed);
+    m_burnV1->Start();
 }
 
 void frmDataBurner3::NothingToBurn()
@@ -827,59 +876,6 @@ void frmDataBurner3::BurnFailed(const QString& text)
     Log(text);
     Stage(text);
     SetBurnControlsEnabled(true);
-}
-
-// --- engine V2 ---
-
-void frmDataBurner3::ConnectEngineV2()
-{
-    auto both = [this](const QString& text) {
-        Log(text);
-        Stage(text);
-    };
-    connect(cBurner1, &cBurner::Initializing, this,
-            [both] { both(QStringLiteral("BurnerInitializing...")); });
-    connect(cBurner1, &cBurner::FileCount, this, [this](int32_t files, int32_t folders) {
-        Log(QString::number(files) + QStringLiteral(" files to burn.\r\n") +
-            QString::number(folders) + QStringLiteral(" dirs to burn."));
-    });
-    connect(cBurner1, &cBurner::AddingFile, this,
-            [both](const QString& path) { both(QStringLiteral("Adding:") + GetFileName(path)); });
-    connect(cBurner1, &cBurner::BurnStarted, this, [this, both] {
-        SetBurnControlsEnabled(false);
-        cmdAbort->setEnabled(false);
-        both(QStringLiteral("StartBurning..."));
-    });
-    connect(cBurner1, &cBurner::Progress, this, [this](int32_t percent) {
-        prgTotal->setValue(percent);
-        prgCurrnet->setValue(percent);
-        Stage(QString::number(percent) + QLatin1Char('%'));
-    });
-    connect(cBurner1, &cBurner::Finalizing, this, [this] {
-        Log(QStringLiteral("BurnerFinalization - Please wait..."));
-        Stage(QStringLiteral("BurnerFinalization"));
-    });
-    connect(cBurner1, &cBurner::Completed, this,
-            [both] { both(QStringLiteral("BurnerCompleted.")); });
-    connect(cBurner1, &cBurner::Done, this, [both] { both(QStringLiteral("BurnerDoneBurn.")); });
-    connect(cBurner1, &cBurner::Canceled, this,
-            [both] { both(QStringLiteral("BurnerCanceled...")); });
-    connect(cBurner1, &cBurner::End, this, [this, both] {
-        if (!cBurner1->imageFile().isEmpty())
-            Log(QStringLiteral("Image file: ") + cBurner1->imageFile());
-        both(QStringLiteral("BurnerEnd."));
-        SetBurnControlsEnabled(true);
-        DoEndEvents();
-    });
-    connect(cBurner1, &cBurner::Error, this,
-            [this, both](const QString& code, const QString& description) {
-                if (code == QString::number(optical::kDoesNotFit)) {
-                    DoesNotFit(description + QStringLiteral(" (") + code + QLatin1Char(')'));
-                    return;
-                }
-                both(description + QStringLiteral(" (") + code + QLatin1Char(')'));
-                SetBurnControlsEnabled(true);
-            });
 }
 
 void frmDataBurner3::BurnWithEngineV2()
@@ -922,7 +918,8 @@ void frmDataBurner3::BurnWithEngineV2()
         BurnFailed(QStringLiteral("No drive to burn on."));
         return;
     }
-    cBurner1->Burn(cboDrv->currentIndex());
+    m_burnV2->SetDrive(cboDrv->currentIndex());
+    m_burnV2->Start();
 }
 
 // --- end of the job ---

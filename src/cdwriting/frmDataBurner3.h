@@ -3,7 +3,8 @@
 // whether to burn, and burns the work folder's files with one of the two burning engines, on a
 // real drive or on the image drive. Its end-of-job actions come after the burn.
 
-#include "tooldialogs/BatchJobLoop.h"
+#include "jobs/BatchJobLoop.h"
+#include "jobs/ToolJob.h"
 #include "tooldialogs/frmToolDialog.h"
 
 #include <QSet>
@@ -15,7 +16,10 @@ class FileCopyJob;
 class cAudioConverter;
 class cAudioDataBurner;
 class cBurner;
-class ToolJob;
+class BurnToolJob;
+class DataCdJob;
+class BurnerJob;
+class DataBurnerJob;
 
 class frmDataBurner3 : public frmToolDialog {
     Q_OBJECT
@@ -34,6 +38,8 @@ public:
     static void EraseTempFiles();
 
     bool ItemFailed() const { return m_failedItems > 0; }
+    // The job this window is a view over.
+    DataCdJob& Job() { return *m_dataCd; }
 
 protected:
     void cmdConvert_Click() override;
@@ -69,8 +75,9 @@ private:
     void cAudioConverter1_Done();
     void cAudioConverter1_Error(int32_t code, const QString& text);
     void cAudioConverter1_Aborted();
-    void ConnectEngineV1();
-    void ConnectEngineV2();
+    // The window's lines and bars over a burn, worded as that engine's burn has them.
+    void ConnectBurnJob(BurnToolJob* job, bool secondEngine);
+    void BurnEnded(const BurnToolJob& job, bool secondEngine, const ToolJob::Result& result);
     void Stage(const QString& text);
     QString RowFile(int row) const;
 
@@ -78,8 +85,13 @@ private:
     cAudioDataBurner* cAudioDataBurner1 = nullptr;
     cBurner* cBurner1 = nullptr;
     FileCopyJob* m_copy = nullptr;
+    // The job this window shows, and its parts: the conversion and its rows, the copy, the burn
+    // on each engine.
+    DataCdJob* m_dataCd = nullptr;
     ToolJob* m_job = nullptr;
-    BatchJobLoop m_loop;
+    BatchJobLoop* m_loop = nullptr;
+    DataBurnerJob* m_burnV1 = nullptr;
+    BurnerJob* m_burnV2 = nullptr;
     bool m_bAbort = false;
     // The names this job gave each row, so the burn adds exactly the files it wrote.
     QStringList m_rowNames;

@@ -87,18 +87,25 @@ QString ProgressCaption(const QProgressBar* current, const QProgressBar* total)
            QStringLiteral("% / ") + QString::number(percent) + QStringLiteral("% ]");
 }
 
+static_assert(int(JobQuestions::OkCancel) == platform::vbOKCancel &&
+                  int(JobQuestions::Ok) == platform::vbOK &&
+                  int(JobQuestions::YesNoCancel) == platform::vbYesNoCancel &&
+                  int(JobQuestions::YesNo) == platform::vbYesNo &&
+                  int(JobQuestions::Information) == platform::vbInformation &&
+                  int(JobQuestions::Exclamation) == platform::vbExclamation &&
+                  int(JobQuestions::Yes) == platform::vbYes &&
+                  int(JobQuestions::No) == platform::vbNo &&
+                  int(JobQuestions::Cancel) == platform::vbCancel,
+              "a job's questions are numbered as the presenter's message boxes");
+
+int PresenterQuestions::Ask(const QString& text, int style)
+{
+    return platform::MsgBox(text, style, QString(), m_owner);
+}
+
 OverwriteAnswer AskOverwrite(const QString& path, QWidget* owner,
                              const std::function<void(const QString&)>& log)
 {
-    log(QStringLiteral("File already exists."));
-    const int answer = platform::MsgBox(
-        QStringLiteral("The file: '") + path + QStringLiteral("' already exists.\r\n\r\n") +
-            QStringLiteral("Overwrite it?"),
-        platform::vbInformation | platform::vbYesNoCancel, QString(), owner);
-    if (answer == platform::vbNo)
-        return OverwriteAnswer::Skip;
-    if (answer != platform::vbYes)
-        return OverwriteAnswer::Stop;
-    log(QStringLiteral("Overwrite it..."));
-    return OverwriteAnswer::Overwrite;
+    PresenterQuestions questions(owner);
+    return AskOverwrite(path, questions, log);
 }

@@ -7,9 +7,10 @@
 #include "core/Formats.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
+#include "jobs/JobQuestions.h"
+#include "jobs/ToolJob.h"
 #include "settings/FormatRecords.h"
 #include "tooldialogs/TagTokens.h"
-#include "tooldialogs/ToolJob.h"
 
 #include <QString>
 
@@ -113,7 +114,8 @@ QString JobErrorLine(int32_t code, const QString& text);
 // The count line over the bars: "Files: <row>/<rows>".
 QString FilesCountText(int row, int rows);
 
-// A window's handlers for its job's events; a handler may be one the window inherits.
+// A window's handlers for its job's events; a handler may be one the window inherits. The job's
+// one end goes to the handler of its kind.
 template <class Window>
 void ConnectToolJob(ToolJob* job, Window* window,
                     void (std::type_identity_t<Window>::*progress)(int32_t),
@@ -123,17 +125,37 @@ void ConnectToolJob(ToolJob* job, Window* window,
                     void (std::type_identity_t<Window>::*aborted)())
 {
     QObject::connect(job, &ToolJob::Progress, window, progress);
-    QObject::connect(job, &ToolJob::Notice, window, notice);
-    QObject::connect(job, &ToolJob::Done, window, done);
-    QObject::connect(job, &ToolJob::Error, window, error);
-    QObject::connect(job, &ToolJob::Aborted, window, aborted);
+    if (notice)
+        QObject::connect(job, &ToolJob::Notice, window, notice);
+    QObject::connect(job, &ToolJob::Ended, window,
+                     [window, done, error, aborted](const ToolJob::Result& result) {
+                         switch (result.end) {
+                         case WorkerJob::End::Done:
+                             (window->*done)();
+                             break;
+                         case WorkerJob::End::Error:
+                             (window->*error)(result.code, result.text);
+                             break;
+                         case WorkerJob::End::Aborted:
+                             (window->*aborted)();
+                             break;
+                         }
+                     });
 }
 
 // The window caption while an item runs: the item's and the whole job's percentages.
 QString ProgressCaption(const QProgressBar* current, const QProgressBar* total);
 
-// The question before an existing output file is replaced; its log lines go through `log`.
-// Overwrite, Skip this item, or Stop the job.
-enum class OverwriteAnswer { Overwrite, Skip, Stop };
+// The job's questions put through the program's presenter, over `owner`.
+class PresenterQuestions : public JobQuestions {
+public:
+    explicit PresenterQuestions(QWidget* owner) : m_owner(owner) {}
+    int Ask(const QString& text, int style) override;
+
+private:
+    QWidget* m_owner;
+};
+
+// The overwrite question of a job, asked over `owner`.
 OverwriteAnswer AskOverwrite(const QString& path, QWidget* owner,
                              const std::function<void(const QString&)>& log);

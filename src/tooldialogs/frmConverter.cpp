@@ -6,9 +6,9 @@
 #include "core/FileFunctions.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
+#include "jobs/ToolJob.h"
 #include "settings/SettingsValues.h"
 #include "tooldialogs/TagTokens.h"
-#include "tooldialogs/ToolJob.h"
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
 
@@ -75,7 +75,8 @@ void frmConverter::ConvertTracks()
     const int rows = m_rows->Rows();
     BeginJobPass(rows);
 
-    const BatchJobLoop::Pass pass = m_loop.Walk(rows, [this](int row) {
+    BatchJobLoop::Rows items{rows, {}, [this](int row) { ConvertAhead(row); }};
+    const BatchJobLoop::Pass pass = m_loop.Walk(items, [this](int row) {
         m_busy.set(true);
         return ConvertTask(row);
     });
@@ -120,7 +121,6 @@ BatchJobLoop::TaskResult frmConverter::ConvertTask(int lRow)
     if (m_loop.AbortRequested())
         return BatchJobLoop::TaskResult::Stop;
     m_job->Start();
-    ConvertAhead(lRow);
     return BatchJobLoop::TaskResult::Started;
 }
 
@@ -132,13 +132,11 @@ std::pair<int32_t, int32_t> frmConverter::RowRange(int row) const
     return {int32_t(item.rangeStart.value_or(0)), int32_t(item.rangeLength.value_or(0))};
 }
 
-void frmConverter::ConvertAhead(int lRow)
+void frmConverter::ConvertAhead(int row)
 {
     // The next row as its own ConvertTask will hand it over; when anything differs by then, the
     // component converts it anew. A row that will ask before overwriting is left to its turn.
-    const int row = lRow + 1;
-    if (row > m_rows->Rows() || m_loop.AbortRequested())
-        return;
+    const int lRow = m_loop.CurrentRow();
     const QString name = MakeDestFileName(row);
     const QString path = OutputFolder() + name;
     if (!IsUsableOutputName(name) || (!chkOverWrite->isChecked() && QFileInfo(path).isFile()))
@@ -220,9 +218,8 @@ void frmConverter::DoEndEvents()
 
 TagTokenContext frmConverter::TagContext() const
 {
-    TagTokenContext context = TagContext(m_loop.CurrentRow());
-    context.trackNumber = cGrid1->SelectedRow();
-    return context;
+    // "[TRACK_NUM]" is the job's item number, whatever the grid shows.
+    return TagContext(m_loop.TrackNumber());
 }
 
 TagTokenContext frmConverter::TagContext(int row) const

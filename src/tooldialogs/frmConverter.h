@@ -3,7 +3,7 @@
 // by the conversion component's events, with the two bars, the log, the overwrite question,
 // abort, and the "Done." and "Aborted." ends.
 
-#include "tooldialogs/BatchJobLoop.h"
+#include "jobs/BatchJobLoop.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/frmToolDialog.h"
@@ -48,8 +48,8 @@ private:
     TagTokenContext TagContext(int row) const;
     // The row's range in seconds as the component takes it: start and length 0 for the whole file.
     std::pair<int32_t, int32_t> RowRange(int row) const;
-    // Lets the component convert the row after lRow while lRow converts.
-    void ConvertAhead(int lRow);
+    // Lets the component convert `row`, the next item, while the current one converts.
+    void ConvertAhead(int row);
 
     cAudioConverter* cAudioConverter1 = nullptr;
     ToolJob* m_job = nullptr;

@@ -12,6 +12,8 @@
 #include "core/WindowModes.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
+#include "jobs/BatchJobLoop.h"
+#include "jobs/ToolJob.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
@@ -21,8 +23,6 @@
 #include "settings/SettingsValues.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
-#include "tooldialogs/BatchJobLoop.h"
-#include "tooldialogs/ToolJob.h"
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
 

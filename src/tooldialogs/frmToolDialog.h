@@ -5,7 +5,7 @@
 // format, the file-name pattern and the end-of-job switches; a tool adds its job by deriving
 // from it. A tool whose job is still to come shows so and can only be closed.
 
-#include "tooldialogs/BatchJobLoop.h"
+#include "jobs/BatchJobLoop.h"
 #include "tooldialogs/EndOfJob.h"
 #include "tooldialogs/ToolDialogServices.h"
 

@@ -6,9 +6,9 @@
 #include "core/FileFunctions.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
+#include "jobs/ToolJob.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingsValues.h"
-#include "tooldialogs/ToolJob.h"
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
 

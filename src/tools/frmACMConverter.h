@@ -3,7 +3,7 @@
 // tag and format chosen in its lists, which the conversion component fills, either with every
 // tag or with those recommended for one source file.
 
-#include "tooldialogs/BatchJobLoop.h"
+#include "jobs/BatchJobLoop.h"
 #include "tooldialogs/frmToolDialog.h"
 
 class cAudioConverter;

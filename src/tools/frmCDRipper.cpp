@@ -6,6 +6,7 @@
 #include "core/FileFunctions.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
+#include "jobs/ToolJob.h"
 #include "settings/DialogLook.h"
 #include "settings/SettingsValues.h"
 #include "tooldialogs/TagTokens.h"
@@ -33,13 +34,11 @@ frmCDRipper::frmCDRipper(const Shape& shape, QWidget* owner) : frmToolDialog(sha
 {
     cAudioCDRipper1 = new cAudioCDRipper(this);
     cAudioCDRipper1->setObjectName(QStringLiteral("cAudioCDRipper1"));
-    connect(cAudioCDRipper1, &cAudioCDRipper::Progress, this,
-            [this](int32_t p) { cAudioCDRipper1_Progress(p); });
-    connect(cAudioCDRipper1, &cAudioCDRipper::TrackDone, this,
-            [this] { cAudioCDRipper1_TrackDone(); });
-    connect(cAudioCDRipper1, &cAudioCDRipper::Error, this,
-            [this](int32_t code, const QString& text) { cAudioCDRipper1_Error(code, text); });
-    connect(cAudioCDRipper1, &cAudioCDRipper::Aborted, this, [this] { cAudioCDRipper1_Aborted(); });
+    m_job = new RipperToolJob(*cAudioCDRipper1, this);
+    ConnectToolJob<frmCDRipper>(m_job, this, &frmCDRipper::cAudioCDRipper1_Progress, nullptr,
+                                &frmCDRipper::cAudioCDRipper1_TrackDone,
+                                &frmCDRipper::cAudioCDRipper1_Error,
+                                &frmCDRipper::cAudioCDRipper1_Aborted);
 
     // The drive controls below the common settings, the eject switch below the common events.
     makeLabel(TabSettings, QStringLiteral("Audio CD:"), 120, 2880, QStringLiteral("lblAudioCD"));
@@ -69,12 +68,12 @@ frmCDRipper::frmCDRipper(const Shape& shape, QWidget* owner) : frmToolDialog(sha
 
 frmCDRipper::~frmCDRipper()
 {
-    cAudioCDRipper1->Close();
+    m_job->Close();
 }
 
 void frmCDRipper::ReleaseComponents()
 {
-    cAudioCDRipper1->Close();
+    m_job->Close();
 }
 
 void frmCDRipper::FillDevices()
@@ -144,11 +143,8 @@ void frmCDRipper::cmdConvert_Click()
     m_jobFormat = cboTargetFormat->currentText();
     SetDestination();
     CreateSubFolder();
-    m_lCurrentRow = 1;
-    m_bItemFailed = false;
-    m_failedTracks = 0;
+    m_loop.Begin();
     m_markedTracks = m_rows->CountMarkedRows();
-    m_abortRequested = false;
     ShowLogTab();
     g_ltmrSces = 1;
     cAudioCDRipper1->DeviceIndex(cboDevices->currentIndex());
@@ -160,31 +156,24 @@ void frmCDRipper::ConvertTracks()
     const int rows = m_rows->Rows();
     BeginJobPass(rows);
 
-    // Only marked rows are tasks; the end follows from the last task of this pass.
-    bool anyTask = false;
-    BatchJobLoop::TaskResult last = BatchJobLoop::TaskResult::Started;
-    for (int row = m_lCurrentRow; row <= rows; ++row) {
-        m_lCurrentRow = row;
+    // Only marked rows are items; the end follows from the last task of this pass.
+    const auto marked = [this](int row) {
         m_busy.set(true);
-        if (m_rows->image(row, ciInc) != kImageMarked)
-            continue;
-        anyTask = true;
-        last = m_abortRequested ? BatchJobLoop::TaskResult::Stop : ConvertTask(row);
-        if (last == BatchJobLoop::TaskResult::Started)
-            return;
-        if (last == BatchJobLoop::TaskResult::Stop) {
-            Log(QStringLiteral("Aborted."));
-            break;
-        }
-    }
+        return m_rows->image(row, ciInc) == kImageMarked;
+    };
+    const BatchJobLoop::Pass pass = m_loop.Walk(BatchJobLoop::Rows{rows, marked, {}},
+                                                [this](int row) { return ConvertTask(row); });
+    if (pass.end == BatchJobLoop::End::None)
+        return;
+    if (pass.logAborted)
+        Log(QStringLiteral("Aborted."));
     SetIdle(true);
-    if (!anyTask) {
-        // A job that ends without progress would otherwise keep the hourglass.
-        m_busy.set(false);
-        ShowJobDone(rows, m_failedTracks, m_markedTracks);
+    // A job that ends without progress would otherwise keep the hourglass.
+    m_busy.set(false);
+    if (pass.end == BatchJobLoop::End::Done) {
+        ShowJobDone(rows, m_loop.FailedItems(), m_markedTracks);
         DoEndEvents();
     } else {
-        m_busy.set(false);
         ShowJobAborted();
     }
 }
@@ -213,7 +202,7 @@ BatchJobLoop::TaskResult frmCDRipper::ConvertTask(int lRow)
         cAudioCDRipper1->RangeLength(int32_t(item.rangeLength.value_or(0)));
     }
     cAudioCDRipper1->OutputFile(path);
-    cAudioCDRipper1->Rip();
+    m_job->Start();
     return BatchJobLoop::TaskResult::Started;
 }
 
@@ -222,7 +211,7 @@ void frmCDRipper::cAudioCDRipper1_Progress(int32_t percent)
     if (percent < 1)
         return;
     m_busy.set(false);
-    ShowItemPercent(percent, m_lCurrentRow);
+    ShowItemPercent(percent, m_loop.CurrentRow());
     setWindowTitle(ProgressCaption(prgCurrnet, prgTotal));
     g_ltmrCurItemSecs = RoundHalfEven(percent / 100.0 * g_ltmrItemSecs);
 }
@@ -230,17 +219,15 @@ void frmCDRipper::cAudioCDRipper1_Progress(int32_t percent)
 void frmCDRipper::cAudioCDRipper1_TrackDone()
 {
     ShowItemDone();
-    ++m_lCurrentRow;
+    m_loop.ItemDone();
     ConvertTracks();
 }
 
 void frmCDRipper::cAudioCDRipper1_Error(int32_t code, const QString& text)
 {
-    m_bItemFailed = true;
-    ++m_failedTracks;
     ShowItemError(code, text);
     SetIdle(true);
-    ++m_lCurrentRow;
+    m_loop.ItemFailed();
     ConvertTracks();
     m_busy.set(false);
 }
@@ -254,16 +241,7 @@ void frmCDRipper::cAudioCDRipper1_Aborted()
 
 void frmCDRipper::cmdAbort_Click()
 {
-    if (cmdConvert->isEnabled())
-        return;
-    if (!ConfirmAbort())
-        return;
-    if (cAudioCDRipper1->isRipping())
-        cAudioCDRipper1->Abort();
-    else
-        m_abortRequested = true;
-    ShowJobBalloon(QStringLiteral("Aborted."));
-    Timer1->stop();
+    AbortJob(*m_job, m_loop);
 }
 
 void frmCDRipper::DoEndEvents()
@@ -277,14 +255,14 @@ void frmCDRipper::DoEndEvents()
         cAudioCDRipper1->Eject();
     EventsWhenDone after;
     after.chkTurnOffComputer = chkTurnOffComputer->isChecked();
-    input.itemFailed = m_bItemFailed;
+    input.itemFailed = m_loop.ItemFailedFlag();
     ::DoEndEvents(after, input, this, endOfJobActions());
 }
 
 void frmCDRipper::SetID3Tags(int lRow)
 {
     TagTokenContext context;
-    context.trackNumber = cGrid1->SelectedRow();
+    context.trackNumber = m_loop.TrackNumber();
     ApplyRowTags(*cAudioCDRipper1, *m_rows, lRow, context);
 }
 

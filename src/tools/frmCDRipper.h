@@ -3,10 +3,11 @@
 // target format, driven by the ripping component's events, with the drive check, the two bars,
 // the log, the overwrite question, abort, and the eject at the end of a job.
 
-#include "tooldialogs/BatchJobLoop.h"
+#include "jobs/BatchJobLoop.h"
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/frmToolDialog.h"
 
+class ToolJob;
 class cAudioCDRipper;
 class QCheckBox;
 class QComboBox;
@@ -31,8 +32,8 @@ public:
     void SetDestination();
     QString MakeDestFileName(int lRow) const;
 
-    bool ItemFailed() const { return m_bItemFailed; }
-    int CurrentRow() const { return m_lCurrentRow; }
+    bool ItemFailed() const { return m_loop.ItemFailedFlag(); }
+    int CurrentRow() const { return m_loop.CurrentRow(); }
     // The component, for a launcher that adds a disc image as a drive.
     cAudioCDRipper& Ripper() { return *cAudioCDRipper1; }
 
@@ -53,13 +54,10 @@ private:
     QPushButton* cmdOpenCD = nullptr;
     QLabel* lblCDStatus = nullptr;
     QCheckBox* chkOpenCDdrive = nullptr;
-    bool m_bItemFailed = false;
-    // The tracks of this job that failed, of the marked tracks it has.
-    int m_failedTracks = 0;
+    ToolJob* m_job = nullptr;
+    BatchJobLoop m_loop;
+    // The marked tracks of this job: the count its failed tracks are told against.
     int m_markedTracks = 0;
-    int m_lCurrentRow = 1;
-    // An abort confirmed while no track was being ripped: the next marked row is not started.
-    bool m_abortRequested = false;
     BusyPointer m_busy;
     // The pattern and format of the running job, fixed at its start so that every output of one
     // job is named for the format it is written in.

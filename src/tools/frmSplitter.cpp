@@ -34,9 +34,7 @@ public:
     {
         connect(&m_job, &ToolJob::Progress, this, &ToolJob::Progress);
         connect(&m_job, &ToolJob::Notice, this, &ToolJob::Notice);
-        connect(&m_job, &ToolJob::Done, this, &ToolJob::Done);
-        connect(&m_job, &ToolJob::Error, this, &ToolJob::Error);
-        connect(&m_job, &ToolJob::Aborted, this, &ToolJob::Aborted);
+        connect(&m_job, &ToolJob::Ended, this, &ToolJob::Ended);
     }
     int32_t SourceLength(const QString& path) override
     {
@@ -69,13 +67,9 @@ frmSplitter::frmSplitter(const Shape& shape, QWidget* owner, std::unique_ptr<Spl
     cAudioConverter1->setObjectName(QStringLiteral("cAudioConverter1"));
     if (!m_engine)
         m_engine = std::make_unique<ConverterSplitterEngine>(*cAudioConverter1, nullptr);
-    connect(m_engine.get(), &ToolJob::Progress, this,
-            [this](int32_t p) { cAudioConverter1_Progress(p); });
-    connect(m_engine.get(), &ToolJob::Notice, this, [this](const QString& text) { Log(text); });
-    connect(m_engine.get(), &ToolJob::Done, this, [this] { cAudioConverter1_Done(); });
-    connect(m_engine.get(), &ToolJob::Error, this,
-            [this](int32_t code, const QString& text) { cAudioConverter1_Error(code, text); });
-    connect(m_engine.get(), &ToolJob::Aborted, this, [this] { cAudioConverter1_Aborted(); });
+    ConnectToolJob(m_engine.get(), this, &frmSplitter::cAudioConverter1_Progress, &frmSplitter::Log,
+                   &frmSplitter::cAudioConverter1_Done, &frmSplitter::cAudioConverter1_Error,
+                   &frmSplitter::cAudioConverter1_Aborted);
 }
 
 frmSplitter::~frmSplitter()

@@ -3,7 +3,7 @@
 // part, as a range of the source, to its own file of the target format, part after part, driven
 // by the conversion component's events.
 
-#include "tooldialogs/ToolJob.h"
+#include "jobs/ToolJob.h"
 #include "tools/frmBatchTool.h"
 
 #include "tools/SplitParts.h"

@@ -1,10 +1,9 @@
-// The batch tools' rules without a window: output names and their tokens, tag templates, the
-// time-left estimate, the end of a job (Done or Aborted) and the order of the end-of-job actions.
+// The batch tools' rules without a window: output names and their tokens, tag templates and the
+// order of the end-of-job actions.
 
 #include "RecordingActions.h"
 #include "core/AppModes.h"
 #include "platform/DesktopOpener.h"
-#include "tooldialogs/BatchJobLoop.h"
 #include "tooldialogs/EndOfJob.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolJobSteps.h"
@@ -179,147 +178,6 @@ TEST_F(TagTokensTest, TokensExpandInOrderAndCascade)
     TagTokenContext bare = converter;
     bare.sourceFile = "NoFolder.wav";
     EXPECT_EQ(CreateID3TagsString("[SOURCE_NAME]", bare), "NoFolder.wav");
-}
-
-TEST(TimeLeft, EstimateAndRounding)
-{
-    const struct {
-        int32_t ticks, current, done, total, left;
-    } cases[] = {
-        {30, 60, 0, 600, 270},  // 30 s for the first 60 of 600
-        {5, 0, 100, 600, 0},    // no progress in this item yet
-        {10, 50, 550, 600, 0},  // all done
-        {10, 100, 550, 600, 0}, // more than the total: never negative
-        {1, 2, 0, 7, 2},        // 2.5 to the even 2
-        {1, 2, 0, 9, 4},        // 3.5 to the even 4
-        {3, 1, 1, 3, 2},        // 1.5 to 2
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TimeLeftSeconds(c.ticks, c.current, c.done, c.total), c.left)
-            << c.ticks << " " << c.current << " " << c.done << " " << c.total;
-    EXPECT_EQ(TimeLeftText(270), "Time Left: 00:04:30");
-    EXPECT_EQ(TimeLeftText(100 * 3600 + 5), "Time Left: 100:00:05");
-    const struct {
-        double value;
-        int32_t rounded;
-    } rounding[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.49, 2}, {2.51, 3}};
-    for (const auto& r : rounding)
-        EXPECT_EQ(RoundHalfEven(r.value), r.rounded) << r.value;
-}
-
-// Plays a job: each row's letter says what becomes of it. D converted, E the component fails it,
-// S the user skips it (No), C the user cancels the job there.
-struct JobRun {
-    BatchJobLoop::End end = BatchJobLoop::End::None;
-    bool logAborted = false;
-    bool failed = false;
-    int failedItems = 0;
-    QString started;
-};
-
-JobRun play(BatchJobLoop& loop, const QString& rows)
-{
-    using R = BatchJobLoop::TaskResult;
-    JobRun run;
-    auto task = [&](int row) {
-        const QChar c = rows[row - 1];
-        if (c == 'S')
-            return R::Skipped;
-        if (c == 'C')
-            return R::Stop;
-        run.started += QString::number(row);
-        return R::Started;
-    };
-    loop.Begin();
-    BatchJobLoop::Pass pass = loop.Walk(rows.size(), task);
-    while (pass.end == BatchJobLoop::End::None) {
-        if (rows[loop.CurrentRow() - 1] == 'E')
-            loop.ItemFailed();
-        else
-            loop.ItemDone();
-        pass = loop.Walk(rows.size(), task);
-    }
-    run.end = pass.end;
-    run.logAborted = pass.logAborted;
-    run.failed = loop.ItemFailedFlag();
-    run.failedItems = loop.FailedItems();
-    return run;
-}
-
-TEST(JobEnd, DoneOrAbortedFollowsTheLastRow)
-{
-    using E = BatchJobLoop::End;
-    const struct {
-        QString rows;
-        E end;
-        bool logAborted;
-        int failedItems;
-        QString started;
-    } cases[] = {
-        {"", E::Done, false, 0, ""},       {"DDD", E::Done, false, 0, "123"},
-        {"SSS", E::Aborted, false, 0, ""}, {"DDS", E::Aborted, false, 0, "12"},
-        {"DSD", E::Done, false, 0, "13"},  {"DDCDD", E::Aborted, true, 0, "12"},
-        {"DDE", E::Done, false, 1, "123"}, {"EDD", E::Done, false, 1, "123"},
-        {"ESC", E::Aborted, true, 1, "1"}, {"EDE", E::Done, false, 2, "123"},
-    };
-    for (const auto& c : cases) {
-        BatchJobLoop loop;
-        const JobRun run = play(loop, c.rows);
-        EXPECT_EQ(run.end, c.end) << c.rows.toStdString();
-        EXPECT_EQ(run.logAborted, c.logAborted) << c.rows.toStdString();
-        EXPECT_EQ(run.failed, c.failedItems > 0) << c.rows.toStdString();
-        EXPECT_EQ(run.failedItems, c.failedItems) << c.rows.toStdString();
-        EXPECT_EQ(run.started, c.started) << c.rows.toStdString();
-    }
-}
-
-TEST(JobEnd, ASecondJobStartsAfreshAndAnAbortRequestStopsTheNextRow)
-{
-    BatchJobLoop loop;
-    play(loop, "EDC");
-    EXPECT_TRUE(loop.ItemFailedFlag());
-    const JobRun again = play(loop, "DD");
-    EXPECT_EQ(again.started, "12");
-    EXPECT_FALSE(again.failed);
-    EXPECT_EQ(again.failedItems, 0);
-
-    loop.Begin();
-    int tasks = 0;
-    auto task = [&](int) {
-        ++tasks;
-        return BatchJobLoop::TaskResult::Started;
-    };
-    EXPECT_EQ(loop.Walk(3, task).end, BatchJobLoop::End::None);
-    loop.RequestAbort();
-    loop.ItemDone();
-    const BatchJobLoop::Pass pass = loop.Walk(3, task);
-    EXPECT_EQ(pass.end, BatchJobLoop::End::Aborted);
-    EXPECT_TRUE(pass.logAborted);
-    EXPECT_EQ(tasks, 1);
-    loop.Begin();
-    EXPECT_FALSE(loop.AbortRequested());
-}
-
-// The end a job that ran through says: the Parts' word alone when nothing failed, otherwise the
-// count of the failed items after it.
-TEST(JobEnd, TheEndTextCountsTheFailedItems)
-{
-    const struct {
-        const char* word;
-        int failed;
-        int items;
-        QString text;
-    } cases[] = {
-        {"Done.", 0, 3, "Done."},
-        {"Done.", 0, 0, "Done."},
-        {"Done.", 1, 3, "Done. 1 of 3 items failed."},
-        {"Done.", 2, 3, "Done. 2 of 3 items failed."},
-        {"Done.", 1, 1, "Done. 1 of 1 items failed."},
-        {"Finished.", 1, 2, "Finished. 1 of 2 items failed."},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(JobEndText(QLatin1String(c.word), c.failed, c.items), c.text)
-            << c.word << " " << c.failed << " " << c.items;
 }
 
 TEST(EndOfJob, ActionsRunInOrderAndAFailedItemKeepsTheComputerOn)

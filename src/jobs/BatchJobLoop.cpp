@@ -1,4 +1,4 @@
-#include "tooldialogs/BatchJobLoop.h"
+#include "jobs/BatchJobLoop.h"
 
 #include <cmath>
 
@@ -10,15 +10,28 @@ void BatchJobLoop::Begin()
     m_abortRequested = false;
 }
 
-BatchJobLoop::Pass BatchJobLoop::Walk(int rows, const std::function<TaskResult(int row)>& task)
+BatchJobLoop::Pass BatchJobLoop::Walk(const Rows& rows,
+                                      const std::function<TaskResult(int row)>& task)
 {
+    const auto isItem = [&rows](int row) { return !rows.isItem || rows.isItem(row); };
     Pass pass;
     TaskResult last = TaskResult::Started;
-    for (int r = m_lCurrentRow; r <= rows; ++r) {
+    for (int r = m_lCurrentRow; r <= rows.count; ++r) {
         m_lCurrentRow = r;
+        if (!isItem(r))
+            continue;
         last = m_abortRequested ? TaskResult::Stop : task(r);
-        if (last == TaskResult::Started)
+        if (last == TaskResult::Started) {
+            if (rows.ahead && !m_abortRequested) {
+                for (int next = r + 1; next <= rows.count; ++next) {
+                    if (isItem(next)) {
+                        rows.ahead(next);
+                        break;
+                    }
+                }
+            }
             return pass;
+        }
         if (last == TaskResult::Stop) {
             pass.logAborted = true;
             break;

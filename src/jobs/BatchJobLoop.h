@@ -1,8 +1,10 @@
 #pragma once
-// The row loop of a batch tool's job, without the window: the row cursor, the failed items,
-// the abort request and the decision between the "Done." and "Aborted." ends. The window starts
-// each row through its task and feeds the component's end events back; the loop keeps the rows'
-// order, so the rows a component reports always advance one by one from the first.
+// The row loop every batch tool's job runs, without the window: the row cursor (also the item
+// number "[TRACK_NUM]" of a row's tags), the failed items, the abort request and the decision
+// between the "Done." and "Aborted." ends. The window starts each row through its task and feeds
+// its job's end back; the loop keeps the rows' order, so the rows a job reports always advance
+// one by one from the first, and it is the one place that may prepare the next item while one
+// runs.
 
 #include <QString>
 
@@ -19,11 +21,26 @@ public:
         bool logAborted = false; // a stop was asked for: the log says "Aborted."
     };
 
+    // The rows of a job beyond their count.
+    struct Rows {
+        int count = 0;
+        // The rows that are items of the job (the ripper's marked tracks); every row when empty.
+        // Other rows are passed over without a task.
+        std::function<bool(int row)> isItem;
+        // Called right after a row started with the next item row, unless an abort was asked:
+        // the one place where the item after the running one may be prepared.
+        std::function<void(int row)> ahead;
+    };
+
     // A new job over the dialog's rows: cursor on row 1, no failed item, no abort asked.
     void Begin();
-    // Walks the rows from the cursor to the last, starting each through task, until one starts
-    // or stops. The end follows from the last task of this pass (Done when it made none).
-    Pass Walk(int rows, const std::function<TaskResult(int row)>& task);
+    // Walks the rows from the cursor to the last, starting each item through task, until one
+    // starts or stops. The end follows from the last task of this pass (Done when it made none).
+    Pass Walk(const Rows& rows, const std::function<TaskResult(int row)>& task);
+    Pass Walk(int rows, const std::function<TaskResult(int row)>& task)
+    {
+        return Walk(Rows{rows, {}, {}}, task);
+    }
     // The component's end events for the row under the cursor.
     void ItemDone() { ++m_lCurrentRow; }
     void ItemFailed()
@@ -37,6 +54,8 @@ public:
     bool AbortRequested() const { return m_abortRequested; }
 
     int CurrentRow() const { return m_lCurrentRow; }
+    // "[TRACK_NUM]" of the row under the cursor: its row number in the job's list.
+    int TrackNumber() const { return m_lCurrentRow; }
     bool ItemFailedFlag() const { return m_bItemFailed; }
     // The items of this job that ended with an error.
     int FailedItems() const { return m_failedItems; }

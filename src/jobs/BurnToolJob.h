@@ -1,0 +1,68 @@
+#pragma once
+// One burn job behind both data CD engines: whichever engine writes the disc, the window hears
+// the same stages and one Ended with the burn's result (Done; Aborted with the cancel's code and
+// text; Error with the engine's code and text), and reads the image file a burn on the image
+// drive wrote. The engines report after Burn returns, so their reports are handed on directly.
+
+#include "jobs/ToolJob.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class cAudioDataBurner;
+class cBurner;
+
+class BurnToolJob : public ToolJob {
+    Q_OBJECT
+public:
+    using ToolJob::ToolJob;
+    // The file the last burn on the image drive wrote; empty after any other burn.
+    virtual QString ImageFile() const = 0;
+
+signals:
+    // The engine took the request and looks for its drive (the second engine only).
+    void Preparing();
+    // What the image will hold, then each file as it goes in (the second engine only).
+    void FileCount(int32_t files, int32_t folders);
+    void AddingFile(const QString& path);
+    // The drive began to write; Progress follows in percents of the whole burn.
+    void Writing();
+    // The session is being closed.
+    void Closing();
+};
+
+// The first engine: the drive by its letter, at a speed.
+class DataBurnerJob : public BurnToolJob {
+    Q_OBJECT
+public:
+    DataBurnerJob(cAudioDataBurner& burner, QObject* parent = nullptr);
+    void SetDrive(const QString& letter, int32_t speed);
+    void Start() override;
+    void Abort() override;
+    bool isRunning() const override;
+    void Close() override;
+    QString ImageFile() const override;
+
+private:
+    cAudioDataBurner& m_burner;
+    QString m_letter;
+    int32_t m_speed = 0;
+};
+
+// The second engine: the drive by its place in the engine's list.
+class BurnerJob : public BurnToolJob {
+    Q_OBJECT
+public:
+    BurnerJob(cBurner& burner, QObject* parent = nullptr);
+    void SetDrive(int32_t index) { m_index = index; }
+    void Start() override;
+    void Abort() override;
+    bool isRunning() const override;
+    void Close() override;
+    QString ImageFile() const override;
+
+private:
+    cBurner& m_burner;
+    int32_t m_index = -1;
+};
