@@ -144,7 +144,12 @@ TEST_F(AudioEditorWindow, SaveAsWritesTheSelectionAndKeepsTheWindowOpen)
     w().cAudioEditor1->setSelection(4000, 12000); // 500 ms to 1500 ms
     const QString out = file("part.wav");
     presenter().fileAnswers.push_back({false, {out}, 0});
+    QSignalSpy saved(w().cAudioEditor1, &cAudioEditor::SaveDone);
     w().toolbarButton("Save Selection")->trigger();
+    // The buttons wait for the save, which runs in the background.
+    EXPECT_FALSE(w().cmdAddSelection->isEnabled());
+    EXPECT_FALSE(w().toolbarButton("Save Selection")->isEnabled());
+    ASSERT_TRUE(saved.wait(30000));
     ASSERT_EQ(presenter().fileRequests.size(), 1);
     EXPECT_EQ(presenter().fileRequests[0].title, "Save Selection As");
     EXPECT_EQ(audiotest::decodedSamples(out), 8000);
@@ -190,6 +195,7 @@ TEST_F(AudioEditorWindow, AddSelectionRefusesMissingAndEmptyFilesAndAddsAGoodOne
     presenter().fileAnswers.push_back({false, {out}, 0});
     QSignalSpy finished(&w(), &QDialog::finished);
     QTest::mouseClick(w().cmdAddSelection, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(m_list.added, QStringList{out});
     // No selection made: 0 ms to the whole seconds of the length.
     EXPECT_EQ(audiotest::decodedSamples(out), 16000);
@@ -209,6 +215,7 @@ TEST_F(AudioEditorWindow, AddSelectionToAListThatTakesNoFileSaysWhyAndKeepsTheFi
     presenter().fileAnswers.push_back({false, {out}, 0});
     QSignalSpy finished(&w(), &QDialog::finished);
     QTest::mouseClick(w().cmdAddSelection, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(30000));
 
     EXPECT_TRUE(m_list.added.isEmpty());
     EXPECT_EQ(audiotest::decodedSamples(out), 16000);
