@@ -15,6 +15,7 @@
 #include "audio_support.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -226,6 +227,32 @@ TEST_F(AudioEditorWindow, AddSelectionToAListThatTakesNoFileSaysWhyAndKeepsTheFi
     EXPECT_EQ(presenter().messages[0].buttons(), platform::vbOKOnly);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(w().isVisible());
+}
+
+// "Add Selection" goes on when its save ends; Exit while it saves aborts the save, and the window,
+// closed, adds nothing and asks nothing when the save's end comes.
+TEST_F(AudioEditorWindow, ExitWhileAddSelectionSavesAddsNothing)
+{
+    const QString path = audiotest::makeTone(file("long.wav"), 180, 44100, 2);
+    ASSERT_FALSE(path.isEmpty());
+    w().SetWavFile(path);
+    QSignalSpy info(w().cAudioEditor1, &cAudioEditor::FileInfo);
+    w().LoadFile(path);
+    ASSERT_TRUE(info.wait(30000));
+    w().show();
+    const QString out = file("aborted.wav");
+    presenter().fileAnswers.push_back({false, {out}, 0});
+    QSignalSpy finished(&w(), &QDialog::finished);
+    QSignalSpy stopped(w().cAudioEditor1, &cAudioEditor::SaveStopped);
+    QTest::mouseClick(w().cmdAddSelection, Qt::LeftButton);
+    EXPECT_TRUE(finished.isEmpty());
+    QTest::mouseClick(w().cmdExit, Qt::LeftButton);
+    ASSERT_TRUE(stopped.wait(30000));
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
+    EXPECT_TRUE(m_list.added.isEmpty());
+    EXPECT_TRUE(presenter().messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 TEST_F(AudioEditorWindow, PlayDisablesItsButtonUntilPlayingEnds)
