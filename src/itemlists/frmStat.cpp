@@ -6,7 +6,6 @@
 #include "platform/Presenter.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,6 +30,7 @@ frmStat::frmStat(QWidget* owner) : QDialog(owner)
     layout->addWidget(cmdCancel, 0, Qt::AlignRight);
     connect(cmdCancel, &QPushButton::clicked, this, &frmStat::cmdCancel_Click);
     connect(&m_watcher, &QFutureWatcherBase::resultsReadyAt, this, &frmStat::takeReadyResults);
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &frmStat::finishAdding);
 }
 
 frmStat::~frmStat()
@@ -57,8 +57,8 @@ void frmStat::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-int frmStat::AddFilesToList(const QStringList& paths, ItemsListModel& grid, bool tagsFromFile,
-                            const AudioTags& defaultTags)
+void frmStat::AddFilesToList(const QStringList& paths, ItemsListModel& grid, bool tagsFromFile,
+                             const AudioTags& defaultTags)
 {
     m_grid = &grid;
     m_next = 0;
@@ -68,15 +68,20 @@ int frmStat::AddFilesToList(const QStringList& paths, ItemsListModel& grid, bool
     cProgressBar1->setValue(1);
     setWindowModality(Qt::NonModal);
     show();
-    if (!m_cancelled && !paths.isEmpty()) {
-        QEventLoop loop;
-        connect(&m_watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-        m_watcher.setFuture(AddFilesToListAsync(paths, tagsFromFile, defaultTags));
-        if (!m_watcher.isFinished())
-            loop.exec();
-        m_watcher.waitForFinished();
-        takeReadyResults();
+    if (m_cancelled || paths.isEmpty()) {
+        // Nothing to measure: the end comes from the event loop, as after any add.
+        QMetaObject::invokeMethod(this, &frmStat::finishAdding, Qt::QueuedConnection);
+        return;
     }
+    m_watcher.setFuture(AddFilesToListAsync(paths, tagsFromFile, defaultTags));
+}
+
+void frmStat::finishAdding()
+{
+    if (!m_grid)
+        return;
+    m_watcher.waitForFinished();
+    takeReadyResults();
     m_cancelled = true;
     hide();
     m_grid = nullptr;
@@ -85,7 +90,7 @@ int frmStat::AddFilesToList(const QStringList& paths, ItemsListModel& grid, bool
         platform::MsgBox(RefusedFilesSummary(m_refused), platform::vbInformation, AppTitle(),
                          parentWidget());
     m_refused.clear();
-    return m_added;
+    emit Finished(m_added);
 }
 
 void frmStat::takeReadyResults()

@@ -24,21 +24,29 @@ public:
     ~frmStat() override;
 
     void Form_Load();
-    // Shows the window in front of its owner until every path is handled or the user cancels;
-    // returns the number of rows appended. Rows added before a cancel stay.
-    int AddFilesToList(const QStringList& paths, ItemsListModel& grid, bool tagsFromFile,
-                       const AudioTags& defaultTags);
+    // Shows the window in front of its owner and starts adding; returns at once. When every
+    // path is handled or the user has cancelled, the window hides, the message of refused files
+    // is shown, and Finished follows. Rows added before a cancel stay.
+    void AddFilesToList(const QStringList& paths, ItemsListModel& grid, bool tagsFromFile,
+                        const AudioTags& defaultTags);
+    // From AddFilesToList until its Finished.
+    bool isAdding() const { return m_grid != nullptr; }
     void cmdCancel_Click();
 
     QLabel* lblStat = nullptr;
     QProgressBar* cProgressBar1 = nullptr;
     QPushButton* cmdCancel = nullptr;
 
+signals:
+    // The add has ended, with the number of rows appended.
+    void Finished(int added);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void takeReadyResults();
+    void finishAdding();
 
     QFutureWatcher<AddFileResult> m_watcher;
     ItemsListModel* m_grid = nullptr;

@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -571,10 +572,22 @@ bool frmMain::WaitForListShown(const QStringList& paths)
     return true;
 }
 
+namespace {
+
+// An add-files window of the main window is still adding.
+bool AddingFiles(const QWidget* main)
+{
+    const QList<frmStat*> all = main->findChildren<frmStat*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(all.begin(), all.end(), [](const frmStat* s) { return s->isAdding(); });
+}
+
+} // namespace
+
 void frmMain::RunPendingAdds()
 {
-    // One at a time, in the order they came: each may open a dialog or a message.
-    while (!m_pendingAdds.isEmpty() && ListRowsShown()) {
+    // One at a time, in the order they came: each may open a dialog or a message, and an add of
+    // files runs on until its end, which comes back here.
+    while (!m_pendingAdds.isEmpty() && ListRowsShown() && !AddingFiles(this)) {
         const QStringList paths = m_pendingAdds.takeFirst();
         if (paths.isEmpty())
             AddFiles();
@@ -603,22 +616,30 @@ void frmMain::AddFiles()
 
 void frmMain::AddPathsToList(const QStringList& paths)
 {
-    {
-        frmStat stat(this);
-        stat.Form_Load();
-        stat.AddFilesToList(paths, *m_items, g_bCopyID3FromSource, DefaultTags());
+    // One add at a time: files that come while one runs wait for it, in their order.
+    if (AddingFiles(this)) {
+        if (!paths.isEmpty())
+            m_pendingAdds += paths;
+        return;
     }
-    if (m_items->Rows() > 0) {
-        cGrid1->SelectedRow(g_bSelectTheLastItem ? m_items->Rows() : 1);
-        GetFileInfoToGridInfo();
-        cGrid1->SelectedCol(2);
-        picEmptyMsg->hide();
-        cStatusBar1->PanelText(QStringLiteral("Main"), QStringLiteral("Ready."));
-    } else {
-        ShowEmptyState();
-    }
-    SaveGridToFile();
-    DisplayGridInfoStatusBar();
+    auto* stat = new frmStat(this);
+    stat->Form_Load();
+    connect(stat, &frmStat::Finished, this, [this, stat] {
+        stat->deleteLater();
+        if (m_items->Rows() > 0) {
+            cGrid1->SelectedRow(g_bSelectTheLastItem ? m_items->Rows() : 1);
+            GetFileInfoToGridInfo();
+            cGrid1->SelectedCol(2);
+            picEmptyMsg->hide();
+            cStatusBar1->PanelText(QStringLiteral("Main"), QStringLiteral("Ready."));
+        } else {
+            ShowEmptyState();
+        }
+        SaveGridToFile();
+        DisplayGridInfoStatusBar();
+        RunPendingAdds();
+    });
+    stat->AddFilesToList(paths, *m_items, g_bCopyID3FromSource, DefaultTags());
 }
 
 // --- clearing and removing ---

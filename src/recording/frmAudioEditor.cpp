@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -91,6 +92,20 @@ void frmAudioEditor::Form_Load()
     // maximise it.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    addTitle(layout);
+    addWaveform(layout);
+    addToolbar(layout);
+    addFrames(layout);
+    addProgressAndButtons(layout);
+    settingsui::applyBackColor(this, {fraInfo, fraPosition, picList});
+    settingsui::applySkinPictures({}, picTitle);
+    settingsui::applyWindowSkinPicture(this);
+
+    connectEditor();
+}
+
+void frmAudioEditor::addTitle(QVBoxLayout* layout)
+{
     picTitle = named(new QFrame(this), QStringLiteral("picTitle"));
     picTitle->setAutoFillBackground(true);
     auto* titleRow = new QHBoxLayout(picTitle);
@@ -103,7 +118,10 @@ void frmAudioEditor::Form_Load()
     layout->addWidget(picTitle);
     settingsui::paint(picTitle, QPalette::Window, g_lAppColor);
     settingsui::paint(lblTitle, QPalette::WindowText, g_lTextColor);
+}
 
+void frmAudioEditor::addWaveform(QVBoxLayout* layout)
+{
     // Never shown: the analysed file is chosen by the opener only.
     txtWavFile = named(new QLineEdit(this), QStringLiteral("txtWavFile"));
     txtWavFile->setAccessibleName(QStringLiteral("WAV file"));
@@ -115,7 +133,10 @@ void frmAudioEditor::Form_Load()
     cAudioEditor1->setDisplayColor2(VbColorToQColor(g_lAppColor));
     cAudioEditor1->setDisplayColor1(VbColorToQColor(g_lAppColor));
     layout->addWidget(cAudioEditor1, 1);
+}
 
+void frmAudioEditor::addToolbar(QVBoxLayout* layout)
+{
     picList = named(new QFrame(this), QStringLiteral("picList"));
     auto* listRow = new QHBoxLayout(picList);
     listRow->setContentsMargins(0, 0, 0, 0);
@@ -153,7 +174,10 @@ void frmAudioEditor::Form_Load()
         more->setAccessibleName(QStringLiteral("More buttons"));
     listRow->addWidget(tlbrList);
     layout->addWidget(picList);
+}
 
+void frmAudioEditor::addFrames(QVBoxLayout* layout)
+{
     auto* frames = new QHBoxLayout;
     fraInfo =
         named(new QGroupBox(QStringLiteral("File Information"), this), QStringLiteral("fraInfo"));
@@ -182,7 +206,10 @@ void frmAudioEditor::Form_Load()
     frames->addWidget(fraInfo);
     frames->addWidget(fraPosition);
     layout->addLayout(frames);
+}
 
+void frmAudioEditor::addProgressAndButtons(QVBoxLayout* layout)
+{
     prgCurrnet = named(new QProgressBar(this), QStringLiteral("prgCurrnet"));
     prgCurrnet->setRange(0, 100);
     prgCurrnet->setValue(0);
@@ -204,11 +231,10 @@ void frmAudioEditor::Form_Load()
     connect(cmdAddSelection, &QPushButton::clicked, this, &frmAudioEditor::cmdAddSelection_Click);
     connect(cmdAbort, &QPushButton::clicked, this, &frmAudioEditor::cmdAbort_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmAudioEditor::cmdExit_Click);
+}
 
-    settingsui::applyBackColor(this, {fraInfo, fraPosition, picList});
-    settingsui::applySkinPictures({}, picTitle);
-    settingsui::applyWindowSkinPicture(this);
-
+void frmAudioEditor::connectEditor()
+{
     connect(cAudioEditor1, &cAudioEditor::FileInfo, this, &frmAudioEditor::cAudioEditor1_FileInfo);
     connect(cAudioEditor1, &cAudioEditor::SelectionChanged, this,
             &frmAudioEditor::cAudioEditor1_SelectionChanged);
@@ -226,6 +252,8 @@ void frmAudioEditor::Form_Unload()
     if (m_bUnloaded)
         return;
     m_bUnloaded = true;
+    // A save still running ends after the window has gone: nothing is added then.
+    m_addWhenSaved = false;
     cAudioEditor1->Close();
 }
 
@@ -304,13 +332,28 @@ QString frmAudioEditor::SaveSelectionAs()
             cAudioEditor1->setSelLength(end - start);
     }
     setSaveEnabled(false);
+    m_savingTo = path;
     cAudioEditor1->SaveSelection();
     return path;
 }
 
 void frmAudioEditor::cmdAddSelection_Click()
 {
-    const QString saved = SaveSelectionAs();
+    // The file is added once the save has ended, whatever its end; a cancelled save at once.
+    m_addWhenSaved = true;
+    if (SaveSelectionAs().isEmpty() && std::exchange(m_addWhenSaved, false))
+        addSavedSelection(QString());
+}
+
+void frmAudioEditor::saveEnded()
+{
+    setSaveEnabled(true);
+    if (std::exchange(m_addWhenSaved, false))
+        addSavedSelection(m_savingTo);
+}
+
+void frmAudioEditor::addSavedSelection(const QString& saved)
+{
     const QString file = txtWavFile->text();
     const QFileInfo info(file);
     if (file.isEmpty() || !info.isFile()) {
@@ -373,19 +416,21 @@ void frmAudioEditor::cAudioEditor1_Progress(int32_t percent)
 
 void frmAudioEditor::cAudioEditor1_SaveStopped()
 {
-    setSaveEnabled(true);
+    saveEnded();
 }
 
 void frmAudioEditor::cAudioEditor1_SaveDone()
 {
     toolbarButton(QStringLiteral("Play"))->setEnabled(true);
-    setSaveEnabled(true);
+    saveEnded();
 }
 
-void frmAudioEditor::cAudioEditor1_Error(int32_t, const QString&)
+void frmAudioEditor::cAudioEditor1_Error(int32_t code, const QString&)
 {
     // Not shown to the user: the save can simply be tried again.
     cmdAddSelection->setEnabled(true);
+    if (code == cAudioEditor::aeSave && std::exchange(m_addWhenSaved, false))
+        addSavedSelection(m_savingTo);
 }
 
 void frmAudioEditor::cAudioEditor1_PlayEnded()

@@ -17,6 +17,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QToolBar;
+class QVBoxLayout;
 class cAudioEditor;
 
 // "n ms [H:MM:SS]": the seconds in the brackets rounded to the nearest, halves to even.
@@ -78,8 +79,20 @@ public slots:
 
 private:
     void Form_Load();
+    // Form_Load's parts, top to bottom.
+    void addTitle(QVBoxLayout* layout);
+    void addWaveform(QVBoxLayout* layout);
+    void addToolbar(QVBoxLayout* layout);
+    void addFrames(QVBoxLayout* layout);
+    void addProgressAndButtons(QVBoxLayout* layout);
+    void connectEditor();
     void Form_Unload();
     QString SaveSelectionAs();
     void setSaveEnabled(bool enabled);
+    // The end of a save: "Add Selection" goes on with the saved file.
+    void saveEnded();
+    void addSavedSelection(const QString& saved);
     bool m_bUnloaded = false;
+    bool m_addWhenSaved = false; // "Add Selection" waits for its save
+    QString m_savingTo;
 };

@@ -83,7 +83,23 @@ void frmMicRecorder::BuildControls()
     setWindowTitle(QStringLiteral("Audio Recorder"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
+    // One picture for both Stop buttons.
+    const QIcon stopIcon = imgMenu(40);
+    addTitle(layout);
+    addFileAndFormat(layout);
+    addRecorderRow(layout, stopIcon);
+    addPlayerRow(layout, stopIcon);
+    addLogAndButtons(layout);
+    tmrRec = named(new QTimer(this), "tmrRec");
+    tmrRec->setInterval(1000);
+    tmSlider = named(new QTimer(this), "tmSlider");
+    tmSlider->setInterval(100);
+    cWave1 = named(new cWave(this), "cWave1");
+    connectControls();
+}
 
+void frmMicRecorder::addTitle(QVBoxLayout* layout)
+{
     picTitle = named(new QFrame(this), "picTitle");
     picTitle->setAutoFillBackground(true);
     auto* titleRow = new QHBoxLayout(picTitle);
@@ -93,7 +109,10 @@ void frmMicRecorder::BuildControls()
     lblTitle->setFont(titleFont);
     titleRow->addWidget(lblTitle);
     layout->addWidget(picTitle);
+}
 
+void frmMicRecorder::addFileAndFormat(QVBoxLayout* layout)
+{
     auto* grid = new QGridLayout;
     cboDevices = named(new QComboBox(this), "cboDevices");
     grid->addWidget(caption(this, QStringLiteral("Devices:"), cboDevices), 0, 0);
@@ -119,9 +138,11 @@ void frmMicRecorder::BuildControls()
     formats->addWidget(caption(this, QStringLiteral("Channels:"), cboChannels), 2, 0);
     formats->addWidget(cboChannels, 2, 1);
     layout->addLayout(formats);
+}
 
+void frmMicRecorder::addRecorderRow(QVBoxLayout* layout, const QIcon& stopIcon)
+{
     auto* recordRow = new QHBoxLayout;
-    const QIcon stopIcon = imgMenu(40);
     cmdRecord = pictureButton(this, "cmdRecord", LoadIconResource(QStringLiteral("record")),
                               QStringLiteral("Record"));
     cmdStopRec = pictureButton(this, "cmdStopRec", stopIcon, QStringLiteral("Stop"));
@@ -140,7 +161,10 @@ void frmMicRecorder::BuildControls()
     prgMeter->setRange(0, 32767);
     prgMeter->setAccessibleName(QStringLiteral("Input level"));
     layout->addWidget(prgMeter);
+}
 
+void frmMicRecorder::addPlayerRow(QVBoxLayout* layout, const QIcon& stopIcon)
+{
     layout->addWidget(new QLabel(QStringLiteral("Player:"), this));
     auto* playRow = new QHBoxLayout;
     cmdPlay = pictureButton(this, "cmdPlay", imgMenu(55), QStringLiteral("Play"));
@@ -163,7 +187,10 @@ void frmMicRecorder::BuildControls()
     positionRow->addWidget(cSlider1, 1);
     positionRow->addWidget(lbTotalLengthSec);
     layout->addLayout(positionRow);
+}
 
+void frmMicRecorder::addLogAndButtons(QVBoxLayout* layout)
+{
     txtResults = named(new QPlainTextEdit(this), "txtResults");
     txtResults->setReadOnly(true);
     txtResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -180,13 +207,10 @@ void frmMicRecorder::BuildControls()
     buttons->addWidget(cmdAdd);
     buttons->addWidget(cmdExit);
     layout->addLayout(buttons);
+}
 
-    tmrRec = named(new QTimer(this), "tmrRec");
-    tmrRec->setInterval(1000);
-    tmSlider = named(new QTimer(this), "tmSlider");
-    tmSlider->setInterval(100);
-    cWave1 = named(new cWave(this), "cWave1");
-
+void frmMicRecorder::connectControls()
+{
     connect(cmdPath, &QPushButton::clicked, this, &frmMicRecorder::cmdPath_Click);
     connect(cmdRecord, &QToolButton::clicked, this, &frmMicRecorder::cmdRecord_Click);
     connect(cmdStopRec, &QToolButton::clicked, this, &frmMicRecorder::cmdStopRec_Click);

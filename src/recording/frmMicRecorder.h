@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QFrame;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -17,6 +18,7 @@ class QPushButton;
 class QSlider;
 class QTimer;
 class QToolButton;
+class QVBoxLayout;
 
 class frmMicRecorder : public QDialog {
     Q_OBJECT
@@ -82,6 +84,13 @@ public:
 
 private:
     void BuildControls();
+    // BuildControls' parts, top to bottom.
+    void addTitle(QVBoxLayout* layout);
+    void addFileAndFormat(QVBoxLayout* layout);
+    void addRecorderRow(QVBoxLayout* layout, const QIcon& stopIcon);
+    void addPlayerRow(QVBoxLayout* layout, const QIcon& stopIcon);
+    void addLogAndButtons(QVBoxLayout* layout);
+    void connectControls();
     // "The file ... is already exists, overwrite it?"; true on Yes.
     bool AskOverwrite(const QString& path);
     // One log line: the time of day and the event text, which begins with ": ".

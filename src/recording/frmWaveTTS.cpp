@@ -35,6 +35,8 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString kSection = QStringLiteral("TTS");
@@ -244,6 +246,7 @@ void frmWaveTTS::BuildControls()
     connect(cWaveTTS1, &cWaveTTS::FormatFound, this, &frmWaveTTS::cWaveTTS1_FormatFound);
     connect(cWaveTTS1, &cWaveTTS::WordPosition, this, &frmWaveTTS::cWaveTTS1_WordPosition);
     connect(cWaveTTS1, &cWaveTTS::SpeakDone, this, &frmWaveTTS::cWaveTTS1_SpeakDone);
+    connect(cWaveTTS1, &cWaveTTS::FileDone, this, &frmWaveTTS::cWaveTTS1_FileDone);
     resize(480, 420);
 }
 
@@ -341,7 +344,7 @@ QString frmWaveTTS::TempWavePath() const
     return platform::DataFolder() + QStringLiteral("/tmptts.wav");
 }
 
-bool frmWaveTTS::SpeakToWaveFile(const QString& path)
+void frmWaveTTS::SpeakToWaveFile(const QString& path, std::function<void(bool)> then)
 {
     cWaveTTS1->AudioOutput(cboAudioOutputs->currentIndex());
     cWaveTTS1->Voice(cboVoices->currentIndex());
@@ -354,15 +357,37 @@ bool frmWaveTTS::SpeakToWaveFile(const QString& path)
     // The file of an earlier run must never pass for this one's.
     QFile::remove(path);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const int32_t result = cWaveTTS1->SpeakToFile(txtSpeak->toPlainText(), path);
-    return result == cWaveTTS::stfDone && QFileInfo(path).size() > kWaveHeaderBytes;
+    // The commands wait for the file and what follows it: one file at a time.
+    setFileCommandsEnabled(false);
+    m_afterFile = [this, path, then = std::move(then)](int32_t result) {
+        then(result == cWaveTTS::stfDone && QFileInfo(path).size() > kWaveHeaderBytes);
+        setFileCommandsEnabled(true);
+    };
+    cWaveTTS1->SpeakToFile(txtSpeak->toPlainText(), path);
 }
 
-bool frmWaveTTS::SpeakAndConvert(const QString& destination)
+void frmWaveTTS::cWaveTTS1_FileDone(int32_t result)
+{
+    if (std::function<void(int32_t)> after = std::exchange(m_afterFile, nullptr))
+        after(result);
+}
+
+void frmWaveTTS::setFileCommandsEnabled(bool enabled)
+{
+    for (QPushButton* b : {cmdSay, cmdSaveAs, cmdAdd})
+        b->setEnabled(enabled);
+}
+
+void frmWaveTTS::SpeakAndConvert(const QString& destination, std::function<void(bool)> then)
 {
     const QString wave = TempWavePath();
-    if (!SpeakToWaveFile(wave))
-        return false;
+    SpeakToWaveFile(wave, [this, wave, destination, then = std::move(then)](bool spoken) {
+        then(spoken && ConvertSpeech(wave, destination));
+    });
+}
+
+bool frmWaveTTS::ConvertSpeech(const QString& wave, const QString& destination)
+{
     setCursor(Qt::WaitCursor);
     auto converter = std::make_unique<frmAudioEditorProc>(this);
     converter->g_sConvertToTarget = cboTargetFormat->currentText();
@@ -385,7 +410,7 @@ void frmWaveTTS::cmdSaveAs_Click()
     const FileDialogResult chosen = ShowSaveDialog(this, QString(), true);
     if (chosen.bCancelled)
         return;
-    SpeakAndConvert(chosen.sNames.value(1));
+    SpeakAndConvert(chosen.sNames.value(1), [](bool) {});
 }
 
 QString frmWaveTTS::GetExt() const
@@ -409,9 +434,11 @@ void frmWaveTTS::cmdAdd_Click()
     const QString path = platform::DataFolder() + QLatin1Char('/') + name;
     // A list that takes no file says why; the window closes all the same and the file stays in
     // the program folder.
-    if (SpeakAndConvert(path))
-        AddToCurrentList(path, this);
-    close();
+    SpeakAndConvert(path, [this, path](bool made) {
+        if (made)
+            AddToCurrentList(path, this);
+        close();
+    });
 }
 
 void frmWaveTTS::cmdEditTargetFormat_Click()
@@ -462,6 +489,9 @@ void frmWaveTTS::Form_Unload()
     if (m_bUnloaded)
         return;
     m_bUnloaded = true;
+    // A file still being spoken is dropped with its follow-up (no conversion, no add).
+    m_afterFile = nullptr;
+    setFileCommandsEnabled(true);
     cWaveTTS1->Close();
     platform::SaveSetting(g_sProductName, kSection, QStringLiteral("Format"),
                           cboFormats->currentText());

@@ -52,6 +52,7 @@ public:
     void cWaveTTS1_FormatFound(const QString& name, int32_t id);
     void cWaveTTS1_WordPosition(int32_t position, int32_t length);
     void cWaveTTS1_SpeakDone();
+    void cWaveTTS1_FileDone(int32_t result);
 
     // For this window's cboTargetFormat.
     QString GetExt() const;
@@ -91,12 +92,15 @@ private:
     void Form_Unload();
     void FillVoices();
     void FillAudioOutputs();
-    // Speaks the text into a WAV file at rate 0 and volume 100; false when no usable file was
-    // made.
-    bool SpeakToWaveFile(const QString& path);
+    // Speaks the text into a WAV file at rate 0 and volume 100, then calls `then` with false
+    // when no usable file was made. Say, Save As and Add wait until `then` has returned.
+    void SpeakToWaveFile(const QString& path, std::function<void(bool)> then);
     // Speaks into "tmptts.wav" and converts that into `destination` in the chosen target format;
-    // true only when the converted file was made.
-    bool SpeakAndConvert(const QString& destination);
+    // `then` gets true only when the converted file was made.
+    void SpeakAndConvert(const QString& destination, std::function<void(bool)> then);
+    bool ConvertSpeech(const QString& wave, const QString& destination);
+    void setFileCommandsEnabled(bool enabled);
     QString TempWavePath() const;
     bool m_bUnloaded = false;
+    std::function<void(int32_t)> m_afterFile; // what follows the file being spoken
 };

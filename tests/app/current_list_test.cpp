@@ -11,6 +11,7 @@
 #include "itemlists/CurrentListServices.h"
 #include "itemlists/ItemsListFile.h"
 #include "itemlists/ItemsListModel.h"
+#include "itemlists/frmStat.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Folders.h"
 
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,16 @@ QVector<ListItem> listRecords(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? ParseItemsList(f.readAll()).records : QVector<ListItem>();
+}
+
+// Files are added in the background behind the main window's add-files window, until its end.
+void waitForAdds()
+{
+    const auto adding = [] {
+        const QList<frmStat*> all = g_frmMain->findChildren<frmStat*>();
+        return std::any_of(all.begin(), all.end(), [](frmStat* s) { return s->isAdding(); });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !adding(); }, 60000));
 }
 
 TEST_F(CurrentListTest, AFileGoesIntoTheListShownAndIsSaved)
@@ -63,6 +76,7 @@ TEST_F(CurrentListTest, AFileGoesIntoTheListShownAndIsSaved)
 
     EXPECT_EQ(current->RefusalText(), QString());
     EXPECT_TRUE(current->AddFilesToList({wav}));
+    waitForAdds();
     ASSERT_EQ(g_frmMain->m_items->Rows(), 1);
     EXPECT_EQ(g_frmMain->m_items->item(1).text(ciFile), wav);
     const QVector<ListItem> saved = listRecords(listPath);
@@ -74,6 +88,7 @@ TEST_F(CurrentListTest, AFileGoesIntoTheListShownAndIsSaved)
     ASSERT_TRUE(g_frmMain->IsLoadingList());
     EXPECT_TRUE(current->AddFilesToList({wav}));
     ASSERT_TRUE(QTest::qWaitFor([] { return g_frmMain->m_items->Rows() == 2; }, 10000));
+    waitForAdds();
     EXPECT_EQ(listRecords(listPath).size(), 2);
 
     // On the tree's root there is no list to take the file.
@@ -107,6 +122,7 @@ TEST_F(CurrentListTest, AListsFolderWithoutAListGetsANewOneAtStartUp)
                                                         wav, "synth", "1", "sine", "440"}),
               0);
     EXPECT_TRUE(currentListServices()->AddFilesToList({wav}));
+    waitForAdds();
     EXPECT_EQ(listRecords(made).size(), 1);
 }
 

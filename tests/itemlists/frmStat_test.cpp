@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -69,6 +70,20 @@ protected:
 
 // Added files enter in order; at the end one message names every file that could not be added
 // and why, while folders and files of other formats stay out without a word.
+// Starts the add, which returns at once with the window shown, and waits for its end: the count
+// of rows it reports.
+int addAndWait(frmStat& stat, const QStringList& paths, ItemsListModel& rows, const AudioTags& tags)
+{
+    QSignalSpy finished(&stat, &frmStat::Finished);
+    stat.AddFilesToList(paths, rows, false, tags);
+    EXPECT_TRUE(stat.isVisible());
+    EXPECT_TRUE(stat.isAdding());
+    if (!finished.wait(60000) || finished.size() != 1)
+        return -1;
+    EXPECT_FALSE(stat.isAdding());
+    return finished.at(0).at(0).toInt();
+}
+
 TEST_F(StatTest, AddsAudioRowsInOrderAndSaysOnceWhatCannotBeAdded)
 {
     writeWave(file("one.wav"), 2);
@@ -91,10 +106,11 @@ TEST_F(StatTest, AddsAudioRowsInOrderAndSaysOnceWhatCannotBeAdded)
     stat.Form_Load();
     AudioTags tags;
     tags.sArtist = "[PROG_NAME]";
-    const int added = stat.AddFilesToList(
-        {file("one.wav"), file("text.mp3"), file("Two \"#%\".WAV"), file("folder.mp3"),
-         file("empty.wav"), file("cover.jpg"), file("gone.wav"), file("three.wav")},
-        rows, false, tags);
+    const int added =
+        addAndWait(stat,
+                   {file("one.wav"), file("text.mp3"), file("Two \"#%\".WAV"), file("folder.mp3"),
+                    file("empty.wav"), file("cover.jpg"), file("gone.wav"), file("three.wav")},
+                   rows, tags);
 
     EXPECT_EQ(added, 3);
     // An item name holds no quotes; the path keeps them.
@@ -135,7 +151,7 @@ TEST_F(StatTest, CancelStopsBeforeTheNextFile)
         if (rows.Rows() == 2)
             QTest::mouseClick(stat.cmdCancel, Qt::LeftButton);
     });
-    EXPECT_EQ(stat.AddFilesToList(paths, rows, false, AudioTags()), 2);
+    EXPECT_EQ(addAndWait(stat, paths, rows, AudioTags()), 2);
     EXPECT_EQ(names(rows), QStringList({"t0.wav", "t1.wav"}));
 }
 

@@ -133,6 +133,7 @@ protected:
         QApplication::sendEvent(target, &move);
         QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(target, &event);
+        waitForAdds();
     }
     // Runs a command that goes through the remove timer and waits for that timer.
     void runDeferred(const char* key)

@@ -10,6 +10,7 @@
 #include "components/cPopupMenu.h"
 #include "components/cStatusBar.h"
 #include "components/cToolbar.h"
+#include "itemlists/frmStat.h"
 #include "mainwindow/frmMain.h"
 #include "platform/DesktopOpener.h"
 #include "settings/SettingsValues.h"
@@ -25,6 +26,8 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include <QLabel>
 #include <QMenu>
@@ -172,6 +175,17 @@ bool MainWindowTest::onTopChecked()
 void MainWindowTest::run(const char* key)
 {
     main->RunCommand(QString::fromLatin1(key));
+    waitForAdds();
+}
+
+void MainWindowTest::waitForAdds()
+{
+    // Files are added in the background behind the add-files window, until its end.
+    const auto adding = [this] {
+        const QList<frmStat*> all = main->findChildren<frmStat*>();
+        return std::any_of(all.begin(), all.end(), [](frmStat* s) { return s->isAdding(); });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !adding(); }, 60000));
 }
 
 void MainWindowTest::click(const char* toolbarName, const char* key)

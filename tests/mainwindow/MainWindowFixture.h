@@ -64,7 +64,9 @@ protected:
     cPopupMenu& menu();
     bool onTop() const;
     bool onTopChecked();
+    // Runs a command; an add of files it starts has ended when this returns.
     void run(const char* key);
+    void waitForAdds();
     // Widgets found by object name: a click on the body of the button with that key on the
     // toolbar of that name, and a click on the status panel of that key.
     void click(const char* toolbarName, const char* key);

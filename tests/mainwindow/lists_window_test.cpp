@@ -17,6 +17,7 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListNodes.h"
 #include "itemlists/frmDirProperties.h"
+#include "itemlists/frmStat.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Presenter.h"
 #include "settings/SettingsValues.h"
@@ -37,6 +38,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <utility>
 
 using liststest::fileOf;
 using liststest::record;
@@ -227,6 +231,47 @@ TEST_F(ListsWindowTest, FilesThatArriveWhileTheListIsReadAreAddedOnceItIsShown)
     saved << added(dropped, "dropped.wav") << added(chosen, "chosen.wav")
           << added(recorded, "recorded.wav");
     EXPECT_EQ(liststest::readAll(listFile()), fileOf(saved));
+}
+
+// Files dropped while an add is still running wait for it: one add-files window at a time, and the
+// rows enter in the order the files came.
+TEST_F(ListsWindowTest, FilesDroppedDuringAnAddFollowItsFiles)
+{
+    liststest::writeAll(listFile(), "\r\n");
+    openList();
+    QStringList first;
+    QStringList names;
+    for (int i = 0; i < 12; ++i) {
+        first << tone(QString("f%1.wav").arg(i), 0.5);
+        names << QString("f%1.wav").arg(i);
+    }
+    const QString later = tone("later.wav", 0.5);
+    int mostShown = 0;
+    const auto countShown = [&] {
+        int shown = 0;
+        for (QWidget* w : main->findChildren<frmStat*>())
+            shown += w->isVisible();
+        mostShown = std::max(mostShown, shown);
+    };
+    // The second drop comes while the first add has its first row and goes on.
+    bool dropped = false;
+    QObject::connect(&rows(), &QAbstractItemModel::rowsInserted, main, [&] {
+        countShown();
+        if (!std::exchange(dropped, true))
+            main->cGrid1_OLEDragDrop({later});
+        countShown();
+    });
+    main->cGrid1_OLEDragDrop(first);
+    waitForAdds();
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(mostShown, 1);
+    EXPECT_EQ(column(ciItemName), names + QStringList{"later.wav"});
+    QStringList saved;
+    for (int i = 0; i < 12; ++i)
+        saved << added(first[i], names[i]);
+    saved << added(later, "later.wav");
+    EXPECT_EQ(liststest::readAll(listFile()), fileOf(saved));
+    EXPECT_TRUE(messageTexts().isEmpty());
 }
 
 // A lists folder with files but no list, at start-up or chosen in Options: a new, empty list is

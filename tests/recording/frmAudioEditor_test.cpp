@@ -15,6 +15,7 @@
 #include "audio_support.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -144,7 +145,12 @@ TEST_F(AudioEditorWindow, SaveAsWritesTheSelectionAndKeepsTheWindowOpen)
     w().cAudioEditor1->setSelection(4000, 12000); // 500 ms to 1500 ms
     const QString out = file("part.wav");
     presenter().fileAnswers.push_back({false, {out}, 0});
+    QSignalSpy saved(w().cAudioEditor1, &cAudioEditor::SaveDone);
     w().toolbarButton("Save Selection")->trigger();
+    // The buttons wait for the save, which runs in the background.
+    EXPECT_FALSE(w().cmdAddSelection->isEnabled());
+    EXPECT_FALSE(w().toolbarButton("Save Selection")->isEnabled());
+    ASSERT_TRUE(saved.wait(30000));
     ASSERT_EQ(presenter().fileRequests.size(), 1);
     EXPECT_EQ(presenter().fileRequests[0].title, "Save Selection As");
     EXPECT_EQ(audiotest::decodedSamples(out), 8000);
@@ -190,6 +196,7 @@ TEST_F(AudioEditorWindow, AddSelectionRefusesMissingAndEmptyFilesAndAddsAGoodOne
     presenter().fileAnswers.push_back({false, {out}, 0});
     QSignalSpy finished(&w(), &QDialog::finished);
     QTest::mouseClick(w().cmdAddSelection, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(m_list.added, QStringList{out});
     // No selection made: 0 ms to the whole seconds of the length.
     EXPECT_EQ(audiotest::decodedSamples(out), 16000);
@@ -209,6 +216,7 @@ TEST_F(AudioEditorWindow, AddSelectionToAListThatTakesNoFileSaysWhyAndKeepsTheFi
     presenter().fileAnswers.push_back({false, {out}, 0});
     QSignalSpy finished(&w(), &QDialog::finished);
     QTest::mouseClick(w().cmdAddSelection, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(30000));
 
     EXPECT_TRUE(m_list.added.isEmpty());
     EXPECT_EQ(audiotest::decodedSamples(out), 16000);
@@ -219,6 +227,32 @@ TEST_F(AudioEditorWindow, AddSelectionToAListThatTakesNoFileSaysWhyAndKeepsTheFi
     EXPECT_EQ(presenter().messages[0].buttons(), platform::vbOKOnly);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(w().isVisible());
+}
+
+// "Add Selection" goes on when its save ends; Exit while it saves aborts the save, and the window,
+// closed, adds nothing and asks nothing when the save's end comes.
+TEST_F(AudioEditorWindow, ExitWhileAddSelectionSavesAddsNothing)
+{
+    const QString path = audiotest::makeTone(file("long.wav"), 180, 44100, 2);
+    ASSERT_FALSE(path.isEmpty());
+    w().SetWavFile(path);
+    QSignalSpy info(w().cAudioEditor1, &cAudioEditor::FileInfo);
+    w().LoadFile(path);
+    ASSERT_TRUE(info.wait(30000));
+    w().show();
+    const QString out = file("aborted.wav");
+    presenter().fileAnswers.push_back({false, {out}, 0});
+    QSignalSpy finished(&w(), &QDialog::finished);
+    QSignalSpy stopped(w().cAudioEditor1, &cAudioEditor::SaveStopped);
+    QTest::mouseClick(w().cmdAddSelection, Qt::LeftButton);
+    EXPECT_TRUE(finished.isEmpty());
+    QTest::mouseClick(w().cmdExit, Qt::LeftButton);
+    ASSERT_TRUE(stopped.wait(30000));
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
+    EXPECT_TRUE(m_list.added.isEmpty());
+    EXPECT_TRUE(presenter().messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 TEST_F(AudioEditorWindow, PlayDisablesItsButtonUntilPlayingEnds)

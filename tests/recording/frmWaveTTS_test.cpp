@@ -1,19 +1,20 @@
-// The text-to-speech window on a scripted audio output: its load, the per-user voice and format,
-// "Say It" with the heard word selected, the names of added files for a pinned clock and locale,
-// "Save As..." and "Add to Items List" checked by ffprobe, a list that takes no file, and failures
-// that add nothing.
+// The text-to-speech window on the system's audio outputs, which are those of the tests' private
+// sound server: its load, the per-user voice and format, "Say It" heard on the server's sink with
+// the heard word selected, the names of added files for a pinned clock and locale, "Save As..."
+// and "Add to Items List" checked by ffprobe, a list that takes no file, and failures that add
+// nothing. No test needs a failing output, so none is scripted.
 
 #include "recording/frmWaveTTS.h"
 
 #include "RecordingTestSupport.h"
 #include "ScriptedPresenter.h"
+#include "SoundServer.h"
 #include "TestEnvironment.h"
 #include "Widgets.h"
 #include "audio_support.h"
 
 #include "components/cSlider.h"
 #include "components/speech/SpeechFormats.h"
-#include "components/speech/SpeechSink.h"
 #include "components/speech/cWaveTTS.h"
 #include "core/AppModes.h"
 #include "core/Formats.h"
@@ -23,11 +24,13 @@
 #include "recording/frmAudioEditorProc.h"
 #include "settings/SettingsValues.h"
 
+#include <QAudioDevice>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QMediaDevices>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -42,46 +45,9 @@
 
 namespace {
 
+using testsupport::MonitorCapture;
+using testsupport::SoundServer;
 using testwidgets::child;
-
-// An audio output that "plays" whatever it is given as soon as it is asked, or nothing at all
-// while `hold` is set.
-struct Output {
-    bool hold = false;
-    qint64 queued = 0;
-    int bytesPerFrame = 2;
-};
-
-class ScriptedSink : public speech::SpeechSink {
-public:
-    explicit ScriptedSink(std::shared_ptr<Output> o) : m_o(std::move(o)) {}
-    bool open(const speech::SpeechFormat& format) override
-    {
-        m_o->queued = 0;
-        m_o->bytesPerFrame = format.bytesPerFrame();
-        return true;
-    }
-    void write(const QByteArray& pcm) override { m_o->queued += pcm.size() / m_o->bytesPerFrame; }
-    qint64 playedFrames() override { return m_o->hold ? 0 : m_o->queued; }
-    bool failed() const override { return false; }
-    void close() override {}
-
-private:
-    std::shared_ptr<Output> m_o;
-};
-
-class ScriptedOutputs : public speech::SpeechOutputs {
-public:
-    explicit ScriptedOutputs(std::shared_ptr<Output> o) : m_o(std::move(o)) {}
-    QStringList names() const override { return {"Speakers", "Headphones"}; }
-    std::unique_ptr<speech::SpeechSink> createSink(int) override
-    {
-        return std::make_unique<ScriptedSink>(m_o);
-    }
-
-private:
-    std::shared_ptr<Output> m_o;
-};
 
 const QString kMP3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
 const QString kOGG = QStringLiteral("OGG - Ogg Media Format (*.ogg)");
@@ -92,6 +58,9 @@ class WaveTTSTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Before anything of Qt Multimedia runs: the window lists and plays on the server's
+        // outputs. Without a server only the tests that speak aloud skip.
+        SoundServer::shared();
         testenv::freshUserFolders();
         InitAppModes();
         // This build hides the tool; it is tested as offered.
@@ -112,12 +81,19 @@ protected:
     frmWaveTTS& open()
     {
         m_window.reset();
-        m_window = std::make_unique<frmWaveTTS>(std::make_unique<ScriptedOutputs>(output), nullptr);
+        m_window = std::make_unique<frmWaveTTS>();
         m_window->show();
         return *m_window;
     }
     frmWaveTTS& w() { return *m_window; }
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // Save As and Add speak into a file in the background, then convert it: their buttons come
+    // back (or the window closes) when all is done.
+    void waitForTheFile()
+    {
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !w().isVisible() || w().cmdSaveAs->isEnabled(); }, 90000));
+    }
     // Runs the converter window as the user would, until it has ended or shows its error; then
     // closes it if it is still open.
     void convertWhenShown()
@@ -139,7 +115,6 @@ protected:
     }
     static QString tmpTts() { return platform::DataFolder() + "/tmptts.wav"; }
 
-    std::shared_ptr<Output> output = std::make_shared<Output>();
     FakeList list;
     QStringList targets; // what the converter was asked for, one per conversion
     std::unique_ptr<frmWaveTTS> m_window;
@@ -191,7 +166,15 @@ TEST_F(WaveTTSTest, LoadsItsListsSlidersAndText)
     EXPECT_EQ(w().lblTitle->text(), "Text To Speech");
     EXPECT_EQ(w().txtSpeak->toPlainText(),
               "This sample shows you how to use the 'Text To Speech'.");
-    EXPECT_EQ(entries(w().cboAudioOutputs), (QStringList{"Speakers", "Headphones"}));
+    // The system's outputs by their descriptions; on the private server, its sink among them.
+    QStringList outputs;
+    bool serverSink = false;
+    for (const QAudioDevice& d : QMediaDevices::audioOutputs()) {
+        outputs << d.description();
+        serverSink = serverSink || d.id() == SoundServer::sinkName;
+    }
+    EXPECT_EQ(entries(w().cboAudioOutputs), outputs);
+    EXPECT_EQ(serverSink, SoundServer::shared() != nullptr);
     EXPECT_EQ(w().cboAudioOutputs->currentIndex(), 0);
     // The voices in the component's order, the first chosen when nothing is stored.
     ASSERT_GT(w().cboVoices->count(), 1);
@@ -281,30 +264,49 @@ TEST_F(WaveTTSTest, VoiceAndFormatAreStoredPerUser)
 
 TEST_F(WaveTTSTest, SayItSelectsEachWordAsItIsHeardThenTheWholeText)
 {
+    SoundServer* server = SoundServer::shared();
+    if (!server)
+        GTEST_SKIP() << SoundServer::unavailableReason().toStdString();
     open();
     const QString text = "Hello big world, again";
     w().txtSpeak->setPlainText(text);
     w().sldRate->Value(4);
     w().sldVolume->Value(30);
-    w().cboAudioOutputs->setCurrentIndex(1);
+    // The server's sink, chosen by its place in the list.
+    const QList<QAudioDevice> devices = QMediaDevices::audioOutputs();
+    int sink = -1;
+    for (int i = 0; i < devices.size(); ++i)
+        if (devices.at(i).id() == SoundServer::sinkName)
+            sink = i;
+    ASSERT_GE(sink, 0);
+    w().cboAudioOutputs->setCurrentIndex(sink);
     w().cboFormats->setCurrentIndex(w().cboFormats->findText("SAFT11kHz16BitMono"));
     // What the text box shows selected at each word the component reports.
     QStringList selected;
     QObject::connect(w().cWaveTTS1, &cWaveTTS::WordPosition, &w(),
                      [&] { selected << w().txtSpeak->textCursor().selectedText(); });
     QSignalSpy done(w().cWaveTTS1, &cWaveTTS::SpeakDone);
+    MonitorCapture capture(*server);
     click(w().cmdSay);
-    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(done.wait(15000));
+    // The speech came out of the server's sink.
+    const QByteArray heard = capture.stop();
+    EXPECT_GT(MonitorCapture::rms(heard), 30.0) << heard.size() << " bytes captured";
+    EXPECT_EQ(done.size(), 1);
     EXPECT_EQ(selected, (QStringList{"Hello", "big", "world", "again"}));
     EXPECT_EQ(w().txtSpeak->textCursor().selectedText(), text);
-    EXPECT_EQ(w().cWaveTTS1->AudioOutput(), 1);
+    EXPECT_EQ(w().cWaveTTS1->AudioOutput(), sink);
     EXPECT_EQ(w().cWaveTTS1->Rate(), 4);
     EXPECT_EQ(w().cWaveTTS1->Volume(), 30);
     EXPECT_EQ(w().cWaveTTS1->SpeakMode(), 11);
     EXPECT_EQ(w().cWaveTTS1->AudioFormat(), w().cboFormats->currentData().toInt());
 
-    // While it speaks, "Say It" hands over the text alone; Stop ends the speech.
-    output->hold = true;
+    // While it speaks (a text of several seconds), "Say It" hands over the text alone; Stop
+    // ends the speech at once, before its words have all been heard.
+    w().txtSpeak->setPlainText("This is a much longer text, which takes the speaker several "
+                               "seconds to read out loud, word by word, to the very end.");
+    selected.clear();
+    done.clear();
     click(w().cmdSay);
     ASSERT_TRUE(w().cWaveTTS1->IsBusy());
     w().sldRate->Value(-3);
@@ -314,9 +316,11 @@ TEST_F(WaveTTSTest, SayItSelectsEachWordAsItIsHeardThenTheWholeText)
     EXPECT_EQ(w().cWaveTTS1->Rate(), 4);
     EXPECT_EQ(w().cWaveTTS1->Volume(), 30);
     EXPECT_NE(w().cWaveTTS1->AudioFormat(), w().cboFormats->currentData().toInt());
-    done.clear();
+    ASSERT_TRUE(w().cWaveTTS1->IsBusy());
     click(w().cmdStop);
+    EXPECT_FALSE(w().cWaveTTS1->IsBusy());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !done.isEmpty(); }, 5000));
+    EXPECT_LT(selected.size(), 10);
     EXPECT_FALSE(w().cWaveTTS1->IsBusy());
 }
 
@@ -346,6 +350,7 @@ TEST_F(WaveTTSTest, SaveAsWritesTheChosenTargetFormat)
         presenter().fileRequests.clear();
         targets.clear();
         click(w().cmdSaveAs);
+        waitForTheFile();
         ASSERT_EQ(presenter().fileRequests.size(), 1);
         const platform::FileDialogRequest& r = presenter().fileRequests.front();
         EXPECT_EQ(r.kind, platform::FileDialogRequest::Save);
@@ -367,6 +372,7 @@ TEST_F(WaveTTSTest, SaveAsWritesTheChosenTargetFormat)
     presenter().fileAnswers.push_back({true, {}, 0});
     const int modals = presenter().modalCount;
     click(w().cmdSaveAs);
+    waitForTheFile();
     EXPECT_EQ(presenter().modalCount, modals);
     EXPECT_FALSE(QFile::exists(tmpTts()));
 }
@@ -392,6 +398,7 @@ TEST_F(WaveTTSTest, AddToItemsListNamesConvertsAddsAndCloses)
         w().cboTargetFormat->setCurrentIndex(w().cboTargetFormat->findText(c.caption));
         w().txtSpeak->setPlainText("Added speech");
         click(w().cmdAdd);
+        waitForTheFile();
         const QString path = platform::DataFolder() + "/" + c.name;
         EXPECT_EQ(list.added, QStringList{path});
         EXPECT_TRUE(QFile::exists(tmpTts()));
@@ -413,6 +420,7 @@ TEST_F(WaveTTSTest, AddToAListThatTakesNoFileSaysWhyAndKeepsTheFile)
     w().cboTargetFormat->setCurrentIndex(w().cboTargetFormat->findText(kMP3));
     w().txtSpeak->setPlainText("Refused speech");
     click(w().cmdAdd);
+    waitForTheFile();
 
     const QString path = platform::DataFolder() + "/TTS_14-05-09_7-30-2010.mp3";
     EXPECT_TRUE(list.added.isEmpty());
@@ -458,6 +466,7 @@ TEST_F(WaveTTSTest, AFailedSpeechOrConversionAddsNothing)
         w().clock = [] { return QDateTime(QDate(2010, 7, 30), QTime(14, 5, 9)); };
         w().cboTargetFormat->setCurrentIndex(w().cboTargetFormat->findText(kMP3));
         click(w().cmdAdd);
+        waitForTheFile();
         EXPECT_TRUE(list.added.isEmpty());
         EXPECT_FALSE(QFileInfo(platform::DataFolder() + "/" + name).isFile());
         // No speech, no conversion.

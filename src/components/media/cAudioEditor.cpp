@@ -8,7 +8,6 @@
 #include "platform/AtomicFile.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/codec_id.h>
@@ -113,6 +113,11 @@ cAudioEditor::cAudioEditor(QWidget* parent)
         else
             emit PlayEnded();
     });
+    connect(m_saveJob, &WorkerJob::progress, this, [this](int percent) {
+        if (m_saveFor == SaveFor::Save)
+            emit Progress(percent);
+    });
+    connect(m_saveJob, &WorkerJob::finished, this, &cAudioEditor::onWriteFinished);
     connect(m_peakJob, &WorkerJob::finished, this, [this](const WorkerJob::Outcome& o) {
         if (o.end == WorkerJob::End::Error) {
             emit Error(aeCannotOpenFile, o.text);
@@ -331,23 +336,13 @@ int32_t cAudioEditor::Play()
     const int64_t first = m_selEnd > m_selStart ? m_selStart : 0;
     const int64_t count = m_selEnd > m_selStart ? m_selEnd - m_selStart : m_total;
     // The player plays files from their start: the selection goes to a file of its own first.
+    // A long selection takes a while to copy; the copy runs on the save worker and playing
+    // starts when it ends. Stop, Abort or Close end the copy.
     m_playFile = QDir::tempPath() + QStringLiteral("/korvane-play-") +
                  QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".wav");
-    // A long selection takes a while to copy: the window stays live meanwhile, and Stop, Abort
-    // or Close end the copy.
-    const QString playFile = m_playFile;
-    m_preparingPlay = true;
-    const WorkerJob::Outcome copied = writeRange(m_path, playFile, first, count, false);
-    m_preparingPlay = false;
-    if (copied.end != WorkerJob::End::Done || m_playFile != playFile) {
-        QFile::remove(playFile);
-        if (m_playFile == playFile)
-            removePlayFile();
-        return aeCannotOpenFile;
-    }
-    if (m_player->Play(m_playFile, -1) != cPlayer::plOK) {
+    if (!startWrite(SaveFor::Play, m_path, m_playFile, first, count)) {
         removePlayFile();
-        return aeNoSoundOutput;
+        return aeCannotOpenFile;
     }
     return 0;
 }
@@ -369,8 +364,11 @@ bool cAudioEditor::IsPaused() const
 
 void cAudioEditor::Stop()
 {
-    if (m_preparingPlay)
-        m_saveJob->abort();
+    if (m_saveFor == SaveFor::Play) {
+        // The copy stops between two blocks: waited for, so that its file can go now.
+        m_saveJob->stop();
+        m_saveFor = SaveFor::Nothing;
+    }
     if (m_player->IsPlaying()) {
         ++m_stopsPending;
         m_player->Stop();
@@ -386,19 +384,9 @@ void cAudioEditor::removePlayFile()
     }
 }
 
-WorkerJob::Outcome cAudioEditor::writeRange(const QString& source, const QString& output,
-                                            int64_t first, int64_t count, bool reportProgress)
+bool cAudioEditor::startWrite(SaveFor purpose, const QString& source, const QString& output,
+                              int64_t first, int64_t count)
 {
-    QEventLoop wait;
-    WorkerJob::Outcome end;
-    QMetaObject::Connection c1;
-    if (reportProgress)
-        c1 = connect(m_saveJob, &WorkerJob::progress, this, [this](int p) { emit Progress(p); });
-    const QMetaObject::Connection c2 =
-        connect(m_saveJob, &WorkerJob::finished, this, [&](const WorkerJob::Outcome& o) {
-            end = o;
-            wait.quit();
-        });
     const bool started = m_saveJob->start([=](const WorkerJob::Context& ctx) {
         bool aborted = false;
         const QString error = WriteWavRange(
@@ -411,16 +399,41 @@ WorkerJob::Outcome cAudioEditor::writeRange(const QString& source, const QString
         ctx.progress(100);
         return WorkerJob::Outcome{WorkerJob::End::Done, 0, QString()};
     });
-    // The caller uses the file as soon as this returns: the copy is waited for, while the window
-    // stays live so that it can be aborted.
     if (started)
-        wait.exec();
-    disconnect(c1);
-    disconnect(c2);
-    if (!started)
-        return WorkerJob::Outcome{WorkerJob::End::Error, aeSave,
-                                  QStringLiteral("A save is already running.")};
-    return end;
+        m_saveFor = purpose;
+    return started;
+}
+
+void cAudioEditor::onWriteFinished(const WorkerJob::Outcome& end)
+{
+    const SaveFor purpose = std::exchange(m_saveFor, SaveFor::Nothing);
+    if (purpose == SaveFor::Play) {
+        if (end.end != WorkerJob::End::Done) {
+            removePlayFile();
+            emit Error(aeCannotOpenFile, end.text);
+            emit PlayEnded();
+        } else if (m_player->Play(m_playFile, -1) != cPlayer::plOK) {
+            removePlayFile();
+            emit Error(aeNoSoundOutput, QStringLiteral("The selection cannot be played."));
+            emit PlayEnded();
+        } else {
+            emit PlayStarted();
+        }
+        return;
+    }
+    if (purpose != SaveFor::Save)
+        return;
+    switch (end.end) {
+    case WorkerJob::End::Done:
+        emit SaveDone();
+        break;
+    case WorkerJob::End::Aborted:
+        emit SaveStopped();
+        break;
+    case WorkerJob::End::Error:
+        emit Error(end.code, end.text);
+        break;
+    }
 }
 
 void cAudioEditor::SaveSelection()
@@ -434,18 +447,8 @@ void cAudioEditor::SaveSelection()
         emit Error(aeSave, QStringLiteral("No file is loaded."));
         return;
     }
-    const WorkerJob::Outcome end = writeRange(source, output, first, count, true);
-    switch (end.end) {
-    case WorkerJob::End::Done:
-        emit SaveDone();
-        break;
-    case WorkerJob::End::Aborted:
-        emit SaveStopped();
-        break;
-    case WorkerJob::End::Error:
-        emit Error(end.code, end.text);
-        break;
-    }
+    if (!startWrite(SaveFor::Save, source, output, first, count))
+        emit Error(aeSave, QStringLiteral("A save is already running."));
 }
 
 void cAudioEditor::Abort()

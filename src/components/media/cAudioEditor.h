@@ -51,7 +51,9 @@ public:
     void setDisplayColor2(const QColor& color);
     void setDisplayColor3(const QColor& color);
 
-    // 0 when the selection (the whole file when nothing is selected) started playing.
+    // 0 when the selection (the whole file when nothing is selected) is on its way to play: it
+    // is copied first, then played. PlayEnded follows when playing ends by itself, and also when
+    // it cannot start (after an Error); a Stop asked for raises none.
     int32_t Play();
     void Pause();
     void Resume();
@@ -66,8 +68,8 @@ public:
     void setOutputFile(const QString& path) { m_outputFile = path; }
     void setSelStart(int32_t ms) { m_selStartMs = ms; }
     void setSelLength(int32_t ms) { m_selLengthMs = ms; }
-    // Writes the range; Progress, then SaveDone, SaveStopped (aborted) or Error. Returns when the
-    // file is complete (or the save has failed).
+    // Starts writing the range and returns at once; Progress, then SaveDone, SaveStopped
+    // (aborted) or Error.
     void SaveSelection();
     // Stops playing or saving.
     void Abort();
@@ -100,6 +102,8 @@ signals:
     void SaveStopped();
     void SaveDone();
     void Error(int32_t code, const QString& text);
+    // The copied selection has started playing.
+    void PlayStarted();
     void PlayEnded();
     // The peaks of the visible range are ready and drawn.
     void WaveformReady();
@@ -129,9 +133,12 @@ private:
     void requestPeaks();
     int64_t sampleAt(int x) const;
     void removePlayFile();
-    // Writes the range on the save worker and waits for it with the events still running.
-    WorkerJob::Outcome writeRange(const QString& source, const QString& output, int64_t first,
-                                  int64_t count, bool reportProgress);
+    // What the save worker writes for: the selection to play, or the file asked for.
+    enum class SaveFor { Nothing, Play, Save };
+    // Starts writing the range on the save worker; false while it is busy.
+    bool startWrite(SaveFor purpose, const QString& source, const QString& output, int64_t first,
+                    int64_t count);
+    void onWriteFinished(const WorkerJob::Outcome& end);
 
     WorkerJob* m_peakJob = nullptr;
     WorkerJob* m_saveJob = nullptr;
@@ -154,8 +161,8 @@ private:
     int32_t m_selStartMs = 0;
     int32_t m_selLengthMs = 0;
     QString m_playFile;
-    int m_stopsPending = 0;       // PlayEnded reports of stops still to come
-    bool m_preparingPlay = false; // the selection is being copied for playing
+    int m_stopsPending = 0; // PlayEnded reports of stops still to come
+    SaveFor m_saveFor = SaveFor::Nothing;
     QColor m_color1;
     QColor m_color2;
     QColor m_color3;

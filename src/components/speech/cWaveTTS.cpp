@@ -4,8 +4,6 @@
 #include "components/audio/FfmpegEncoder.h"
 #include "platform/AtomicFile.h"
 
-#include <QEventLoop>
-
 #include <utility>
 
 extern "C" {
@@ -88,6 +86,9 @@ Outcome writeSpeechFile(const QString& text, const QString& path,
         speechError);
     if (!spoken)
         return Outcome{End::Error, cWaveTTS::stfSpeechFailed, speechError};
+    // The synthesiser ends a stopped speech as if complete: a stopped file is not kept.
+    if (job.aborted())
+        return Outcome{End::Aborted, cWaveTTS::stfSpeechFailed, QString()};
     if (written)
         written = pipeline.finish(error) && encoder.finish(error);
     if (!written)
@@ -173,7 +174,7 @@ void cWaveTTS::Speak(const QString& text)
     if (m_closed)
         return;
     endSpeech(true); // a new text replaces the speech in progress
-    if (m_toFile) {  // asked from an event handler while a file is made: refused
+    if (m_toFile) {  // asked while a file is made: refused
         queueSpeakDone();
         return;
     }
@@ -236,8 +237,11 @@ void cWaveTTS::receive(const QByteArray& pcm, const QList<HeardWord>& words)
 
 void cWaveTTS::onJobFinished(const WorkerJob::Outcome& outcome)
 {
-    if (m_toFile) {
-        m_fileOutcome = outcome;
+    if (std::exchange(m_toFile, false)) {
+        if (outcome.end == End::Done)
+            emit FileDone(stfDone);
+        else
+            emit FileDone(outcome.code != stfDone ? outcome.code : int32_t(stfSpeechFailed));
         return;
     }
     if (!m_busy)
@@ -308,36 +312,41 @@ void cWaveTTS::Stop()
     endSpeech(true);
 }
 
-int32_t cWaveTTS::SpeakToFile(const QString& text, const QString& path)
+void cWaveTTS::SpeakToFile(const QString& text, const QString& path)
 {
-    if (m_closed || m_toFile)
-        return stfSpeechFailed;
+    if (m_closed)
+        return;
+    if (m_toFile) { // one file at a time
+        queueFileDone(stfSpeechFailed);
+        return;
+    }
     endSpeech(true);
     const SpeechFormat fmt = format();
     const speech::SynthSettings s = settings();
     m_toFile = true;
-    m_fileOutcome = Outcome{End::Error, stfSpeechFailed, QString()};
-    // The work runs on the worker like every synthesis; this loop keeps the window painted but
-    // takes no input until the file is complete.
-    QEventLoop loop;
-    const QMetaObject::Connection quit =
-        connect(&m_job, &WorkerJob::finished, &loop, &QEventLoop::quit);
-    if (m_job.start([=](const WorkerJob::Context& job) {
+    if (!m_job.start([=](const WorkerJob::Context& job) {
             return writeSpeechFile(text, path, s, fmt, job);
-        }))
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    disconnect(quit);
-    m_toFile = false;
-    if (m_fileOutcome.end == End::Done)
-        return stfDone;
-    // Closed while the file was made: it was not written.
-    return m_fileOutcome.code != stfDone ? m_fileOutcome.code : int32_t(stfSpeechFailed);
+        })) {
+        m_toFile = false;
+        queueFileDone(stfSpeechFailed);
+    }
+}
+
+void cWaveTTS::queueFileDone(int32_t result)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, result] {
+            if (!m_closed)
+                emit FileDone(result);
+        },
+        Qt::QueuedConnection);
 }
 
 void cWaveTTS::Close()
 {
     m_closed = true;
-    if (m_toFile)
-        m_job.abort(); // the waiting SpeakToFile returns at once
+    if (std::exchange(m_toFile, false))
+        m_job.stop(); // the file is not written, and no FileDone follows
     endSpeech(false);
 }

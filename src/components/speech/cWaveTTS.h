@@ -28,7 +28,7 @@ public:
     // a text handed over while speaking replaces the speech in progress.
     static constexpr int32_t SpeakModeXml = 8;
 
-    // Results of SpeakToFile.
+    // Results of SpeakToFile, in FileDone.
     enum SpeakToFileResult : int32_t {
         stfDone = 0,
         stfSpeechFailed = 1, // the synthesiser refused (no data, voice not loadable)
@@ -73,10 +73,11 @@ public:
     // SpeakDone. Every speech ends with exactly one SpeakDone, also when it cannot be played,
     // when Stop ends it or when a new Speak replaces it.
     void Speak(const QString& text);
-    // Speaks into a WAV file of the chosen format and returns when it is complete (the window is
-    // still painted meanwhile). The file replaces `path` in one step; a failure leaves the old
-    // file, or none, at `path`. Ends a speech in progress first.
-    int32_t SpeakToFile(const QString& text, const QString& path);
+    // Starts speaking into a WAV file of the chosen format and returns at once; FileDone follows
+    // with the result (stfSpeechFailed at once while another file is being made). The file
+    // replaces `path` in one step; a failure leaves the old file, or none, at `path`. Ends a
+    // speech in progress first; Speak is refused until the file is complete.
+    void SpeakToFile(const QString& text, const QString& path);
     // Ends the speech in progress at once; its SpeakDone follows.
     void Stop();
     // Ends everything without further events; the component's last call.
@@ -88,6 +89,8 @@ signals:
     // characters (UTF-16 units, as the text box counts them).
     void WordPosition(int32_t position, int32_t length);
     void SpeakDone();
+    // The end of SpeakToFile, with one of SpeakToFileResult.
+    void FileDone(int32_t result);
 
 private:
     struct HeardWord {
@@ -102,6 +105,7 @@ private:
     // Ends the speech in progress: sink closed, words dropped, SpeakDone queued (or not).
     void endSpeech(bool raiseDone);
     void queueSpeakDone();
+    void queueFileDone(int32_t result);
 
     std::unique_ptr<speech::SpeechOutputs> m_outputs;
     WorkerJob m_job;
@@ -115,9 +119,8 @@ private:
     bool m_synthDone = false;
     bool m_busy = false;
     bool m_closed = false;
-    bool m_toFile = false; // SpeakToFile is waiting for its file
+    bool m_toFile = false; // a SpeakToFile job runs
     quint64 m_speech = 0;  // counts speeches, so a handler's Stop or Speak is noticed
-    WorkerJob::Outcome m_fileOutcome;
 
     int32_t m_output = -1;
     int32_t m_voice = 0;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -128,7 +129,8 @@ TEST_F(AudioEditorTest, FileInfoAndSavedSelectionsMatchTheSourceSampleForSample)
             QSignalSpy done(&editor, &cAudioEditor::SaveDone);
             QSignalSpy progress(&editor, &cAudioEditor::Progress);
             editor.SaveSelection();
-            // Complete when the call returns.
+            // Complete at SaveDone, which ends the save.
+            ASSERT_TRUE(done.wait(30000));
             ASSERT_EQ(done.size(), 1);
             ASSERT_FALSE(progress.isEmpty());
             EXPECT_EQ(progress.last().at(0).toInt(), 100);
@@ -247,6 +249,7 @@ TEST_F(AudioEditorTest, UnreadableFilesReportAnError)
     editor.setSelLength(500);
     QSignalSpy failed(&editor, &cAudioEditor::Error);
     editor.SaveSelection();
+    EXPECT_TRUE(failed.wait(10000));
     EXPECT_EQ(failed.size(), 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("missing/out.wav")));
 }
@@ -259,11 +262,14 @@ TEST_F(AudioEditorTest, PlayingASelectionEndsWithPlayEnded)
     ASSERT_TRUE(load(src));
     editor.setSelection(22050, 22050 + 11025);
     QSignalSpy ended(&editor, &cAudioEditor::PlayEnded);
+    QSignalSpy started(&editor, &cAudioEditor::PlayStarted);
     ASSERT_EQ(editor.Play(), 0);
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(ended.size(), 1);
+    EXPECT_EQ(started.size(), 1);
     // A stop asked for raises no PlayEnded of its own.
     ASSERT_EQ(editor.Play(), 0);
+    ASSERT_TRUE(started.wait(10000));
     editor.Pause();
     EXPECT_TRUE(editor.IsPaused());
     editor.Resume();
@@ -273,9 +279,9 @@ TEST_F(AudioEditorTest, PlayingASelectionEndsWithPlayEnded)
     EXPECT_EQ(ended.size(), 1);
 }
 
-// Playing first copies the selection to a file of its own; a long one takes a while, during which
-// the window keeps handling events, and a Stop then ends the copy without leaving the file behind.
-TEST_F(AudioEditorTest, PlayCopiesWithEventsRunningAndStopEndsTheCopy)
+// Playing first copies the selection to a file of its own, on the worker: Play returns at once, and
+// a Stop during the copy ends it without leaving the file behind or raising any end.
+TEST_F(AudioEditorTest, PlayCopiesInTheBackgroundAndStopEndsTheCopy)
 {
     const QString src = audiotest::makeTone(dir.filePath("long.wav"), 180, 44100, 1);
     ASSERT_FALSE(src.isEmpty());
@@ -288,19 +294,25 @@ TEST_F(AudioEditorTest, PlayCopiesWithEventsRunningAndStopEndsTheCopy)
     const QByteArray oldTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", temp.path().toLocal8Bit());
     ASSERT_EQ(QDir::tempPath(), temp.path());
-    bool inPlay = false;
-    bool ranInPlay = false;
-    QTimer::singleShot(0, &editor, [&] {
-        ranInPlay = inPlay;
-        editor.Stop();
-    });
-    inPlay = true;
-    const int32_t result = editor.Play();
-    inPlay = false;
-    EXPECT_TRUE(ranInPlay);
-    EXPECT_EQ(result, int32_t(cAudioEditor::aeCannotOpenFile));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isBusy(); }, 10000));
+    QSignalSpy started(&editor, &cAudioEditor::PlayStarted);
+    QSignalSpy ended(&editor, &cAudioEditor::PlayEnded);
+    QSignalSpy error(&editor, &cAudioEditor::Error);
+    EXPECT_EQ(editor.Play(), 0);
+    EXPECT_TRUE(editor.isBusy());
+    // A save asked for meanwhile is refused: the worker is copying.
+    editor.setOutputFile(dir.filePath("refused.wav"));
+    editor.setSelStart(0);
+    editor.setSelLength(500);
+    editor.SaveSelection();
+    ASSERT_EQ(error.size(), 1);
+    EXPECT_EQ(error.at(0).at(1).toString(), "A save is already running.");
+    editor.Stop(); // waits for the copy to stop: whatever it queued is delivered below
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(ended.isEmpty());
+    EXPECT_EQ(error.size(), 1);
     EXPECT_EQ(temp.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_FALSE(QFile::exists(dir.filePath("refused.wav")));
     if (hadTemp)
         qputenv("TMPDIR", oldTemp);
     else

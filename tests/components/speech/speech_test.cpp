@@ -96,6 +96,16 @@ private:
     std::shared_ptr<Playback> m_p;
 };
 
+// Speaks into a file and waits for its end; -1 when none came.
+int32_t speakToFile(cWaveTTS& tts, const QString& text, const QString& path)
+{
+    QSignalSpy done(&tts, &cWaveTTS::FileDone);
+    tts.SpeakToFile(text, path);
+    if (!done.wait(60000) || done.size() != 1)
+        return -1;
+    return done.at(0).at(0).toInt();
+}
+
 struct Speaker {
     std::shared_ptr<Playback> playback = std::make_shared<Playback>();
     cWaveTTS tts{std::make_unique<ScriptedOutputs>(playback)};
@@ -259,10 +269,11 @@ TEST(cWaveTTS, SpeakToFileWritesTheChosenFormat)
         ASSERT_TRUE(s.tts.AudioFormat(id));
         const QString shortFile = dir.filePath(QStringLiteral("%1-short.wav").arg(c.name));
         const QString longFile = dir.filePath(QStringLiteral("%1-long.wav").arg(c.name));
-        ASSERT_EQ(s.tts.SpeakToFile(QStringLiteral("Hello."), shortFile), cWaveTTS::stfDone);
-        ASSERT_EQ(s.tts.SpeakToFile(QStringLiteral("Hello. This sentence is a good deal longer "
-                                                   "than the first one."),
-                                    longFile),
+        ASSERT_EQ(speakToFile(s.tts, QStringLiteral("Hello."), shortFile), cWaveTTS::stfDone);
+        ASSERT_EQ(speakToFile(s.tts,
+                              QStringLiteral("Hello. This sentence is a good deal longer "
+                                             "than the first one."),
+                              longFile),
                   cWaveTTS::stfDone);
         const SoxInfo a = soxi(shortFile);
         const SoxInfo b = soxi(longFile);
@@ -279,7 +290,7 @@ TEST(cWaveTTS, SpeakToFileWritesTheChosenFormat)
     // The speech is not silence.
     ASSERT_TRUE(s.tts.AudioFormat(22));
     const QString file = dir.filePath(QStringLiteral("loud.wav"));
-    ASSERT_EQ(s.tts.SpeakToFile(kEnglish, file), cWaveTTS::stfDone);
+    ASSERT_EQ(speakToFile(s.tts, kEnglish, file), cWaveTTS::stfDone);
     EXPECT_GE(audiotest::onset(audiotest::decodePcm(file)), 0);
 }
 
@@ -291,7 +302,7 @@ TEST(cWaveTTS, RateAndVoiceChangeTheSpeech)
     auto samplesAt = [&](int32_t rate, const QString& name) {
         s.tts.Rate(rate);
         const QString path = dir.filePath(name);
-        EXPECT_EQ(s.tts.SpeakToFile(text, path), cWaveTTS::stfDone);
+        EXPECT_EQ(speakToFile(s.tts, text, path), cWaveTTS::stfDone);
         return soxi(path).samples;
     };
     const qint64 slow = samplesAt(-10, "slow.wav");
@@ -315,7 +326,7 @@ TEST(cWaveTTS, WordsFollowWhatHasBeenPlayed)
     s.tts.AudioOutput(1);
     // About as many frames as the same speech in a file (the synthesiser varies a little).
     const QString file = dir.filePath(QStringLiteral("same.wav"));
-    ASSERT_EQ(s.tts.SpeakToFile(kEnglish, file), cWaveTTS::stfDone);
+    ASSERT_EQ(speakToFile(s.tts, kEnglish, file), cWaveTTS::stfDone);
     const qint64 expected = soxi(file).samples;
     ASSERT_GT(expected, 0);
 
@@ -489,7 +500,7 @@ TEST(cWaveTTS, AFailedWriteLeavesNoFile)
     const QString text = QStringLiteral("A text long enough to fill more than a few kilobytes.");
     // No such folder.
     const QString missing = dir.filePath(QStringLiteral("nowhere/speech.wav"));
-    EXPECT_EQ(s.tts.SpeakToFile(text, missing), cWaveTTS::stfWriteFailed);
+    EXPECT_EQ(speakToFile(s.tts, text, missing), cWaveTTS::stfWriteFailed);
     EXPECT_FALSE(QFile::exists(missing));
 
     // The disk fills up: neither a new file nor a temporary one is left, and an older file at
@@ -500,15 +511,47 @@ TEST(cWaveTTS, AFailedWriteLeavesNoFile)
     const QStringList before = testsupport::folderEntries(dir.path());
     {
         testsupport::DiskLimit full(16 * 1024);
-        EXPECT_EQ(s.tts.SpeakToFile(text, fresh), cWaveTTS::stfWriteFailed);
-        EXPECT_EQ(s.tts.SpeakToFile(text, old), cWaveTTS::stfWriteFailed);
+        EXPECT_EQ(speakToFile(s.tts, text, fresh), cWaveTTS::stfWriteFailed);
+        EXPECT_EQ(speakToFile(s.tts, text, old), cWaveTTS::stfWriteFailed);
     }
     EXPECT_EQ(testsupport::folderEntries(dir.path()), before);
     EXPECT_EQ(testsupport::fileBytes(old), QByteArray("old content"));
 
     // It works again afterwards, replacing the old file.
-    EXPECT_EQ(s.tts.SpeakToFile(text, old), cWaveTTS::stfDone);
+    EXPECT_EQ(speakToFile(s.tts, text, old), cWaveTTS::stfDone);
     EXPECT_EQ(soxi(old).rate, 22050);
+}
+
+// Making a file runs on the worker: the call returns at once, while the file is made a second file
+// and a speech are refused, and a Close ends it without an event or a file.
+TEST(cWaveTTS, AFileIsMadeInTheBackground)
+{
+    QTemporaryDir dir;
+    Speaker s;
+    const QString text = QStringLiteral("A text long enough to take the synthesiser a while to "
+                                        "speak, so that the calls below come while it runs.");
+    const QString first = dir.filePath(QStringLiteral("first.wav"));
+    const QString second = dir.filePath(QStringLiteral("second.wav"));
+    QSignalSpy fileDone(&s.tts, &cWaveTTS::FileDone);
+    s.tts.SpeakToFile(text, first);
+    EXPECT_TRUE(fileDone.isEmpty());
+    s.tts.SpeakToFile(text, second);
+    s.tts.Speak(text);
+    EXPECT_FALSE(s.tts.IsBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileDone.size() == 2 && s.done == 1; }, 60000));
+    // The refusal comes first, the made file after it; the speech was never started.
+    EXPECT_EQ(fileDone.at(0).at(0).toInt(), int(cWaveTTS::stfSpeechFailed));
+    EXPECT_EQ(fileDone.at(1).at(0).toInt(), int(cWaveTTS::stfDone));
+    EXPECT_EQ(s.playback->opens, 0);
+    EXPECT_GT(soxi(first).samples, 0);
+    EXPECT_FALSE(QFile::exists(second));
+
+    const QString closed = dir.filePath(QStringLiteral("closed.wav"));
+    s.tts.SpeakToFile(text, closed);
+    s.tts.Close(); // waits for the worker: whatever it queued is delivered below
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(fileDone.size(), 2);
+    EXPECT_EQ(audiotest::strayFiles(dir.path(), {QStringLiteral("first.wav")}), QStringList());
 }
 
 TEST(cWaveTTS, TheSystemOutputsEndEverySpeech)
@@ -565,7 +608,7 @@ TEST(cWaveTTS, SpeaksAloudThroughTheSoundServer)
     EXPECT_EQ(spoken, QStringList({"Hello", "big", "world"}));
     QTemporaryDir dir;
     const QString wav = dir.filePath("same.wav");
-    ASSERT_EQ(tts.SpeakToFile(kEnglish, wav), cWaveTTS::stfDone);
+    ASSERT_EQ(speakToFile(tts, kEnglish, wav), cWaveTTS::stfDone);
     const SoxInfo info = soxi(wav);
     ASSERT_GT(info.rate, 0);
     EXPECT_GE(took, info.samples * 1000 / info.rate * 8 / 10);
