@@ -97,8 +97,11 @@ endfunction()
 # test. MATCH keeps the folder's files whose name matches a regular expression, EXCLUDE drops
 # them. CORE runs the tests on a QCoreApplication without the widget test support, for the
 # libraries that link no widgets.
+#
+# FAST <regex>: the tests whose "Suite.Name" matches also carry the label "fast", the quick subset
+# that `ctest -L fast` runs in about a minute (quick tests without windows or long audio work).
 function(korvane_test_folder name)
-  cmake_parse_arguments(ARG "CORE" "FOLDER;MATCH;EXCLUDE" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "CORE" "FOLDER;MATCH;EXCLUDE;FAST" "DEPS" ${ARGN})
   if(NOT ARG_FOLDER)
     set(ARG_FOLDER ${name})
   endif()
@@ -129,4 +132,15 @@ function(korvane_test_folder name)
     PROPERTIES LABELS test_${name}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
                TIMEOUT 120)
+  if(ARG_FAST)
+    # Read by CTest after the discovered tests (the list test_<name>_TESTS) are defined.
+    set(_fast ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_fast.cmake)
+    file(WRITE ${_fast}
+         "foreach(_t IN LISTS test_${name}_TESTS)\n"
+         "  if(_t MATCHES [==[${ARG_FAST}]==])\n"
+         "    set_tests_properties(\${_t} PROPERTIES LABELS \"test_${name};fast\")\n"
+         "  endif()\n"
+         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_fast})
+  endif()
 endfunction()

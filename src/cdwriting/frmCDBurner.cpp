@@ -6,6 +6,7 @@
 #include "components/burn/cAudioBurner.h"
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"
+#include "core/FileFunctionsWidgets.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "jobs/BatchJobLoop.h"

@@ -88,7 +88,6 @@ FileDialogResult ShowOpenDialog(QWidget* hWndOwner, bool bCenterOnOwner)
 {
     Q_UNUSED(bCenterOnOwner);
     g_OFN.lpstrInitialDir = platform::GetSetting(kLastFolderApp, kSection, kKey, QDir::homePath());
-    g_OFN.Flags = OFN_OPEN_FLAGS;
 
     const platform::FileDialogRequest request =
         requestFromRecord(platform::FileDialogRequest::OpenMany, hWndOwner);
@@ -117,9 +116,6 @@ FileDialogResult ShowOpenDialog(QWidget* hWndOwner, bool bCenterOnOwner)
 FileDialogResult ShowSaveDialog(QWidget* hWndOwner, const QString& sName, bool bCenterOnOwner)
 {
     Q_UNUSED(bCenterOnOwner);
-    if (g_OFN.Flags == 0)
-        g_OFN.Flags = OFN_SAVE_FLAGS;
-
     platform::FileDialogRequest request =
         requestFromRecord(platform::FileDialogRequest::Save, hWndOwner);
     request.fileName = sName;

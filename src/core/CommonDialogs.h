@@ -32,12 +32,8 @@ struct OpenFileNameRecord {
     QString lpstrTitle;
     QString lpstrDefExt;     // default extension of the save dialog, without the dot
     QString lpstrInitialDir; // set by the open dialog from the stored last folder
-    int32_t Flags = 0;
 };
 extern OpenFileNameRecord g_OFN;
-
-constexpr int32_t OFN_OPEN_FLAGS = 0x382204; // long names, explorer, several files, ...
-constexpr int32_t OFN_SAVE_FLAGS = 0x280006; // long names, explorer, overwrite prompt, ...
 
 // Starts in the stored last folder (the folder part where a single file was stored).
 FileDialogResult ShowOpenDialog(QWidget* hWndOwner, bool bCenterOnOwner);

@@ -3,7 +3,6 @@
 #include "core/FileFunctions.h"
 #include "platform/AtomicFile.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -11,8 +10,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-constexpr qint64 kEventInterval = 10; // milliseconds between turns of the event loop
 
 FileCopyClass::DeviceWrapper g_wrapSource;
 FileCopyClass::DeviceWrapper g_wrapDestination;
@@ -115,8 +112,6 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
         // Read straight into the pending buffer, which is written out every two chunks.
         QByteArray pending(3 * chunk, Qt::Uninitialized);
         qint64 pendingSize = 0;
-        QElapsedTimer sinceEvents;
-        sinceEvents.start();
         while (readPos < length) {
             if (in->read(pending.data() + pendingSize, readSize) != readSize)
                 return readFailed();
@@ -129,13 +124,6 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
                 pendingSize = 0;
             }
             PercentREady = int16_t(std::nearbyint(100.0 * double(written) / double(length)));
-            // The window's timers and painting get their turn; a few times a second is what
-            // they need, and asking the event loop after every small chunk would cost more
-            // than the copy itself.
-            if (sinceEvents.elapsed() >= kEventInterval) {
-                QCoreApplication::processEvents();
-                sinceEvents.restart();
-            }
             if (length - readPos < readSize)
                 readSize = length - readPos;
         }

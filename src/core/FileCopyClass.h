@@ -1,10 +1,12 @@
 #pragma once
-// Copies one file in chunks, letting the window's timers run between chunks so a progress bar
-// can follow. The copy goes to a temporary file beside the destination that replaces it only
-// when every byte was written: a failed copy leaves the old destination as it was.
+// Copies one file in chunks. A window runs Copy on a worker thread and follows PercentREady from
+// its own thread, so its timers and buttons stay live without the copy running their events.
+// The copy goes to a temporary file beside the destination that replaces it only when every
+// byte was written: a failed copy leaves the old destination as it was.
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,10 +15,10 @@ class QIODevice;
 
 class FileCopyClass {
 public:
-    int32_t SecondsTaken = 0; // duration of the last completed copy, whole seconds
-    bool Sucessfull = false;  // True after a completed copy
-    int16_t PercentREady = 0; // share of the source written so far, 0..100
-    int32_t CacheSize = 0;    // chunk size in bytes; 0 means 32000
+    int32_t SecondsTaken = 0;              // duration of the last completed copy, whole seconds
+    bool Sucessfull = false;               // True after a completed copy
+    std::atomic<int16_t> PercentREady = 0; // share of the source written so far, 0..100
+    int32_t CacheSize = 0;                 // chunk size in bytes; 0 means 32000
 
     // Returns Sucessfull. On failure ErrorText() says what went wrong.
     bool Copy(const QString& SourceFile, const QString& Destination);

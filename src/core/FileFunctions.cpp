@@ -2,13 +2,11 @@
 
 #include "platform/AtomicFile.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QThread>
 #include <QTime>
 
 #include <cerrno>
@@ -23,13 +21,6 @@ const QString kForbiddenNameChars = QStringLiteral("/\\:?*<>\"|");
 QString lastElement(const QString& path)
 {
     return path.mid(path.lastIndexOf(kSep) + 1);
-}
-
-void letEventsRun()
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread())
-        QCoreApplication::processEvents();
 }
 
 // Windows-1252 in the range 0x80..0x9F; the rest of the code page equals Latin-1. Bytes the code
@@ -75,11 +66,6 @@ QStringList splitLines(const QString& text, bool loneLf)
 
 QString GetFileName(const QString& sPath)
 {
-    if (sPath.isEmpty())
-        return QString();
-    const qsizetype elements = sPath.count(kSep) + 1;
-    for (qsizetype i = 0; i < elements; ++i)
-        letEventsRun();
     return lastElement(sPath);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Shared functions on paths, names and whole text files, and the log line of the tool dialogs.
+// Shared functions on paths, names and whole text files, and the time of the tool dialogs' log
+// line. The ones that act on widgets are in core/FileFunctionsWidgets.h.
 // "/" is the only folder separator; "\" is an ordinary character. None of these functions
 // reports a failure other than through its result.
 
@@ -8,13 +9,9 @@
 
 #include <cstdint>
 
-class QLineEdit;
-class QPlainTextEdit;
-class QWidget;
-
 // --- paths and names ---
-// The last element of the path ("" when the path ends in "/"). Lets pending window events run
-// once per element, as callers with a Cancel button rely on.
+// The last element of the path ("" when the path ends in "/"). Runs no events: a long job's
+// Cancel button is heard because the job runs on a worker, not because this yields.
 QString GetFileName(const QString& sPath);
 // Everything up to and including the last "/" ("" when there is none); the root stays.
 QString GetFolderPath(const QString& sPath);
@@ -35,11 +32,6 @@ bool IsLegalName(const QString& sName);
 
 // The tip shown at a name box when a forbidden character is typed.
 extern const QString kIllegalNameTip;
-// Key-press filter of a name box: a typed forbidden character is cancelled (KeyAscii := 0) and
-// the tip is shown at the box.
-void FilterIllegalNameKey(QWidget* box, int& KeyAscii);
-// Routes every typed character of the box through FilterIllegalNameKey.
-void InstallIllegalNameKeyFilter(QLineEdit* box);
 
 // --- files and folders ---
 bool IsFolder(const QString& sPath);
@@ -48,8 +40,6 @@ bool FileExists(const QString& sPath);
 bool DeleteFileSafe(const QString& sPath);
 // Creates every missing level; 0 on success, else the system error number of the failing level.
 int32_t CreateFolderPath(const QString& sPath);
-// Opens a file, a folder or a web address with the desktop's associated program.
-void ShellOpen(QWidget* owner, const QString& sPath);
 
 // --- text files: UTF-8 written with CR LF; read as UTF-8, else Windows-1252 ---
 // Writes the text and CR LF as the whole file, replacing it atomically; false when it could not
@@ -65,9 +55,7 @@ bool ReadTextLines(const QString& sPath, QStringList& lines);
 // Bytes of a text file as text: UTF-8 when they are valid UTF-8, else Windows-1252.
 QString DecodeText(const QByteArray& bytes);
 
-// --- the log line ---
-// Appends "<time of day>:<message>" as a new line of the log box and shows the end.
-void AppendLog(const QString& sMessage, QPlainTextEdit* txtLog);
+// --- the log line (written by AppendLog, core/FileFunctionsWidgets.h) ---
 // The time of day as the log line writes it, in the regional long time format without a zone.
 QString LogTimeText();
 // The regional long time format without its time zone part.

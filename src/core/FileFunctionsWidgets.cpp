@@ -1,3 +1,5 @@
+#include "core/FileFunctionsWidgets.h"
+
 #include "core/FileFunctions.h"
 
 #include "platform/DesktopOpener.h"

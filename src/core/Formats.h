@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-class QComboBox;
-
 // Eleven pairs of description and pattern, each element followed by a NUL.
 QString GetAudioFileFilter();
 
@@ -41,7 +39,5 @@ extern int32_t g_lShowTargetAPE;
 void InitTargetFormats();
 // True when the format's switch above is 1.
 bool TargetFormatOffered(TargetFormat format);
-// Replaces the list's entries with the captions of the offered formats; chooses none.
-void FillTargetFormatCombo(QComboBox* list);
 // The format whose key is the text's first three letters in upper case; tfWAV when none is.
 int32_t TargetFormatIndex(const QString& text);

@@ -1,3 +1,5 @@
+#include "core/FormatsWidgets.h"
+
 #include "core/Formats.h"
 
 #include <QComboBox>

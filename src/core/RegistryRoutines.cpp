@@ -4,7 +4,6 @@
 
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QSysInfo>
 
 using platform::Hive;
 using platform::HiveRoot;
@@ -22,16 +21,6 @@ Hive* hiveFor(int32_t root)
     default:
         return nullptr; // no such hive here: every open fails
     }
-}
-
-// There is no remote registry on this platform; naming this machine (or none) is the local one.
-bool isLocalComputer(const QString& name)
-{
-    QString n = name;
-    while (n.startsWith(QLatin1Char('\\')))
-        n.remove(0, 1);
-    return n.isEmpty() || n.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0 ||
-           n.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
 }
 
 QString expandEnvironment(const QString& text)
@@ -202,25 +191,6 @@ bool RegistryRoutines::SetRegistryValue(const QString& valueName, const QVariant
                                         int32_t valueType) const
 {
     return writeValue(hkey, WorkingKeyPath(), valueName, value, valueType);
-}
-
-QVariant RegistryRoutines::ReadRemoteRegistryValue(const QString& computerName, int32_t root,
-                                                   const QString& valueName,
-                                                   const std::optional<QString>& keyPath) const
-{
-    if (!isLocalComputer(computerName) || !hiveFor(root))
-        return QStringLiteral("Error!");
-    return readValue(root, keyPath.value_or(WorkingKeyPath()), valueName, QVariant());
-}
-
-bool RegistryRoutines::WriteRemoteRegistryValue(const QString& computerName, int32_t root,
-                                                const QString& valueName, const QVariant& value,
-                                                int32_t valueType,
-                                                const std::optional<QString>& keyPath) const
-{
-    if (!isLocalComputer(computerName))
-        return false;
-    return writeValue(root, keyPath.value_or(WorkingKeyPath()), valueName, value, valueType);
 }
 
 QString RegistryRoutines::TrimNull(QString& text)

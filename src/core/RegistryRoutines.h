@@ -38,13 +38,6 @@ public:
     QVariant GetRegistryValue(const QString& valueName,
                               const QVariant& defaultValue = QVariant()) const;
     bool SetRegistryValue(const QString& valueName, const QVariant& value, int32_t valueType) const;
-    QVariant ReadRemoteRegistryValue(const QString& computerName, int32_t root,
-                                     const QString& valueName,
-                                     const std::optional<QString>& keyPath = std::nullopt) const;
-    bool WriteRemoteRegistryValue(const QString& computerName, int32_t root,
-                                  const QString& valueName, const QVariant& value,
-                                  int32_t valueType,
-                                  const std::optional<QString>& keyPath = std::nullopt) const;
     // The text up to its first NUL; the argument is shortened the same way.
     static QString TrimNull(QString& text);
 

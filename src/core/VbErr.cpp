@@ -1,7 +1,6 @@
 #include "core/VbErr.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
+#include "core/Result.h"
 
 #include <cstring>
 
@@ -38,10 +37,5 @@ VbErr VbErr::system(int errnoValue, const QString& source)
 
 QString VbErr::sourceFor(const char* className)
 {
-    // Works without an application object too (the fuzz target and command-line tools).
-    QString exe = QCoreApplication::instance()
-                      ? QCoreApplication::applicationFilePath()
-                      : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    QString name = QFileInfo(exe).completeBaseName();
-    return name + QLatin1Char('.') + QLatin1String(className);
+    return FailureSource(className);
 }

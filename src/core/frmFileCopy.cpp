@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -106,7 +107,14 @@ frmFileCopy::frmFileCopy(QWidget* parent) : QDialog(parent)
     Form_Load();
 }
 
-frmFileCopy::~frmFileCopy() = default;
+frmFileCopy::~frmFileCopy()
+{
+    // Closing is refused during a copy; a window deleted anyway lets its copy finish first.
+    if (m_worker) {
+        m_worker->wait();
+        delete m_worker;
+    }
+}
 
 void frmFileCopy::Form_Load()
 {
@@ -133,8 +141,10 @@ bool frmFileCopy::Copying() const
     return m_oCopy != nullptr;
 }
 
-bool frmFileCopy::FileCopyEx(const QString& sSource, const QString& sDest)
+void frmFileCopy::FileCopyEx(const QString& sSource, const QString& sDest)
 {
+    if (Copying())
+        return;
     tmrEnd->stop(); // "OK" pressed again just after a copy: this copy ends the window instead
     cmdOK->setEnabled(false);
     cmdExit->setEnabled(false);
@@ -144,7 +154,20 @@ bool frmFileCopy::FileCopyEx(const QString& sSource, const QString& sDest)
     m_oCopy = std::make_unique<FileCopyClass>();
     m_oCopy->CacheSize = 8000;
     Timer1->start();
-    m_bLastCopyOk = m_oCopy->Copy(sSource, sDest);
+    FileCopyClass* copy = m_oCopy.get();
+    auto ok = std::make_shared<bool>(false);
+    m_worker = QThread::create([copy, ok, sSource, sDest] { *ok = copy->Copy(sSource, sDest); });
+    // The end comes back to this window's thread as an event of its own.
+    connect(m_worker, &QThread::finished, this, [this, ok] { CopyEnded(*ok); });
+    m_worker->start();
+}
+
+void frmFileCopy::CopyEnded(bool succeeded)
+{
+    m_worker->wait();
+    delete m_worker;
+    m_worker = nullptr;
+    m_bLastCopyOk = succeeded;
     Timer1->stop();
     const QString error = m_oCopy->ErrorText();
     m_oCopy.reset();
@@ -158,7 +181,7 @@ bool frmFileCopy::FileCopyEx(const QString& sSource, const QString& sDest)
     cmdOK->setEnabled(true);
     cmdExit->setEnabled(true);
     tmrEnd->start();
-    return m_bLastCopyOk;
+    emit copyEnded(m_bLastCopyOk);
 }
 
 void frmFileCopy::Timer1_Timer()

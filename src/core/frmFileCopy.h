@@ -12,6 +12,7 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QThread;
 class QTimer;
 
 class frmFileCopy : public QDialog {
@@ -36,13 +37,17 @@ public:
     QTimer* tmrEnd = nullptr;   // 100 ms, one tick: closes the window after a copy
 
     void Form_Load();
-    // Copies with the progress display; true when the destination now holds the source. A
-    // failure is reported to the user and leaves the old destination as it was.
-    bool FileCopyEx(const QString& sSource, const QString& sDest);
+    // Starts the copy with the progress display and returns; the copy runs on a worker and its
+    // end shows "Ready" (or reports the failure, leaving the old destination as it was) and
+    // emits copyEnded.
+    void FileCopyEx(const QString& sSource, const QString& sDest);
     // Whether the last copy of this window succeeded.
     bool LastCopySucceeded() const { return m_bLastCopyOk; }
 
     void done(int result) override;
+
+signals:
+    void copyEnded(bool succeeded);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -54,8 +59,10 @@ private:
     void cmdOK_Click();
     void cmdExit_Click();
     bool Copying() const;
+    void CopyEnded(bool succeeded);
 
-    std::unique_ptr<FileCopyClass> m_oCopy;
+    std::unique_ptr<FileCopyClass> m_oCopy; // lives from the start to the end of a copy
+    QThread* m_worker = nullptr;            // the copy's thread while it runs
     bool m_bLastCopyOk = false;
 };
 

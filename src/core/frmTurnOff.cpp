@@ -114,9 +114,9 @@ void frmTurnOff::ShutDown()
     if (m_bShutDown)
         return;
     m_bShutDown = true;
-    if (!ShutdownSystem(EWX_SHUTDOWN)) {
+    if (const Result<> off = ShutdownSystem(EWX_SHUTDOWN); !off) {
         // The computer stays on: say so, rather than closing as if it were turning off.
-        platform::MsgBox(LastShutdownError().Description, platform::vbExclamation, QString(), this);
+        platform::MsgBox(off.failure().text, platform::vbExclamation, QString(), this);
     }
     Unload();
     // The main window goes through its own unload once this window's handler has returned.

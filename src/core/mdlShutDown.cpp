@@ -6,13 +6,9 @@
 
 namespace {
 
-ShutdownError g_lastError;
-
-void raise(int32_t number, const QString& description)
+Failure failure(int32_t number, const QString& text)
 {
-    g_lastError.Number = number;
-    g_lastError.Source = VbErr::sourceFor("mShutDown");
-    g_lastError.Description = description;
+    return Failure{number, text, FailureSource("mShutDown")};
 }
 
 platform::SessionAction actionFor(int32_t flags)
@@ -24,40 +20,37 @@ platform::SessionAction actionFor(int32_t flags)
     return platform::SessionAction::LogOff;
 }
 
-bool enablePrivilegeFor(platform::SessionAction action)
+Result<> enablePrivilegeFor(platform::SessionAction action)
 {
     QString reason;
     if (platform::powerControl().mayRequest(action, &reason))
-        return true;
-    raise(kErrNoPrivilege, QStringLiteral("Can't enable shutdown: You do not have the privileges "
-                                          "to shutdown this system. [") +
-                               reason + QLatin1Char(']'));
-    return false;
+        return {};
+    return failure(kErrNoPrivilege, QStringLiteral("Can't enable shutdown: You do not have the "
+                                                   "privileges to shutdown this system. [") +
+                                        reason + QLatin1Char(']'));
 }
 
 } // namespace
 
-bool ShutdownSystem(int32_t flags)
+Result<> ShutdownSystem(int32_t flags)
 {
-    g_lastError = ShutdownError{};
-    if (flags < 0 || flags > 31) {
-        raise(kErrInvalidShutdownFlags,
-              QStringLiteral("Invalid parameter to ShutdownSystem: ") + QString::number(flags));
-        return false;
-    }
+    if (flags < 0 || flags > 31)
+        return failure(kErrInvalidShutdownFlags,
+                       QStringLiteral("Invalid parameter to ShutdownSystem: ") +
+                           QString::number(flags));
     const platform::SessionAction action = actionFor(flags);
-    if (IsWindowsNT() && !enablePrivilegeFor(action))
-        return false;
+    if (IsWindowsNT()) {
+        if (Result<> allowed = enablePrivilegeFor(action); !allowed)
+            return allowed;
+    }
     QString error;
     if (platform::powerControl().request(action, &error))
-        return true;
-    raise(kErrShutdownFailed, QStringLiteral("ShutdownSystem failed: ") + error);
-    return false;
+        return {};
+    return failure(kErrShutdownFailed, QStringLiteral("ShutdownSystem failed: ") + error);
 }
 
-bool EnableShutdownPrivilege()
+Result<> EnableShutdownPrivilege()
 {
-    g_lastError = ShutdownError{};
     return enablePrivilegeFor(platform::SessionAction::PowerOff);
 }
 
@@ -69,9 +62,4 @@ bool IsWindowsNT()
 QString GetSystemErrorText(int32_t code)
 {
     return code == 0 ? QString() : QString::fromLocal8Bit(std::strerror(code));
-}
-
-const ShutdownError& LastShutdownError()
-{
-    return g_lastError;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Asking the system to end the session, turn the computer off or restart it. Errors stay inside
-// this module (the procedures return False); the last one is kept for the caller to report.
+// Asking the system to end the session, turn the computer off or restart it. Each call returns
+// its outcome; a failure carries the module's number and the text to report.
 
-#include "core/VbErr.h"
+#include "core/Result.h"
 
 #include <QString>
 
@@ -22,16 +22,12 @@ constexpr int32_t kErrNoProcess = int32_t(0x8004062Du);
 constexpr int32_t kErrNoPrivilege = int32_t(0x8004062Eu);
 constexpr int32_t kErrInvalidShutdownFlags = int32_t(0x8004062Fu);
 
-// Number 0: the last call went well; Source: "<program>.mShutDown".
-using ShutdownError = VbErr;
-
-// True when the request was accepted. Flags outside 0..31 are refused.
-bool ShutdownSystem(int32_t flags);
-// True when this user may turn the computer off.
-bool EnableShutdownPrivilege();
+// Success when the request was accepted. Flags outside 0..31 are refused. A failure's source is
+// "<program>.mShutDown".
+Result<> ShutdownSystem(int32_t flags);
+// Success when this user may turn the computer off.
+Result<> EnableShutdownPrivilege();
 // The privilege step always applies here.
 bool IsWindowsNT();
 // The system's text for an error number.
 QString GetSystemErrorText(int32_t code);
-// The error of the last ShutdownSystem or EnableShutdownPrivilege call.
-const ShutdownError& LastShutdownError();

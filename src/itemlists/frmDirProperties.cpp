@@ -1,6 +1,7 @@
 #include "itemlists/frmDirProperties.h"
 
 #include "core/FileFunctions.h"
+#include "core/FileFunctionsWidgets.h"
 #include "core/WindowModes.h"
 #include "itemlists/frmDialogLook.h"
 #include "platform/Presenter.h"

@@ -1,6 +1,7 @@
 #include "itemlists/frmItem.h"
 
 #include "core/FileFunctions.h"
+#include "core/FileFunctionsWidgets.h"
 #include "core/ImageLists.h"
 #include "core/WindowModes.h"
 #include "itemlists/ItemEdit.h"

@@ -11,6 +11,7 @@
 #include "core/AppModes.h"
 #include "core/CommonDialogs.h"
 #include "core/FileFunctions.h"
+#include "core/FileFunctionsWidgets.h"
 #include "core/Formats.h"
 #include "core/ImageLists.h"
 #include "core/WindowModes.h"
@@ -601,7 +602,6 @@ void frmMain::AddFiles()
     // Off the top for the dialog; changing the flag shows the window again, so only when set.
     if (windowFlags() & Qt::WindowStaysOnTopHint)
         SetWindowOnTop(this, false);
-    g_OFN.Flags = 512;
     g_OFN.lpstrFilter = GetAudioFileFilter();
     g_OFN.lpstrTitle = QStringLiteral("Add audio files");
     const FileDialogResult chosen = ShowOpenDialog(this, true);
@@ -903,7 +903,6 @@ frmMain::CommandEnd frmMain::SaveAsCommand()
         if (!ext.isEmpty())
             name += QLatin1Char('.') + ext;
     }
-    g_OFN.Flags = OFN_SAVE_FLAGS;
     g_OFN.lpstrTitle = QStringLiteral("Save As");
     g_OFN.lpstrFilter = QStringLiteral("Audio Files (*.") + ext + QStringLiteral(")") + QChar(0) +
                         QStringLiteral("*.") + ext + QChar(0);

@@ -2,6 +2,7 @@
 
 #include "core/CommonDialogs.h"
 #include "core/FileFunctions.h"
+#include "core/FileFunctionsWidgets.h"
 #include "core/ImageLists.h"
 #include "core/WindowModes.h"
 #include "platform/Presenter.h"

@@ -6,6 +6,7 @@
 #include "core/CommonDialogs.h"
 #include "core/FileFunctions.h"
 #include "core/Formats.h"
+#include "core/FormatsWidgets.h"
 #include "core/ImageLists.h"
 #include "platform/Folders.h"
 #include "platform/PerUserSettings.h"

@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -632,10 +631,8 @@ void frmAudioProp::chkBestAccordToSource_Click()
 void frmAudioProp::FillWmaCodecs()
 {
     const int32_t n = cAudioConverter1->WmaCodecCount();
-    for (int32_t i = 0; i < n; ++i) {
-        QCoreApplication::processEvents();
+    for (int32_t i = 0; i < n; ++i)
         cboWMACodecs->addItem(cAudioConverter1->WmaCodecName(i));
-    }
     if (cboWMACodecs->count() > 0)
         cboWMACodecs->setCurrentIndex(0);
 }

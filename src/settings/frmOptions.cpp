@@ -3,6 +3,7 @@
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"
 #include "core/Formats.h"
+#include "core/FormatsWidgets.h"
 #include "core/PathHistory.h"
 #include "core/RunOnStartup.h"
 #include "core/WindowModes.h"

@@ -5,6 +5,7 @@
 
 #include "core/CommonDialogs.h"
 #include "core/FileFunctions.h"
+#include "core/FileFunctionsWidgets.h"
 #include "core/PathHistory.h"
 #include "core/RunOnStartup.h"
 #include "mainwindow/MainWindowServices.h"
@@ -115,7 +116,6 @@ void frmOptions::cmdCancel_Click()
 
 void frmOptions::cmdAddSound_Click()
 {
-    g_OFN.Flags = 0;
     g_OFN.lpstrFilter =
         QStringLiteral("media files (*.wav; *.mp3)") + QChar(0) + QStringLiteral("*.wav; *.mp3") +
         QChar(0) + QStringLiteral("mp3 (*.mp3)") + QChar(0) + QStringLiteral("*.mp3") + QChar(0) +

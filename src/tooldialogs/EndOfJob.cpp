@@ -1,6 +1,7 @@
 #include "tooldialogs/EndOfJob.h"
 
 #include "core/FileFunctions.h"
+#include "core/FileFunctionsWidgets.h"
 #include "core/frmTurnOff.h"
 #include "platform/DesktopOpener.h"
 #include "settings/SoundOutput.h"

@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -308,8 +309,10 @@ TEST_F(CdBurnerWindow, AnAbortWhileTheSessionClosesEndsAborted)
         QTest::mouseClick(burn, Qt::LeftButton);
         auto* stage = testwidgets::child<QLabel>(d, "lblCurrentTrack");
         ASSERT_TRUE(QTest::qWaitFor([&] { return burn->isEnabled(); }, 60000));
-        // Nothing of the stopped burn arrives later.
-        QTest::qWait(200);
+        // Nothing of the stopped burn arrives later: once its job no longer runs, whatever it
+        // raised is queued, and runs here.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->burner()->isBurning(); }, 10000));
+        QCoreApplication::processEvents();
         EXPECT_EQ(stage->text(), "Aborted.");
         log = transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
     });

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -13,13 +14,21 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
 
 using Outcome = WorkerJob::Outcome;
 using End = WorkerJob::End;
+
+// On the worker: holds the work until the condition holds (a release from the test, the abort
+// flag), yielding the processor instead of sleeping for a fixed time.
+void holdUntil(const std::function<bool()>& condition)
+{
+    while (!condition())
+        std::this_thread::yield();
+}
 
 // Waits until the job has ended (or 10 s passed).
 bool waitEnd(QSignalSpy& spy)
@@ -71,14 +80,15 @@ TEST(WorkerJob, AHandlerThatLetsTheLoopRunHearsTheNextReportOnlyAfterItReturns)
     int depth = 0;
     int deepest = 0;
     std::atomic<bool> handling{false};
+    std::atomic<bool> reported{false};
     const auto handle = [&](const QString& what) {
         deepest = std::max(deepest, ++depth);
         heard << what;
         handling = true;
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        // The loop runs until the work has made all its reports: one delivered now would
+        // enter this handler again.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reported.load(); }, 10000));
+        QCoreApplication::processEvents();
         heard << "/" + what;
         --depth;
     };
@@ -87,18 +97,15 @@ TEST(WorkerJob, AHandlerThatLetsTheLoopRunHearsTheNextReportOnlyAfterItReturns)
     job.connect(&job, &WorkerJob::finished, [&](const Outcome&) { handle("end"); });
     ASSERT_TRUE(job.start([&](const WorkerJob::Context& c) {
         c.progress(10);
-        while (!handling.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        holdUntil([&] { return handling.load(); });
         c.post([&] { handle("said"); });
         c.progress(20);
         c.notice(QStringLiteral("rate lowered"));
         c.progress(30);
+        reported = true;
         return Outcome{End::Done, 0, QString()};
     }));
-    for (int i = 0; i < 10000 && !heard.contains("/end"); ++i) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard.contains("/end"); }, 10000));
     EXPECT_EQ(heard.join(' ').toStdString(),
               "10 /10 said /said 20 /20 rate lowered /rate lowered 30 /30 end /end");
     EXPECT_EQ(deepest, 1);
@@ -131,10 +138,7 @@ TEST(WorkerJob, AJobStartedAndAwaitedInsideAnEndHandlerEnds)
         c.progress(10);
         return Outcome{End::Done, 0, QString()};
     }));
-    for (int i = 0; i < 10000 && !heard.contains("second end"); ++i) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard.contains("second end"); }, 10000));
     EXPECT_TRUE(waited);
     EXPECT_EQ(heard.join(", ").toStdString(), "10, first end, 50, second end");
 }
@@ -145,8 +149,7 @@ TEST(WorkerJob, ASecondStartWhileRunningIsRefusedAndTheFirstGoesOn)
     QSignalSpy ends(&job, &WorkerJob::finished);
     std::atomic<bool> release{false};
     ASSERT_TRUE(job.start([&](const WorkerJob::Context&) {
-        while (!release.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        holdUntil([&] { return release.load(); });
         return Outcome{End::Error, 5, QStringLiteral("bad")};
     }));
     EXPECT_FALSE(job.start([](const WorkerJob::Context&) { return Outcome{End::Done, 0, {}}; }));
@@ -170,8 +173,7 @@ TEST(WorkerJob, AbortEndsAsAbortedEvenWhenTheWorkFinishes)
     QSignalSpy progress(&job, &WorkerJob::progress);
     std::atomic<bool> sawAbort{false};
     ASSERT_TRUE(job.start([&](const WorkerJob::Context& c) {
-        while (!c.aborted())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        holdUntil([&c] { return c.aborted(); });
         sawAbort = true;
         c.progress(100); // too late: not reported after an abort
         return Outcome{End::Done, 0, QString()};
@@ -197,8 +199,7 @@ TEST(WorkerJob, StopWaitsAndReportsNothingMore)
         QSignalSpy ends(&job, &WorkerJob::finished);
         ASSERT_TRUE(job.start([&](const WorkerJob::Context& c) {
             c.post([&posted] { ++posted; });
-            while (!c.aborted())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            holdUntil([&c] { return c.aborted(); });
             return Outcome{End::Done, 0, QString()};
         }));
         job.stop();
@@ -208,8 +209,7 @@ TEST(WorkerJob, StopWaitsAndReportsNothingMore)
         EXPECT_EQ(posted, 0);
         // Destroying a job mid-run waits for its worker instead of leaving it running.
         ASSERT_TRUE(job.start([](const WorkerJob::Context& c) {
-            while (!c.aborted())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            holdUntil([&c] { return c.aborted(); });
             return Outcome{End::Done, 0, QString()};
         }));
     }

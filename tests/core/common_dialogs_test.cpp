@@ -216,7 +216,6 @@ TEST_F(CommonDialogsTest, OpenDialogOneFileSeveralFilesAndTheRoot)
     EXPECT_EQ(r.sNames,
               (QStringList{QStringLiteral("/music/rock/a.mp3"), QStringLiteral("a.mp3")}));
     EXPECT_EQ(lastFolder(), QStringLiteral("/music/rock/a.mp3"));
-    EXPECT_EQ(g_OFN.Flags, OFN_OPEN_FLAGS);
 
     // Many files: no cap on the count, names relative to the folder, in the dialog's order.
     QStringList many;
@@ -261,7 +260,6 @@ TEST_F(CommonDialogsTest, SaveDialogProposesTheNameAndGivesTheFullPath)
     EXPECT_EQ(r.nCount, 1);
     EXPECT_EQ(r.sNames.value(1), QStringLiteral("/home/u/lists/My List.flst"));
     EXPECT_EQ(r.sFolder, QStringLiteral("/home/u/lists/"));
-    EXPECT_EQ(g_OFN.Flags, OFN_SAVE_FLAGS);
 
     presenter().fileAnswers.push_back(platform::FileDialogAnswer{}); // the user cancels
     const FileDialogResult none = ShowSaveDialog(nullptr, QString(), true);
@@ -306,10 +304,9 @@ TEST_F(CommonDialogsTest, RealSaveDialogAsksBeforeReplacingEvenAfterAnOpenDialog
     QTemporaryDir dir;
     const QString existing = dir.filePath(QStringLiteral("old.txt"));
     coretest::writeBytes(existing, "keep me");
-    // An open dialog first: its flags (no overwrite question) stay in the shared record.
+    // An open dialog first: it shares the record with the save dialog.
     presenter().fileAnswers.push_back(chose({existing}));
     ShowOpenDialog(nullptr, true);
-    ASSERT_EQ(g_OFN.Flags, OFN_OPEN_FLAGS);
     g_OFN.lpstrFilter =
         QStringLiteral("Text (*.txt)") + QChar(0) + QStringLiteral("*.txt") + QChar(0);
 

@@ -10,9 +10,12 @@
 #include "Widgets.h"
 #include "core_test_files.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMutex>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,10 +24,13 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWaitCondition>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,15 +59,23 @@ bool sameBytes(const QString& a, const QString& b)
            cmp.exitCode() == 0;
 }
 
-// Passes everything through, remembers the size of every write and, when asked, takes its time
-// like a slow disk.
+// The window tests' view of the window, shared with the writes of the copy's worker.
+std::atomic<int> windowTicks{0};
+std::atomic<int> copiesSeen{0};
+
+// Passes everything through, remembers the size of every write and the thread that wrote it,
+// and, when given a gate, holds each write until the gate opens for its number (counted from 1):
+// a disk that waits for the test instead of a fixed time.
 class WriteLog : public QIODevice {
 public:
-    WriteLog(QIODevice* inner, QList<qint64>* sizes, int delayMs = 0)
-        : m_inner(inner), m_sizes(sizes), m_delayMs(delayMs)
+    using Gate = std::function<bool(int write)>;
+    WriteLog(QIODevice* inner, QList<qint64>* sizes, Gate gate = {})
+        : m_inner(inner), m_sizes(sizes), m_gate(std::move(gate))
     {
         open(WriteOnly | Unbuffered);
     }
+    // Whether any write ran on the thread of the application's events.
+    static inline std::atomic<bool> wroteOnEventThread{false};
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -69,15 +83,29 @@ protected:
     {
         if (m_sizes)
             *m_sizes << size;
-        if (m_delayMs > 0)
-            QThread::msleep(m_delayMs);
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            wroteOnEventThread = true;
+        if (m_gate) {
+            const int write = ++m_writes;
+            QDeadlineTimer limit(20000);
+            QMutexLocker lock(&s_mutex);
+            while (!m_gate(write) && !limit.hasExpired())
+                s_opened.wait(&s_mutex, 5);
+        }
         return m_inner->write(data, size);
     }
 
 private:
     QIODevice* m_inner;
     QList<qint64>* m_sizes;
-    int m_delayMs;
+    Gate m_gate;
+    int m_writes = 0;
+    static inline QMutex s_mutex;
+    static inline QWaitCondition s_opened;
+
+public:
+    // Wakes the writes held at a gate to look at it again.
+    static void GateMoved() { s_opened.wakeAll(); }
 };
 
 FileCopyClass::DeviceWrapper failingAfter(qint64 bytes)
@@ -283,6 +311,8 @@ WindowRun runWindow(const QString& source, const QString& dest)
         auto* w = qobject_cast<frmFileCopy*>(dialog);
         QObject::connect(w->Timer1, &QTimer::timeout, w, [&run, w] {
             run.states << child<QLabel>(w, "lblState")->text();
+            windowTicks = int(run.states.size());
+            WriteLog::GateMoved();
             run.bars << child<QProgressBar>(w, "ProgressBar1")->value();
             if (run.states.size() == 2) { // the user tries to close it mid-copy
                 w->close();
@@ -306,10 +336,17 @@ WindowRun runWindow(const QString& source, const QString& dest)
 TEST_F(FileCopyTest, WindowCopiesShowsProgressAndClosesItself)
 {
     writeBytes(path("src.bin"), randomBytes(2 * 1024 * 1024, 11));
+    // The disk takes its time: the last write waits until the window has ticked three times, so
+    // the user's attempt to close it (at the second tick) falls inside the copy.
+    windowTicks = 0;
+    WriteLog::wroteOnEventThread = false;
     FileCopyClass::SetDeviceWrappers({}, [](QIODevice* inner) {
-        return std::unique_ptr<QIODevice>(new WriteLog(inner, nullptr, 2)); // a slow disk
+        return std::unique_ptr<QIODevice>(new WriteLog(
+            inner, nullptr, [](int write) { return write < 131 || windowTicks >= 3; }));
     });
     const WindowRun run = runWindow(path("src.bin"), path("dst.bin"));
+    // The copy ran on a worker: the window's events were never run from inside it.
+    EXPECT_FALSE(WriteLog::wroteOnEventThread);
     EXPECT_EQ(run.result, int(QDialog::Accepted));
     EXPECT_EQ(run.finalState, QStringLiteral("Ready"));
     EXPECT_EQ(run.finalBar, 100);
@@ -353,14 +390,17 @@ TEST_F(FileCopyTest, OkRightAfterACopyCopiesAgainWithoutClosingHalfWay)
     writeBytes(path("src.bin"), randomBytes(1024 * 1024, 13));
     QList<qint64> writes;
     FileCopyClass::SetDeviceWrappers({}, [&writes](QIODevice* inner) {
-        return std::unique_ptr<QIODevice>(new WriteLog(inner, &writes, 2));
+        // The first write waits until the window was seen copying.
+        return std::unique_ptr<QIODevice>(
+            new WriteLog(inner, &writes, [](int) { return copiesSeen > 0; }));
     });
     auto* window = new frmFileCopy;
     window->g_sSourceFile = path("src.bin");
     window->g_sDestFile = path("dst.bin");
     window->Timer1->setInterval(1);
     window->tmrStart->start();
-    int copiesStarted = 0;
+    copiesSeen = 0;
+    std::atomic<int>& copiesStarted = copiesSeen;
     bool hiddenDuringCopy = false;
     ScriptedPresenter::instance().onModal = [&](QDialog* dialog) {
         auto* w = qobject_cast<frmFileCopy*>(dialog);
@@ -371,8 +411,10 @@ TEST_F(FileCopyTest, OkRightAfterACopyCopiesAgainWithoutClosingHalfWay)
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, w, [&, w] {
             if (copiesStarted == 0 &&
-                child<QLabel>(w, "lblState")->text() == QLatin1String("Copying"))
+                child<QLabel>(w, "lblState")->text() == QLatin1String("Copying")) {
                 copiesStarted = 1;
+                WriteLog::GateMoved();
+            }
             if (copiesStarted == 1 &&
                 child<QLabel>(w, "lblState")->text() == QLatin1String("Ready")) {
                 copiesStarted = 2;

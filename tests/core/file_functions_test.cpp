@@ -3,6 +3,7 @@
 #include "DiskLimit.h"
 
 #include "core/FileFunctions.h"
+#include "core/FileFunctionsWidgets.h"
 
 #include "platform/DesktopOpener.h"
 
@@ -71,13 +72,14 @@ TEST(PathSplitting, TableOfPaths)
     }
 }
 
-TEST(PathSplitting, GetFileNameLetsPendingEventsRun)
+TEST(PathSplitting, GetFileNameRunsNoEvents)
 {
-    // A caller's Cancel button must be able to act while names are being built.
+    // A handler that takes a name is never entered again from inside itself.
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
     EXPECT_EQ(GetFileName(QStringLiteral("/a/b/c.mp3")), QStringLiteral("c.mp3"));
-    EXPECT_TRUE(fired);
+    EXPECT_FALSE(fired);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, 5000)); // it was only held back
 }
 
 TEST(Names, RemoveExtension)

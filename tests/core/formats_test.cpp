@@ -1,6 +1,7 @@
 // Source format filter and target formats.
 
 #include "core/Formats.h"
+#include "core/FormatsWidgets.h"
 
 #include <QComboBox>
 #include <QSignalSpy>

@@ -196,20 +196,6 @@ TEST_F(RegistryTest, KeysAndEnumerations)
     EXPECT_TRUE(reg.KeyExists());
 }
 
-TEST_F(RegistryTest, RemoteOperationsOnlyReachThisMachine)
-{
-    reg.SetRegistryValue(QStringLiteral("r"), QStringLiteral("local"), REG_SZ);
-    EXPECT_EQ(
-        reg.ReadRemoteRegistryValue(QString(), HKEY_LOCAL_MACHINE, QStringLiteral("r")).toString(),
-        QStringLiteral("local"));
-    EXPECT_EQ(reg.ReadRemoteRegistryValue(QStringLiteral("\\\\otherhost"), HKEY_LOCAL_MACHINE,
-                                          QStringLiteral("r"))
-                  .toString(),
-              QStringLiteral("Error!"));
-    EXPECT_FALSE(reg.WriteRemoteRegistryValue(QStringLiteral("otherhost"), HKEY_LOCAL_MACHINE,
-                                              QStringLiteral("r"), QStringLiteral("x"), REG_SZ));
-}
-
 TEST(TrimNull, CutsAtTheFirstNul)
 {
     QString plain = QStringLiteral("plain");

@@ -201,7 +201,6 @@ TEST_F(TurnOffTest, ARefusedPowerOffIsReportedNotShownAsDone)
     ASSERT_EQ(presenter().messages.size(), 1);
     EXPECT_EQ(presenter().messages[0].text, QStringLiteral("ShutdownSystem failed: Access denied"));
     EXPECT_EQ(presenter().messages[0].title, QStringLiteral("Korvane 3.1"));
-    EXPECT_EQ(LastShutdownError().Number, kErrShutdownFailed);
     // The program still closes, through the main window's own exit sequence.
     EXPECT_EQ(mainWindowUnloads, 1);
 
@@ -221,16 +220,16 @@ TEST(ShutdownSystem, FlagsAndErrors)
     FakePowerControl power;
     platform::setPowerControl(&power);
     for (int32_t flags : {32, -1}) {
-        EXPECT_FALSE(ShutdownSystem(flags));
-        EXPECT_EQ(LastShutdownError().Number, int32_t(0x8004062F));
-        EXPECT_EQ(LastShutdownError().Description,
+        const Result<> refused = ShutdownSystem(flags);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.failure().code, int32_t(0x8004062F));
+        EXPECT_EQ(refused.failure().text,
                   QStringLiteral("Invalid parameter to ShutdownSystem: ") + QString::number(flags));
-        EXPECT_TRUE(LastShutdownError().Source.endsWith(QStringLiteral(".mShutDown")));
+        EXPECT_TRUE(refused.failure().source.endsWith(QStringLiteral(".mShutDown")));
     }
     EXPECT_TRUE(power.requests.isEmpty());
 
-    EXPECT_TRUE(ShutdownSystem(EWX_SHUTDOWN));
-    EXPECT_EQ(LastShutdownError().Number, 0);
+    EXPECT_TRUE(ShutdownSystem(EWX_SHUTDOWN).ok());
     EXPECT_TRUE(ShutdownSystem(EWX_REBOOT | EWX_FORCE));
     EXPECT_TRUE(ShutdownSystem(EWX_LOGOFF));
     EXPECT_TRUE(ShutdownSystem(EWX_POWEROFF));
@@ -238,8 +237,10 @@ TEST(ShutdownSystem, FlagsAndErrors)
     EXPECT_EQ(power.requests, (QList<A>{A::PowerOff, A::Reboot, A::LogOff, A::PowerOff}));
 
     power.allowed = false;
-    EXPECT_FALSE(EnableShutdownPrivilege());
-    EXPECT_EQ(LastShutdownError().Number, kErrNoPrivilege);
+    const Result<> notAllowed = EnableShutdownPrivilege();
+    ASSERT_FALSE(notAllowed);
+    EXPECT_EQ(notAllowed.failure().code, kErrNoPrivilege);
+    EXPECT_EQ(ShutdownSystem(EWX_REBOOT).failure().code, kErrNoPrivilege);
     EXPECT_TRUE(IsWindowsNT());
     EXPECT_EQ(GetSystemErrorText(2), QStringLiteral("No such file or directory"));
     platform::setPowerControl(nullptr);

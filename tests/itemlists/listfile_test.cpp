@@ -337,8 +337,7 @@ TEST_F(ListFileTest, TheBackgroundLoadGivesTheRowsInTheListsOrder)
     QObject::connect(&load, &ItemsListLoad::finished, [&] { ++finished; });
     QObject::connect(&load, &ItemsListLoad::progress, [&](int v, int) { lastProgress = v; });
     load.start(listPath(), false);
-    for (int i = 0; i < 600 && finished == 0; ++i)
-        QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished != 0; }, 30000));
     ASSERT_EQ(finished, 1);
     EXPECT_GT(lastProgress, 0);
     ASSERT_EQ(load.result().rows.size(), 40);

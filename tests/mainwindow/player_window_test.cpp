@@ -151,8 +151,9 @@ TEST_F(PlayerWindowTest, PlayPauseAndStopFromThePanel)
     EXPECT_TRUE(main->cPlayer1->IsPaused());
     QTest::qWait(300);
     const double held = main->cPlayer1->Position();
-    QTest::qWait(1200);
-    EXPECT_NEAR(main->cPlayer1->Position(), held, 0.05);
+    // Paused, the position stays: the wait would end early if it moved.
+    EXPECT_FALSE(
+        QTest::qWaitFor([&] { return std::abs(main->cPlayer1->Position() - held) > 0.05; }, 1200));
     EXPECT_EQ(status(), "Playing");
 
     // Play while paused resumes the same item and releases "Pause".
@@ -181,8 +182,7 @@ TEST_F(PlayerWindowTest, EndOfItemMovesToTheNextMarkedRow)
     ASSERT_TRUE(waitReady());
     expectStoppedLook();
     EXPECT_EQ(grid()->SelectedRow(), 5);
-    QTest::qWait(400);
-    EXPECT_FALSE(playing());
+    EXPECT_FALSE(QTest::qWaitFor([&] { return playing(); }, 400)); // nothing starts playing
 
     // The last row: no row after it.
     press("Play");
@@ -369,6 +369,7 @@ TEST_F(PlayerWindowQuietTest, WithoutServerPlayReportsTheError)
     EXPECT_FALSE(cTreeView::PlayingMark(node()));
     EXPECT_FALSE(main->tmSlider->isActive());
     EXPECT_TRUE(presenter().messages.isEmpty());
-    QTest::qWait(300);
+    // The report stays: the wait would end early if the status changed.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !status().startsWith("Cannot play"); }, 300));
     EXPECT_TRUE(status().startsWith("Cannot play"));
 }

@@ -11,6 +11,7 @@
 #include "core/ImageLists.h"
 #include "mainwindow/frmMain.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -89,7 +90,7 @@ TEST_F(EverythingOffered, EveryToolButtonShowsItsPicture)
 TEST_F(EverythingOffered, NoButtonFoldsAtTheWidthOfA1280PixelScreen)
 {
     main->resize(1280, 800);
-    QTest::qWait(0);
+    QCoreApplication::processEvents(); // the layouts follow the new width
     for (const char* name : {"tlbrTop", "tlbrRecorder", "tlbrList", "tlbrProjects"}) {
         auto* bar = child<cToolbar>(main, QLatin1String(name));
         EXPECT_TRUE(bar->isVisible()) << name;

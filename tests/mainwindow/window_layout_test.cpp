@@ -18,6 +18,7 @@
 #include "settings/frmOptions.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -256,7 +257,10 @@ TEST_F(WindowLayoutTest, TheCommandLineIsHandledOnceAfterTheLoad)
         ASSERT_TRUE(fired.wait(2000));
     }
     EXPECT_FALSE(timer->isActive());
-    QTest::qWait(300);
+    // A single-shot timer that is not active fires no more: a second firing would need a
+    // restart, which would show as an active timer again after the queued events ran.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(timer->isActive());
     EXPECT_LE(fired.size(), 1);
 }
 

@@ -11,6 +11,7 @@
 #include "recording/frmAudioEditorProc.h"
 #include "settings/SettingsValues.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -221,7 +222,8 @@ TEST_F(AudioEditorProcTest, TheCloseBoxDuringAConversionStopsItQuietly)
     ASSERT_TRUE(progress.wait(60000));
     w.close();
     EXPECT_FALSE(w.cAudioConverter1->isConverting());
-    QTest::qWait(50);
+    // The stopped conversion's reports are queued by now: an end among them would count here.
+    QCoreApplication::processEvents();
     EXPECT_EQ(done.count() + aborted.count(), 0);
     EXPECT_EQ(w.outcome(), Outcome::Closed);
 }

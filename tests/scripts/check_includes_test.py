@@ -28,10 +28,13 @@ GOOD = {
     "layers.txt": LAYERS,
     "base/Base.h": "#pragma once\n",
     "base/Base.cpp": '#include "base/Base.h"\n',
-    "lib/Logic.h": '#pragma once\n#include "base/Base.h"\n',
-    "lib/Logic.cpp": '#include "Logic.h"\n#include <QString>\n',
-    "lib/frmWindow.h": '#pragma once\n#include "lib/Logic.h"\n',
-    "lib/frmWindow.cpp": '#include "lib/frmWindow.h"\n#include "base/Base.h"\n',
+    "lib/Logic.h": '#pragma once\n#include "base/Base.h"\n\nint Twice(int value);\n',
+    "lib/Logic.cpp": '#include "Logic.h"\n#include <QString>\n\nint Twice(int value)\n{\n'
+                     '    return 2 * value;\n}\n',
+    "lib/frmWindow.h": '#pragma once\n#include "lib/Logic.h"\n\nvoid ShowIn(QWidget* box,\n'
+                       '            int value);\n',
+    "lib/frmWindow.cpp": '#include "lib/frmWindow.h"\n#include "base/Base.h"\n\n'
+                         'void ShowIn(QWidget* box, int value)\n{\n}\n',
     "top/Top.h": '#pragma once\n#include "lib/frmWindow.h"\n',
     "top/Top.cpp": '#include "top/Top.h"\n#include "base/Base.h"\n',
     "top/TopServices.h": '#pragma once\n#include "side/SideServices.h"\n',
@@ -84,6 +87,20 @@ class CheckIncludes(unittest.TestCase):
                 self.assertEqual(code, 1, out)
                 self.assertIn(place, out)
                 self.assertIn(reason, out)
+
+    def test_a_declaration_defined_in_a_library_above_fails(self):
+        # The window function declared in the logic's header, defined in the window library.
+        tree = dict(GOOD)
+        tree["lib/Logic.h"] = ('#pragma once\n#include "base/Base.h"\n\nint Twice(int value);\n'
+                               'void ShowIn(QWidget* box,\n            int value);\n')
+        tree["lib/frmWindow.h"] = '#pragma once\n#include "lib/Logic.h"\n'
+        tree["lib/frmWindow.cpp"] = ('#include "lib/frmWindow.h"\n#include "lib/Logic.h"\n\n'
+                                     'void ShowIn(QWidget* box, int value)\n{\n}\n')
+        code, out = run(tree)
+        self.assertEqual(code, 1, out)
+        self.assertIn("src/lib/Logic.h:5: ShowIn is declared in logic but defined in "
+                      "src/lib/frmWindow.cpp (win)", out)
+        self.assertNotIn("Twice", out)
 
     def test_files_and_interfaces_outside_the_rules_fail(self):
         cases = [

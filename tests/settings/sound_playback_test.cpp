@@ -5,7 +5,6 @@
 #include "settings/SoundOutput.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -59,19 +58,20 @@ public:
     // Waits until the server answers.
     bool ready()
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 8000) {
-            if (m_server.state() == QProcess::NotRunning)
-                return false;
-            QProcess info;
-            info.setProcessEnvironment(clientEnvironment());
-            info.start(QStringLiteral("pactl"), {QStringLiteral("info")});
-            if (info.waitForFinished(3000) && info.exitCode() == 0)
-                return true;
-            QTest::qWait(100);
-        }
-        return false;
+        // Until the server answers, or is gone.
+        bool answered = false;
+        (void)QTest::qWaitFor(
+            [&] {
+                if (m_server.state() == QProcess::NotRunning)
+                    return true;
+                QProcess info;
+                info.setProcessEnvironment(clientEnvironment());
+                info.start(QStringLiteral("pactl"), {QStringLiteral("info")});
+                answered = info.waitForFinished(3000) && info.exitCode() == 0;
+                return answered;
+            },
+            8000);
+        return answered;
     }
     QString log() { return QString::fromLocal8Bit(m_server.readAll()); }
 

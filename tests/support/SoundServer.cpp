@@ -1,11 +1,11 @@
 #include "SoundServer.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include <cmath>
 #include <csignal>
@@ -79,18 +79,29 @@ pid_t spawn(const QString& program, const QStringList& args, const QStringList& 
     _exit(127);
 }
 
+// The recording streams the server has (pactl list short source-outputs), -1 when unknown.
+int recordingStreams(const QString& address)
+{
+    QProcess pactl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), address);
+    pactl.setProcessEnvironment(env);
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
+                                          QStringLiteral("source-outputs")});
+    if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
+        return -1;
+    return int(pactl.readAllStandardOutput().count('\n'));
+}
+
 void end(pid_t& pid)
 {
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
     int status = 0;
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            pid = -1;
-            return;
-        }
-        QThread::msleep(10);
+    if (QTest::qWaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 2000)) {
+        pid = -1;
+        return;
     }
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
@@ -161,21 +172,19 @@ bool SoundServer::start(QString& reason)
         reason = QStringLiteral("no sound server can start: fork failed");
         return false;
     }
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(socket)) {
-        if (exited(m_pid)) {
-            m_pid = -1;
-            reason = QStringLiteral("no sound server can start: pulseaudio exited at start-up");
-            return false;
-        }
-        if (waited.elapsed() > 10000) {
-            reason = QStringLiteral("no sound server can start: pulseaudio did not open its "
-                                    "socket within 10 s");
-            end(m_pid);
-            return false;
-        }
-        QThread::msleep(20);
+    bool gone = false;
+    const bool settled =
+        QTest::qWaitFor([&] { return QFile::exists(socket) || (gone = exited(m_pid)); }, 10000);
+    if (gone) {
+        m_pid = -1;
+        reason = QStringLiteral("no sound server can start: pulseaudio exited at start-up");
+        return false;
+    }
+    if (!settled) {
+        reason = QStringLiteral("no sound server can start: pulseaudio did not open its "
+                                "socket within 10 s");
+        end(m_pid);
+        return false;
     }
     qputenv("PULSE_SERVER", m_address.toLocal8Bit());
     qputenv("PULSE_SINK", sinkName);
@@ -197,6 +206,7 @@ MonitorCapture::MonitorCapture(const SoundServer& server)
              QStringLiteral("/korvane-capture-%1-%2.raw").arg(getpid()).arg(quintptr(this), 0, 16);
     if (parec.isEmpty())
         return;
+    const int before = recordingStreams(server.address());
     m_pid = spawn(QStringLiteral("/bin/sh"),
                   {QStringLiteral("-c"),
                    QStringLiteral("exec \"$0\" --raw --format=s16le --rate=44100 --channels=2 "
@@ -204,8 +214,11 @@ MonitorCapture::MonitorCapture(const SoundServer& server)
                        .arg(QLatin1String(SoundServer::monitorName)),
                    parec, m_file},
                   {QStringLiteral("PULSE_SERVER=") + server.address()});
-    // parec needs a moment before it records; what plays before that is not captured.
-    QThread::msleep(300);
+    // What plays before parec's stream is connected is not captured: wait until the server has
+    // the new stream.
+    if (!QTest::qWaitFor([&] { return before < 0 || recordingStreams(server.address()) > before; },
+                         5000))
+        qWarning("the capture's stream did not connect within 5 s");
 }
 
 MonitorCapture::~MonitorCapture()

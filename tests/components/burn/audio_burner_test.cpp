@@ -8,6 +8,7 @@
 #include "components/burn/OpticalDrives.h"
 #include "components/burn/cAudioBurner.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,11 +55,13 @@ bool waitEnd(cAudioBurner& burner)
 {
     QSignalSpy finished(&burner, &cAudioBurner::Finished);
     QSignalSpy error(&burner, &cAudioBurner::Error);
-    for (int i = 0; i < 1200 && finished.isEmpty() && error.isEmpty(); ++i)
-        finished.wait(100);
-    // Anything raised after the end would show here.
-    QTest::qWait(100);
-    return !finished.isEmpty() || !error.isEmpty();
+    const bool ended =
+        QTest::qWaitFor([&] { return !finished.isEmpty() || !error.isEmpty(); }, 120000);
+    // Anything raised after the end is queued by the time the job has stopped: run it, so that
+    // it shows here.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !burner.isBurning(); }, 5000));
+    QCoreApplication::processEvents();
+    return ended;
 }
 
 QString imageDriveLetter(cAudioBurner& burner)
@@ -320,10 +323,9 @@ TEST_F(AudioBurner, AbortStopsAtOnceWithNoEventAndNoImage)
                 burner.Abort();
         });
     burner.Burn(letter, 65535);
-    for (int i = 0; i < 600 && burner.isBurning(); ++i)
-        QTest::qWait(50);
-    EXPECT_FALSE(burner.isBurning());
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !burner.isBurning(); }, 30000));
+    // Whatever the stopped job raised is queued by now: it would show in the events below.
+    QCoreApplication::processEvents();
     EXPECT_GT(r.subProgress, 0);
     EXPECT_FALSE(r.events.contains("Finished"));
     for (const QString& e : r.events)

@@ -7,6 +7,7 @@
 #include "components/burn/cAudioDataBurner.h"
 #include "components/burn/cBurner.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,21 +99,23 @@ bool waitV1(cAudioDataBurner& burner)
 {
     QSignalSpy finished(&burner, &cAudioDataBurner::Finished);
     QSignalSpy message(&burner, &cAudioDataBurner::Message);
-    for (int i = 0; i < 600 && finished.isEmpty() && message.isEmpty(); ++i)
-        finished.wait(100);
-    // Anything raised after the end would show here.
-    QTest::qWait(100);
-    return !finished.isEmpty() || !message.isEmpty();
+    const bool ended =
+        QTest::qWaitFor([&] { return !finished.isEmpty() || !message.isEmpty(); }, 60000);
+    // Anything raised after the end is queued by the time the job has stopped: run it, so that
+    // it shows here.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !burner.isBurning(); }, 5000));
+    QCoreApplication::processEvents();
+    return ended;
 }
 
 bool waitV2(cBurner& burner)
 {
     QSignalSpy end(&burner, &cBurner::End);
     QSignalSpy error(&burner, &cBurner::Error);
-    for (int i = 0; i < 600 && end.isEmpty() && error.isEmpty(); ++i)
-        end.wait(100);
-    QTest::qWait(100);
-    return !end.isEmpty() || !error.isEmpty();
+    const bool ended = QTest::qWaitFor([&] { return !end.isEmpty() || !error.isEmpty(); }, 60000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !burner.isBurning(); }, 5000));
+    QCoreApplication::processEvents();
+    return ended;
 }
 
 QString imageDriveLetter(cAudioDataBurner& burner)
@@ -396,13 +399,14 @@ TEST_F(Burner, AbortAndCloseStopTheBurnAndLeaveNoPartialImage)
         burner.Burn(letter, 65535);
         if (close) {
             burner.Close();
-            QTest::qWait(300);
+            // The stopped job's reports are queued once it no longer runs: they would show here.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !burner.isBurning(); }, 5000));
+            QCoreApplication::processEvents();
             EXPECT_EQ(rec.events.filter(QStringLiteral("Message")).size(), 0);
             EXPECT_FALSE(rec.events.contains(QStringLiteral("Finished")));
         } else {
             burner.abort();
             ASSERT_TRUE(waitV1(burner));
-            QTest::qWait(300);
             EXPECT_EQ(rec.events.filter(QStringLiteral("Message")).size(), 1);
             EXPECT_EQ(rec.events.last(),
                       QStringLiteral("Message %1 Burn cancelled.").arg(optical::kCancelled));

@@ -275,7 +275,8 @@ TEST_F(AudioEditorTest, PlayingASelectionEndsWithPlayEnded)
     editor.Resume();
     EXPECT_FALSE(editor.IsPaused());
     editor.Stop();
-    QTest::qWait(200);
+    // No second end arrives: the wait would end early if one did.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return ended.size() > 1; }, 200));
     EXPECT_EQ(ended.size(), 1);
 }
 

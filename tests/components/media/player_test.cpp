@@ -122,8 +122,8 @@ TEST(PlayerSound, PlaysPausesResumesAndStops)
     EXPECT_TRUE(player.IsPlaying());
     QTest::qWait(200);
     const double held = player.Position();
-    QTest::qWait(700);
-    EXPECT_NEAR(player.Position(), held, 0.05);
+    // Paused, the position stays: the wait would end early if it moved.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return std::abs(player.Position() - held) > 0.05; }, 700));
 
     player.Resume();
     EXPECT_FALSE(player.IsPaused());
@@ -133,12 +133,11 @@ TEST(PlayerSound, PlaysPausesResumesAndStops)
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_EQ(player.Position(), 0);
     ASSERT_TRUE(ended.wait(2000));
-    QTest::qWait(300);
-    EXPECT_EQ(ended.size(), 1);
+    // One end only: each wait would end early on a second one.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return ended.size() > 1; }, 300));
     // A stop when nothing plays raises nothing.
     player.Stop();
-    QTest::qWait(100);
-    EXPECT_EQ(ended.size(), 1);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return ended.size() > 1; }, 100));
 
     const QByteArray recorded = capture.stop();
     EXPECT_GT(MonitorCapture::rms(recorded), 1000.0) << recorded.size() << " bytes captured";
@@ -167,7 +166,7 @@ TEST(PlayerSound, EndOfFileRaisesPlayEndedAfterItsLength)
     EXPECT_GT(last, 1.0);
     EXPECT_LE(last, 1.5);
     EXPECT_FALSE(player.IsPlaying());
-    QTest::qWait(200);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return ended.size() > 1; }, 200)); // one end only
     EXPECT_EQ(ended.size(), 1);
 }
 
@@ -188,8 +187,8 @@ TEST(PlayerSound, SeekGoesOnFromThatSecond)
     player.Pause();
     player.Seek(2);
     EXPECT_TRUE(player.IsPaused());
-    QTest::qWait(500);
-    EXPECT_NEAR(player.Position(), 2.0, 0.05);
+    // Paused at the new place, the position stays there: the wait would end early if it moved.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return std::abs(player.Position() - 2.0) > 0.05; }, 500));
     player.Resume();
     ASSERT_TRUE(waitPosition(player, 2.3));
     player.Stop();
@@ -261,6 +260,5 @@ TEST(PlayerWithoutServer, PlayReportsNoSoundOutput)
     player.ShowError(code);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0][0].toString().startsWith("Cannot play: no sound output."));
-    QTest::qWait(300);
-    EXPECT_EQ(ended.size(), 0);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 300)); // no end follows
 }

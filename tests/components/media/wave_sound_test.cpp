@@ -335,14 +335,14 @@ TEST_F(WaveSound, StopPauseAndRefusalsOfPlaying)
     wave.PausePlay();
     QTest::qWait(200);
     const int32_t paused = wave.PlayPosition();
-    QTest::qWait(300);
-    EXPECT_EQ(wave.PlayPosition(), paused);
+    // Paused, the position stays: the wait would end early if it moved.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return wave.PlayPosition() != paused; }, 300));
     wave.ResumePlay();
     EXPECT_EQ(wave.StopPlay(), 0);
     EXPECT_FALSE(wave.IsPlaying());
     EXPECT_EQ(wave.PlayPosition(), 0);
-    QTest::qWait(200);
-    EXPECT_EQ(done.count(), 0);
+    // A stop asked for raises no PlayDone: the wait would end early on one.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return done.count() > 0; }, 200));
     EXPECT_EQ(wave.StopPlay(), 0);
 
     const QString text = file("text.wav");

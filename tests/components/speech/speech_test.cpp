@@ -336,8 +336,8 @@ TEST(cWaveTTS, WordsFollowWhatHasBeenPlayed)
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.playback->frames() > expected * 9 / 10; }, 10000))
         << s.playback->frames() << " of about " << expected;
     EXPECT_EQ(s.playback->format.sampleRate, 22050);
-    QTest::qWait(60);
-    // Nothing played yet: only the word that starts at once.
+    // Nothing played yet: only the word that starts at once (the wait would end early on more).
+    EXPECT_FALSE(QTest::qWaitFor([&] { return s.words.size() > 1; }, 60));
     EXPECT_EQ(s.spokenWords(kEnglish), QStringList{QStringLiteral("Hello")});
     // "big" starts at about 30 % of the speech, "world" at about 55 %.
     s.playTo(s.playback->frames() * 4 / 10);
@@ -421,15 +421,14 @@ TEST(cWaveTTS, StopEndsTheSpeechAtOnce)
     s.tts.Stop();
     EXPECT_FALSE(s.tts.IsBusy());
     EXPECT_FALSE(s.playback->open) << "the output is silenced at once";
-    QTest::qWait(100);
-    EXPECT_EQ(s.done, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.done >= 1; }, 5000));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return s.done > 1; }, 100)); // one end only
     s.playTo(1 << 30);
     EXPECT_EQ(s.words.size(), heard) << "no word after Stop";
     EXPECT_EQ(s.done, 1);
 
-    s.tts.Stop(); // nothing to end
-    QTest::qWait(60);
-    EXPECT_EQ(s.done, 1);
+    s.tts.Stop(); // nothing to end: the wait would end early on a second SpeakDone
+    EXPECT_FALSE(QTest::qWaitFor([&] { return s.done > 1; }, 60));
 
     // A new text while speaking replaces the speech; each ends with its own SpeakDone.
     s.tts.Speak(text);
@@ -453,12 +452,13 @@ TEST(cWaveTTS, CloseEndsEverythingWithoutEvents)
     EXPECT_FALSE(s.playback->open);
     const qsizetype heard = s.words.size();
     s.playback->played = 1 << 30;
-    QTest::qWait(100);
+    // Each wait would end early on an event of the closed component.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return s.done != 0 || s.words.size() != heard; }, 100));
     EXPECT_EQ(s.done, 0);
     EXPECT_EQ(s.words.size(), heard);
     const int opens = s.playback->opens;
     s.tts.Speak(kEnglish); // the component is closed for good
-    QTest::qWait(60);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return s.playback->opens != opens || s.done != 0; }, 60));
     EXPECT_EQ(s.playback->opens, opens);
     EXPECT_EQ(s.done, 0);
 }
@@ -469,7 +469,7 @@ TEST(cWaveTTS, AnOutputThatCannotPlayEndsTheSpeech)
     s.playback->refuse = true;
     s.tts.Speak(kEnglish);
     EXPECT_FALSE(s.tts.IsBusy());
-    QTest::qWait(60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.done >= 1; }, 5000));
     EXPECT_EQ(s.done, 1);
     EXPECT_TRUE(s.words.isEmpty());
 
@@ -485,7 +485,8 @@ TEST(cWaveTTS, AnOutputThatCannotPlayEndsTheSpeech)
     s.tts.Speak(kEnglish);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !s.playback->pcm.isEmpty(); }, 10000));
     s.playback->played = s.playback->frames() / 2;
-    QTest::qWait(500);
+    // Half a second is no stall yet: the wait would end early if the speech ended.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !s.tts.IsBusy() || s.done != 2; }, 500));
     EXPECT_TRUE(s.tts.IsBusy());
     EXPECT_EQ(s.done, 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.done == 3; }, cWaveTTS::kStallMs + 5000));
