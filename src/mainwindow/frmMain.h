@@ -4,6 +4,7 @@
 
 #include "mainwindow/MainLayout.h"
 #include "mainwindow/MainWindowServices.h"
+#include "tooldialogs/ToolDialogServices.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -361,10 +362,9 @@ private:
     // On a root node: the message, and its first list opened.
     bool ListNodeCheck(const QString& rootMessage);
     bool MarksCheck(const QString& noMarks);
-    // Creates the tool's dialog by its window name, owned by this window, sets it up and shows
-    // it modally; ends early without the tool dialogs.
-    CommandEnd LaunchTool(const char* windowName,
-                          const std::function<void(ToolDialogLaunch&)>& setUp);
+    // Creates the tool's dialog, owned by this window, sets it up and shows it modally; ends
+    // early without the tool dialogs or when the tool has not registered.
+    CommandEnd LaunchTool(BatchTool which, const std::function<void(ToolDialogLaunch&)>& setUp);
     // True, with a message, while a tool dialog launched from here is still open: it works on
     // the rows it was given, so a second launch would leave the user's new marks unseen.
     bool ToolWindowBusy();

@@ -217,7 +217,7 @@ bool frmMain::ToolLaunchChecks(const QString& noMarks)
     return MarksCheck(noMarks);
 }
 
-frmMain::CommandEnd frmMain::LaunchTool(const char* windowName,
+frmMain::CommandEnd frmMain::LaunchTool(BatchTool which,
                                         const std::function<void(ToolDialogLaunch&)>& setUp)
 {
     ToolDialogServices* tools = toolDialogServices();
@@ -226,7 +226,7 @@ frmMain::CommandEnd frmMain::LaunchTool(const char* windowName,
     std::unique_ptr<ToolDialogLaunch> tool;
     {
         WaitPointer wait;
-        tool = tools->CreateToolDialog(QString::fromLatin1(windowName), this);
+        tool = tools->CreateToolDialog(which, this);
         if (!tool)
             return CommandEnd::Ended;
         OwnDialog(tool->dialog());
@@ -271,7 +271,7 @@ frmMain::CommandEnd frmMain::AudioConverterCommand()
 {
     if (!ToolLaunchChecks(noMarksMessage("convert")))
         return CommandEnd::Ended;
-    return LaunchTool("frmConverter", [this](ToolDialogLaunch& tool) {
+    return LaunchTool(BatchTool::AudioConverter, [this](ToolDialogLaunch& tool) {
         tool.SetCountLine(MarkedCountLine(" items to convert."));
         SetToolTotals(tool, true);
         tool.SetFolderName(SafeListName());
@@ -283,7 +283,7 @@ frmMain::CommandEnd frmMain::LaunchDataCDMaker(const QString& key, const QString
 {
     if (!ToolLaunchChecks(noMarksMessage("burn")))
         return CommandEnd::Ended;
-    return LaunchTool("frmDataBurner3", [&](ToolDialogLaunch& tool) {
+    return LaunchTool(BatchTool::DataCDMaker, [&](ToolDialogLaunch& tool) {
         tool.SetTitle(key);
         tool.SetCountLine(MarkedCountLine(" items to burn."));
         // Whatever the default target format says, this maker writes its own format.
@@ -322,7 +322,7 @@ frmMain::CommandEnd frmMain::AudioCDRipperCommand()
     }
     if (!MarksCheck(noMarksMessage("rip")))
         return CommandEnd::Ended;
-    return LaunchTool("frmCDRipper", [this](ToolDialogLaunch& tool) {
+    return LaunchTool(BatchTool::CDRipper, [this](ToolDialogLaunch& tool) {
         tool.SetCountLine(MarkedCountLine(" items to convert."));
         SetToolTotals(tool, true);
         tool.SetFolderName(SafeListName());
@@ -337,7 +337,7 @@ frmMain::CommandEnd frmMain::ACMConverterCommand()
 {
     if (!ToolLaunchChecks(noMarksMessage("convert")))
         return CommandEnd::Ended;
-    return LaunchTool("frmACMConverter", [this](ToolDialogLaunch& tool) {
+    return LaunchTool(BatchTool::ACMConverter, [this](ToolDialogLaunch& tool) {
         tool.SetCountLine(MarkedCountLine(" items to convert."));
         SetToolTotals(tool, false);
         tool.SetFolderName(SafeListName());
@@ -362,7 +362,7 @@ frmMain::CommandEnd frmMain::AudioJoinerCommand()
                          QString(), this);
         return CommandEnd::Ended;
     }
-    return LaunchTool("frmJoiner", [this](ToolDialogLaunch& tool) {
+    return LaunchTool(BatchTool::Joiner, [this](ToolDialogLaunch& tool) {
         tool.SetCountLine(MarkedCountLine(" items to join."));
         SetToolTotals(tool, false);
         tool.SetFolderName(SafeListName());
@@ -374,7 +374,7 @@ frmMain::CommandEnd frmMain::AudioSplitterCommand()
 {
     if (!ToolLaunchChecks(noMarksMessage("split")))
         return CommandEnd::Ended;
-    return LaunchTool("frmSplitter", [this](ToolDialogLaunch& tool) {
+    return LaunchTool(BatchTool::Splitter, [this](ToolDialogLaunch& tool) {
         // The current row is the file to split, marked or not; without one the dialog keeps
         // what its load gave it.
         const int current = cGrid1->SelectedRow();
@@ -403,7 +403,7 @@ frmMain::CommandEnd frmMain::AudioCDMakerCommand()
 {
     if (!ToolLaunchChecks(noMarksMessage("burn")))
         return CommandEnd::Ended;
-    return LaunchTool("frmCDBurner", [this](ToolDialogLaunch& tool) {
+    return LaunchTool(BatchTool::AudioCDMaker, [this](ToolDialogLaunch& tool) {
         const int32_t seconds = m_items->totalSeconds(true);
         // Whole minutes, a half going to the even neighbour.
         const int minutes = int(std::nearbyint(seconds / 60.0));

@@ -4,10 +4,13 @@
 
 #include "ListsWindowFixture.h"
 
+#include "cdwriting/ToolDescriptors.h"
 #include "components/cStatusBar.h"
 #include "core/SizeTime.h"
 #include "platform/Presenter.h"
+#include "tooldialogs/frmConverter.h"
 #include "tooldialogs/frmToolDialog.h"
+#include "tools/ToolDescriptors.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -45,7 +48,6 @@ struct Seen {
     QString codecSource;
     QStringList names;
     QList<int32_t> marks;
-    bool notice = false;
     bool closed = false;
 };
 
@@ -54,6 +56,11 @@ protected:
     void SetUp() override
     {
         ListsWindowTest::SetUp();
+        // Every batch tool, registered as the program registers it.
+        for (const ToolDescriptor* tool :
+             {&kAudioConverterTool, &kDataCDMakerTool, &kCDRipperTool, &kACMConverterTool,
+              &kJoinerTool, &kSplitterTool, &kAudioCDMakerTool})
+            m_tools.Register(*tool);
         setToolDialogServices(&m_tools);
     }
     void TearDown() override
@@ -111,9 +118,6 @@ protected:
                 s.names << rows.text(r, ciItemName);
                 s.marks << rows.image(r, ciInc);
             }
-            // Only the tools whose job is still to come say so.
-            if (auto* label = d->findChild<QLabel*>("lblNotAvailable"))
-                s.notice = label->text().contains("not available yet");
             d->show();
             QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdExit"), Qt::LeftButton);
             s.closed = !d->isVisible();
@@ -150,7 +154,7 @@ protected:
 
 // Three of five rows marked: each data CD maker opens with its own title and format, the list's
 // name made safe as the CD name, the totals of the marked rows in the swapped panels and the three
-// rows without their marks; it says it is not available and closes. The list is left as it was.
+// rows without their marks, and closes. The list is left as it was.
 TEST_F(ToolLaunchTest, DataCDMakersOpenWithTheMarkedRows)
 {
     const QStringList paths = fiveRows("Rock & Roll.flst");
@@ -192,7 +196,6 @@ TEST_F(ToolLaunchTest, DataCDMakersOpenWithTheMarkedRows)
         EXPECT_EQ(s.sizePanelName, "Total Size");
         EXPECT_EQ(s.names, QStringList({"Track 1", "Track 3", "Track 5"}));
         EXPECT_EQ(s.marks, QList<int32_t>({kImageNone, kImageNone, kImageNone}));
-        EXPECT_TRUE(s.notice);
         EXPECT_TRUE(s.closed);
     }
     EXPECT_TRUE(presenter().messages.isEmpty());
@@ -244,9 +247,9 @@ public:
 // CD's.
 TEST_F(ToolLaunchTest, ConverterAndAudioCDMakerCountLines)
 {
-    m_tools.Register("frmCDBurner", [](const frmToolDialog::Shape& shape, QWidget* owner) {
-        return std::make_unique<NamedCdDialog>(shape, owner);
-    });
+    ToolDescriptor audioCd = kAudioCDMakerTool;
+    audioCd.create = createToolDialog<NamedCdDialog>;
+    m_tools.Register(audioCd);
     QStringList records;
     for (int i = 0; i < 3; ++i)
         records << record("1", QString("Song %1").arg(i), tone(QString("s%1.wav").arg(i), 30.0));
@@ -263,7 +266,6 @@ TEST_F(ToolLaunchTest, ConverterAndAudioCDMakerCountLines)
     EXPECT_EQ(seen[0].countLine, "3 items to convert.");
     EXPECT_EQ(seen[0].folder, "Mix");
     EXPECT_EQ(seen[0].panelSize, "Total Time: 0:01:30");
-    EXPECT_FALSE(seen[0].notice);
     EXPECT_TRUE(seen[0].closed);
     EXPECT_EQ(seen[1].windowName, "frmCDBurner");
     EXPECT_EQ(seen[1].countLine, "3 items to burn (2 minutes).");
