@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindowServices.h"
 #include "tooldialogs/ToolDialogServices.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSize>
@@ -15,6 +16,7 @@
 #include <optional>
 
 class ItemsListLoad;
+class QAction;
 class ItemsListModel;
 class QDialog;
 class QFrame;
@@ -61,6 +63,10 @@ public:
     static CommandHandler CommandFor(const QString& key);
     // Runs a command by its key, as the toolbars and other callers do.
     void RunCommand(const QString& key);
+    // The action of a command key: the command table's caption and picture, hidden while the
+    // command is not offered; triggering it runs the command as its menu item does. nullptr
+    // for a key of no command.
+    QAction* CommandAction(const QString& key) const;
 
     // On-top and transparent modes, with their check marks in the menu.
     void SetOnTop(bool bOnTop);
@@ -296,6 +302,8 @@ protected:
 
 private:
     void BuildMenus();
+    void BuildCommandActions();
+    QHash<QString, QAction*> m_commandActions;
     void BuildToolbars();
     void BuildStatusBar();
     void BuildTray();

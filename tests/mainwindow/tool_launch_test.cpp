@@ -13,6 +13,7 @@
 #include "tools/ToolDescriptors.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -341,6 +342,75 @@ TEST_F(ToolLaunchTest, SplitterAndACMConverterTakeTheCurrentRow)
     EXPECT_EQ(seen[1].codecSources, QStringList({"All ACM Codecs", a, b}));
     EXPECT_EQ(seen[1].codecSource, b);
     EXPECT_EQ(seen[1].names, QStringList({"Marked"}));
+}
+
+// With every tool offered, each batch tool's action opens that tool's own window on the marked
+// rows (the splitter on the current row); the ripper needs a CD drive node and is tried there.
+class EveryToolOffered : public ToolLaunchTest {
+protected:
+    void beforeLoad() override
+    {
+        for (int32_t* s :
+             {&g_lShowAudioConverter, &g_lShowACMConverter, &g_lShowAudioJoiner,
+              &g_lShowAudioSplitter, &g_lShowAudioCDMaker, &g_lShowMP3CDMaker, &g_lShowWMACDMaker})
+            *s = 1;
+    }
+    mwtest::SwitchScope m_switches;
+};
+
+TEST_F(EveryToolOffered, EachToolsActionOpensItsWindowWithTheMarkedRows)
+{
+    fiveRows("Mix.flst");
+    openList("Mix.flst");
+    selectRow(3);
+    const QStringList marked = {"Track 1", "Track 3", "Track 5"};
+    const struct {
+        const char* key;
+        const char* window;
+        QStringList rows;
+    } cases[] = {
+        {"Audio Converter", "frmConverter", marked}, {"ACM Converter", "frmACMConverter", marked},
+        {"Audio Joiner", "frmJoiner", marked},       {"Audio Splitter", "frmSplitter", {"Track 3"}},
+        {"Audio CD Maker", "frmCDBurner", marked},   {"MP3 CD Maker", "frmDataBurner3", marked},
+        {"WMA CD Maker", "frmDataBurner3", marked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        QAction* action = main->CommandAction(c.key);
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(action->isVisible());
+        EXPECT_EQ(action->text(), c.key);
+        seen.clear();
+        expectDialog();
+        action->trigger();
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen[0].windowName, c.window);
+        EXPECT_EQ(seen[0].names, c.rows);
+        EXPECT_TRUE(seen[0].closed);
+    }
+    EXPECT_TRUE(presenter().messages.isEmpty());
+}
+
+// A tool that is not offered has a hidden action that runs nothing; keys are compared exactly.
+TEST_F(ToolLaunchTest, AToolNotOfferedRunsNothing)
+{
+    fiveRows("Mix.flst");
+    openList("Mix.flst");
+    presenter().onModal = [](QDialog* d) {
+        ADD_FAILURE() << d->objectName().toStdString() << " opened";
+        return 0;
+    };
+    ASSERT_NE(g_lShowWMACDMaker, 1);
+    QAction* wma = main->CommandAction("WMA CD Maker");
+    ASSERT_NE(wma, nullptr);
+    EXPECT_FALSE(wma->isVisible());
+    wma->trigger();
+    main->RunCommand("WMA CD Maker");
+    EXPECT_EQ(main->CommandAction("audio converter"), nullptr);
+    EXPECT_EQ(main->CommandAction("Audio Converter "), nullptr);
+    main->RunCommand("audio converter");
+    EXPECT_EQ(presenter().modalCount, 0);
+    EXPECT_TRUE(presenter().messages.isEmpty());
 }
 
 // The refusals: on the "Items Lists" root the root message and the first list opened; on an empty
