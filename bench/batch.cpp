@@ -7,6 +7,7 @@
 // which leaves out its drawing. Ends with `ratio batch V` (our time over lame's).
 
 #include "itemlists/ItemsListModel.h"
+#include "tooldialogs/frmConverter.h"
 #include "tooldialogs/frmToolDialog.h"
 
 #include "ToolJobBench.h"
@@ -114,8 +115,9 @@ int main(int argc, char** argv)
 
     // Ours: the converter as the main window opens it, its Convert button, until the job ends.
     ToolDialogLauncher launcher;
+    launcher.Register(kAudioConverterTool);
     std::unique_ptr<ToolDialogLaunch> tool =
-        launcher.CreateToolDialog(QStringLiteral("frmConverter"), nullptr);
+        launcher.CreateToolDialog(BatchTool::AudioConverter, nullptr);
     tool->Rows().setRows(rows);
     tool->SetCurrentRow(1);
     QDialog* d = tool->dialog();

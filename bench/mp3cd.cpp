@@ -5,6 +5,7 @@
 // at 128 kbps, quality 5, joint stereo, on both sides. Ends with `ratio mp3cd V` (our time over
 // the reference's).
 
+#include "cdwriting/ToolDescriptors.h"
 #include "cdwriting/frmDataBurner3.h"
 #include "components/burn/OpticalDrives.h"
 #include "itemlists/ItemsListModel.h"
@@ -83,12 +84,9 @@ int main(int argc, char** argv)
 
     // Ours: the data CD maker as "MP3 CD Maker" opens it, first engine, the image drive.
     ToolDialogLauncher launcher;
-    launcher.Register(QStringLiteral("frmDataBurner3"),
-                      [](const frmToolDialog::Shape& shape, QWidget* owner) {
-                          return std::make_unique<frmDataBurner3>(shape, owner);
-                      });
+    launcher.Register(kDataCDMakerTool);
     std::unique_ptr<ToolDialogLaunch> tool =
-        launcher.CreateToolDialog(QStringLiteral("frmDataBurner3"), nullptr);
+        launcher.CreateToolDialog(BatchTool::DataCDMaker, nullptr);
     if (!tool)
         return 1;
     tool->SetTitle(QStringLiteral("MP3 CD Maker"));

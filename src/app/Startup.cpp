@@ -1,9 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/CurrentListAdder.h"
-#include "cdwriting/frmDataBurner3.h"
-
-#include "cdwriting/frmCDBurner.h"
+#include "cdwriting/ToolDescriptors.h"
 #include "components/audio/AudioTags.h"
 #include "core/AppModes.h"
 #include "core/RegistryRoutines.h"
@@ -16,11 +14,9 @@
 #include "recording/RecordingLauncher.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
+#include "tooldialogs/frmConverter.h"
 #include "tooldialogs/frmToolDialog.h"
-#include "tools/frmACMConverter.h"
-#include "tools/frmCDRipper.h"
-#include "tools/frmJoiner.h"
-#include "tools/frmSplitter.h"
+#include "tools/ToolDescriptors.h"
 
 #include <QApplication>
 
@@ -71,19 +67,6 @@ QString CommandLineText(const QStringList& arguments)
     return arguments.join(QLatin1Char(' '));
 }
 
-namespace {
-
-// A batch tool built on the shared dialog, created by its window name.
-template <class Dialog> void registerTool(ToolDialogLauncher& launcher, const char* windowName)
-{
-    launcher.Register(QLatin1String(windowName),
-                      [](const frmToolDialog::Shape& shape, QWidget* owner) {
-                          return std::make_unique<Dialog>(shape, owner);
-                      });
-}
-
-} // namespace
-
 bool Main(const QStringList& arguments, StartupObserver* observer)
 {
     InitAppModes();
@@ -123,12 +106,14 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
     // The main window opens the batch tools through this, without linking them.
     static ToolDialogLauncher toolDialogs;
     setToolDialogServices(&toolDialogs);
-    registerTool<frmACMConverter>(toolDialogs, "frmACMConverter");
-    registerTool<frmSplitter>(toolDialogs, "frmSplitter");
-    registerTool<frmJoiner>(toolDialogs, "frmJoiner");
-    registerTool<frmCDRipper>(toolDialogs, "frmCDRipper");
-    registerTool<frmCDBurner>(toolDialogs, "frmCDBurner");
-    registerTool<frmDataBurner3>(toolDialogs, "frmDataBurner3");
+    // One line per batch tool: its descriptor lives in the tool's own folder.
+    toolDialogs.Register(kAudioConverterTool);
+    toolDialogs.Register(kDataCDMakerTool);
+    toolDialogs.Register(kCDRipperTool);
+    toolDialogs.Register(kACMConverterTool);
+    toolDialogs.Register(kJoinerTool);
+    toolDialogs.Register(kSplitterTool);
+    toolDialogs.Register(kAudioCDMakerTool);
     // The same for the recorder, the analyser and text to speech.
     static RecordingLauncher recordingWindows;
     setRecordingServices(&recordingWindows);

@@ -35,35 +35,6 @@ int32_t g_lShowListsTree = 0;
 
 MainTool g_eMainTool = mtMP3CDMaker;
 
-MainToolButton MainToolButtonFor(MainTool tool)
-{
-    switch (tool) {
-    case mtAudioConverter:
-        return {"Audio Converter", "Convert", 7};
-    case mtAudioJoiner:
-        return {"Audio Joiner", "Join", 64};
-    case mtAudioSplitter:
-        return {"Audio Splitter", "Splitter", 63};
-    case mtAudioAnalyser:
-        return {"Audio Analyser", "Editor", 62};
-    case mtAudioRecorder:
-        return {"Audio Recorder", "Recorder", 70};
-    case mtAudioCDMaker:
-        return {"Audio CD Maker", "Burn", 73};
-    case mtAudioCDRipper:
-        return {"Audio CD Ripper", "CD Ripper", 25};
-    case mtACMConverter:
-        return {"ACM Converter", "Converter", 61};
-    case mtMP3CDMaker:
-        return {"MP3 CD Maker", "Burn MP3", 72};
-    case mtWMACDMaker:
-        return {"WMA CD Maker", "Burn WMA", 72};
-    case mtTextToSpeech:
-        return {"Text To Speech", "TTS", 82};
-    }
-    return {nullptr, nullptr, -1}; // no main-tool button
-}
-
 void InitAppModes()
 {
     g_sCompanyName = QStringLiteral("Velmora");

@@ -51,15 +51,6 @@ enum MainTool : int32_t {
 };
 extern MainTool g_eMainTool;
 
-// What the large button of the top toolbar shows and runs for each main tool; a value outside the
-// enumeration gives a null key and no button.
-struct MainToolButton {
-    const char* commandKey;
-    const char* caption;
-    int iconIndex; // in the main window's image list
-};
-MainToolButton MainToolButtonFor(MainTool tool);
-
 void InitAppModes();
 
 // "Korvane 3.1": the caption of the splash window and of every message box naming no title.

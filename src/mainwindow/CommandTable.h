@@ -1,9 +1,49 @@
 #pragma once
-// The menu tree of the main window: twelve popup roots with their keyed items, built from the
-// feature switches. The menu object is at the same time the register of the command keys: a tool
-// that is not offered has no item, so its key finds no index and its command cannot run.
+// The main window's commands, one row each: the command key, the handler the dispatcher runs,
+// the caption and picture of its menu item, the feature switch that offers it and, for a tool,
+// its buttons on the tools toolbar and as the main tool. The menu tree, the toolbars, the
+// dispatcher and the window's command actions all read this one table; the menus and toolbars add
+// only where each command sits.
+//
+// The menu object stays the register of the keys: a command that is not offered has no item, so
+// its key finds no index and its command cannot run.
+
+#include "core/AppModes.h"
+#include "mainwindow/frmMain.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
 
 class cPopupMenu;
+
+struct CommandRow {
+    const char* key;
+    // nullptr: the key runs only the dispatcher's frame.
+    frmMain::CommandHandler handler;
+    const char* caption; // of its menu item
+    int image;           // in the menu image list; -1 for none
+    // The switch that offers it (offered when it is 1); nullptr: always offered.
+    const int32_t* offeredBy = nullptr;
+    // A tool: its button on the tools toolbar (image in the toolbar's own list) and its large
+    // button on the top toolbar when it is the main tool. No tool: barCaption is nullptr.
+    const char* barCaption = nullptr;
+    int barImage = -1;
+    MainTool mainTool = mtAudioConverter;
+    const char* mainCaption = nullptr;
+    int mainImage = -1;
+
+    bool offered() const { return !offeredBy || *offeredBy == 1; }
+    bool isTool() const { return barCaption != nullptr; }
+};
+
+// Every row, in the table's order.
+std::span<const CommandRow> CommandRows();
+// The row of a key, compared exactly; nullptr for a key of no command.
+const CommandRow* CommandRowFor(const QString& key);
+// The row of the main tool; nullptr for a value outside the enumeration (no main-tool button).
+const CommandRow* MainToolCommand(MainTool tool);
 
 // Adds every root and item in build order and hides the roots that are only shown through their
 // items. The caller sets the owner, font, style and image list first.

@@ -1,6 +1,7 @@
 #include "mainwindow/Toolbars.h"
 
 #include "core/AppModes.h"
+#include "mainwindow/CommandTable.h"
 
 #include <initializer_list>
 
@@ -28,6 +29,16 @@ void addKeyed(cToolbar& bar, const char* key, const char* caption, int image,
     bar.AddButton(text(key), int16_t(image), 0, text(caption), style, text(key));
 }
 
+bool anyOffered(std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys) {
+        const CommandRow* row = CommandRowFor(text(key));
+        if (row && row->offered())
+            return true;
+    }
+    return false;
+}
+
 // The set-up that the top, lists and list toolbars share.
 void setUpMenuBar(cToolbar& bar, const cToolbar::ImageSource& images)
 {
@@ -46,38 +57,41 @@ float BuildToolsToolbar(cToolbar& tlbrRecorder, const cToolbar::ImageSource& ima
     tlbrRecorder.SetupValueA(2);
     tlbrRecorder.SetImageList(images);
     tlbrRecorder.CreateToolbar(26, false, true, true);
-    struct ToolButton {
-        bool present;
-        const char* key; // nullptr: a separator
-        const char* caption;
-        int image;
+    // A tool's button, or a separator (key nullptr) shown when a tool of its group is offered.
+    struct Place {
+        const char* key;
+        const char* group[2];
         float widens;
     };
-    const ToolButton buttons[] = {
-        {on(g_lShowAudioConverter), "Audio Converter", "Convert", 19, 1000},
-        {on(g_lShowACMConverter), "ACM Converter", "Convert", 21, 1000},
-        {on(g_lShowAudioJoiner) || on(g_lShowAudioSplitter), nullptr, "", -1, 1000},
-        {on(g_lShowAudioJoiner), "Audio Joiner", "Join", 23, 1000},
-        {on(g_lShowAudioSplitter), "Audio Splitter", "Splitter", 22, 1000},
-        {on(g_lShowAudioRecorder) || on(g_lShowAudioAnalyser), nullptr, "", -1, 100},
-        {on(g_lShowAudioAnalyser), "Audio Analyser", "Analyser", 20, 1000},
-        {on(g_lShowAudioRecorder), "Audio Recorder", "Recorder", 24, 1000},
-        {on(g_lShowAudioCDRipper) || on(g_lShowAudioCDMaker), nullptr, "", -1, 1000},
-        {on(g_lShowAudioCDRipper), "Audio CD Ripper", "CD Ripper", 25, 1000},
-        {on(g_lShowAudioCDMaker), "Audio CD Maker", "Burn", 27, 1000},
-        {on(g_lShowMP3CDMaker) || on(g_lShowWMACDMaker), nullptr, "", -1, 100},
-        {on(g_lShowMP3CDMaker), "MP3 CD Maker", "Burn MP3", 26, 1000},
-        {on(g_lShowWMACDMaker), "WMA CD Maker", "Burn WMA", 26, 1000},
-        {on(g_lShowTextToSpeech), "Text To Speech", "TTS", 28, 1000},
+    const Place places[] = {
+        {"Audio Converter", {}, 1000},
+        {"ACM Converter", {}, 1000},
+        {nullptr, {"Audio Joiner", "Audio Splitter"}, 1000},
+        {"Audio Joiner", {}, 1000},
+        {"Audio Splitter", {}, 1000},
+        {nullptr, {"Audio Recorder", "Audio Analyser"}, 100},
+        {"Audio Analyser", {}, 1000},
+        {"Audio Recorder", {}, 1000},
+        {nullptr, {"Audio CD Ripper", "Audio CD Maker"}, 1000},
+        {"Audio CD Ripper", {}, 1000},
+        {"Audio CD Maker", {}, 1000},
+        {nullptr, {"MP3 CD Maker", "WMA CD Maker"}, 100},
+        {"MP3 CD Maker", {}, 1000},
+        {"WMA CD Maker", {}, 1000},
+        {"Text To Speech", {}, 1000},
     };
-    for (const ToolButton& b : buttons) {
-        if (!b.present)
-            continue;
-        if (b.key)
-            addKeyed(tlbrRecorder, b.key, b.caption, b.image);
-        else
+    for (const Place& p : places) {
+        if (p.key) {
+            const CommandRow* tool = CommandRowFor(text(p.key));
+            if (!tool || !tool->offered())
+                continue;
+            addKeyed(tlbrRecorder, tool->key, tool->barCaption, tool->barImage);
+        } else {
+            if (!anyOffered({p.group[0], p.group[1]}))
+                continue;
             addSeparator(tlbrRecorder);
-        hostWidthTwips += b.widens;
+        }
+        hostWidthTwips += p.widens;
     }
     return hostWidthTwips;
 }
@@ -92,9 +106,8 @@ void BuildTopToolbar(cToolbar& tlbrTop, const cToolbar::ImageSource& images)
     }
     addKeyed(tlbrTop, "Items List", "Items List", 39, tbsDropDown);
     addSeparator(tlbrTop);
-    const MainToolButton main = MainToolButtonFor(g_eMainTool);
-    if (main.commandKey)
-        addKeyed(tlbrTop, main.commandKey, main.caption, main.iconIndex);
+    if (const CommandRow* main = MainToolCommand(g_eMainTool))
+        addKeyed(tlbrTop, main->key, main->mainCaption, main->mainImage);
     addKeyed(tlbrTop, "Tools", "Tools", 19, tbsDropDown);
     addSeparator(tlbrTop);
     addKeyed(tlbrTop, "Options", "Options", 9, tbsDropDown);
@@ -107,51 +120,62 @@ void BuildTopToolbar(cToolbar& tlbrTop, const cToolbar::ImageSource& images)
 void BuildProjectsToolbar(cToolbar& tlbrProjects, const cToolbar::ImageSource& images)
 {
     setUpMenuBar(tlbrProjects, images);
-    addKeyed(tlbrProjects, "New Items List", "", 48);
-    addKeyed(tlbrProjects, "Rename Items List", "", 49);
-    addKeyed(tlbrProjects, "Remove Items List", "", 50);
+    // Each button shows its command's menu picture.
+    auto command = [&](const char* key) {
+        if (const CommandRow* row = CommandRowFor(text(key)))
+            addKeyed(tlbrProjects, row->key, "", row->image);
+    };
+    command("New Items List");
+    command("Rename Items List");
+    command("Remove Items List");
     addSeparator(tlbrProjects);
-    addKeyed(tlbrProjects, "Items List Properties", "", 51);
+    command("Items List Properties");
     tlbrProjects.ButtonFlag(0, true);
 }
 
 void BuildListToolbar(cToolbar& tlbrList, const cToolbar::ImageSource& images)
 {
     setUpMenuBar(tlbrList, images);
+    // A command's button with its own tooltip and, unless given here, its command's menu
+    // picture; a separator where key is nullptr.
     struct ListButton {
         bool present;
-        const char* key; // nullptr: a separator
+        const char* key;
         const char* tooltip;
-        int image;
+        int image = -2;
     };
     const ListButton buttons[] = {
         {on(g_lShowItemsLists), "Add Files", "Add File(s)", 2},
-        {on(g_lShowItemsLists), nullptr, "", -1},
-        {true, "MarkUnmark All", "Mark/Unmark All", 74},
-        {true, nullptr, "", -1},
-        {true, "Move Up", "Move Item Up", 0},
-        {true, "Move Down", "Move Item Down", 1},
-        {true, nullptr, "", -1},
-        {true, "Move To First", "Move Item To First", 80},
-        {true, "Move To Last", "Move Item To Last", 81},
-        {true, nullptr, "", -1},
-        {true, "Rename Item", "Edit Item", 32},
-        {true, nullptr, "", -1},
-        {true, "Save As", "Save Item As", 5},
-        {true, nullptr, "", -1},
-        {true, "Remove Item", "Remove Item", 3},
-        {true, "Clear the List", "Remove All", 27},
-        {on(g_lShowAudioCDRipper), nullptr, "", -1},
-        {on(g_lShowAudioCDRipper), "FreeDB", "Get FreeDB Information About CD", 22},
+        {on(g_lShowItemsLists), nullptr, ""},
+        {true, "MarkUnmark All", "Mark/Unmark All"},
+        {true, nullptr, ""},
+        {true, "Move Up", "Move Item Up"},
+        {true, "Move Down", "Move Item Down"},
+        {true, nullptr, ""},
+        {true, "Move To First", "Move Item To First"},
+        {true, "Move To Last", "Move Item To Last"},
+        {true, nullptr, ""},
+        {true, "Rename Item", "Edit Item"},
+        {true, nullptr, ""},
+        {true, "Save As", "Save Item As"},
+        {true, nullptr, ""},
+        {true, "Remove Item", "Remove Item"},
+        {true, "Clear the List", "Remove All"},
+        {anyOffered({"FreeDB"}), nullptr, ""},
+        {true, "FreeDB", "Get FreeDB Information About CD"},
     };
     for (const ListButton& b : buttons) {
         if (!b.present)
             continue;
-        if (b.key)
-            tlbrList.AddButton(text(b.tooltip), int16_t(b.image), 0, QString(), tbsNormal,
-                               text(b.key));
-        else
+        if (!b.key) {
             addSeparator(tlbrList);
+            continue;
+        }
+        const CommandRow* row = CommandRowFor(text(b.key));
+        if (!row || !row->offered())
+            continue;
+        tlbrList.AddButton(text(b.tooltip), int16_t(b.image == -2 ? row->image : b.image), 0,
+                           QString(), tbsNormal, text(b.key));
     }
     tlbrList.SetupFlagD(true);
     tlbrList.ButtonFlag(0, true);

@@ -4,7 +4,9 @@
 
 #include "mainwindow/MainLayout.h"
 #include "mainwindow/MainWindowServices.h"
+#include "tooldialogs/ToolDialogServices.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSize>
@@ -14,6 +16,7 @@
 #include <optional>
 
 class ItemsListLoad;
+class QAction;
 class ItemsListModel;
 class QDialog;
 class QFrame;
@@ -60,6 +63,10 @@ public:
     static CommandHandler CommandFor(const QString& key);
     // Runs a command by its key, as the toolbars and other callers do.
     void RunCommand(const QString& key);
+    // The action of a command key: the command table's caption and picture, hidden while the
+    // command is not offered; triggering it runs the command as its menu item does. nullptr
+    // for a key of no command.
+    QAction* CommandAction(const QString& key) const;
 
     // On-top and transparent modes, with their check marks in the menu.
     void SetOnTop(bool bOnTop);
@@ -295,6 +302,8 @@ protected:
 
 private:
     void BuildMenus();
+    void BuildCommandActions();
+    QHash<QString, QAction*> m_commandActions;
     void BuildToolbars();
     void BuildStatusBar();
     void BuildTray();
@@ -361,10 +370,9 @@ private:
     // On a root node: the message, and its first list opened.
     bool ListNodeCheck(const QString& rootMessage);
     bool MarksCheck(const QString& noMarks);
-    // Creates the tool's dialog by its window name, owned by this window, sets it up and shows
-    // it modally; ends early without the tool dialogs.
-    CommandEnd LaunchTool(const char* windowName,
-                          const std::function<void(ToolDialogLaunch&)>& setUp);
+    // Creates the tool's dialog, owned by this window, sets it up and shows it modally; ends
+    // early without the tool dialogs or when the tool has not registered.
+    CommandEnd LaunchTool(BatchTool which, const std::function<void(ToolDialogLaunch&)>& setUp);
     // True, with a message, while a tool dialog launched from here is still open: it works on
     // the rows it was given, so a second launch would leave the user's new marks unseen.
     bool ToolWindowBusy();

@@ -14,6 +14,8 @@
 #include "platform/VbColor.h"
 #include "settings/SettingsValues.h"
 
+#include <QAction>
+
 void frmMain::BuildMenus()
 {
     m_cMenu = new cPopupMenu(this);
@@ -26,6 +28,22 @@ void frmMain::BuildMenus()
     AddMenuTree(*m_cMenu);
     m_cMenu->BuildComplete(true);
     connect(m_cMenu, &cPopupMenu::Click, this, &frmMain::m_cMenu_Click);
+    BuildCommandActions();
+}
+
+void frmMain::BuildCommandActions()
+{
+    for (const CommandRow& row : CommandRows()) {
+        const QString key = QString::fromLatin1(row.key);
+        auto* action = new QAction(QString::fromLatin1(row.caption), this);
+        action->setData(key);
+        if (row.image >= 0)
+            action->setIcon(imgMenu(row.image));
+        action->setVisible(row.offered());
+        // Through the menu's register of keys: a command that is not offered runs nothing.
+        connect(action, &QAction::triggered, this, [this, key] { RunCommand(key); });
+        m_commandActions.insert(key, action);
+    }
 }
 
 void frmMain::BuildToolbars()

@@ -14,6 +14,7 @@
 #include "id3/frmMP3TagsEditor.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListNodes.h"
+#include "mainwindow/CommandTable.h"
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmFreeDB.h"
 #include "mainwindow/frmNotes.h"
@@ -66,73 +67,19 @@ void leaveOnTop(QWidget* window)
     applyOnTop(window, false);
 }
 
-using Command = frmMain::CommandHandler;
-struct CommandEntry {
-    const char* key;
-    Command handler;
-};
-// In the order the dispatcher compares them.
-const CommandEntry kCommands[] = {
-    {"Audio Converter", &frmMain::AudioConverterCommand},
-    {"MP3 CD Maker", &frmMain::MP3CDMakerCommand},
-    {"WMA CD Maker", &frmMain::WMACDMakerCommand},
-    {"Audio CD Ripper", &frmMain::AudioCDRipperCommand},
-    {"ACM Converter", &frmMain::ACMConverterCommand},
-    {"Audio Joiner", &frmMain::AudioJoinerCommand},
-    {"Audio Splitter", &frmMain::AudioSplitterCommand},
-    {"Audio CD Maker", &frmMain::AudioCDMakerCommand},
-    {"Audio Analyser", &frmMain::AudioAnalyserCommand},
-    {"Audio Recorder", &frmMain::AudioRecorderCommand},
-    {"Text To Speech", &frmMain::TextToSpeechCommand},
-    {"Add Files", &frmMain::AddFilesCommand},
-    {"Add Directories", &frmMain::AddDirectoriesCommand},
-    {"New Items List", &frmMain::NewItemsListCommand},
-    {"Rename Items List", &frmMain::RenameItemsListCommand},
-    {"Remove Items List", &frmMain::RemoveItemsListCommand},
-    {"Items List Properties", &frmMain::ItemsListPropertiesCommand},
-    {"Open Destination Folder", &frmMain::OpenDestinationFolderCommand},
-    {"Save As", &frmMain::SaveAsCommand},
-    {"Rename Item", &frmMain::RenameItemCommand},
-    {"MarkUnmark All", &frmMain::MarkUnmarkAllCommand},
-    {"Remove Item", &frmMain::RemoveItemCommand},
-    {"Clear the List", &frmMain::ClearTheListCommand},
-    {"Move Up", &frmMain::MoveUpCommand},
-    {"Move Down", &frmMain::MoveDownCommand},
-    {"Move To First", &frmMain::MoveToFirstCommand},
-    {"Move To Last", &frmMain::MoveToLastCommand},
-    {"Transparent", &frmMain::TransparentCommand},
-    {"Minimize", &frmMain::MinimizeCommand},
-    {"GoSysTray", &frmMain::GoSysTrayCommand},
-    {"Exit", &frmMain::ExitCommand},
-    {"FreeDB", &frmMain::FreeDBCommand},
-    {"On Top", &frmMain::OnTopCommand},
-    {"Master Volume", &frmMain::MasterVolumeCommand},
-    {"Events", &frmMain::EventsCommand},
-    {"View", &frmMain::ViewCommand},
-    {"General", &frmMain::GeneralCommand},
-    {"ID3 Tags", &frmMain::ID3TagsCommand},
-    {"Advanced", &frmMain::AdvancedCommand},
-    {"About", &frmMain::AboutCommand},
-    {"MP3 Tags Editor", &frmMain::MP3TagsEditorCommand},
-    {"Notes", &frmMain::NotesCommand},
-    {"HelpTopic", &frmMain::HelpTopicCommand},
-    {"Support", &frmMain::SupportCommand},
-    {"RC Exit", &frmMain::RCExitCommand},
-    {"RC Open", &frmMain::RCOpenCommand},
-    {"Open Default Player", &frmMain::OpenDefaultPlayerCommand},
-};
-
 // The desktop's mixers, the first one installed is started.
 const char* const kMixers[] = {"pavucontrol", "pavucontrol-qt"};
 } // namespace
 
 frmMain::CommandHandler frmMain::CommandFor(const QString& key)
 {
-    for (const CommandEntry& c : kCommands) {
-        if (key == QLatin1String(c.key))
-            return c.handler;
-    }
-    return nullptr;
+    const CommandRow* row = CommandRowFor(key);
+    return row ? row->handler : nullptr;
+}
+
+QAction* frmMain::CommandAction(const QString& key) const
+{
+    return m_commandActions.value(key);
 }
 
 void frmMain::m_cMenu_Click(int index)
@@ -217,7 +164,7 @@ bool frmMain::ToolLaunchChecks(const QString& noMarks)
     return MarksCheck(noMarks);
 }
 
-frmMain::CommandEnd frmMain::LaunchTool(const char* windowName,
+frmMain::CommandEnd frmMain::LaunchTool(BatchTool which,
                                         const std::function<void(ToolDialogLaunch&)>& setUp)
 {
     ToolDialogServices* tools = toolDialogServices();
@@ -226,7 +173,7 @@ frmMain::CommandEnd frmMain::LaunchTool(const char* windowName,
     std::unique_ptr<ToolDialogLaunch> tool;
     {
         WaitPointer wait;
-        tool = tools->CreateToolDialog(QString::fromLatin1(windowName), this);
+        tool = tools->CreateToolDialog(which, this);
         if (!tool)
             return CommandEnd::Ended;
         OwnDialog(tool->dialog());
@@ -271,7 +218,7 @@ frmMain::CommandEnd frmMain::AudioConverterCommand()
 {
     if (!ToolLaunchChecks(noMarksMessage("convert")))
         return CommandEnd::Ended;
-    return LaunchTool("frmConverter", [this](ToolDialogLaunch& tool) {
+    return LaunchTool(BatchTool::AudioConverter, [this](ToolDialogLaunch& tool) {
         tool.SetCountLine(MarkedCountLine(" items to convert."));
         SetToolTotals(tool, true);
         tool.SetFolderName(SafeListName());
@@ -283,7 +230,7 @@ frmMain::CommandEnd frmMain::LaunchDataCDMaker(const QString& key, const QString
 {
     if (!ToolLaunchChecks(noMarksMessage("burn")))
         return CommandEnd::Ended;
-    return LaunchTool("frmDataBurner3", [&](ToolDialogLaunch& tool) {
+    return LaunchTool(BatchTool::DataCDMaker, [&](ToolDialogLaunch& tool) {
         tool.SetTitle(key);
         tool.SetCountLine(MarkedCountLine(" items to burn."));
         // Whatever the default target format says, this maker writes its own format.
@@ -322,7 +269,7 @@ frmMain::CommandEnd frmMain::AudioCDRipperCommand()
     }
     if (!MarksCheck(noMarksMessage("rip")))
         return CommandEnd::Ended;
-    return LaunchTool("frmCDRipper", [this](ToolDialogLaunch& tool) {
+    return LaunchTool(BatchTool::CDRipper, [this](ToolDialogLaunch& tool) {
         tool.SetCountLine(MarkedCountLine(" items to convert."));
         SetToolTotals(tool, true);
         tool.SetFolderName(SafeListName());
@@ -337,7 +284,7 @@ frmMain::CommandEnd frmMain::ACMConverterCommand()
 {
     if (!ToolLaunchChecks(noMarksMessage("convert")))
         return CommandEnd::Ended;
-    return LaunchTool("frmACMConverter", [this](ToolDialogLaunch& tool) {
+    return LaunchTool(BatchTool::ACMConverter, [this](ToolDialogLaunch& tool) {
         tool.SetCountLine(MarkedCountLine(" items to convert."));
         SetToolTotals(tool, false);
         tool.SetFolderName(SafeListName());
@@ -362,7 +309,7 @@ frmMain::CommandEnd frmMain::AudioJoinerCommand()
                          QString(), this);
         return CommandEnd::Ended;
     }
-    return LaunchTool("frmJoiner", [this](ToolDialogLaunch& tool) {
+    return LaunchTool(BatchTool::Joiner, [this](ToolDialogLaunch& tool) {
         tool.SetCountLine(MarkedCountLine(" items to join."));
         SetToolTotals(tool, false);
         tool.SetFolderName(SafeListName());
@@ -374,7 +321,7 @@ frmMain::CommandEnd frmMain::AudioSplitterCommand()
 {
     if (!ToolLaunchChecks(noMarksMessage("split")))
         return CommandEnd::Ended;
-    return LaunchTool("frmSplitter", [this](ToolDialogLaunch& tool) {
+    return LaunchTool(BatchTool::Splitter, [this](ToolDialogLaunch& tool) {
         // The current row is the file to split, marked or not; without one the dialog keeps
         // what its load gave it.
         const int current = cGrid1->SelectedRow();
@@ -403,7 +350,7 @@ frmMain::CommandEnd frmMain::AudioCDMakerCommand()
 {
     if (!ToolLaunchChecks(noMarksMessage("burn")))
         return CommandEnd::Ended;
-    return LaunchTool("frmCDBurner", [this](ToolDialogLaunch& tool) {
+    return LaunchTool(BatchTool::AudioCDMaker, [this](ToolDialogLaunch& tool) {
         const int32_t seconds = m_items->totalSeconds(true);
         // Whole minutes, a half going to the even neighbour.
         const int minutes = int(std::nearbyint(seconds / 60.0));
@@ -729,16 +676,8 @@ QString popupAnchorOf(const QString& key)
 
 bool isToolKey(const QString& key)
 {
-    static const char* const tools[] = {
-        "Audio Converter", "ACM Converter",  "Audio Joiner",   "Audio Splitter",
-        "Audio Analyser",  "Audio Recorder", "Audio CD Maker", "Audio CD Ripper",
-        "MP3 CD Maker",    "WMA CD Maker",   "Text To Speech",
-    };
-    for (const char* t : tools) {
-        if (key == QLatin1String(t))
-            return true;
-    }
-    return false;
+    const CommandRow* row = CommandRowFor(key);
+    return row && row->isTool();
 }
 } // namespace
 

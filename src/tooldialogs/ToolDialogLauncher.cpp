@@ -1,5 +1,4 @@
 #include "settings/ProgParameters.h"
-#include "tooldialogs/frmConverter.h"
 #include "tooldialogs/frmProgParameters.h"
 #include "tooldialogs/frmToolDialog.h"
 
@@ -9,26 +8,16 @@ ToolDialogLauncher::ToolDialogLauncher()
     setProgParametersSheet(ShowProgParametersSheet);
 }
 
-bool ToolDialogLauncher::Register(const QString& windowName, Factory factory)
+void ToolDialogLauncher::Register(const ToolDescriptor& tool)
 {
-    const frmToolDialog::Shape* shape = frmToolDialog::ShapeFor(windowName);
-    if (!shape || !factory)
-        return false;
-    frmToolDialog::Shape available = *shape;
-    available.available = true;
-    m_tools.insert_or_assign(windowName, Registered{available, std::move(factory)});
-    return true;
+    m_tools.insert_or_assign(tool.tool, tool);
 }
 
-std::unique_ptr<ToolDialogLaunch> ToolDialogLauncher::CreateToolDialog(const QString& windowName,
+std::unique_ptr<ToolDialogLaunch> ToolDialogLauncher::CreateToolDialog(BatchTool tool,
                                                                        QWidget* owner)
 {
-    if (auto tool = m_tools.find(windowName); tool != m_tools.end())
-        return tool->second.factory(tool->second.shape, owner);
-    const frmToolDialog::Shape* shape = frmToolDialog::ShapeFor(windowName);
-    if (!shape)
+    const auto registered = m_tools.find(tool);
+    if (registered == m_tools.end() || !registered->second.create)
         return nullptr;
-    if (shape->available && windowName == QLatin1String("frmConverter"))
-        return std::make_unique<frmConverter>(*shape, owner);
-    return std::make_unique<frmToolDialog>(*shape, owner);
+    return registered->second.create(registered->second, owner);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // How the main window opens the batch tool dialogs without linking the tools: the launch
-// interface every batch tool dialog shares, and the service that creates one by its window name.
+// interface every batch tool dialog shares, and the service that creates one for a tool.
 // The application registers the implementation at start-up; until then no tool dialog opens.
 
 #include <QString>
@@ -12,6 +12,18 @@
 class ItemsListModel;
 class QDialog;
 class QWidget;
+
+// The batch tools the main window launches. The data CD maker serves the MP3 and the WMA CD
+// maker commands.
+enum class BatchTool {
+    AudioConverter,
+    DataCDMaker,
+    CDRipper,
+    ACMConverter,
+    Joiner,
+    Splitter,
+    AudioCDMaker,
+};
 
 // What a launcher sets on a freshly loaded tool dialog before showing it. A dialog without the
 // control concerned ignores the call.
@@ -49,10 +61,9 @@ public:
 class ToolDialogServices {
 public:
     virtual ~ToolDialogServices() = default;
-    // A tool dialog created afresh (its load has run) and owned by owner; nullptr for a window
-    // name no tool carries.
-    virtual std::unique_ptr<ToolDialogLaunch> CreateToolDialog(const QString& windowName,
-                                                               QWidget* owner) = 0;
+    // The tool's dialog created afresh (its load has run) and owned by owner; nullptr for a tool
+    // that has not registered.
+    virtual std::unique_ptr<ToolDialogLaunch> CreateToolDialog(BatchTool tool, QWidget* owner) = 0;
 };
 
 namespace detail {

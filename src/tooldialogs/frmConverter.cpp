@@ -27,6 +27,22 @@
 
 #include <tuple>
 
+const ToolDescriptor kAudioConverterTool = {
+    .tool = BatchTool::AudioConverter,
+    .windowName = "frmConverter",
+    .title = "Audio Converter",
+    .icon = "replace2",
+    .firstTab = "Converter        ",
+    .firstTabImage = 7,
+    .action = "Convert",
+    .widthTwips = 8175,
+    .heightTwips = 7515,
+    .timeLeft = true,
+    .patternAtLoad = 1,
+    .noticeCaption = "Execute external program ",
+    .create = createToolDialog<frmConverter>,
+};
+
 frmConverter::frmConverter(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
 {
     cAudioConverter1 = new cAudioConverter(this);

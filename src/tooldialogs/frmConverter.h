@@ -5,6 +5,7 @@
 
 #include "jobs/BatchJobLoop.h"
 #include "tooldialogs/TagTokens.h"
+#include "tooldialogs/ToolDescriptor.h"
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/frmToolDialog.h"
 
@@ -64,3 +65,6 @@ private:
     QString m_jobPattern;
     QString m_jobFormat;
 };
+
+// The batch converter as the application registers it.
+extern const ToolDescriptor kAudioConverterTool;

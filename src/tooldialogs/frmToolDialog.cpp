@@ -55,45 +55,6 @@ namespace {
 // Code of the error a row gets when its output name would not name a file in the destination.
 constexpr int32_t kUnusableNameCode = -1;
 
-// name, title, folder box, data CD format, minutes bar, codec sources, icon, first tab, action,
-// width, height, time left, pattern at load, play caption, notice caption, split modes, available
-const frmToolDialog::Shape kShapes[] = {
-    {"frmConverter", "Audio Converter", "txtUndeForlder", false, false, false, "replace2",
-     "Converter        ", "Convert", 8175, 7515, true, 1, "Play a sound",
-     "Execute external program ", false, true},
-    {"frmDataBurner3", "Audio Data Burner", "txtCDName", true, false, false, "cd_music",
-     "Options        ", "Burn", 8175, 8625, true, 0, "Play a sound", "Execute external program ",
-     false, false},
-    {"frmCDRipper", "Audio CD Ripper", "txtUndeForlder", false, false, false, "cd_music",
-     "Ripper Options    ", "Rip", 8070, 8010, true, 1, "Play a sound", "Execute external program",
-     false, false},
-    {"frmACMConverter", "ACM Converter", "txtUndeForlder", false, false, true, "replace2",
-     "ACM Converter        ", "Convert", 8520, 8295, true, 1, "Play a sound",
-     "Execute external program", false, false},
-    {"frmJoiner", "Audio Joiner", "txtUndeForlder", false, false, false, "colors",
-     "Joiner Options        ", "Join", 8340, 7890, false, -1, "Play sound", "Notice application ",
-     false, false},
-    {"frmSplitter", "Audio Splitter", "txtUndeForlder", false, false, false, "cut",
-     "Settings        ", "Split", 8685, 7935, false, -1, "Play a sound", "Execute external program",
-     true, false},
-    {"frmCDBurner", "Audio CD Burner", nullptr, false, true, false, "cd_music", "Burner Options   ",
-     "Burn", 8175, 7320, false, -1, "Play a sound", "Execute external program ", false, false},
-};
-
-// The image of the first tab, in the main window's menu image list.
-int firstTabImage(const QString& windowName)
-{
-    static const std::pair<const char*, int> images[] = {
-        {"frmConverter", 7}, {"frmDataBurner3", 72}, {"frmCDRipper", 25}, {"frmACMConverter", 61},
-        {"frmJoiner", 64},   {"frmSplitter", 9},     {"frmCDBurner", 73},
-    };
-    for (const auto& [name, image] : images) {
-        if (windowName == QLatin1String(name))
-            return image;
-    }
-    return -1;
-}
-
 // A 16 x 16 picture beside a link; it does nothing on a click.
 // Keeps a link's 16x16 picture just left of its link: windows built on this dialog move or hide
 // the links, and the picture must go with them.
@@ -211,15 +172,6 @@ constexpr int kTabLeft = 360, kTabTop = 2160, kTabWidth = 7335, kTabHeight = 433
 constexpr int kReferenceHeight = 7515;
 } // namespace
 
-const frmToolDialog::Shape* frmToolDialog::ShapeFor(const QString& windowName)
-{
-    for (const Shape& s : kShapes) {
-        if (windowName == QLatin1String(s.windowName))
-            return &s;
-    }
-    return nullptr;
-}
-
 frmToolDialog::frmToolDialog(const Shape& shape, QWidget* owner) : QDialog(owner), m_shape(shape)
 {
     Form_Load();
@@ -229,15 +181,28 @@ frmToolDialog::~frmToolDialog() = default;
 
 void frmToolDialog::Form_Load()
 {
-    const Shape& shape = m_shape;
-    setUpDialog(this, QLatin1String(shape.windowName), QLatin1String(shape.title), shape.widthTwips,
-                shape.heightTwips);
-    SetFormIcon(this, QLatin1String(shape.icon), true);
+    setUpDialog(this, QLatin1String(m_shape.windowName), QLatin1String(m_shape.title),
+                m_shape.widthTwips, m_shape.heightTwips);
+    SetFormIcon(this, QLatin1String(m_shape.icon), true);
+    BuildProgressArea();
+    BuildTabControl();
+    BuildButtons();
+    BuildGrid();
+    BuildSettingsPanel();
+    BuildEventsPanel();
+    BuildLogPanel();
+    ApplyLook();
+    PlaceTabs();
+    LoadChoices();
+}
 
+// The title strip, the two counters and the two bars over the tabs.
+void frmToolDialog::BuildProgressArea()
+{
     picTitle = named(new QFrame(this), "picTitle");
     picTitle->setAutoFillBackground(true);
     place(picTitle, 360, 120, 7395, 375);
-    lblTitle = named(new QLabel(QLatin1String(shape.title), picTitle), "lblTitle");
+    lblTitle = named(new QLabel(QLatin1String(m_shape.title), picTitle), "lblTitle");
     QFont titleFont = lblTitle->font();
     titleFont.setPointSizeF(9.75);
     titleFont.setBold(true);
@@ -249,14 +214,18 @@ void frmToolDialog::Form_Load()
     lblFilesToConvert->setMinimumWidth(tw(5600));
     lblTimeLeft = makeLabel(this, QStringLiteral("Time Left: 00:00:00"), 6240, 720,
                             QStringLiteral("lblTimeLeft"));
-    lblTimeLeft->setVisible(shape.timeLeft);
+    lblTimeLeft->setVisible(m_shape.timeLeft);
     prgTotal = makeBar(this, "prgTotal", 360, 960);
     lblCurrentTrack =
         makeLabel(this, QStringLiteral("Ready."), 360, 1440, QStringLiteral("lblCurrentTrack"));
     lblCurrentTrack->setMinimumWidth(tw(7335));
     prgCurrnet = makeBar(this, "prgCurrnet", 360, 1680);
+}
 
-    const int extraHeight = shape.heightTwips - kReferenceHeight;
+// The tab strip, the frame of its client area and the three panels.
+void frmToolDialog::BuildTabControl()
+{
+    const int extraHeight = m_shape.heightTwips - kReferenceHeight;
     cTabControl1 = named(new QTabBar(this), "cTabControl1");
     cTabControl1->setDrawBase(false);
     place(cTabControl1, kTabLeft, kTabTop, kTabWidth, kTabStripTwips);
@@ -267,10 +236,14 @@ void frmToolDialog::Form_Load()
     TabSettings = named(new QFrame(this), "TabSettings");
     TabEvents = named(new QFrame(this), "TabEvents");
     TabLog = named(new QFrame(this), "TabLog");
+}
 
-    const int buttonsTop = 6600 + extraHeight;
+// The action, abort and exit buttons under the tabs, and the status bar.
+void frmToolDialog::BuildButtons()
+{
+    const int buttonsTop = 6600 + m_shape.heightTwips - kReferenceHeight;
     cmdConvert =
-        makeButton(this, "cmdConvert", QLatin1String(shape.action), 360, buttonsTop, 1695, 375);
+        makeButton(this, "cmdConvert", QLatin1String(m_shape.action), 360, buttonsTop, 1695, 375);
     QFont bold = cmdConvert->font();
     bold.setBold(true);
     cmdConvert->setFont(bold);
@@ -285,8 +258,12 @@ void frmToolDialog::Form_Load()
     connect(cmdExit, &QPushButton::clicked, this, [this] { reject(); });
 
     cStatusBar1 = named(new cStatusBar(this), "cStatusBar1");
-    place(cStatusBar1, 0, shape.heightTwips - 375, shape.widthTwips, 375);
+    place(cStatusBar1, 0, m_shape.heightTwips - 375, m_shape.widthTwips, 375);
+}
 
+// The hidden grid of the rows handed over, and the estimate's tick.
+void frmToolDialog::BuildGrid()
+{
     m_rows = new ItemsListModel(this);
     cGrid1 = named(new cGrid(this), "cGrid1");
     cGrid1->setAccessibleName(QStringLiteral("Items"));
@@ -297,40 +274,33 @@ void frmToolDialog::Form_Load()
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+}
 
-    BuildSettingsPanel();
-    BuildEventsPanel();
+void frmToolDialog::BuildLogPanel()
+{
     txtLog = named(new QPlainTextEdit(TabLog), "txtLog");
     txtLog->setAccessibleName(QStringLiteral("Log"));
     txtLog->setReadOnly(true);
     txtLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
 
-    if (!shape.available) {
-        // Said plainly: nothing in this window starts a job yet.
-        lblNotAvailable = named(
-            new QLabel(QStringLiteral("This tool is not available yet: it shows the items handed "
-                                      "to it, but cannot process them."),
-                       this),
-            "lblNotAvailable");
-        lblNotAvailable->setWordWrap(true);
-        place(lblNotAvailable, 4100, buttonsTop - 40, 2300, 500);
-        cmdConvert->hide();
-        cmdAbort->hide();
-    }
-
-    // Colours: the title strip and the bars take picColor, its label picTextColor, the window,
-    // panels and check boxes the program's back colour.
+// Colours: the title strip and the bars take picColor, its label picTextColor, the window,
+// panels and check boxes the program's back colour.
+void frmToolDialog::ApplyLook()
+{
     paint(picTitle, QPalette::Window, g_lAppColor);
     paint(lblTitle, QPalette::WindowText, g_lTextColor);
     paint(prgTotal, QPalette::Highlight, g_lAppColor);
     paint(prgCurrnet, QPalette::Highlight, g_lAppColor);
     applyBackColor(this, {TabSettings, TabEvents, TabLog});
     applySkinPictures({TabSettings, TabEvents, TabLog}, picTitle);
+}
 
-    // Tabs, and the panels over the tab control's client area: 50 twips further left and wider.
-    cTabControl1->addTab(imgMenu(firstTabImage(QLatin1String(shape.windowName))),
-                         QLatin1String(shape.firstTab));
+// Tabs, and the panels over the tab control's client area: 50 twips further left and wider.
+void frmToolDialog::PlaceTabs()
+{
+    cTabControl1->addTab(imgMenu(m_shape.firstTabImage), QLatin1String(m_shape.firstTab));
     cTabControl1->setTabData(0, QStringLiteral("Settings"));
     cTabControl1->addTab(imgMenu(10), QStringLiteral("Events        "));
     cTabControl1->setTabData(1, QStringLiteral("Events"));
@@ -345,7 +315,12 @@ void frmToolDialog::Form_Load()
     txtLog->setGeometry(tw(100), tw(100), TabLog->width() - tw(200), TabLog->height() - tw(200));
     connect(cTabControl1, &QTabBar::currentChanged, this,
             [this](int tab) { cTabControl1_TabClick(tab); });
+}
 
+// What the controls show at load: the grid's columns, the destination, the pattern, the format,
+// the end-of-job switches, the status panels and the estimate at zero.
+void frmToolDialog::LoadChoices()
+{
     // The grid's columns: those of the main items grid, in its order.
     cGrid1->DefaultRowHeight(24);
     for (int c = 0; c < kListItemColumnCount; ++c)
@@ -361,7 +336,7 @@ void frmToolDialog::Form_Load()
 
     if (cboFileName) {
         LoadFileNameFormats();
-        if (shape.patternAtLoad == 0)
+        if (m_shape.patternAtLoad == 0)
             cboFileName->setCurrentIndex(0);
         else if (!g_sFileNameFormat.isEmpty())
             cboFileName->setCurrentIndex(
@@ -388,7 +363,7 @@ void frmToolDialog::Form_Load()
     cStatusBar1->PanelAccessibleName(QStringLiteral("Total Size"), QStringLiteral("Total Time"));
     cStatusBar1->PanelAccessibleName(QStringLiteral("Total Time"), QStringLiteral("Total Size"));
 
-    if (shape.splitModes)
+    if (m_shape.splitModes)
         UpdateSplitModeInputs();
     CheckUnderFolderEna();
     g_ltmrItemSecsTotal = 0;

@@ -3,10 +3,11 @@
 // bars, the "Settings", "Events" and "Log" tabs, the action, abort and exit buttons, the status
 // bar and the hidden items grid. It carries the controls around the destination, the target
 // format, the file-name pattern and the end-of-job switches; a tool adds its job by deriving
-// from it. A tool whose job is still to come shows so and can only be closed.
+// from it.
 
 #include "jobs/BatchJobLoop.h"
 #include "tooldialogs/EndOfJob.h"
+#include "tooldialogs/ToolDescriptor.h"
 #include "tooldialogs/ToolDialogServices.h"
 
 #include <QDialog>
@@ -36,27 +37,7 @@ class frmToolDialog : public QDialog, public ToolDialogLaunch {
     Q_OBJECT
 public:
     // What a member of the family carries beyond the common controls, and how it differs.
-    struct Shape {
-        const char* windowName; // the tool window's name, also its object name
-        const char* title;      // caption and title label
-        const char* folderBox;  // "txtUndeForlder", "txtCDName" or nullptr
-        bool dataCdFormat;      // the data CD maker: its format is set by the launcher
-        bool minutesBar;        // the audio CD maker's minutes bar and data-size line
-        bool codecSources;      // the ACM converter's codec source list
-        const char* icon;       // icon resource
-        const char* firstTab;   // caption of the "Settings" tab
-        const char* action;     // caption of the action button
-        int widthTwips;
-        int heightTwips;
-        bool timeLeft;     // Timer1 and the time-left estimate
-        int patternAtLoad; // -1 no pattern list; 0 always entry 0; 1 stored default, else 1
-        const char* playCaption;
-        const char* noticeCaption;
-        bool splitModes; // the splitter's two split modes
-        bool available;  // the tool's job is built
-    };
-    // The shape of a window name; nullptr when no tool carries it.
-    static const Shape* ShapeFor(const QString& windowName);
+    using Shape = ToolDescriptor;
 
     frmToolDialog(const Shape& shape, QWidget* owner);
     ~frmToolDialog() override;
@@ -173,7 +154,6 @@ protected:
 
     QFrame* picTitle = nullptr;
     QLabel* lblTitle = nullptr;
-    QLabel* lblNotAvailable = nullptr;
     QLabel* lblFilesToConvert = nullptr;
     QLabel* lblTimeLeft = nullptr;
     QProgressBar* prgTotal = nullptr;
@@ -237,6 +217,14 @@ protected:
 
 private:
     void Form_Load();
+    void BuildProgressArea();
+    void BuildTabControl();
+    void BuildButtons();
+    void BuildGrid();
+    void BuildLogPanel();
+    void ApplyLook();
+    void PlaceTabs();
+    void LoadChoices();
     void BuildSettingsPanel();
     void BuildEventsPanel();
     void HideTabPanels();
@@ -245,25 +233,16 @@ private:
     bool mayClose() const;
 };
 
-// Creates the batch tool dialogs for the main window.
+// Creates the batch tool dialogs for the main window from the registered tools.
 class ToolDialogLauncher : public ToolDialogServices {
 public:
-    // Makes a tool's own dialog (a class derived from frmToolDialog) on its shape.
-    using Factory =
-        std::function<std::unique_ptr<ToolDialogLaunch>(const frmToolDialog::Shape&, QWidget*)>;
-
     ToolDialogLauncher();
-    // The tools living in libraries above this one register their dialogs at start-up; a
-    // registered tool counts as available. False for a window name no tool carries.
-    bool Register(const QString& windowName, Factory factory);
-    std::unique_ptr<ToolDialogLaunch> CreateToolDialog(const QString& windowName,
-                                                       QWidget* owner) override;
+    // Each tool registers its descriptor at start-up; a later registration of the same tool
+    // replaces the earlier one.
+    void Register(const ToolDescriptor& tool);
+    std::unique_ptr<ToolDialogLaunch> CreateToolDialog(BatchTool tool, QWidget* owner) override;
 
 private:
-    struct Registered {
-        frmToolDialog::Shape shape;
-        Factory factory;
-    };
-    // A map keeps each shape where it is: the dialogs refer to theirs.
-    std::map<QString, Registered> m_tools;
+    // A map keeps each descriptor where it is: the dialogs refer to theirs.
+    std::map<BatchTool, ToolDescriptor> m_tools;
 };

@@ -30,7 +30,7 @@ namespace {
 constexpr int32_t kUnusableNameCode = -1;
 } // namespace
 
-frmJoiner::frmJoiner(const Shape& shape, QWidget* owner) : frmBatchTool(shape, owner)
+frmJoiner::frmJoiner(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
 {
     cAudioJoin1 = new cAudioJoin(this);
     cAudioJoin1->setObjectName(QStringLiteral("cAudioJoin1"));
@@ -74,7 +74,7 @@ void frmJoiner::ReleaseComponents()
 
 void frmJoiner::cmdConvert_Click()
 {
-    BeginJobLog();
+    SeparateJobLog(txtLog);
     SavePathHistory(txtToPath);
     LoadPathHistory(txtToPath);
     Log(QStringLiteral("Preparing to join: ") + QString::number(m_rows->Rows()) +
@@ -128,10 +128,11 @@ int32_t frmJoiner::JoinFiles()
         return 0;
     }
     if (QFileInfo::exists(path)) {
-        const Overwrite answer = AskOverwrite(path);
-        if (answer == Overwrite::No)
+        const OverwriteAnswer answer =
+            AskOverwrite(path, this, [this](const QString& line) { Log(line); });
+        if (answer == OverwriteAnswer::Skip)
             return 1;
-        if (answer == Overwrite::Cancel)
+        if (answer == OverwriteAnswer::Stop)
             return 2;
     }
     cAudioJoin1->OutputFile(path);
@@ -164,7 +165,7 @@ void frmJoiner::cAudioJoin1_Progress(int32_t index, int32_t percent)
 
 void frmJoiner::cAudioJoin1_Done()
 {
-    Balloon(QStringLiteral("Done."));
+    ShowJobBalloon(QStringLiteral("Done."));
     lblCurrentTrack->setText(QStringLiteral("Done."));
     SetIdle(true);
     DoEndEvents();
@@ -197,7 +198,7 @@ void frmJoiner::cmdAbort_Click()
         return;
     cAudioJoin1->Abort();
     cAudioJoin1->Stop();
-    Balloon(QStringLiteral("Aborted."));
+    ShowJobBalloon(QStringLiteral("Aborted."));
 }
 
 void frmJoiner::DoEndEvents()
@@ -207,8 +208,12 @@ void frmJoiner::DoEndEvents()
 
 void frmJoiner::SetID3Tags(int lRow)
 {
-    ApplyRowTags(*cAudioJoin1, *m_rows, lRow,
-                 [this](const QString& text) { return CreateID3TagsString(text); });
+    ApplyRowTags(*cAudioJoin1, *m_rows, lRow, [this](const QString& text) {
+        // "[TRACK_NUM]" is the grid's current row.
+        TagTokenContext context;
+        context.trackNumber = cGrid1->SelectedRow();
+        return CreateID3TagsString(text, context);
+    });
 }
 
 void frmJoiner::SetDestination()

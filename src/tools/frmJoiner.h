@@ -2,7 +2,7 @@
 // The joiner: joins the rows of its grid, whole files or their ranges, in grid order into one
 // file of the target format through the join component, following its events.
 
-#include "tools/frmBatchTool.h"
+#include "tooldialogs/frmToolDialog.h"
 
 #include <QDateTime>
 
@@ -10,7 +10,7 @@
 
 class cAudioJoin;
 
-class frmJoiner : public frmBatchTool {
+class frmJoiner : public frmToolDialog {
     Q_OBJECT
 public:
     frmJoiner(const Shape& shape, QWidget* owner);

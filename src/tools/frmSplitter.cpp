@@ -61,7 +61,7 @@ private:
 } // namespace
 
 frmSplitter::frmSplitter(const Shape& shape, QWidget* owner, std::unique_ptr<SplitterEngine> engine)
-    : frmBatchTool(shape, owner), m_engine(std::move(engine))
+    : frmToolDialog(shape, owner), m_engine(std::move(engine))
 {
     cAudioConverter1 = new cAudioConverter(this);
     cAudioConverter1->setObjectName(QStringLiteral("cAudioConverter1"));
@@ -89,7 +89,7 @@ QString frmSplitter::SourceName() const
 
 void frmSplitter::cmdConvert_Click()
 {
-    BeginJobLog();
+    SeparateJobLog(txtLog);
     SavePathHistory(txtToPath);
     LoadPathHistory(txtToPath);
     Log(QStringLiteral("Preparing to split: ") + SourceName() + QStringLiteral(".."));
@@ -140,12 +140,12 @@ void frmSplitter::ConvertTracks()
     if (r == 0) {
         // Every part numbered so far was tried: the last number is the job's part count.
         const QString end = JobEndText(QStringLiteral("Done."), m_failedParts, m_lPartIndex - 1);
-        Balloon(end);
+        ShowJobBalloon(end);
         lblCurrentTrack->setText(end);
         DoEndEvents();
     } else {
         lblCurrentTrack->setText(QStringLiteral("Aborted."));
-        Balloon(QStringLiteral("Aborted."));
+        ShowJobBalloon(QStringLiteral("Aborted."));
     }
 }
 
@@ -157,10 +157,11 @@ int32_t frmSplitter::ConvertTask()
     const QString path =
         OutputFolder() + MakePartFileName(g_sFileToSplit, m_lPartIndex, m_jobFormat);
     if (!chkOverWrite->isChecked() && QFileInfo::exists(path)) {
-        const Overwrite answer = AskOverwrite(path);
-        if (answer == Overwrite::No)
+        const OverwriteAnswer answer =
+            AskOverwrite(path, this, [this](const QString& line) { Log(line); });
+        if (answer == OverwriteAnswer::Skip)
             return 1;
-        if (answer == Overwrite::Cancel)
+        if (answer == OverwriteAnswer::Stop)
             return 2;
     }
     m_engine->SetPart(g_sFileToSplit, m_lPartStart, m_lPartLength, path);
@@ -218,7 +219,7 @@ void frmSplitter::cmdAbort_Click()
         m_engine->Abort();
     else
         m_abortRequested = true;
-    Balloon(QStringLiteral("Aborted."));
+    ShowJobBalloon(QStringLiteral("Aborted."));
 }
 
 void frmSplitter::DoEndEvents()
@@ -228,8 +229,12 @@ void frmSplitter::DoEndEvents()
 
 void frmSplitter::SetID3Tags(int lRow)
 {
-    ApplyRowTags(*cAudioConverter1, *m_rows, lRow,
-                 [this](const QString& text) { return CreateID3TagsString(text); });
+    ApplyRowTags(*cAudioConverter1, *m_rows, lRow, [this](const QString& text) {
+        // "[TRACK_NUM]" is the grid's current row.
+        TagTokenContext context;
+        context.trackNumber = cGrid1->SelectedRow();
+        return CreateID3TagsString(text, context);
+    });
 }
 
 void frmSplitter::SetDestination()

@@ -4,7 +4,7 @@
 // by the conversion component's events.
 
 #include "jobs/ToolJob.h"
-#include "tools/frmBatchTool.h"
+#include "tooldialogs/frmToolDialog.h"
 
 #include "tools/SplitParts.h"
 
@@ -26,7 +26,7 @@ public:
                          const QString& output) = 0;
 };
 
-class frmSplitter : public frmBatchTool {
+class frmSplitter : public frmToolDialog {
     Q_OBJECT
 public:
     // Without an engine the splitter converts through its own conversion component.

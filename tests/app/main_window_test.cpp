@@ -123,7 +123,7 @@ TEST_F(MainWindowStartTest, ANewInstallationShowsTheDefaultFileNameFormatInOptio
     EXPECT_EQ(child<QComboBox>(g_frmOptions, "cboFileName")->currentText(), pattern);
     EXPECT_EQ(g_sFileNameFormat, pattern);
     std::unique_ptr<ToolDialogLaunch> tool =
-        toolDialogServices()->CreateToolDialog(QStringLiteral("frmConverter"), g_frmMain);
+        toolDialogServices()->CreateToolDialog(BatchTool::AudioConverter, g_frmMain);
     ASSERT_TRUE(tool);
     // The launch object is the dialog itself or lives as long as it.
     std::unique_ptr<QDialog> d(tool->dialog());

@@ -171,12 +171,12 @@ protected:
 };
 
 // A batch tool's dialog, loaded as the main window loads it.
-std::function<QWidget*(std::unique_ptr<QObject>&)> tool(const char* windowName,
+std::function<QWidget*(std::unique_ptr<QObject>&)> tool(BatchTool which,
                                                         const char* title = nullptr)
 {
     return [=](std::unique_ptr<QObject>& keep) -> QWidget* {
         std::unique_ptr<ToolDialogLaunch> launch =
-            toolDialogServices()->CreateToolDialog(QLatin1String(windowName), g_frmMain);
+            toolDialogServices()->CreateToolDialog(which, g_frmMain);
         if (!launch)
             return nullptr;
         if (title)
@@ -215,14 +215,14 @@ TEST_F(WindowFit, EveryWindowShowsItsControlsWholeOnEveryPage)
     model.appendRows({item});
 
     const Window windows[] = {
-        {"converter", tool("frmConverter")},
-        {"ACM converter", tool("frmACMConverter")},
-        {"splitter", tool("frmSplitter")},
-        {"joiner", tool("frmJoiner")},
-        {"CD ripper", tool("frmCDRipper")},
-        {"MP3 CD maker", tool("frmDataBurner3", "MP3 CD Maker")},
-        {"WMA CD maker", tool("frmDataBurner3", "WMA CD Maker")},
-        {"audio CD maker", tool("frmCDBurner")},
+        {"converter", tool(BatchTool::AudioConverter)},
+        {"ACM converter", tool(BatchTool::ACMConverter)},
+        {"splitter", tool(BatchTool::Splitter)},
+        {"joiner", tool(BatchTool::Joiner)},
+        {"CD ripper", tool(BatchTool::CDRipper)},
+        {"MP3 CD maker", tool(BatchTool::DataCDMaker, "MP3 CD Maker")},
+        {"WMA CD maker", tool(BatchTool::DataCDMaker, "WMA CD Maker")},
+        {"audio CD maker", tool(BatchTool::AudioCDMaker)},
         {"analyser",
          [](std::unique_ptr<QObject>&) -> QWidget* {
              return recordingServices()->LoadAudioEditor(g_frmMain)->dialog();

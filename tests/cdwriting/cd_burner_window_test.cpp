@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 #include "Widgets.h"
 
+#include "cdwriting/ToolDescriptors.h"
 #include "cdwriting/frmCDBurner.h"
 #include "components/burn/OpticalDrives.h"
 #include "components/burn/cAudioBurner.h"
@@ -57,9 +58,7 @@ protected:
         setEndOfJobActions(&actions);
         setMainWindowServices(&main);
         ASSERT_TRUE(dir.isValid());
-        launcher.Register("frmCDBurner", [](const frmToolDialog::Shape& shape, QWidget* owner) {
-            return std::make_unique<frmCDBurner>(shape, owner);
-        });
+        launcher.Register(kAudioCDMakerTool);
     }
     void TearDown() override
     {
@@ -73,7 +72,7 @@ protected:
     void launch(const QStringList& files, const std::function<void(QDialog*)>& user)
     {
         std::unique_ptr<ToolDialogLaunch> tool =
-            launcher.CreateToolDialog(QStringLiteral("frmCDBurner"), nullptr);
+            launcher.CreateToolDialog(BatchTool::AudioCDMaker, nullptr);
         ASSERT_TRUE(tool);
         tool->SetCountLine(QString::number(files.size()) + " items to burn.");
         tool->SetFolderName("Road-Trip");

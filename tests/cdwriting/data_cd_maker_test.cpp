@@ -13,6 +13,7 @@
 #include "TestEnvironment.h"
 #include "Widgets.h"
 
+#include "cdwriting/ToolDescriptors.h"
 #include "cdwriting/frmDataBurner3.h"
 #include "components/audio/AudioTags.h"
 #include "components/burn/BurnRules.h"
@@ -89,9 +90,7 @@ protected:
     {
         testenv::freshUserFolders();
         // Registered as the application registers it at start-up.
-        launcher.Register("frmDataBurner3", [](const frmToolDialog::Shape& shape, QWidget* owner) {
-            return std::make_unique<frmDataBurner3>(shape, owner);
-        });
+        launcher.Register(kDataCDMakerTool);
         presenter().reset();
         setEndOfJobActions(&actions);
         setMainWindowServices(&main);
@@ -113,7 +112,7 @@ protected:
     void launch(const QVector<ListItem>& rows, const std::function<void(QDialog*)>& user)
     {
         std::unique_ptr<ToolDialogLaunch> tool =
-            launcher.CreateToolDialog("frmDataBurner3", nullptr);
+            launcher.CreateToolDialog(BatchTool::DataCDMaker, nullptr);
         ASSERT_TRUE(tool);
         tool->SetTitle("MP3 CD Maker");
         tool->SetCountLine(QString::number(rows.size()) + " items to burn.");

@@ -22,6 +22,7 @@
 #include "settings/SettingsValues.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
+#include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -174,7 +175,12 @@ bool MainWindowTest::onTopChecked()
 
 void MainWindowTest::run(const char* key)
 {
-    main->RunCommand(QString::fromLatin1(key));
+    // Through the command's action, as the window's callers run it; a key of no command goes to
+    // the dispatcher as it is.
+    if (QAction* action = main->CommandAction(QString::fromLatin1(key)))
+        action->trigger();
+    else
+        main->RunCommand(QString::fromLatin1(key));
     waitForAdds();
 }
 

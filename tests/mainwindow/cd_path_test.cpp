@@ -19,6 +19,7 @@
 #include "platform/PerUserSettings.h"
 #include "tooldialogs/EndOfJob.h"
 #include "tooldialogs/frmToolDialog.h"
+#include "tools/ToolDescriptors.h"
 #include "tools/frmCDRipper.h"
 
 #include <QCheckBox>
@@ -70,9 +71,7 @@ protected:
         setEndOfJobActions(&actions);
         // MP3 files are tagged by our own ID3 writer, as the program sets it up at start-up.
         setMp3TagWriter(WriteId3Tags);
-        m_tools.Register("frmCDRipper", [](const frmToolDialog::Shape& shape, QWidget* owner) {
-            return std::make_unique<frmCDRipper>(shape, owner);
-        });
+        m_tools.Register(kCDRipperTool);
         setToolDialogServices(&m_tools);
         // A disc in the first drive that is not the one looked at: whatever reads the first
         // drive instead of the node's reads the wrong disc.

@@ -42,92 +42,14 @@ using End = frmMain::CommandEnd;
 
 class DispatcherTest : public mwtest::MainWindowTest {};
 
-TEST_F(DispatcherTest, EveryCommandKeyNamesItsOwnCommand)
-{
-    const struct {
-        const char* key;
-        frmMain::CommandHandler command;
-    } table[] = {
-        {"Audio Converter", &frmMain::AudioConverterCommand},
-        {"MP3 CD Maker", &frmMain::MP3CDMakerCommand},
-        {"WMA CD Maker", &frmMain::WMACDMakerCommand},
-        {"Audio CD Ripper", &frmMain::AudioCDRipperCommand},
-        {"ACM Converter", &frmMain::ACMConverterCommand},
-        {"Audio Joiner", &frmMain::AudioJoinerCommand},
-        {"Audio Splitter", &frmMain::AudioSplitterCommand},
-        {"Audio CD Maker", &frmMain::AudioCDMakerCommand},
-        {"Audio Analyser", &frmMain::AudioAnalyserCommand},
-        {"Audio Recorder", &frmMain::AudioRecorderCommand},
-        {"Text To Speech", &frmMain::TextToSpeechCommand},
-        {"Add Files", &frmMain::AddFilesCommand},
-        {"Add Directories", &frmMain::AddDirectoriesCommand},
-        {"New Items List", &frmMain::NewItemsListCommand},
-        {"Rename Items List", &frmMain::RenameItemsListCommand},
-        {"Remove Items List", &frmMain::RemoveItemsListCommand},
-        {"Items List Properties", &frmMain::ItemsListPropertiesCommand},
-        {"Open Destination Folder", &frmMain::OpenDestinationFolderCommand},
-        {"Save As", &frmMain::SaveAsCommand},
-        {"Rename Item", &frmMain::RenameItemCommand},
-        {"MarkUnmark All", &frmMain::MarkUnmarkAllCommand},
-        {"Remove Item", &frmMain::RemoveItemCommand},
-        {"Clear the List", &frmMain::ClearTheListCommand},
-        {"Move Up", &frmMain::MoveUpCommand},
-        {"Move Down", &frmMain::MoveDownCommand},
-        {"Move To First", &frmMain::MoveToFirstCommand},
-        {"Move To Last", &frmMain::MoveToLastCommand},
-        {"Transparent", &frmMain::TransparentCommand},
-        {"Minimize", &frmMain::MinimizeCommand},
-        {"GoSysTray", &frmMain::GoSysTrayCommand},
-        {"Exit", &frmMain::ExitCommand},
-        {"FreeDB", &frmMain::FreeDBCommand},
-        {"On Top", &frmMain::OnTopCommand},
-        {"Master Volume", &frmMain::MasterVolumeCommand},
-        {"Events", &frmMain::EventsCommand},
-        {"View", &frmMain::ViewCommand},
-        {"General", &frmMain::GeneralCommand},
-        {"ID3 Tags", &frmMain::ID3TagsCommand},
-        {"Advanced", &frmMain::AdvancedCommand},
-        {"About", &frmMain::AboutCommand},
-        {"MP3 Tags Editor", &frmMain::MP3TagsEditorCommand},
-        {"Notes", &frmMain::NotesCommand},
-        {"HelpTopic", &frmMain::HelpTopicCommand},
-        {"Support", &frmMain::SupportCommand},
-        {"RC Exit", &frmMain::RCExitCommand},
-        {"RC Open", &frmMain::RCOpenCommand},
-        {"Open Default Player", &frmMain::OpenDefaultPlayerCommand},
-    };
-    const QStringList notOffered = {
-        QStringLiteral("WMA CD Maker"),   QStringLiteral("Audio CD Ripper"),
-        QStringLiteral("ACM Converter"),  QStringLiteral("Audio Joiner"),
-        QStringLiteral("Audio Splitter"), QStringLiteral("Text To Speech"),
-        QStringLiteral("FreeDB"),
-    };
-    for (const auto& row : table) {
-        const QString key = QString::fromLatin1(row.key);
-        SCOPED_TRACE(row.key);
-        EXPECT_TRUE(frmMain::CommandFor(key) == row.command);
-        // The menu carries every key of this build, and its item gives the key back.
-        const int index = menu().IndexForKey(key);
-        if (notOffered.contains(key)) {
-            EXPECT_EQ(index, 0);
-        } else {
-            ASSERT_NE(index, 0);
-            EXPECT_EQ(menu().ItemKey(index), key);
-        }
-        // Keys are compared exactly.
-        EXPECT_TRUE(frmMain::CommandFor(key.toLower()) == nullptr);
-        EXPECT_TRUE(frmMain::CommandFor(key + QLatin1Char(' ')) == nullptr);
-    }
-    for (const char* key : {"Remove", "mnuFileTop", "Tools", "mnuFile(4)", "st1", "ClearLine",
-                            "Options Line2", "Main", ""})
-        EXPECT_TRUE(frmMain::CommandFor(QString::fromLatin1(key)) == nullptr) << key;
-}
-
 TEST_F(DispatcherTest, IndexZeroAndKeysWithoutCommandRunNothing)
 {
     main->m_cMenu_Click(0);
     main->m_cMenu_Click(menu().IndexForKey(QStringLiteral("Remove")));
     main->m_cMenu_Click(menu().IndexForKey(QStringLiteral("Add Directories")));
+    // Popup roots and separators carry keys of no command.
+    main->m_cMenu_Click(menu().IndexForKey(QStringLiteral("Tools")));
+    main->m_cMenu_Click(menu().IndexForKey(QStringLiteral("mnuFile(4)")));
     main->m_cMenu_Click(menu().Count() + 5);
     // The "Main" panel carries no command key.
     clickPanel("Main");

@@ -4,12 +4,16 @@
 
 #include "ListsWindowFixture.h"
 
+#include "cdwriting/ToolDescriptors.h"
 #include "components/cStatusBar.h"
 #include "core/SizeTime.h"
 #include "platform/Presenter.h"
+#include "tooldialogs/frmConverter.h"
 #include "tooldialogs/frmToolDialog.h"
+#include "tools/ToolDescriptors.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -45,7 +49,6 @@ struct Seen {
     QString codecSource;
     QStringList names;
     QList<int32_t> marks;
-    bool notice = false;
     bool closed = false;
 };
 
@@ -54,6 +57,11 @@ protected:
     void SetUp() override
     {
         ListsWindowTest::SetUp();
+        // Every batch tool, registered as the program registers it.
+        for (const ToolDescriptor* tool :
+             {&kAudioConverterTool, &kDataCDMakerTool, &kCDRipperTool, &kACMConverterTool,
+              &kJoinerTool, &kSplitterTool, &kAudioCDMakerTool})
+            m_tools.Register(*tool);
         setToolDialogServices(&m_tools);
     }
     void TearDown() override
@@ -111,9 +119,6 @@ protected:
                 s.names << rows.text(r, ciItemName);
                 s.marks << rows.image(r, ciInc);
             }
-            // Only the tools whose job is still to come say so.
-            if (auto* label = d->findChild<QLabel*>("lblNotAvailable"))
-                s.notice = label->text().contains("not available yet");
             d->show();
             QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdExit"), Qt::LeftButton);
             s.closed = !d->isVisible();
@@ -150,7 +155,7 @@ protected:
 
 // Three of five rows marked: each data CD maker opens with its own title and format, the list's
 // name made safe as the CD name, the totals of the marked rows in the swapped panels and the three
-// rows without their marks; it says it is not available and closes. The list is left as it was.
+// rows without their marks, and closes. The list is left as it was.
 TEST_F(ToolLaunchTest, DataCDMakersOpenWithTheMarkedRows)
 {
     const QStringList paths = fiveRows("Rock & Roll.flst");
@@ -192,7 +197,6 @@ TEST_F(ToolLaunchTest, DataCDMakersOpenWithTheMarkedRows)
         EXPECT_EQ(s.sizePanelName, "Total Size");
         EXPECT_EQ(s.names, QStringList({"Track 1", "Track 3", "Track 5"}));
         EXPECT_EQ(s.marks, QList<int32_t>({kImageNone, kImageNone, kImageNone}));
-        EXPECT_TRUE(s.notice);
         EXPECT_TRUE(s.closed);
     }
     EXPECT_TRUE(presenter().messages.isEmpty());
@@ -244,9 +248,9 @@ public:
 // CD's.
 TEST_F(ToolLaunchTest, ConverterAndAudioCDMakerCountLines)
 {
-    m_tools.Register("frmCDBurner", [](const frmToolDialog::Shape& shape, QWidget* owner) {
-        return std::make_unique<NamedCdDialog>(shape, owner);
-    });
+    ToolDescriptor audioCd = kAudioCDMakerTool;
+    audioCd.create = createToolDialog<NamedCdDialog>;
+    m_tools.Register(audioCd);
     QStringList records;
     for (int i = 0; i < 3; ++i)
         records << record("1", QString("Song %1").arg(i), tone(QString("s%1.wav").arg(i), 30.0));
@@ -263,7 +267,6 @@ TEST_F(ToolLaunchTest, ConverterAndAudioCDMakerCountLines)
     EXPECT_EQ(seen[0].countLine, "3 items to convert.");
     EXPECT_EQ(seen[0].folder, "Mix");
     EXPECT_EQ(seen[0].panelSize, "Total Time: 0:01:30");
-    EXPECT_FALSE(seen[0].notice);
     EXPECT_TRUE(seen[0].closed);
     EXPECT_EQ(seen[1].windowName, "frmCDBurner");
     EXPECT_EQ(seen[1].countLine, "3 items to burn (2 minutes).");
@@ -339,6 +342,75 @@ TEST_F(ToolLaunchTest, SplitterAndACMConverterTakeTheCurrentRow)
     EXPECT_EQ(seen[1].codecSources, QStringList({"All ACM Codecs", a, b}));
     EXPECT_EQ(seen[1].codecSource, b);
     EXPECT_EQ(seen[1].names, QStringList({"Marked"}));
+}
+
+// With every tool offered, each batch tool's action opens that tool's own window on the marked
+// rows (the splitter on the current row); the ripper needs a CD drive node and is tried there.
+class EveryToolOffered : public ToolLaunchTest {
+protected:
+    void beforeLoad() override
+    {
+        for (int32_t* s :
+             {&g_lShowAudioConverter, &g_lShowACMConverter, &g_lShowAudioJoiner,
+              &g_lShowAudioSplitter, &g_lShowAudioCDMaker, &g_lShowMP3CDMaker, &g_lShowWMACDMaker})
+            *s = 1;
+    }
+    mwtest::SwitchScope m_switches;
+};
+
+TEST_F(EveryToolOffered, EachToolsActionOpensItsWindowWithTheMarkedRows)
+{
+    fiveRows("Mix.flst");
+    openList("Mix.flst");
+    selectRow(3);
+    const QStringList marked = {"Track 1", "Track 3", "Track 5"};
+    const struct {
+        const char* key;
+        const char* window;
+        QStringList rows;
+    } cases[] = {
+        {"Audio Converter", "frmConverter", marked}, {"ACM Converter", "frmACMConverter", marked},
+        {"Audio Joiner", "frmJoiner", marked},       {"Audio Splitter", "frmSplitter", {"Track 3"}},
+        {"Audio CD Maker", "frmCDBurner", marked},   {"MP3 CD Maker", "frmDataBurner3", marked},
+        {"WMA CD Maker", "frmDataBurner3", marked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        QAction* action = main->CommandAction(c.key);
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(action->isVisible());
+        EXPECT_EQ(action->text(), c.key);
+        seen.clear();
+        expectDialog();
+        action->trigger();
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen[0].windowName, c.window);
+        EXPECT_EQ(seen[0].names, c.rows);
+        EXPECT_TRUE(seen[0].closed);
+    }
+    EXPECT_TRUE(presenter().messages.isEmpty());
+}
+
+// A tool that is not offered has a hidden action that runs nothing; keys are compared exactly.
+TEST_F(ToolLaunchTest, AToolNotOfferedRunsNothing)
+{
+    fiveRows("Mix.flst");
+    openList("Mix.flst");
+    presenter().onModal = [](QDialog* d) {
+        ADD_FAILURE() << d->objectName().toStdString() << " opened";
+        return 0;
+    };
+    ASSERT_NE(g_lShowWMACDMaker, 1);
+    QAction* wma = main->CommandAction("WMA CD Maker");
+    ASSERT_NE(wma, nullptr);
+    EXPECT_FALSE(wma->isVisible());
+    wma->trigger();
+    main->RunCommand("WMA CD Maker");
+    EXPECT_EQ(main->CommandAction("audio converter"), nullptr);
+    EXPECT_EQ(main->CommandAction("Audio Converter "), nullptr);
+    main->RunCommand("audio converter");
+    EXPECT_EQ(presenter().modalCount, 0);
+    EXPECT_TRUE(presenter().messages.isEmpty());
 }
 
 // The refusals: on the "Items Lists" root the root message and the first list opened; on an empty

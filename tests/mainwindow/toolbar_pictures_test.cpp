@@ -9,6 +9,7 @@
 #include "components/cToolbar.h"
 #include "core/AppModes.h"
 #include "core/ImageLists.h"
+#include "mainwindow/CommandTable.h"
 #include "mainwindow/frmMain.h"
 
 #include <QCoreApplication>
@@ -81,9 +82,10 @@ TEST_F(EverythingOffered, EveryToolButtonShowsItsPicture)
         {mtTextToSpeech, "speech"},
     };
     for (const auto& m : mainTools) {
-        const MainToolButton button = MainToolButtonFor(m.tool);
-        EXPECT_TRUE(testpictures::shows(imgMenu(button.iconIndex), QLatin1String(m.picture)))
-            << button.commandKey;
+        const CommandRow* button = MainToolCommand(m.tool);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(testpictures::shows(imgMenu(button->mainImage), QLatin1String(m.picture)))
+            << button->key;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/Folders.h"
 #include "settings/SettingsValues.h"
 #include "tooldialogs/EndOfJob.h"
+#include "tooldialogs/frmConverter.h"
 #include "tooldialogs/frmToolDialog.h"
 
 #include <QCheckBox>
@@ -88,8 +89,9 @@ protected:
     // name as sub-folder name and the rows, then the modal show.
     void launch(const QVector<ListItem>& rows, const std::function<void(QDialog*)>& user)
     {
+        launcher.Register(kAudioConverterTool);
         std::unique_ptr<ToolDialogLaunch> tool =
-            launcher.CreateToolDialog(QStringLiteral("frmConverter"), nullptr);
+            launcher.CreateToolDialog(BatchTool::AudioConverter, nullptr);
         ASSERT_TRUE(tool);
         tool->SetCountLine(QString::number(rows.size()) + " items to convert.");
         tool->SetTotalSeconds(int32_t(rows.size()));

@@ -14,6 +14,7 @@
 #include "platform/DesktopOpener.h"
 #include "settings/ProgParameters.h"
 #include "settings/SettingsValues.h"
+#include "tooldialogs/frmConverter.h"
 #include "tooldialogs/frmToolDialog.h"
 
 #include <QCheckBox>
@@ -48,9 +49,11 @@ protected:
     }
     void TearDown() override { presenter().onModal = nullptr; }
     ScriptedPresenter& presenter() { return ScriptedPresenter::instance(); }
-    std::unique_ptr<ToolDialogLaunch> open(const char* window)
+    // The converter, registered as the program registers it.
+    std::unique_ptr<ToolDialogLaunch> openConverter()
     {
-        auto tool = launcher.CreateToolDialog(QLatin1String(window), nullptr);
+        launcher.Register(kAudioConverterTool);
+        auto tool = launcher.CreateToolDialog(BatchTool::AudioConverter, nullptr);
         tool->dialog()->show();
         return tool;
     }
@@ -71,7 +74,7 @@ TEST_F(ToolWindowTest, SetAsDefaultLinksFollowTheStoredDefaults)
     g_sFileNameFormat.clear();
     g_sTargetFormat = kMp3;
     ASSERT_TRUE(WriteTextFile("/music/a/\r\n/music/b/\r\n/music/c/", PathHistoryFile()));
-    auto tool = open("frmConverter");
+    auto tool = openConverter();
     QDialog* d = tool->dialog();
 
     // Pattern: entry 1 is shown and differs from the empty default.
@@ -123,62 +126,6 @@ TEST_F(ToolWindowTest, SetAsDefaultLinksFollowTheStoredDefaults)
     g_sFileNameFormat.clear();
 }
 
-// A link's icon stands just left of its link, on its line, and is hidden with it: members move and
-// hide the shared links.
-static void expectBesideItsLink(QDialog* d, const QLabel* icon, const char* link)
-{
-    const auto* l = testwidgets::child<QLabel>(d, link);
-    EXPECT_EQ(icon->isHidden(), l->isHidden()) << link;
-    if (l->isHidden())
-        return;
-    EXPECT_LE(icon->geometry().right(), l->geometry().left()) << link;
-    EXPECT_GE(icon->geometry().left(), l->geometry().left() - 24) << link;
-    EXPECT_LT(std::abs(icon->geometry().center().y() - l->geometry().center().y()), 4) << link;
-}
-
-// Every member's tabs carry their pictures, and the two links of the Settings panel their 16 x 16
-// icons, drawn from the program's own pictures.
-TEST_F(ToolWindowTest, TabsAndLinkIconsShowTheProgramsPictures)
-{
-    const struct {
-        const char* window;
-        const char* firstTab;
-        bool parameters; // the "Parameters" link and its icon
-    } cases[] = {
-        {"frmConverter", "replace2", true}, {"frmDataBurner3", "cd_music", true},
-        {"frmCDRipper", "cd_rip", true},    {"frmACMConverter", "replace2", true},
-        {"frmJoiner", "colors", false},     {"frmSplitter", "gears", false},
-        {"frmCDBurner", "cd_music", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.window);
-        auto tool = open(c.window);
-        QDialog* d = tool->dialog();
-        auto* tabs = testwidgets::child<QTabBar>(d, "cTabControl1");
-        ASSERT_EQ(tabs->count(), 3);
-        EXPECT_TRUE(testpictures::shows(tabs->tabIcon(0), QLatin1String(c.firstTab)));
-        EXPECT_TRUE(testpictures::shows(tabs->tabIcon(1), QStringLiteral("events")));
-        EXPECT_TRUE(testpictures::shows(tabs->tabIcon(2), QStringLiteral("log")));
-        const QList<QLabel*> folderIcon =
-            d->findChildren<QLabel*>(QStringLiteral("imgOpenDestFolder"));
-        if (d->findChild<QLabel*>(QStringLiteral("lblOpenDestinationDestinationFolder"))) {
-            ASSERT_EQ(folderIcon.size(), 1);
-            EXPECT_TRUE(
-                testpictures::shows(folderIcon.front()->pixmap(), QStringLiteral("folder")));
-            EXPECT_EQ(folderIcon.front()->size(), QSize(16, 16));
-            expectBesideItsLink(d, folderIcon.front(), "lblOpenDestinationDestinationFolder");
-        }
-        const QList<QLabel*> parametersIcon = d->findChildren<QLabel*>(QStringLiteral("Image1"));
-        ASSERT_EQ(parametersIcon.size(), c.parameters ? 1 : 0);
-        if (c.parameters) {
-            EXPECT_TRUE(
-                testpictures::shows(parametersIcon.front()->pixmap(), QStringLiteral("gears")));
-            EXPECT_EQ(parametersIcon.front()->size(), QSize(16, 16));
-            expectBesideItsLink(d, parametersIcon.front(), "lblParameters");
-        }
-    }
-}
-
 // "Open destination folder": a missing folder is created only on Yes, with its sub-folder; the
 // history takes the destination without the sub-folder; the folder is opened but after No.
 TEST_F(ToolWindowTest, OpenDestinationFolderAsksToCreateIt)
@@ -189,7 +136,7 @@ TEST_F(ToolWindowTest, OpenDestinationFolderAsksToCreateIt)
         opened << url;
         return true;
     });
-    auto tool = open("frmConverter");
+    auto tool = openConverter();
     QDialog* d = tool->dialog();
     const QString destination = tmp.path() + "/Out";
     testwidgets::child<QComboBox>(d, "txtToPath")->setEditText(destination);
@@ -263,15 +210,19 @@ TEST_F(ToolWindowTest, HelpSheetShowsTheChosenSection)
         section = testwidgets::child<QComboBox>(d, "cboSections")->currentIndex();
         return 0;
     };
-    auto tool = open("frmConverter");
+    auto tool = openConverter();
     click(testwidgets::child<QLabel>(tool->dialog(), "lblParameters"));
     EXPECT_EQ(section, 2);
 }
 
 TEST_F(ToolWindowTest, SplitModesEnableTheirBoxAndRefuseIllegalCharacters)
 {
-    auto tool = open("frmSplitter");
-    QDialog* d = tool->dialog();
+    // The shared dialog builds the two modes for a tool that asks for them.
+    ToolDescriptor splitting = kAudioConverterTool;
+    splitting.splitModes = true;
+    frmToolDialog dialog(splitting, nullptr);
+    dialog.show();
+    QDialog* d = &dialog;
     auto* parts = testwidgets::child<QRadioButton>(d, "ptnSplitByParts");
     auto* secs = testwidgets::child<QRadioButton>(d, "ptnSplitBySecs");
     auto* partsBox = testwidgets::child<QLineEdit>(d, "txtSplitParts");
@@ -294,39 +245,40 @@ TEST_F(ToolWindowTest, SplitModesEnableTheirBoxAndRefuseIllegalCharacters)
     EXPECT_TRUE(partsBox->isEnabled());
     EXPECT_FALSE(secsBox->isEnabled());
     EXPECT_EQ(secsBox->text(), "10a");
-    EXPECT_EQ(testwidgets::child<QLabel>(d, "lblNotAvailable")->isVisible(), true);
 }
 
 } // namespace
 
 namespace {
 
-// A tool from a library above the dialogs registers its own dialog; until then the shell says
-// the tool is not there yet.
-TEST_F(ToolWindowTest, ARegisteredToolOpensItsOwnDialogOnItsShape)
+// A tool opens only once registered, on its own descriptor; registering it again replaces the
+// earlier registration.
+TEST_F(ToolWindowTest, OnlyARegisteredToolOpensOnItsDescriptor)
 {
-    auto shell = open("frmJoiner");
-    EXPECT_NE(shell->dialog()->findChild<QLabel*>(QStringLiteral("lblNotAvailable")), nullptr);
-    EXPECT_FALSE(frmToolDialog::ShapeFor(QStringLiteral("frmJoiner"))->available);
+    EXPECT_EQ(launcher.CreateToolDialog(BatchTool::Joiner, nullptr), nullptr);
 
-    const frmToolDialog::Shape* seen = nullptr;
-    EXPECT_TRUE(launcher.Register(QStringLiteral("frmJoiner"),
-                                  [&seen](const frmToolDialog::Shape& shape, QWidget* owner) {
-                                      seen = &shape;
-                                      return std::make_unique<frmToolDialog>(shape, owner);
-                                  }));
-    EXPECT_FALSE(launcher.Register(QStringLiteral("frmNoSuchTool"),
-                                   [](const frmToolDialog::Shape& shape, QWidget* owner) {
-                                       return std::make_unique<frmToolDialog>(shape, owner);
-                                   }));
-    auto tool = open("frmJoiner");
+    static const ToolDescriptor* seen = nullptr;
+    ToolDescriptor joiner = kAudioConverterTool;
+    joiner.tool = BatchTool::Joiner;
+    joiner.windowName = "frmJoiner";
+    joiner.title = "Audio Joiner";
+    joiner.create = [](const ToolDescriptor& tool, QWidget* owner) {
+        seen = &tool;
+        return createToolDialog<frmToolDialog>(tool, owner);
+    };
+    launcher.Register(joiner);
+    auto tool = launcher.CreateToolDialog(BatchTool::Joiner, nullptr);
+    ASSERT_NE(tool, nullptr);
     ASSERT_NE(seen, nullptr);
-    EXPECT_TRUE(seen->available);
-    EXPECT_EQ(tool->dialog()->findChild<QLabel*>(QStringLiteral("lblNotAvailable")), nullptr);
-    EXPECT_STREQ(seen->windowName, "frmJoiner");
-    // The shell's own table is left as it was.
-    EXPECT_FALSE(frmToolDialog::ShapeFor(QStringLiteral("frmJoiner"))->available);
-    EXPECT_EQ(launcher.CreateToolDialog(QStringLiteral("frmNoSuchTool"), nullptr), nullptr);
+    EXPECT_EQ(tool->dialog()->objectName(), "frmJoiner");
+    EXPECT_EQ(tool->dialog()->windowTitle(), "Audio Joiner");
+    EXPECT_EQ(seen->tool, BatchTool::Joiner);
+    EXPECT_EQ(launcher.CreateToolDialog(BatchTool::Splitter, nullptr), nullptr);
+
+    joiner.title = "Joiner again";
+    launcher.Register(joiner);
+    EXPECT_EQ(launcher.CreateToolDialog(BatchTool::Joiner, nullptr)->dialog()->windowTitle(),
+              "Joiner again");
 }
 
 } // namespace

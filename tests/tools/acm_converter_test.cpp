@@ -19,6 +19,7 @@
 #include "mainwindow/MainWindowServices.h"
 #include "settings/SettingsValues.h"
 #include "tooldialogs/frmToolDialog.h"
+#include "tools/ToolDescriptors.h"
 #include "tools/frmACMConverter.h"
 
 #include <QCheckBox>
@@ -101,10 +102,7 @@ protected:
         g_sFileNameFormat.clear();
         setEndOfJobActions(&actions);
         setMainWindowServices(&main);
-        ASSERT_TRUE(launcher.Register("frmACMConverter",
-                                      [](const frmToolDialog::Shape& shape, QWidget* owner) {
-                                          return std::make_unique<frmACMConverter>(shape, owner);
-                                      }));
+        launcher.Register(kACMConverterTool);
         ASSERT_TRUE(dir.isValid());
         out = dir.path() + "/out/";
         QDir().mkpath(out);
@@ -124,7 +122,7 @@ protected:
                 const std::function<void(QDialog*)>& user)
     {
         std::unique_ptr<ToolDialogLaunch> tool =
-            launcher.CreateToolDialog(QStringLiteral("frmACMConverter"), nullptr);
+            launcher.CreateToolDialog(BatchTool::ACMConverter, nullptr);
         ASSERT_TRUE(tool);
         ASSERT_TRUE(dynamic_cast<frmACMConverter*>(tool.get()));
         tool->SetCountLine(QString::number(rows.size()) + " items to convert.");

@@ -18,6 +18,7 @@
 #include "settings/SettingsValues.h"
 #include "tooldialogs/EndOfJob.h"
 #include "tooldialogs/frmToolDialog.h"
+#include "tools/ToolDescriptors.h"
 #include "tools/frmCDRipper.h"
 
 #include <QCheckBox>
@@ -97,9 +98,7 @@ protected:
             dir.path(), "disc",
             {{150, true, 440, 660}, {113, true, 550, 825}, {338, true, 1000, 300}});
         drive = cddrives::addImage(disc.cue);
-        launcher.Register("frmCDRipper", [](const frmToolDialog::Shape& shape, QWidget* owner) {
-            return std::make_unique<frmCDRipper>(shape, owner);
-        });
+        launcher.Register(kCDRipperTool);
     }
     void TearDown() override
     {
@@ -117,7 +116,7 @@ protected:
     void launch(const QVector<ListItem>& rows, const std::function<void(frmCDRipper*)>& user)
     {
         std::unique_ptr<ToolDialogLaunch> tool =
-            launcher.CreateToolDialog(QStringLiteral("frmCDRipper"), nullptr);
+            launcher.CreateToolDialog(BatchTool::CDRipper, nullptr);
         ASSERT_TRUE(tool);
         auto* ripper = dynamic_cast<frmCDRipper*>(tool->dialog());
         ASSERT_TRUE(ripper);

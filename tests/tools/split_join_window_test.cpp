@@ -18,6 +18,7 @@
 #include "itemlists/ListItem.h"
 #include "mainwindow/MainWindowServices.h"
 #include "settings/SettingsValues.h"
+#include "tools/ToolDescriptors.h"
 #include "tools/frmJoiner.h"
 #include "tools/frmSplitter.h"
 
@@ -109,10 +110,8 @@ protected:
     std::unique_ptr<ToolDialogLaunch> openSplitter(const QString& source)
     {
         ToolDialogLauncher launcher;
-        launcher.Register("frmSplitter", [](const frmToolDialog::Shape& s, QWidget* o) {
-            return std::make_unique<frmSplitter>(s, o);
-        });
-        auto tool = launcher.CreateToolDialog("frmSplitter", nullptr);
+        launcher.Register(kSplitterTool);
+        auto tool = launcher.CreateToolDialog(BatchTool::Splitter, nullptr);
         tool->SetFileToSplit(source);
         tool->SetCountLine("Split: " + QFileInfo(source).fileName());
         tool->SetFolderName("Lists");
@@ -124,10 +123,8 @@ protected:
     std::unique_ptr<ToolDialogLaunch> openJoiner(const QVector<ListItem>& rows)
     {
         ToolDialogLauncher launcher;
-        launcher.Register("frmJoiner", [](const frmToolDialog::Shape& s, QWidget* o) {
-            return std::make_unique<frmJoiner>(s, o);
-        });
-        auto tool = launcher.CreateToolDialog("frmJoiner", nullptr);
+        launcher.Register(kJoinerTool);
+        auto tool = launcher.CreateToolDialog(BatchTool::Joiner, nullptr);
         tool->SetCountLine(QString::number(rows.size()) + " items to join.");
         tool->SetFolderName("Lists");
         tool->Rows().setRows(rows);

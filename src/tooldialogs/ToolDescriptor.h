@@ -1,0 +1,45 @@
+#pragma once
+// What a batch tool tells the shared dialog and the launcher about itself: one constant per tool,
+// kept in the tool's own folder and registered once at start-up
+// (`ToolDialogLauncher::Register`). Fields have names and defaults, so a descriptor lists only
+// what sets its tool apart.
+
+#include "tooldialogs/ToolDialogServices.h"
+
+#include <memory>
+
+class QWidget;
+
+struct ToolDescriptor {
+    BatchTool tool;
+    const char* windowName = nullptr; // the tool window's name, also its object name
+    const char* title = nullptr;      // caption and title label
+    // The box under the destination: "txtUndeForlder" (a sub folder), "txtCDName" (the CD's
+    // volume name) or nullptr (none).
+    const char* folderBox = "txtUndeForlder";
+    bool dataCdFormat = false;      // the data CD maker: its format is set by the launcher
+    bool minutesBar = false;        // the audio CD maker's minutes bar and data-size line
+    bool codecSources = false;      // the ACM converter's codec source list
+    bool splitModes = false;        // the splitter's two split modes
+    const char* icon = nullptr;     // the window's icon resource
+    const char* firstTab = nullptr; // caption of the "Settings" tab
+    int firstTabImage = -1;         // its picture, in the main window's menu image list
+    const char* action = nullptr;   // caption of the action button
+    int widthTwips = 0;
+    int heightTwips = 0;
+    bool timeLeft = false; // Timer1 and the time-left estimate
+    // -1 no pattern list; 0 always entry 0; 1 the stored default, else entry 1.
+    int patternAtLoad = -1;
+    const char* playCaption = "Play a sound";
+    const char* noticeCaption = "Execute external program";
+    // Makes the tool's own dialog (a class derived from frmToolDialog) on this descriptor.
+    std::unique_ptr<ToolDialogLaunch> (*create)(const ToolDescriptor& tool,
+                                                QWidget* owner) = nullptr;
+};
+
+// The `create` of a tool whose dialog class takes (descriptor, owner).
+template <class Dialog>
+std::unique_ptr<ToolDialogLaunch> createToolDialog(const ToolDescriptor& tool, QWidget* owner)
+{
+    return std::make_unique<Dialog>(tool, owner);
+}
