@@ -9,7 +9,7 @@
 #include "platform/VbColor.h"
 #include "recording/AddToCurrentList.h"
 #include "settings/DialogLook.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/WindowSkin.h"
 
 #include <QAction>
@@ -101,8 +101,8 @@ void frmAudioEditor::Form_Load()
     lblTitle->setFont(titleFont);
     titleRow->addWidget(lblTitle);
     layout->addWidget(picTitle);
-    settingsui::paint(picTitle, QPalette::Window, g_lAppColor);
-    settingsui::paint(lblTitle, QPalette::WindowText, g_lTextColor);
+    settingsui::paint(picTitle, QPalette::Window, appSettings().general.lAppColor);
+    settingsui::paint(lblTitle, QPalette::WindowText, appSettings().general.lTextColor);
 
     // Never shown: the analysed file is chosen by the opener only.
     txtWavFile = named(new QLineEdit(this), QStringLiteral("txtWavFile"));
@@ -111,9 +111,9 @@ void frmAudioEditor::Form_Load()
 
     cAudioEditor1 = new cAudioEditor(this);
     cAudioEditor1->setMinimumSize(600, 160);
-    cAudioEditor1->setDisplayColor3(VbColorToQColor(g_lTextColor));
-    cAudioEditor1->setDisplayColor2(VbColorToQColor(g_lAppColor));
-    cAudioEditor1->setDisplayColor1(VbColorToQColor(g_lAppColor));
+    cAudioEditor1->setDisplayColor3(VbColorToQColor(appSettings().general.lTextColor));
+    cAudioEditor1->setDisplayColor2(VbColorToQColor(appSettings().general.lAppColor));
+    cAudioEditor1->setDisplayColor1(VbColorToQColor(appSettings().general.lAppColor));
     layout->addWidget(cAudioEditor1, 1);
 
     picList = named(new QFrame(this), QStringLiteral("picList"));
@@ -188,7 +188,7 @@ void frmAudioEditor::Form_Load()
     prgCurrnet->setValue(0);
     prgCurrnet->setTextVisible(false);
     prgCurrnet->setAccessibleName(QStringLiteral("Progress"));
-    settingsui::paint(prgCurrnet, QPalette::Highlight, g_lAppColor);
+    settingsui::paint(prgCurrnet, QPalette::Highlight, appSettings().general.lAppColor);
     layout->addWidget(prgCurrnet);
 
     auto* buttonRow = new QHBoxLayout;
