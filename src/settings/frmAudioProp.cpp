@@ -38,24 +38,15 @@ using namespace settingsui;
 
 namespace {
 
+// The lists the settings are chosen from (settings/Settings.h).
 const QStringList& bitrateList()
 {
-    static const QStringList list = {
-        QStringLiteral("8 "),  QStringLiteral("16"),  QStringLiteral("24"),  QStringLiteral("32"),
-        QStringLiteral("40"),  QStringLiteral("48"),  QStringLiteral("56"),  QStringLiteral("64"),
-        QStringLiteral("80"),  QStringLiteral("96"),  QStringLiteral("112"), QStringLiteral("128"),
-        QStringLiteral("144"), QStringLiteral("160"), QStringLiteral("176"), QStringLiteral("192"),
-        QStringLiteral("224"), QStringLiteral("256"), QStringLiteral("320")};
-    return list;
+    return settingchoices::mp3Bitrates();
 }
 
 const QStringList& qualityList()
 {
-    static const QStringList list = {
-        QStringLiteral("0 "), QStringLiteral("1 "), QStringLiteral("2 "), QStringLiteral("3 "),
-        QStringLiteral("4 "), QStringLiteral("5 "), QStringLiteral("6 "), QStringLiteral("7 "),
-        QStringLiteral("8 "), QStringLiteral("9 ")};
-    return list;
+    return settingchoices::mp3Qualities();
 }
 
 struct FormatTab {
@@ -167,14 +158,12 @@ void frmAudioProp::BuildTitleAndTabs()
 void frmAudioProp::BuildWavPanel()
 {
     cboSamplesWAV = captionedCombo(froToWAV, QStringLiteral("Samples:"), 240, 240, "cboSamplesWAV",
-                                   1800, 200, 2000,
-                                   {QStringLiteral("44100"), QStringLiteral("22050"),
-                                    QStringLiteral("11025"), QStringLiteral("8000")});
+                                   1800, 200, 2000, settingchoices::wavSampleRates());
     cboBitrateWAV = captionedCombo(froToWAV, QStringLiteral("Bitrate:"), 240, 720, "cboBitrateWAV",
                                    1800, 680, 2000);
     cboChannelsWAV =
         captionedCombo(froToWAV, QStringLiteral("Channels:"), 240, 1200, "cboChannelsWAV", 1800,
-                       1160, 2000, {QStringLiteral("Mono"), QStringLiteral("Stereo")});
+                       1160, 2000, settingchoices::wavChannels());
 }
 
 void frmAudioProp::BuildAcmPanel()
@@ -203,16 +192,11 @@ void frmAudioProp::BuildMp3Panel()
                                    1200, 200, 1300, bitrateList());
     cboMP3Quality = captionedCombo(froToMP3, QStringLiteral("Quality:"), 3000, 240, "cboMP3Quality",
                                    4200, 200, 1300, qualityList());
-    cboMP3Samplerate = captionedCombo(
-        froToMP3, QStringLiteral("Samplerate:"), 240, 660, "cboMP3Samplerate", 1200, 620, 1300,
-        {QStringLiteral("8000"), QStringLiteral("11025"), QStringLiteral("12000"),
-         QStringLiteral("16000"), QStringLiteral("22050"), QStringLiteral("24000"),
-         QStringLiteral("32000"), QStringLiteral("44100"), QStringLiteral("48000")});
-    cboMP3Mode = captionedCombo(
-        froToMP3, QStringLiteral("Mode:"), 3000, 660, "cboMP3Mode", 3600, 620, 2700,
-        {QStringLiteral("STEREO_MODE = 0"), QStringLiteral("JOINT_STEREO_MODE = 1"),
-         QStringLiteral("DUAL_CHANNEL_MODE = 2"), QStringLiteral("MONO_MODE = 3"),
-         QStringLiteral("NOT_SET_MODE = 4"), QStringLiteral("FORCE_JOINT_STEREO_MODE = 5")});
+    cboMP3Samplerate =
+        captionedCombo(froToMP3, QStringLiteral("Samplerate:"), 240, 660, "cboMP3Samplerate", 1200,
+                       620, 1300, settingchoices::mp3SampleRates());
+    cboMP3Mode = captionedCombo(froToMP3, QStringLiteral("Mode:"), 3000, 660, "cboMP3Mode", 3600,
+                                620, 2700, settingchoices::mp3Modes());
     alignColumn({cboMP3Bitrate, cboMP3Samplerate});
     lblMP3Advanced =
         makeLink(froToMP3, "lblMP3Advanced", kAdvanced, QStringLiteral("MP3 properties mode."),
@@ -277,11 +261,8 @@ void frmAudioProp::BuildOggPanel()
     optOggBit->setObjectName(QStringLiteral("optOggBit"));
     optOggBit->setAutoExclusive(false);
     place(optOggBit, 240, 840, 1400, 255);
-    cboOggBitNom = combo(froToOGG, "cboOggBitNom", 1700, 800, 1500,
-                         {QStringLiteral("32"), QStringLiteral("40"), QStringLiteral("48"),
-                          QStringLiteral("64"), QStringLiteral("80"), QStringLiteral("96"),
-                          QStringLiteral("128"), QStringLiteral("160"), QStringLiteral("196"),
-                          QStringLiteral("256"), QStringLiteral("350")});
+    cboOggBitNom =
+        combo(froToOGG, "cboOggBitNom", 1700, 800, 1500, settingchoices::oggNominalBitrates());
     cboOggBitNom->setAccessibleName(optOggBit->text());
     for (QRadioButton* option : {ptnQualityOGG, optOggBit}) {
         QRadioButton* other = option == ptnQualityOGG ? optOggBit : ptnQualityOGG;
@@ -301,10 +282,8 @@ void frmAudioProp::BuildOggPanel()
 
 void frmAudioProp::BuildApePanel()
 {
-    cboAPELevel = captionedCombo(
-        froToAPE, QStringLiteral("APE Level:"), 240, 240, "cboAPELevel", 1800, 200, 2400,
-        {QStringLiteral("Fast"), QStringLiteral("Normal"), QStringLiteral("High"),
-         QStringLiteral("Extra high"), QStringLiteral("Slow")});
+    cboAPELevel = captionedCombo(froToAPE, QStringLiteral("APE Level:"), 240, 240, "cboAPELevel",
+                                 1800, 200, 2400, settingchoices::apeLevels());
 }
 
 void frmAudioProp::BuildButtons()
@@ -350,7 +329,7 @@ void frmAudioProp::Form_Load()
     HideFormatPanels();
     froToWAV->show();
     // WAV defaults.
-    cboBitrateWAV->addItems({QStringLiteral("8"), QStringLiteral("16")});
+    cboBitrateWAV->addItems(settingchoices::wavBits());
     cboBitrateWAV->setCurrentIndex(1);
     settingtext::chooseCaption(cboSamplesWAV, QStringLiteral("44100"));
     cboChannelsWAV->setCurrentIndex(1);

@@ -543,6 +543,33 @@ TEST_F(OptionsTest, ATypedListsFolderEndsInASlashAndTildeIsHome)
     }
 }
 
+TEST_F(OptionsTest, ListsFollowOtherWindowsAndUnsavedEditsStay)
+{
+    frmOptions* d = load();
+    auto* title = child<QCheckBox>(d, "chkDisplayTitle");
+    auto* formats = child<QComboBox>(d, "cboTargetFormat");
+    auto* patterns = child<QComboBox>(d, "cboFileName");
+    title->setChecked(true);
+    const QString storedDefault = appSettings().general.sTargetFormat;
+
+    // A tool's "Set as default" and the target format dialog's OK move the lists.
+    const QString pattern = QStringLiteral("[123].[dest_extension]");
+    Settings::instance().storeFileNameFormat(ProductKeyRoot(), pattern);
+    EXPECT_EQ(patterns->currentText(), pattern);
+    Settings::instance().edit(
+        [](SettingsValues& v) { v.general.sTargetFormatChoice = kApeCaption; });
+    EXPECT_EQ(formats->currentText(), kApeCaption);
+    EXPECT_TRUE(title->isChecked());
+    EXPECT_FALSE(appSettings().general.bDisplayTitle);
+
+    // The list's own choice is what tools start from; it is stored only by OK.
+    formats->setCurrentIndex(2);
+    EXPECT_EQ(appSettings().general.sTargetFormatChoice, formats->itemText(2));
+    EXPECT_EQ(appSettings().general.sTargetFormat, storedDefault);
+    EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("cboTargetFormat")),
+              QStringLiteral("<missing>"));
+}
+
 TEST_F(OptionsTest, AnEmptiedListsFolderGetsTheDefaultBeforeTheTreeIsRebuilt)
 {
     const QString other = platform::DataFolder() + QStringLiteral("/Other/");
