@@ -6,7 +6,7 @@
 #include "components/audio/AudioTags.h"
 #include "id3/Id3TagWriter.h"
 #include "itemlists/ListItem.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "tooldialogs/EndOfJob.h"
 
 #include <QString>
@@ -38,10 +38,10 @@ inline ListItem row(const QString& path, const QString& itemName, const QString&
 // The reference runs `lame -b 128 -q 5 -m j`: the same settings for our side.
 inline void useMp3Settings()
 {
-    g_lMp3Bitrate = 128;
-    g_lMp3Quality = 5;
-    g_lMp3SampleRate = 44100;
-    g_lMp3ModeIndex = 1;
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lMp3Bitrate = 128; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lMp3Quality = 5; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lMp3SampleRate = 44100; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lMp3ModeIndex = 1; });
     setMp3TagWriter(WriteId3Tags);
 }
 

@@ -12,7 +12,7 @@
 #include "itemlists/ListNodes.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Hive.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -189,9 +189,9 @@ int main(int argc, char** argv)
     // come from the files, as TagLib reads them.
     platform::Hive::installTemplate(platform::HiveRoot::LocalMachine);
     InitAppModes();
-    g_bDisplayMSGWhenExit = false;
-    g_bCopyID3FromSource = true;
-    g_sListsFolder = lists;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayMSGWhenExit = false; });
+    Settings::instance().edit([&](SettingsValues& s) { s.tags.bCopyID3FromSource = true; });
+    Settings::instance().edit([&](SettingsValues& s) { s.general.sListsFolder = lists; });
     g_frmMain = new frmMain();
     frmMain& main = *g_frmMain;
     main.Form_Load();
@@ -229,7 +229,7 @@ int main(int argc, char** argv)
                 kRounds, theirs);
     std::printf("(checksum %lld)\n", static_cast<long long>(sink));
     std::printf("ratio list_load %.3f\n", ours / theirs);
-    g_bDisplayMSGWhenExit = false;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayMSGWhenExit = false; });
     main.close();
     delete g_frmMain;
     return 0;

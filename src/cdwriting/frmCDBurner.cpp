@@ -14,7 +14,7 @@
 #include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "tooldialogs/EndOfJob.h"
 
 #include <QCheckBox>
@@ -328,7 +328,7 @@ void frmCDBurner::DoEndEvents()
     EndOfJobActions& actions = endOfJobActions();
     const EventsWhenDone events = EventSwitches();
     if (events.chkPlaySound)
-        actions.PlaySound(g_sPlayAtEnd);
+        actions.PlaySound(appSettings().events.sPlayAtEnd);
     if (events.chkOpenDestFolder)
         OpenDriveRoot(true);
     if (events.chkNoticeApp) {

@@ -26,7 +26,7 @@
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
 #include "settings/FormatRecords.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolNaming.h"
 
@@ -929,7 +929,7 @@ void frmDataBurner3::DoEndEvents()
     const EventsWhenDone events = EventSwitches();
     EndOfJobActions& actions = endOfJobActions();
     if (events.chkPlaySound)
-        actions.PlaySound(g_sPlayAtEnd);
+        actions.PlaySound(appSettings().events.sPlayAtEnd);
     if (chkEraseTempfiles->isChecked()) {
         Log(QStringLiteral("Erase temp files..."));
         EraseTempFiles();

@@ -6,7 +6,7 @@
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
 #include "platform/VbColor.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -222,9 +222,10 @@ void frmMP3TagsEditor::Form_Load()
     SetFormIcon(this, LoadIconResource(icon).isNull() ? QStringLiteral("document_music") : icon,
                 true);
 
-    setBackground(picTitle, VbColorToQColor(g_lAppColor), skinPicture(g_sTitlePicture));
+    setBackground(picTitle, VbColorToQColor(appSettings().general.lAppColor),
+                  skinPicture(g_sTitlePicture));
     QPalette p = lblTitleMain->palette();
-    p.setColor(QPalette::WindowText, VbColorToQColor(g_lTextColor));
+    p.setColor(QPalette::WindowText, VbColorToQColor(appSettings().general.lTextColor));
     lblTitleMain->setPalette(p);
     const QColor back = VbColorToQColor(g_sBackColor.toLongLong());
     const QPixmap backPicture = skinPicture(g_sBackPicture);

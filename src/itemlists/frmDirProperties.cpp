@@ -6,7 +6,7 @@
 #include "itemlists/frmDialogLook.h"
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -126,8 +126,8 @@ void frmDirProperties::buildControls()
 void frmDirProperties::Form_Load()
 {
     SetFormIcon(this, QStringLiteral("document_music"), false);
-    settingsui::paint(picTitle, QPalette::Window, g_lAppColor);
-    settingsui::paint(lblTitle, QPalette::WindowText, g_lTextColor);
+    settingsui::paint(picTitle, QPalette::Window, appSettings().general.lAppColor);
+    settingsui::paint(lblTitle, QPalette::WindowText, appSettings().general.lTextColor);
     settingsui::applyBackColor(this, {TabGeneral});
     settingsui::applySkinPictures({TabGeneral}, picTitle);
     cTabControl1->addTab(QStringLiteral("Information"));

@@ -11,7 +11,7 @@
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
 #include "settings/ProgParameters.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/frmOptions.h"
 
 #include <QApplication>
@@ -245,14 +245,8 @@ void frmItem::buildTagsPage(QWidget* pages)
     auto* links = new QHBoxLayout();
     lblDefaultID3Tags =
         makeLink(TabTags, "lblDefaultID3Tags", QStringLiteral("Default ID3 Tags Options..."),
-                 QStringLiteral("Default ID3 Tags Options..."), [this] {
-                     frmOptions* options = LoadOptionsDialog();
-                     if (QTreeWidgetItem* node = options->NodeByKey(kTagsKey)) {
-                         options->cTreeView1->setCurrentItem(node);
-                         options->cTreeView1_NodeClick(node);
-                     }
-                     platform::presenter().execModal(options);
-                 });
+                 QStringLiteral("Default ID3 Tags Options..."),
+                 [] { LoadOptionsDialog()->ShowPage(kTagsKey); });
     lblID3TagParameters = makeLink(TabTags, "lblID3TagParameters", QStringLiteral("Parameters"),
                                    QStringLiteral("Parameters"), [] { ShowProgParameters(1); });
     links->addWidget(lblDefaultID3Tags);
@@ -307,8 +301,8 @@ void frmItem::Form_Load()
 {
     // The icon on this window only: its owner keeps its own.
     SetFormIcon(this, QStringLiteral("document_music"), false);
-    settingsui::paint(picTitle, QPalette::Window, g_lAppColor);
-    settingsui::paint(lblTitle, QPalette::WindowText, g_lTextColor);
+    settingsui::paint(picTitle, QPalette::Window, appSettings().general.lAppColor);
+    settingsui::paint(lblTitle, QPalette::WindowText, appSettings().general.lTextColor);
     settingsui::applyBackColor(this, {TabInfo, TabRange, TabTags, ptnAllFile, ptnConvertByTime});
     settingsui::applySkinPictures({TabInfo, TabRange, TabTags}, picTitle);
 

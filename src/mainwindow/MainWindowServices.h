@@ -10,7 +10,7 @@
 class MainWindowServices {
 public:
     virtual ~MainWindowServices() = default;
-    // Rebuilds the lists tree from g_sListsFolder.
+    // Rebuilds the lists tree from appSettings().general.sListsFolder.
     virtual void setTree() = 0;
     // Selects the first list of the rebuilt tree and shows it in the items grid; with no list the
     // grid is emptied, so no row of another folder's list can be saved into the wrong file.

@@ -5,7 +5,7 @@
 #include "platform/DesktopOpener.h"
 #include "platform/VbColor.h"
 #include "settings/DialogLook.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -95,8 +95,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
 
 void frmAbout::Form_Load()
 {
-    paint(picTitle, QPalette::Window, g_lAppColor);
-    paint(lblTitle, QPalette::WindowText, g_lTextColor);
+    paint(picTitle, QPalette::Window, appSettings().general.lAppColor);
+    paint(lblTitle, QPalette::WindowText, appSettings().general.lTextColor);
     const QString appName = g_sProductName + QLatin1Char(' ') + g_sVersion;
     lblAppName->setText(appName);
     lblTitle->setText(appName);

@@ -11,7 +11,7 @@
 #include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -120,10 +120,10 @@ frmFreeDB::~frmFreeDB() = default;
 void frmFreeDB::Form_Load()
 {
     SetFormIcon(this, QStringLiteral("cd_music"), true);
-    paint(picTitle, QPalette::Window, g_lAppColor);
-    paint(lblTitle, QPalette::WindowText, g_lTextColor);
+    paint(picTitle, QPalette::Window, appSettings().general.lAppColor);
+    paint(lblTitle, QPalette::WindowText, appSettings().general.lTextColor);
     applyBackColor(this, {picMain});
-    paint(prgCurrnet, QPalette::Highlight, g_lAppColor);
+    paint(prgCurrnet, QPalette::Highlight, appSettings().general.lAppColor);
     applySkinPictures({picMain}, picTitle);
 }
 

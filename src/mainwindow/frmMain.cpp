@@ -10,7 +10,7 @@
 #include "id3/frmMP3TagsEditor.h"
 #include "platform/Presenter.h"
 #include "recording/RecordingServices.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 
@@ -54,8 +54,8 @@ void frmMain::Form_Load()
     BuildAudioCDs();
     setTree();
     ShowFirstList();
-    SetTitleColor(g_lAppColor);
-    SetTitleTextColor(g_lTextColor);
+    SetTitleColor(appSettings().general.lAppColor);
+    SetTitleTextColor(appSettings().general.lTextColor);
     setMainWindowServices(this);
     // The turn-off countdown ends the program through this window's own unload.
     SetMainWindowUnloader([] {
@@ -150,7 +150,7 @@ void frmMain::OwnDialog(QWidget* dialog)
 
 bool frmMain::Form_Unload()
 {
-    if (g_bDisplayMSGWhenExit) {
+    if (appSettings().general.bDisplayMSGWhenExit) {
         g_bExiting = true;
         const int answer =
             platform::MsgBox(QStringLiteral("Are you sure you want to exit '") + g_sProductName +
@@ -169,7 +169,7 @@ bool frmMain::Form_Unload()
     if (const int stop = tlbrRecorder ? tlbrRecorder->ButtonIndex(QStringLiteral("Stop")) : -1;
         stop >= 0)
         tlbrRecorder_ButtonClick(stop);
-    if (g_bClearOnExit)
+    if (appSettings().general.bClearOnExit)
         ClearListOnExit();
     // Every other open window goes now through its own unload (the notes are saved); one that
     // refuses is left. The two settings dialogs close for real while exiting.

@@ -14,7 +14,7 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListNodes.h"
 #include "platform/Presenter.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -122,10 +122,10 @@ void frmMain::LoadAudioCDTracks(const QString& drive)
     cGrid1->Redraw(true);
     if (m_items->Rows() > 0) {
         picEmptyMsg->hide();
-        cGrid1->SelectedRow(g_bSelectTheLastItem ? m_items->Rows() : 1);
+        cGrid1->SelectedRow(appSettings().general.bSelectTheLastItem ? m_items->Rows() : 1);
         cStatusBar1->PanelText(QStringLiteral("Main"), QStringLiteral("Ready."));
         DisplayGridInfoStatusBar();
-        if (g_bAutoFreeDB)
+        if (appSettings().general.bAutoFreeDB)
             RunCommand(QStringLiteral("FreeDB"));
     } else {
         lblAddorDrag->setText(QString::fromLatin1(kInsertPrompt));

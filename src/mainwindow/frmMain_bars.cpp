@@ -12,7 +12,7 @@
 #include "mainwindow/NotesFile.h"
 #include "mainwindow/Toolbars.h"
 #include "platform/VbColor.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QAction>
 
@@ -23,7 +23,7 @@ void frmMain::BuildMenus()
     tahoma.setFamily(QStringLiteral("Tahoma"));
     m_cMenu->XPStyle(false);
     m_cMenu->Font(tahoma);
-    m_cMenu->XPStyle(g_bMenuXPStyle);
+    m_cMenu->XPStyle(appSettings().general.bMenuXPStyle);
     m_cMenu->ImageList(imgMenu);
     AddMenuTree(*m_cMenu);
     m_cMenu->BuildComplete(true);

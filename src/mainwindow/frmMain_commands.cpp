@@ -545,12 +545,7 @@ frmMain::CommandEnd frmMain::ShowOptionsPage(const QString& pageKey)
     leaveOnTop(this);
     frmOptions* options = LoadOptionsDialog();
     OwnDialog(options);
-    QTreeWidgetItem* node = options->NodeByKey(pageKey);
-    if (node) {
-        options->cTreeView1->setCurrentItem(node);
-        options->cTreeView1_NodeClick(node);
-    }
-    platform::presenter().execModal(options);
+    options->ShowPage(pageKey);
     return CommandEnd::Finished;
 }
 

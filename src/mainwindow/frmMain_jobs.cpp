@@ -7,7 +7,7 @@
 #include "itemlists/ListItem.h"
 #include "mainwindow/NoticeApp.h"
 #include "platform/SystemTray.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QSystemTrayIcon>
 
@@ -22,7 +22,7 @@ QString frmMain::GetNoticAppParameters()
         last.time = m_items->text(r, ciTime);
         last.created = m_items->text(r, ciCreated);
     }
-    return ExpandNoticeAppTokens(g_sAppNotice, last);
+    return ExpandNoticeAppTokens(appSettings().events.sAppNotice, last);
 }
 
 void frmMain::ShowBalloonTip(const QString& text, const QString& title, int iconType, int seconds)

@@ -9,7 +9,7 @@
 #include "core/AppModes.h"
 #include "core/WindowModes.h"
 #include "settings/DialogLook.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -161,9 +161,9 @@ void frmMain::applyLayout()
     in.outerHeight = PixelsToTwips(height()) + ml::kFrameHeight;
     in.minimised = isMinimized();
     in.showListsTree = g_lShowListsTree;
-    in.displayTitle = g_bDisplayTitle;
-    in.displayPlayer = g_bDisplayPlayer;
-    in.displayAudioGraph = g_bDisplayAudioGraph;
+    in.displayTitle = appSettings().general.bDisplayTitle;
+    in.displayPlayer = appSettings().general.bDisplayPlayer;
+    in.displayAudioGraph = appSettings().general.bDisplayAudioGraph;
     in.statusBarHeight = PixelsToTwips(cStatusBar1 ? cStatusBar1->sizeHint().height() : 0);
     m_layout = ml::LayOut(m_layout, in);
 
@@ -206,7 +206,7 @@ void frmMain::applyLayout()
     }
     // A change of the menu style in the Options dialog shows without a restart.
     if (m_cMenu)
-        m_cMenu->XPStyle(g_bMenuXPStyle);
+        m_cMenu->XPStyle(appSettings().general.bMenuXPStyle);
 }
 
 void frmMain::Form_Resize()

@@ -26,7 +26,7 @@
 #include "itemlists/frmStat.h"
 #include "mainwindow/DriveFolder.h"
 #include "platform/Presenter.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -106,13 +106,13 @@ private:
 AudioTags frmMain::DefaultTags()
 {
     AudioTags tags;
-    tags.sAlbum = g_sTagAlbum;
-    tags.sArtist = g_sTagArtist;
-    tags.sComment = g_sTagComment;
-    tags.sGenre = g_sTagGenre;
-    tags.sYear = g_sTagYear;
-    tags.sTitle = g_sTagSong;
-    tags.sTrack = g_sTagTrack;
+    tags.sAlbum = appSettings().tags.sTagAlbum;
+    tags.sArtist = appSettings().tags.sTagArtist;
+    tags.sComment = appSettings().tags.sTagComment;
+    tags.sGenre = appSettings().tags.sTagGenre;
+    tags.sYear = appSettings().tags.sTagYear;
+    tags.sTitle = appSettings().tags.sTagSong;
+    tags.sTrack = appSettings().tags.sTagTrack;
     return tags;
 }
 
@@ -259,14 +259,16 @@ void frmMain::setTree()
     g_oItemsListsNode = nullptr;
     g_oAudioCDsNode = nullptr;
     // Before the settings are read there is no lists folder: nothing is made anywhere.
-    if (g_sListsFolder.isEmpty())
+    if (appSettings().general.sListsFolder.isEmpty())
         return;
-    EnsureListsFolder(g_sListsFolder);
+    EnsureListsFolder(appSettings().general.sListsFolder);
     if (g_lShowItemsLists == 1) {
-        g_oItemsListsNode = cTreeView1->AddNode(nullptr, ItemsListsRootKey(g_sListsFolder),
-                                                QStringLiteral("Items Lists"), 17, 17);
-        for (const QString& name : ItemsListFileNames(g_sListsFolder)) {
-            cTreeView1->AddNode(g_oItemsListsNode, ListNodeKey(g_sListsFolder, name),
+        g_oItemsListsNode =
+            cTreeView1->AddNode(nullptr, ItemsListsRootKey(appSettings().general.sListsFolder),
+                                QStringLiteral("Items Lists"), 17, 17);
+        for (const QString& name : ItemsListFileNames(appSettings().general.sListsFolder)) {
+            cTreeView1->AddNode(g_oItemsListsNode,
+                                ListNodeKey(appSettings().general.sListsFolder, name),
                                 ListNodeCaption(name), 42, 43);
         }
         g_oItemsListsNode->setExpanded(true);
@@ -342,7 +344,7 @@ void frmMain::cTreeView1_NodeClick(QTreeWidgetItem* node)
     prgStatus->show();
     // Busy over the lists only: the rest of the window stays usable while the list is read.
     cGrid1->setCursor(Qt::BusyCursor);
-    m_load->start(key, g_bCopyID3FromSource);
+    m_load->start(key, appSettings().tags.bCopyID3FromSource);
 }
 
 void frmMain::OnListLoaded()
@@ -354,7 +356,7 @@ void frmMain::OnListLoaded()
     prgStatus->hide();
     if (m_items->Rows() > 0) {
         picEmptyMsg->hide();
-        cGrid1->SelectedRow(g_bSelectTheLastItem ? m_items->Rows() : 1);
+        cGrid1->SelectedRow(appSettings().general.bSelectTheLastItem ? m_items->Rows() : 1);
         cStatusBar1->PanelText(QStringLiteral("Main"), QStringLiteral("Ready."));
     } else {
         ShowEmptyState();
@@ -627,7 +629,7 @@ void frmMain::AddPathsToList(const QStringList& paths)
     connect(stat, &frmStat::Finished, this, [this, stat] {
         stat->deleteLater();
         if (m_items->Rows() > 0) {
-            cGrid1->SelectedRow(g_bSelectTheLastItem ? m_items->Rows() : 1);
+            cGrid1->SelectedRow(appSettings().general.bSelectTheLastItem ? m_items->Rows() : 1);
             GetFileInfoToGridInfo();
             cGrid1->SelectedCol(2);
             picEmptyMsg->hide();
@@ -639,7 +641,7 @@ void frmMain::AddPathsToList(const QStringList& paths)
         DisplayGridInfoStatusBar();
         RunPendingAdds();
     });
-    stat->AddFilesToList(paths, *m_items, g_bCopyID3FromSource, DefaultTags());
+    stat->AddFilesToList(paths, *m_items, appSettings().tags.bCopyID3FromSource, DefaultTags());
 }
 
 // --- clearing and removing ---
@@ -694,7 +696,7 @@ void frmMain::RemoveSelectedItems()
     StopPreview();
     m_items->SetRowUnBold();
     const int current = cGrid1->SelectedRow();
-    if (g_bDisplayMSGWhenErase &&
+    if (appSettings().general.bDisplayMSGWhenErase &&
         platform::MsgBox(RemoveItemQuestion(m_items->text(current, ciItemName),
                                             cTreeView1->SelectedItem()->text(0)),
                          platform::vbInformation | platform::vbYesNo, QString(),
@@ -768,8 +770,8 @@ frmMain::CommandEnd frmMain::NewItemsListCommand()
 {
     if (!g_oItemsListsNode || IsLoadingList() || IsCDNode(SelectedNodeKey()))
         return CommandEnd::Ended;
-    const QString name = NewItemsListFileName(g_sListsFolder);
-    QFile file(g_sListsFolder + name);
+    const QString name = NewItemsListFileName(appSettings().general.sListsFolder);
+    QFile file(appSettings().general.sListsFolder + name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         platform::MsgBox(QStringLiteral("Cannot create the Items List '") + name +
                              QStringLiteral("': ") + file.errorString(),
@@ -778,7 +780,8 @@ frmMain::CommandEnd frmMain::NewItemsListCommand()
     }
     file.close();
     QTreeWidgetItem* node = cTreeView1->AddNode(
-        g_oItemsListsNode, ListNodeKey(g_sListsFolder, name), ListNodeCaption(name), 42, 43);
+        g_oItemsListsNode, ListNodeKey(appSettings().general.sListsFolder, name),
+        ListNodeCaption(name), 42, 43);
     cTreeView1_NodeClick(node);
     cTreeView1->LabelEdit(true);
     cTreeView1->StartLabelEdit(node);

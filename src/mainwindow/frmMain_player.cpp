@@ -14,7 +14,7 @@
 #include "core/WindowModes.h"
 #include "itemlists/ItemsListModel.h"
 #include "platform/Presenter.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -121,10 +121,10 @@ void frmMain::BuildPlayer()
     cAudioGraphAmp->setObjectName(QStringLiteral("cAudioGraphAmp"));
     cAudioGraphAmp->setGeometry(TwipsToPixels(1800), TwipsToPixels(1560), TwipsToPixels(1695),
                                 TwipsToPixels(360));
-    cAudioGraphAmp->GraphColor3(g_lAppColor);
-    cAudioGraphAmp->GraphColor2(g_lTextColor);
-    cAudioGraphFreq->GraphColor3(g_lAppColor);
-    cAudioGraphFreq->GraphColor1(g_lTextColor);
+    cAudioGraphAmp->GraphColor3(appSettings().general.lAppColor);
+    cAudioGraphAmp->GraphColor2(appSettings().general.lTextColor);
+    cAudioGraphFreq->GraphColor3(appSettings().general.lAppColor);
+    cAudioGraphFreq->GraphColor1(appSettings().general.lTextColor);
 
     tmSlider = makeTimer(this, "tmSlider", 200);
     connect(tmSlider, &QTimer::timeout, this, &frmMain::tmSlider_Timer);
@@ -168,7 +168,7 @@ void frmMain::StartPlay()
             cTreeView1_NodeClick(node);
         return;
     }
-    const int32_t result = cPlayer1->Play(file, g_lAudioDevice);
+    const int32_t result = cPlayer1->Play(file, appSettings().general.lAudioDevice);
     if (result != 0) {
         cPlayer1->ShowError(result);
         return;
@@ -273,7 +273,7 @@ void frmMain::cPlayer1_PlayEnded()
     if (!m_nodePlaying)
         return;
     cTreeView::PlayingMark(m_nodePlaying, false);
-    if (!g_bGoToNextItem || tmrPlayer->isActive())
+    if (!appSettings().general.bGoToNextItem || tmrPlayer->isActive())
         return;
     const int current = cGrid1->SelectedRow();
     const int last = m_items->Rows();

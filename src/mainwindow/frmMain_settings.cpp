@@ -9,7 +9,7 @@
 #include "components/media/cAudioGraph.h"
 #include "core/AppModes.h"
 #include "platform/VbColor.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "platform/VbColor.h"
 #include "recording/AddToCurrentList.h"
 #include "settings/DialogLook.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/WindowSkin.h"
 
 #include <QAction>
@@ -116,8 +116,8 @@ void frmAudioEditor::addTitle(QVBoxLayout* layout)
     lblTitle->setFont(titleFont);
     titleRow->addWidget(lblTitle);
     layout->addWidget(picTitle);
-    settingsui::paint(picTitle, QPalette::Window, g_lAppColor);
-    settingsui::paint(lblTitle, QPalette::WindowText, g_lTextColor);
+    settingsui::paint(picTitle, QPalette::Window, appSettings().general.lAppColor);
+    settingsui::paint(lblTitle, QPalette::WindowText, appSettings().general.lTextColor);
 }
 
 void frmAudioEditor::addWaveform(QVBoxLayout* layout)
@@ -129,9 +129,9 @@ void frmAudioEditor::addWaveform(QVBoxLayout* layout)
 
     cAudioEditor1 = new cAudioEditor(this);
     cAudioEditor1->setMinimumSize(600, 160);
-    cAudioEditor1->setDisplayColor3(VbColorToQColor(g_lTextColor));
-    cAudioEditor1->setDisplayColor2(VbColorToQColor(g_lAppColor));
-    cAudioEditor1->setDisplayColor1(VbColorToQColor(g_lAppColor));
+    cAudioEditor1->setDisplayColor3(VbColorToQColor(appSettings().general.lTextColor));
+    cAudioEditor1->setDisplayColor2(VbColorToQColor(appSettings().general.lAppColor));
+    cAudioEditor1->setDisplayColor1(VbColorToQColor(appSettings().general.lAppColor));
     layout->addWidget(cAudioEditor1, 1);
 }
 
@@ -215,7 +215,7 @@ void frmAudioEditor::addProgressAndButtons(QVBoxLayout* layout)
     prgCurrnet->setValue(0);
     prgCurrnet->setTextVisible(false);
     prgCurrnet->setAccessibleName(QStringLiteral("Progress"));
-    settingsui::paint(prgCurrnet, QPalette::Highlight, g_lAppColor);
+    settingsui::paint(prgCurrnet, QPalette::Highlight, appSettings().general.lAppColor);
     layout->addWidget(prgCurrnet);
 
     auto* buttonRow = new QHBoxLayout;

@@ -5,7 +5,7 @@
 #include "core/WindowModes.h"
 #include "settings/DialogLook.h"
 #include "settings/FormatRecords.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -61,7 +61,7 @@ void frmAudioEditorProc::Form_Load()
     prgCurrnet->setTextVisible(false);
     prgCurrnet->setAccessibleName(QStringLiteral("Progress"));
     settingsui::place(prgCurrnet, 120, 480, kWidth - 240, 255);
-    settingsui::paint(prgCurrnet, QPalette::Highlight, g_lAppColor);
+    settingsui::paint(prgCurrnet, QPalette::Highlight, appSettings().general.lAppColor);
 
     cmdAbort = new QPushButton(QStringLiteral("Abort"), this);
     cmdAbort->setObjectName(QStringLiteral("cmdAbort"));
@@ -169,13 +169,13 @@ void frmAudioEditorProc::SetDestination()
 
 void frmAudioEditorProc::SetID3Tags()
 {
-    cAudioConverter1->TagAlbum(CreateID3TagsString(g_sTagAlbum));
-    cAudioConverter1->TagArtist(CreateID3TagsString(g_sTagArtist));
-    cAudioConverter1->TagComment(CreateID3TagsString(g_sTagComment));
-    cAudioConverter1->TagGenre(CreateID3TagsString(g_sTagGenre));
-    cAudioConverter1->TagTitle(CreateID3TagsString(g_sTagSong));
-    cAudioConverter1->TagTrack(CreateID3TagsString(g_sTagTrack));
-    cAudioConverter1->TagYear(CreateID3TagsString(g_sTagYear));
+    cAudioConverter1->TagAlbum(CreateID3TagsString(appSettings().tags.sTagAlbum));
+    cAudioConverter1->TagArtist(CreateID3TagsString(appSettings().tags.sTagArtist));
+    cAudioConverter1->TagComment(CreateID3TagsString(appSettings().tags.sTagComment));
+    cAudioConverter1->TagGenre(CreateID3TagsString(appSettings().tags.sTagGenre));
+    cAudioConverter1->TagTitle(CreateID3TagsString(appSettings().tags.sTagSong));
+    cAudioConverter1->TagTrack(CreateID3TagsString(appSettings().tags.sTagTrack));
+    cAudioConverter1->TagYear(CreateID3TagsString(appSettings().tags.sTagYear));
 }
 
 QString frmAudioEditorProc::CreateID3TagsString(const QString& text) const

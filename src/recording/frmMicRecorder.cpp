@@ -8,7 +8,7 @@
 #include "platform/Presenter.h"
 #include "recording/AddToCurrentList.h"
 #include "settings/DialogLook.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/WindowSkin.h"
 
 #include <QComboBox>
@@ -233,10 +233,10 @@ void frmMicRecorder::connectControls()
 
 void frmMicRecorder::Form_Load()
 {
-    settingsui::paint(picTitle, QPalette::Window, g_lAppColor);
-    settingsui::paint(lblTitle, QPalette::WindowText, g_lTextColor);
+    settingsui::paint(picTitle, QPalette::Window, appSettings().general.lAppColor);
+    settingsui::paint(lblTitle, QPalette::WindowText, appSettings().general.lTextColor);
     settingsui::applyBackColor(this, {cSlider1, prgMeter});
-    settingsui::paint(prgMeter, QPalette::Highlight, g_lAppColor);
+    settingsui::paint(prgMeter, QPalette::Highlight, appSettings().general.lAppColor);
     settingsui::applySkinPictures({}, picTitle);
     settingsui::applyWindowSkinPicture(this);
 

@@ -14,7 +14,7 @@
 #include "recording/AddToCurrentList.h"
 #include "recording/frmAudioEditorProc.h"
 #include "settings/DialogLook.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/WindowSkin.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
@@ -253,8 +253,8 @@ void frmWaveTTS::BuildControls()
 
 void frmWaveTTS::Form_Load()
 {
-    settingsui::paint(picTitle, QPalette::Window, g_lAppColor);
-    settingsui::paint(lblTitle, QPalette::WindowText, g_lTextColor);
+    settingsui::paint(picTitle, QPalette::Window, appSettings().general.lAppColor);
+    settingsui::paint(lblTitle, QPalette::WindowText, appSettings().general.lTextColor);
     settingsui::applyBackColor(this, {sldRate, sldVolume});
     settingsui::applySkinPictures({}, picTitle);
     settingsui::applyWindowSkinPicture(this);
@@ -277,9 +277,10 @@ void frmWaveTTS::Form_Load()
     txtSpeak_Change();
 
     FillTargetFormatCombo(cboTargetFormat);
-    const QString target = g_frmOptions && g_frmOptions->cboTargetFormat
-                               ? g_frmOptions->cboTargetFormat->currentText()
-                               : g_sTargetFormat;
+    // The Options dialog's choice, or the stored default before that dialog has shown one.
+    const GeneralSettings& general = appSettings().general;
+    const QString target =
+        general.sTargetFormatChoice.isEmpty() ? general.sTargetFormat : general.sTargetFormatChoice;
     cboTargetFormat->setCurrentIndex(cboTargetFormat->findText(target, Qt::MatchExactly));
 }
 
@@ -447,8 +448,9 @@ void frmWaveTTS::cmdEditTargetFormat_Click()
     if (!g_frmAudioProp)
         return;
     ShowAudioPropTab(g_frmAudioProp, cboTargetFormat->currentText());
-    if (g_frmOptions && g_frmOptions->cboTargetFormat)
-        cboTargetFormat->setCurrentIndex(g_frmOptions->cboTargetFormat->currentIndex());
+    // The format dialog's OK chose the format of its tab.
+    cboTargetFormat->setCurrentIndex(
+        cboTargetFormat->findText(appSettings().general.sTargetFormatChoice, Qt::MatchExactly));
 }
 
 void frmWaveTTS::lblClearText_Click()
@@ -461,13 +463,8 @@ void frmWaveTTS::lblClearText_Click()
 
 void frmWaveTTS::lblID3Tags_Click()
 {
-    if (!g_frmOptions)
-        return;
-    if (QTreeWidgetItem* node = g_frmOptions->NodeByKey(QStringLiteral("ID3 Tags"))) {
-        node->setSelected(true);
-        g_frmOptions->cTreeView1_NodeClick(node);
-    }
-    platform::presenter().execModal(g_frmOptions);
+    if (g_frmOptions)
+        g_frmOptions->ShowPage(QStringLiteral("ID3 Tags"));
 }
 
 void frmWaveTTS::txtSpeak_Change()

@@ -1,47 +1,47 @@
 #include "settings/FormatRecords.h"
 
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 WavFormatSettings WavFormatFromSettings()
 {
     WavFormatSettings r;
-    r.lSampleRate = g_lWavSampleRate;
-    r.iChannels = int16_t(g_lWavChannelsIndex + 1);
-    r.iBitsPerSample = int16_t(g_lWavBitsPerSample);
+    r.lSampleRate = appSettings().formats.lWavSampleRate;
+    r.iChannels = int16_t(appSettings().formats.lWavChannelsIndex + 1);
+    r.iBitsPerSample = int16_t(appSettings().formats.lWavBitsPerSample);
     return r;
 }
 
 AcmFormatSettings AcmFormatFromSettings()
 {
     AcmFormatSettings r;
-    r.sFormatTag = g_sAcmFormatTag;
-    r.sFormatName = g_sAcmFormatName;
+    r.sFormatTag = appSettings().formats.sAcmFormatTag;
+    r.sFormatName = appSettings().formats.sAcmFormatName;
     return r;
 }
 
 Mp3FormatSettings Mp3FormatFromSettings()
 {
     Mp3FormatSettings r;
-    r.lAbrBitrate = g_lMp3AbrBitrate;
-    r.lBitrate = g_lMp3Bitrate;
-    r.bCopyright = g_bMp3Copyright;
-    r.bErrorProtection = g_bMp3ErrorProtection;
-    r.lChannelMode = g_lMp3ModeIndex;
-    r.bOriginal = g_bMp3Original;
-    r.lSampleRate = g_lMp3SampleRate;
-    r.lEncodeQuality = g_lMp3Quality;
-    r.bStrictIso = g_bMp3StrictIso;
-    r.bVbrForceMinBitrate = g_bMp3VbrForceMinBitrate;
-    r.lVbrMinBitrateIndex = g_lMp3VbrMinBitrateIndex;
-    r.lVbrMaxBitrateIndex = g_lMp3VbrMaxBitrateIndex;
-    r.lVbrQuality = g_lMp3VbrQuality;
+    r.lAbrBitrate = appSettings().formats.lMp3AbrBitrate;
+    r.lBitrate = appSettings().formats.lMp3Bitrate;
+    r.bCopyright = appSettings().formats.bMp3Copyright;
+    r.bErrorProtection = appSettings().formats.bMp3ErrorProtection;
+    r.lChannelMode = appSettings().formats.lMp3ModeIndex;
+    r.bOriginal = appSettings().formats.bMp3Original;
+    r.lSampleRate = appSettings().formats.lMp3SampleRate;
+    r.lEncodeQuality = appSettings().formats.lMp3Quality;
+    r.bStrictIso = appSettings().formats.bMp3StrictIso;
+    r.bVbrForceMinBitrate = appSettings().formats.bMp3VbrForceMinBitrate;
+    r.lVbrMinBitrateIndex = appSettings().formats.lMp3VbrMinBitrateIndex;
+    r.lVbrMaxBitrateIndex = appSettings().formats.lMp3VbrMaxBitrateIndex;
+    r.lVbrQuality = appSettings().formats.lMp3VbrQuality;
     // The VBR tag switches VBR on and asks for the tag; ABR then overrides the mode but keeps
     // whatever the first step said about the tag.
-    if (g_bMp3VbrTag) {
+    if (appSettings().formats.bMp3VbrTag) {
         r.lVbrMode = vmVbr;
         r.bWriteVbrTag = kRecordTrue;
     }
-    if (g_bMp3Abr)
+    if (appSettings().formats.bMp3Abr)
         r.lVbrMode = vmAbr;
     return r;
 }
@@ -49,19 +49,19 @@ Mp3FormatSettings Mp3FormatFromSettings()
 WmaFormatSettings WmaFormatFromSettings()
 {
     WmaFormatSettings r;
-    r.lCodecIndex = g_lWmaCodecIndex;
-    r.lFormatIndex = g_lWmaFormatIndex;
+    r.lCodecIndex = appSettings().formats.lWmaCodecIndex;
+    r.lFormatIndex = appSettings().formats.lWmaFormatIndex;
     return r;
 }
 
 OggFormatSettings OggFormatFromSettings()
 {
     OggFormatSettings r;
-    if (g_bOggBitrateOption) {
+    if (appSettings().formats.bOggBitrateOption) {
         r.lBitrateMode = obNominal;
-        r.lNominalBitrate = g_lOggNominalBitrate;
+        r.lNominalBitrate = appSettings().formats.lOggNominalBitrate;
     } else {
-        r.lQuality = g_lOggQuality;
+        r.lQuality = appSettings().formats.lOggQuality;
     }
     return r;
 }
@@ -69,6 +69,6 @@ OggFormatSettings OggFormatFromSettings()
 ApeFormatSettings ApeFormatFromSettings()
 {
     ApeFormatSettings r;
-    r.lCompressionLevel = g_lApeLevel;
+    r.lCompressionLevel = appSettings().formats.lApeLevel;
     return r;
 }

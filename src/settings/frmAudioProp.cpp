@@ -7,10 +7,11 @@
 #include "core/WindowModes.h"
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
+#include "settings/SettingControls.h"
 #include "settings/SettingText.h"
-#include "settings/SettingsValues.h"
-#include "settings/frmOptions.h"
+#include "settings/Settings.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -36,24 +37,15 @@ using namespace settingsui;
 
 namespace {
 
+// The lists the settings are chosen from (settings/Settings.h).
 const QStringList& bitrateList()
 {
-    static const QStringList list = {
-        QStringLiteral("8 "),  QStringLiteral("16"),  QStringLiteral("24"),  QStringLiteral("32"),
-        QStringLiteral("40"),  QStringLiteral("48"),  QStringLiteral("56"),  QStringLiteral("64"),
-        QStringLiteral("80"),  QStringLiteral("96"),  QStringLiteral("112"), QStringLiteral("128"),
-        QStringLiteral("144"), QStringLiteral("160"), QStringLiteral("176"), QStringLiteral("192"),
-        QStringLiteral("224"), QStringLiteral("256"), QStringLiteral("320")};
-    return list;
+    return settingchoices::mp3Bitrates();
 }
 
 const QStringList& qualityList()
 {
-    static const QStringList list = {
-        QStringLiteral("0 "), QStringLiteral("1 "), QStringLiteral("2 "), QStringLiteral("3 "),
-        QStringLiteral("4 "), QStringLiteral("5 "), QStringLiteral("6 "), QStringLiteral("7 "),
-        QStringLiteral("8 "), QStringLiteral("9 ")};
-    return list;
+    return settingchoices::mp3Qualities();
 }
 
 struct FormatTab {
@@ -165,14 +157,12 @@ void frmAudioProp::BuildTitleAndTabs()
 void frmAudioProp::BuildWavPanel()
 {
     cboSamplesWAV = captionedCombo(froToWAV, QStringLiteral("Samples:"), 240, 240, "cboSamplesWAV",
-                                   1800, 200, 2000,
-                                   {QStringLiteral("44100"), QStringLiteral("22050"),
-                                    QStringLiteral("11025"), QStringLiteral("8000")});
+                                   1800, 200, 2000, settingchoices::wavSampleRates());
     cboBitrateWAV = captionedCombo(froToWAV, QStringLiteral("Bitrate:"), 240, 720, "cboBitrateWAV",
                                    1800, 680, 2000);
     cboChannelsWAV =
         captionedCombo(froToWAV, QStringLiteral("Channels:"), 240, 1200, "cboChannelsWAV", 1800,
-                       1160, 2000, {QStringLiteral("Mono"), QStringLiteral("Stereo")});
+                       1160, 2000, settingchoices::wavChannels());
 }
 
 void frmAudioProp::BuildAcmPanel()
@@ -201,16 +191,11 @@ void frmAudioProp::BuildMp3Panel()
                                    1200, 200, 1300, bitrateList());
     cboMP3Quality = captionedCombo(froToMP3, QStringLiteral("Quality:"), 3000, 240, "cboMP3Quality",
                                    4200, 200, 1300, qualityList());
-    cboMP3Samplerate = captionedCombo(
-        froToMP3, QStringLiteral("Samplerate:"), 240, 660, "cboMP3Samplerate", 1200, 620, 1300,
-        {QStringLiteral("8000"), QStringLiteral("11025"), QStringLiteral("12000"),
-         QStringLiteral("16000"), QStringLiteral("22050"), QStringLiteral("24000"),
-         QStringLiteral("32000"), QStringLiteral("44100"), QStringLiteral("48000")});
-    cboMP3Mode = captionedCombo(
-        froToMP3, QStringLiteral("Mode:"), 3000, 660, "cboMP3Mode", 3600, 620, 2700,
-        {QStringLiteral("STEREO_MODE = 0"), QStringLiteral("JOINT_STEREO_MODE = 1"),
-         QStringLiteral("DUAL_CHANNEL_MODE = 2"), QStringLiteral("MONO_MODE = 3"),
-         QStringLiteral("NOT_SET_MODE = 4"), QStringLiteral("FORCE_JOINT_STEREO_MODE = 5")});
+    cboMP3Samplerate =
+        captionedCombo(froToMP3, QStringLiteral("Samplerate:"), 240, 660, "cboMP3Samplerate", 1200,
+                       620, 1300, settingchoices::mp3SampleRates());
+    cboMP3Mode = captionedCombo(froToMP3, QStringLiteral("Mode:"), 3000, 660, "cboMP3Mode", 3600,
+                                620, 2700, settingchoices::mp3Modes());
     alignColumn({cboMP3Bitrate, cboMP3Samplerate});
     lblMP3Advanced =
         makeLink(froToMP3, "lblMP3Advanced", kAdvanced, QStringLiteral("MP3 properties mode."),
@@ -275,11 +260,8 @@ void frmAudioProp::BuildOggPanel()
     optOggBit->setObjectName(QStringLiteral("optOggBit"));
     optOggBit->setAutoExclusive(false);
     place(optOggBit, 240, 840, 1400, 255);
-    cboOggBitNom = combo(froToOGG, "cboOggBitNom", 1700, 800, 1500,
-                         {QStringLiteral("32"), QStringLiteral("40"), QStringLiteral("48"),
-                          QStringLiteral("64"), QStringLiteral("80"), QStringLiteral("96"),
-                          QStringLiteral("128"), QStringLiteral("160"), QStringLiteral("196"),
-                          QStringLiteral("256"), QStringLiteral("350")});
+    cboOggBitNom =
+        combo(froToOGG, "cboOggBitNom", 1700, 800, 1500, settingchoices::oggNominalBitrates());
     cboOggBitNom->setAccessibleName(optOggBit->text());
     for (QRadioButton* option : {ptnQualityOGG, optOggBit}) {
         QRadioButton* other = option == ptnQualityOGG ? optOggBit : ptnQualityOGG;
@@ -299,10 +281,8 @@ void frmAudioProp::BuildOggPanel()
 
 void frmAudioProp::BuildApePanel()
 {
-    cboAPELevel = captionedCombo(
-        froToAPE, QStringLiteral("APE Level:"), 240, 240, "cboAPELevel", 1800, 200, 2400,
-        {QStringLiteral("Fast"), QStringLiteral("Normal"), QStringLiteral("High"),
-         QStringLiteral("Extra high"), QStringLiteral("Slow")});
+    cboAPELevel = captionedCombo(froToAPE, QStringLiteral("APE Level:"), 240, 240, "cboAPELevel",
+                                 1800, 200, 2400, settingchoices::apeLevels());
 }
 
 void frmAudioProp::BuildButtons()
@@ -324,9 +304,9 @@ void frmAudioProp::Form_Load()
     // The window's own icon in the task list and on its title bar.
     SetFormIcon(this, QStringLiteral("document_music"), false);
     // Colours.
-    paint(picTitle, QPalette::Window, g_lAppColor);
-    paint(lblTitle, QPalette::WindowText, g_lTextColor);
-    paint(lblFormatDesc, QPalette::WindowText, g_lTextColor);
+    paint(picTitle, QPalette::Window, appSettings().general.lAppColor);
+    paint(lblTitle, QPalette::WindowText, appSettings().general.lTextColor);
+    paint(lblFormatDesc, QPalette::WindowText, appSettings().general.lTextColor);
     applyBackColor(this,
                    {froToWAV, froToACM, froToMP3, froToWMA, froToOGG, froToAPE, picMP3Advanced});
     // Skin pictures.
@@ -348,7 +328,7 @@ void frmAudioProp::Form_Load()
     HideFormatPanels();
     froToWAV->show();
     // WAV defaults.
-    cboBitrateWAV->addItems({QStringLiteral("8"), QStringLiteral("16")});
+    cboBitrateWAV->addItems(settingchoices::wavBits());
     cboBitrateWAV->setCurrentIndex(1);
     settingtext::chooseCaption(cboSamplesWAV, QStringLiteral("44100"));
     cboChannelsWAV->setCurrentIndex(1);
@@ -385,146 +365,131 @@ void frmAudioProp::Form_Load()
 
 void frmAudioProp::GetOptions()
 {
+    Settings& settings = Settings::instance();
+    // The controls are the base: a stored text a control cannot take leaves it as it is.
+    settings.loadFormats(m_reg.KeyRoot, EditedValues());
+    ShowValues(settings.values().formats);
+    // The settings hold what the controls show (a codec list that holds no stored codec).
+    settings.apply(EditedValues());
+}
+
+namespace {
+
+// Chooses the entry that reads as the number; the list stays as it is when none does.
+void chooseNumber(QComboBox* list, int32_t n)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (settingtext::toLong(list->itemText(i)) == n) {
+            list->setCurrentIndex(i);
+            return;
+        }
+}
+
+void choosePosition(QComboBox* list, int32_t i)
+{
+    if (i >= 0 && i < list->count())
+        list->setCurrentIndex(i);
+}
+
+} // namespace
+
+void frmAudioProp::ShowValues(const FormatValues& f)
+{
+    chooseNumber(cboSamplesWAV, f.lWavSampleRate);
+    chooseNumber(cboBitrateWAV, f.lWavBitsPerSample);
+    choosePosition(cboChannelsWAV, f.lWavChannelsIndex);
+    // A tag lists its formats.
+    settingtext::chooseCaption(cboTags, f.sAcmFormatTag);
+    settingtext::chooseCaption(cboFormats, f.sAcmFormatName);
+    chooseNumber(cboMP3Bitrate, f.lMp3Bitrate);
+    chooseNumber(cboMP3Quality, f.lMp3Quality);
+    chooseNumber(cboMP3Samplerate, f.lMp3SampleRate);
+    choosePosition(cboMP3Mode, f.lMp3ModeIndex);
+    chkMP3ErrorProtect->setChecked(f.bMp3ErrorProtection != 0);
+    chkMP3Original->setChecked(f.bMp3Original != 0);
+    chkMP3Copyright->setChecked(f.bMp3Copyright != 0);
+    chkMP3StrictISO->setChecked(f.bMp3StrictIso != 0);
+    choosePosition(cboMP3VBRQuality, f.lMp3VbrQuality);
+    choosePosition(cboMP3MinBitrate, f.lMp3VbrMinBitrateIndex);
+    choosePosition(cboMP3MaxBitrate, f.lMp3VbrMaxBitrateIndex);
+    chkMP3VBRTag->setChecked(f.bMp3VbrTag != 0);
+    chkMP3VBRForceMinBitrate->setChecked(f.bMp3VbrForceMinBitrate != 0);
+    chkMP3ABR->setChecked(f.bMp3Abr != 0);
+    chooseNumber(cboMP3ABRBitrate, f.lMp3AbrBitrate);
+    // The link shows the stored caption; only "Advanced..." means the simple view.
+    lblMP3Advanced->setText(f.sMp3View);
+    picMP3Advanced->setVisible(lblMP3Advanced->text() != kAdvanced);
+    // A codec lists its formats.
+    choosePosition(cboWMACodecs, f.lWmaCodecIndex);
+    choosePosition(cboWMAFormat, f.lWmaFormatIndex);
+    // Choosing one option clears the other: the cleared one is set first.
+    if (f.bOggQualityOption) {
+        optOggBit->setChecked(f.bOggBitrateOption != 0);
+        ptnQualityOGG->setChecked(true);
+    } else {
+        ptnQualityOGG->setChecked(false);
+        optOggBit->setChecked(f.bOggBitrateOption != 0);
+    }
+    sldOGG->setValue(f.lOggQuality);
+    chooseNumber(cboOggBitNom, f.lOggNominalBitrate);
+    choosePosition(cboAPELevel, f.lApeLevel);
+}
+
+SettingsValues frmAudioProp::EditedValues(bool asShown) const
+{
     using namespace settingtext;
-    RegistryRoutines& reg = m_reg;
-    // A caption list's text as a number; an empty list keeps the previous value.
-    auto captionNumber = [&](QComboBox* list, int32_t& value) {
-        chooseCaption(list, stored(reg, list->objectName()));
+    SettingsValues v = appSettings();
+    FormatValues& f = v.formats;
+    // A list with nothing chosen (an empty codec list) keeps the previous value.
+    auto number = [](const QComboBox* list, int32_t& value) {
         if (const auto n = toLong(list->currentText()); n && list->currentIndex() >= 0)
             value = *n;
     };
-    auto captionPosition = [&](QComboBox* list, int32_t& value) {
-        chooseCaption(list, stored(reg, list->objectName()));
-        if (list->currentIndex() >= 0)
+    auto position = [asShown](const QComboBox* list, int32_t& value) {
+        if (asShown || list->currentIndex() >= 0)
             value = list->currentIndex();
     };
-    // A list with nothing chosen (an empty codec list) keeps the previous value.
-    auto position = [&](QComboBox* list, int32_t& value) {
-        setPosition(list, stored(reg, list->objectName()));
-        if (list->currentIndex() >= 0)
-            value = list->currentIndex();
-    };
-    auto box = [&](QCheckBox* c, int16_t& value) {
-        setCheckBox(c, stored(reg, c->objectName()));
-        value = vbBool(c->isChecked());
-    };
-    auto option = [&](QRadioButton* o, int16_t& value) {
-        if (const auto on = storedBoolean(stored(reg, o->objectName())))
-            o->setChecked(*on);
-        value = vbBool(o->isChecked());
-    };
+    auto box = [](const QAbstractButton* c, int16_t& value) { value = vbBool(c->isChecked()); };
 
-    reg.Subkey = QStringLiteral("Formats\\WAV");
-    captionNumber(cboSamplesWAV, g_lWavSampleRate);
-    captionNumber(cboBitrateWAV, g_lWavBitsPerSample);
-    position(cboChannelsWAV, g_lWavChannelsIndex);
-
-    reg.Subkey = QStringLiteral("Formats\\ACM");
-    chooseCaption(cboTags, stored(reg, QStringLiteral("cboTags")));
-    g_sAcmFormatTag = captionText(cboTags);
-    chooseCaption(cboFormats, stored(reg, QStringLiteral("cboFormats")));
-    g_sAcmFormatName = captionText(cboFormats);
-
-    reg.Subkey = QStringLiteral("Formats\\MP3");
-    captionNumber(cboMP3Bitrate, g_lMp3Bitrate);
-    captionNumber(cboMP3Quality, g_lMp3Quality);
-    captionNumber(cboMP3Samplerate, g_lMp3SampleRate);
-    position(cboMP3Mode, g_lMp3ModeIndex);
-    box(chkMP3ErrorProtect, g_bMp3ErrorProtection);
-    box(chkMP3Original, g_bMp3Original);
-    box(chkMP3Copyright, g_bMp3Copyright);
-    box(chkMP3StrictISO, g_bMp3StrictIso);
-    captionPosition(cboMP3VBRQuality, g_lMp3VbrQuality);
-    captionPosition(cboMP3MinBitrate, g_lMp3VbrMinBitrateIndex);
-    captionPosition(cboMP3MaxBitrate, g_lMp3VbrMaxBitrateIndex);
-    box(chkMP3VBRTag, g_bMp3VbrTag);
-    box(chkMP3VBRForceMinBitrate, g_bMp3VbrForceMinBitrate);
-    box(chkMP3ABR, g_bMp3Abr);
-    captionNumber(cboMP3ABRBitrate, g_lMp3AbrBitrate);
-    // The link shows the stored caption; only "Advanced..." means the simple view.
-    const QString view = stored(reg, QStringLiteral("lblMP3Advanced"));
-    lblMP3Advanced->setText(view.isEmpty() ? kAdvanced : view);
-    picMP3Advanced->setVisible(lblMP3Advanced->text() != kAdvanced);
-
-    reg.Subkey = QStringLiteral("Formats\\WMA");
-    position(cboWMACodecs, g_lWmaCodecIndex);
-    position(cboWMAFormat, g_lWmaFormatIndex);
-
-    reg.Subkey = QStringLiteral("Formats\\OGG");
-    option(ptnQualityOGG, g_bOggQualityOption);
-    {
-        const auto n = storedInteger(stored(reg, QStringLiteral("sldOGG")));
-        if (n && *n >= 0 && *n <= 100)
-            sldOGG->setValue(*n);
-        g_lOggQuality = sldOGG->value();
-    }
-    option(optOggBit, g_bOggBitrateOption);
-    // Choosing the second option may have cleared the first.
-    g_bOggQualityOption = vbBool(ptnQualityOGG->isChecked());
-    captionNumber(cboOggBitNom, g_lOggNominalBitrate);
-
-    reg.Subkey = QStringLiteral("Formats\\APE");
-    position(cboAPELevel, g_lApeLevel);
+    number(cboSamplesWAV, f.lWavSampleRate);
+    number(cboBitrateWAV, f.lWavBitsPerSample);
+    position(cboChannelsWAV, f.lWavChannelsIndex);
+    f.sAcmFormatTag = captionText(cboTags);
+    f.sAcmFormatName = captionText(cboFormats);
+    number(cboMP3Bitrate, f.lMp3Bitrate);
+    number(cboMP3Quality, f.lMp3Quality);
+    number(cboMP3Samplerate, f.lMp3SampleRate);
+    position(cboMP3Mode, f.lMp3ModeIndex);
+    box(chkMP3ErrorProtect, f.bMp3ErrorProtection);
+    box(chkMP3Original, f.bMp3Original);
+    box(chkMP3Copyright, f.bMp3Copyright);
+    box(chkMP3StrictISO, f.bMp3StrictIso);
+    position(cboMP3VBRQuality, f.lMp3VbrQuality);
+    position(cboMP3MinBitrate, f.lMp3VbrMinBitrateIndex);
+    position(cboMP3MaxBitrate, f.lMp3VbrMaxBitrateIndex);
+    box(chkMP3VBRTag, f.bMp3VbrTag);
+    box(chkMP3VBRForceMinBitrate, f.bMp3VbrForceMinBitrate);
+    box(chkMP3ABR, f.bMp3Abr);
+    number(cboMP3ABRBitrate, f.lMp3AbrBitrate);
+    f.sMp3View = lblMP3Advanced->text();
+    position(cboWMACodecs, f.lWmaCodecIndex);
+    position(cboWMAFormat, f.lWmaFormatIndex);
+    box(ptnQualityOGG, f.bOggQualityOption);
+    f.lOggQuality = sldOGG->value();
+    box(optOggBit, f.bOggBitrateOption);
+    number(cboOggBitNom, f.lOggNominalBitrate);
+    position(cboAPELevel, f.lApeLevel);
+    return v;
 }
 
 void frmAudioProp::cmdOk_Click()
 {
-    using namespace settingtext;
-    if (g_frmOptions)
-        g_frmOptions->cboTargetFormat->setCurrentIndex(cTabControl1->currentIndex());
-
-    RegistryRoutines& reg = m_reg;
-    auto text = [&](QComboBox* list) {
-        reg.SetRegistryValue(list->objectName(), captionText(list), REG_SZ);
-    };
-    auto pos = [&](QComboBox* list) {
-        reg.SetRegistryValue(list->objectName(), positionText(list), REG_SZ);
-    };
-    auto box = [&](QCheckBox* c) {
-        reg.SetRegistryValue(c->objectName(), checkBoxText(c), REG_SZ);
-    };
-
-    reg.Subkey = QStringLiteral("Formats\\WAV");
-    text(cboSamplesWAV);
-    text(cboBitrateWAV);
-    pos(cboChannelsWAV);
-
-    reg.Subkey = QStringLiteral("Formats\\ACM");
-    text(cboTags);
-    text(cboFormats);
-
-    reg.Subkey = QStringLiteral("Formats\\MP3");
-    text(cboMP3Bitrate);
-    text(cboMP3Quality);
-    text(cboMP3Samplerate);
-    pos(cboMP3Mode);
-    box(chkMP3ErrorProtect);
-    box(chkMP3Original);
-    box(chkMP3Copyright);
-    box(chkMP3StrictISO);
-    text(cboMP3VBRQuality);
-    text(cboMP3MinBitrate);
-    text(cboMP3MaxBitrate);
-    box(chkMP3VBRTag);
-    box(chkMP3VBRForceMinBitrate);
-    box(chkMP3ABR);
-    text(cboMP3ABRBitrate);
-    reg.SetRegistryValue(QStringLiteral("lblMP3Advanced"), lblMP3Advanced->text(), REG_SZ);
-
-    reg.Subkey = QStringLiteral("Formats\\WMA");
-    pos(cboWMACodecs);
-    pos(cboWMAFormat);
-
-    reg.Subkey = QStringLiteral("Formats\\OGG");
-    reg.SetRegistryValue(QStringLiteral("ptnQualityOGG"), booleanText(ptnQualityOGG->isChecked()),
-                         REG_SZ);
-    reg.SetRegistryValue(QStringLiteral("sldOGG"), QString::number(sldOGG->value()), REG_SZ);
-    reg.SetRegistryValue(QStringLiteral("optOggBit"), booleanText(optOggBit->isChecked()), REG_SZ);
-    text(cboOggBitNom);
-
-    reg.Subkey = QStringLiteral("Formats\\APE");
-    pos(cboAPELevel);
-
+    // The Options dialog's list, and the tools after "Edit", take the format of the tab shown;
+    // that choice is not stored.
+    const QString choice = settingchoices::targetFormats().value(cTabControl1->currentIndex());
+    Settings::instance().edit([&](SettingsValues& v) { v.general.sTargetFormatChoice = choice; });
+    // A list with nothing chosen is stored so; the reload keeps the previous value.
+    Settings::writeFormats(m_reg.KeyRoot, EditedValues(true));
     GetOptions();
     close();
 }

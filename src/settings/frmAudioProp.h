@@ -1,11 +1,12 @@
 #pragma once
 // The target format dialog ("Audio Format"): the encoder parameters of the six target formats,
-// one tab and panel per format. Loaded hidden at start-up (its load lists the codecs and reads
-// the stored format settings into the program-wide values) and kept until the program ends:
-// closing it only hides it. Callers open it on a tab: SelectTab(key), cTabControl1_TabClick,
-// then show it modally.
+// one tab and panel per format. Loaded hidden at start-up (its load lists the codecs, then loads
+// the format settings from the store and shows them) and kept until the program ends: closing it
+// only hides it. Its controls are the copy it edits; OK stores and applies them. Callers open it on
+// a tab: SelectTab(key), cTabControl1_TabClick, then show it modally.
 
 #include "core/RegistryRoutines.h"
+#include "settings/Settings.h"
 
 #include <QDialog>
 
@@ -26,8 +27,11 @@ public:
     ~frmAudioProp() override;
 
     void Form_Load();
-    // Stored format settings into the controls, and from the controls into the program-wide values.
+    // Loads the format settings from the store over the values the controls hold, and shows them.
     void GetOptions();
+    // The settings as the controls hold them: the copy this dialog edits. A list with nothing
+    // chosen keeps the previous value, or, `asShown`, gives -1 as it is stored.
+    SettingsValues EditedValues(bool asShown = false) const;
     void cmdOk_Click();
     void cmdExit_Click();
 
@@ -123,6 +127,7 @@ private:
     void FillWmaCodecs();
     void FillWmaFormats();
     void ToggleMp3Advanced();
+    void ShowValues(const FormatValues& formats);
 
     RegistryRoutines m_reg;
 };

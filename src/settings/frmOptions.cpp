@@ -8,11 +8,13 @@
 #include "core/RunOnStartup.h"
 #include "core/WindowModes.h"
 #include "platform/Folders.h"
+#include "platform/Presenter.h"
 #include "platform/VbColor.h"
 #include "settings/DialogLook.h"
 #include "settings/ProgParameters.h"
+#include "settings/SettingControls.h"
 #include "settings/SettingText.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/SoundOutput.h"
 
 #include <QCheckBox>
@@ -46,11 +48,6 @@ using namespace settingsui;
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole + 1;
-
-QString defaultEndSound()
-{
-    return platform::ResourceFolder() + QStringLiteral("/sound/notify.wav");
-}
 
 } // namespace
 
@@ -148,6 +145,9 @@ void frmOptions::BuildControls()
     connect(chkNoticeApp, &QCheckBox::toggled, this, [this] { chkNoticeApp_Click(); });
     connect(chkCopyID3FromSource, &QCheckBox::toggled, this,
             [this] { chkCopyID3FromSource_Click(); });
+    connect(cboTargetFormat, &QComboBox::currentIndexChanged, this,
+            [this] { cboTargetFormat_Click(); });
+    connect(&Settings::instance(), &Settings::changed, this, [this] { FollowSettings(); });
 }
 
 void frmOptions::BuildTitleAndTree()
@@ -445,95 +445,149 @@ void frmOptions::Form_Load()
 
 void frmOptions::GetOptions()
 {
-    using namespace settingtext;
-    RegistryRoutines& reg = m_reg;
-    auto box = [&](QCheckBox* c, bool& value) {
-        setCheckBox(c, stored(reg, c->objectName()));
-        value = c->isChecked();
-    };
-
-    reg.Subkey = QStringLiteral("General");
-    setPosition(cboDevices, stored(reg, QStringLiteral("cboDevices")));
-    g_lAudioDevice = cboDevices->currentIndex();
-
-    const QString target = stored(reg, QStringLiteral("cboTargetFormat"));
-    if (!target.isEmpty()) {
-        chooseCaption(cboTargetFormat, target);
-        g_sTargetFormat = captionText(cboTargetFormat);
-    }
-
-    txtToPath->setEditText(stored(reg, QStringLiteral("txtToPath")));
-    box(chkSelectTheLastItem, g_bSelectTheLastItem);
-    box(chkAutoFreeDB, g_bAutoFreeDB);
-    if (txtToPath->currentText().isEmpty()) {
-        txtToPath->setEditText(DefaultListsFolder(true));
+    Settings& settings = Settings::instance();
+    // The controls are the base: a stored text a control cannot take leaves it as it is.
+    settings.loadOptions(m_reg.KeyRoot, EditedValues());
+    ShowValues(settings.values());
+    // The default lists folder, used for want of a stored one, goes to the top of the history.
+    if (settings.listsFolderWasDefaulted()) {
         SavePathHistory(txtToPath);
         LoadPathHistory(txtToPath);
     }
-    g_sListsFolder = txtToPath->currentText();
+    // The settings hold what the controls show.
+    settings.apply(EditedValues());
+    m_shown = settings.values();
+}
 
-    chooseCaption(cboFileName, stored(reg, QStringLiteral("cboFileName")));
-    g_sFileNameFormat = captionText(cboFileName);
-
-    box(chkSaveLogWhenExit, g_bSaveLogWhenExit);
-    box(chkDisplayMSGWhenExit, g_bDisplayMSGWhenExit);
-    box(chkDisplayMSGWhenErase, g_bDisplayMSGWhenErase);
-    box(chkGoToNextItem, g_bGoToNextItem);
-    box(chkDisplayPlayer, g_bDisplayPlayer);
-    box(chkClearOnExit, g_bClearOnExit);
-    box(chkDisplayAudioGraph, g_bDisplayAudioGraph);
-    box(chkMenuXPStyle, g_bMenuXPStyle);
-    box(chkDisplayGridHotTrack, g_bDisplayGridHotTrack);
-    box(chkDisplayTitle, g_bDisplayTitle);
-    box(chkDisplayGridLine, g_bDisplayGridLine);
-
-    if (const auto c = storedLong(stored(reg, QStringLiteral("picColor"))))
-        SetPicColor(*c);
-    g_lAppColor = m_lPicColor;
-    if (const auto c = storedLong(stored(reg, QStringLiteral("picTextColor"))))
-        SetPicTextColor(*c);
-    g_lTextColor = m_lPicTextColor;
-    paint(picTitle, QPalette::Window, m_lPicColor);
-    paint(lblTitle, QPalette::WindowText, g_lTextColor);
-
-    chkRunWhenWinStarts->setChecked(IsRunOnStartup());
-
-    box(chkDisplayLiveUpdateWindow, g_bDisplayLiveUpdateWindow);
-    box(chkAutoUpdate, g_bAutoUpdate);
-
-    reg.Subkey = QStringLiteral("Events");
-    box(chkOpenDestFolder, g_bOpenDestFolder);
-    box(chkTurnOffComputer, g_bTurnOffComputer);
-    box(chkPlaySound, g_bPlaySound);
-    SetPlayAtEnd(stored(reg, QStringLiteral("txtPlayAtEnd")));
-    if (txtPlayAtEnd->toPlainText().isEmpty())
-        SetPlayAtEnd(defaultEndSound());
-    g_sPlayAtEnd = PlayAtEndTag();
-    box(chkNoticeApp, g_bNoticeApp);
-    setBoxText(txtAppNotice, stored(reg, QStringLiteral("txtAppNotice")));
-    g_sAppNotice = boxText(txtAppNotice);
-
-    reg.Subkey = QStringLiteral("ID3 Tags");
-    setCheckBox(chkCopyID3FromSource, stored(reg, QStringLiteral("chkCopyID3FromSource")), true);
-    g_bCopyID3FromSource = chkCopyID3FromSource->isChecked();
+SettingsValues frmOptions::EditedValues() const
+{
+    using namespace settingtext;
+    SettingsValues v = appSettings();
+    GeneralSettings& g = v.general;
+    g.lAudioDevice = cboDevices->currentIndex();
+    g.sTargetFormatChoice = captionText(cboTargetFormat);
+    g.sListsFolder = txtToPath->currentText();
+    g.sFileNameFormat = captionText(cboFileName);
     const struct {
-        QLineEdit* box;
-        QString* value;
-    } tags[] = {
-        {txtTagArtist, &g_sTagArtist}, {txtTagSong, &g_sTagSong},   {txtTagAlbum, &g_sTagAlbum},
-        {txtTagTrack, &g_sTagTrack},   {txtTagGenre, &g_sTagGenre}, {txtTagYear, &g_sTagYear},
+        QCheckBox* box;
+        bool* value;
+    } boxes[] = {
+        {chkSelectTheLastItem, &g.bSelectTheLastItem},
+        {chkAutoFreeDB, &g.bAutoFreeDB},
+        {chkSaveLogWhenExit, &g.bSaveLogWhenExit},
+        {chkDisplayMSGWhenExit, &g.bDisplayMSGWhenExit},
+        {chkDisplayMSGWhenErase, &g.bDisplayMSGWhenErase},
+        {chkGoToNextItem, &g.bGoToNextItem},
+        {chkDisplayPlayer, &g.bDisplayPlayer},
+        {chkClearOnExit, &g.bClearOnExit},
+        {chkDisplayAudioGraph, &g.bDisplayAudioGraph},
+        {chkMenuXPStyle, &g.bMenuXPStyle},
+        {chkDisplayGridHotTrack, &g.bDisplayGridHotTrack},
+        {chkDisplayTitle, &g.bDisplayTitle},
+        {chkDisplayGridLine, &g.bDisplayGridLine},
+        {chkDisplayLiveUpdateWindow, &g.bDisplayLiveUpdateWindow},
+        {chkAutoUpdate, &g.bAutoUpdate},
+        {chkOpenDestFolder, &v.events.bOpenDestFolder},
+        {chkTurnOffComputer, &v.events.bTurnOffComputer},
+        {chkPlaySound, &v.events.bPlaySound},
+        {chkNoticeApp, &v.events.bNoticeApp},
+        {chkCopyID3FromSource, &v.tags.bCopyID3FromSource},
     };
-    for (const auto& t : tags) {
-        t.box->setText(stored(reg, t.box->objectName()));
-        *t.value = t.box->text();
-    }
-    setBoxText(txtTagComment, stored(reg, QStringLiteral("txtTagComment")));
-    g_sTagComment = boxText(txtTagComment);
+    for (const auto& b : boxes)
+        *b.value = b.box->isChecked();
+    g.lAppColor = m_lPicColor;
+    g.lTextColor = m_lPicTextColor;
+    v.events.sPlayAtEnd = PlayAtEndTag();
+    v.events.sAppNotice = boxText(txtAppNotice);
+    TagSettings& t = v.tags;
+    t.sTagArtist = txtTagArtist->text();
+    t.sTagSong = txtTagSong->text();
+    t.sTagAlbum = txtTagAlbum->text();
+    t.sTagTrack = txtTagTrack->text();
+    t.sTagGenre = txtTagGenre->text();
+    t.sTagYear = txtTagYear->text();
+    t.sTagComment = boxText(txtTagComment);
+    return v;
+}
+
+void frmOptions::ShowValues(const SettingsValues& v)
+{
+    const GeneralSettings& g = v.general;
+    cboDevices->setCurrentIndex(g.lAudioDevice < cboDevices->count() ? g.lAudioDevice : -1);
+    cboTargetFormat->setCurrentIndex(cboTargetFormat->findText(
+        g.sTargetFormatChoice, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    txtToPath->setEditText(g.sListsFolder);
+    cboFileName->setCurrentIndex(
+        cboFileName->findText(g.sFileNameFormat, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    const struct {
+        QCheckBox* box;
+        bool value;
+    } boxes[] = {
+        {chkSelectTheLastItem, g.bSelectTheLastItem},
+        {chkAutoFreeDB, g.bAutoFreeDB},
+        {chkSaveLogWhenExit, g.bSaveLogWhenExit},
+        {chkDisplayMSGWhenExit, g.bDisplayMSGWhenExit},
+        {chkDisplayMSGWhenErase, g.bDisplayMSGWhenErase},
+        {chkGoToNextItem, g.bGoToNextItem},
+        {chkDisplayPlayer, g.bDisplayPlayer},
+        {chkClearOnExit, g.bClearOnExit},
+        {chkDisplayAudioGraph, g.bDisplayAudioGraph},
+        {chkMenuXPStyle, g.bMenuXPStyle},
+        {chkDisplayGridHotTrack, g.bDisplayGridHotTrack},
+        {chkDisplayTitle, g.bDisplayTitle},
+        {chkDisplayGridLine, g.bDisplayGridLine},
+        {chkDisplayLiveUpdateWindow, g.bDisplayLiveUpdateWindow},
+        {chkAutoUpdate, g.bAutoUpdate},
+        {chkOpenDestFolder, v.events.bOpenDestFolder},
+        {chkTurnOffComputer, v.events.bTurnOffComputer},
+        {chkPlaySound, v.events.bPlaySound},
+        {chkNoticeApp, v.events.bNoticeApp},
+        {chkCopyID3FromSource, v.tags.bCopyID3FromSource},
+    };
+    for (const auto& b : boxes)
+        b.box->setChecked(b.value);
+    SetPicColor(g.lAppColor);
+    SetPicTextColor(g.lTextColor);
+    paint(picTitle, QPalette::Window, g.lAppColor);
+    paint(lblTitle, QPalette::WindowText, g.lTextColor);
+    chkRunWhenWinStarts->setChecked(IsRunOnStartup());
+    SetPlayAtEnd(v.events.sPlayAtEnd);
+    setBoxText(txtAppNotice, v.events.sAppNotice);
+    const TagSettings& t = v.tags;
+    txtTagArtist->setText(t.sTagArtist);
+    txtTagSong->setText(t.sTagSong);
+    txtTagAlbum->setText(t.sTagAlbum);
+    txtTagTrack->setText(t.sTagTrack);
+    txtTagGenre->setText(t.sTagGenre);
+    txtTagYear->setText(t.sTagYear);
+    setBoxText(txtTagComment, t.sTagComment);
+}
+
+void frmOptions::FollowSettings()
+{
+    // Other windows set the default file-name pattern and the target format choice; the lists
+    // show them, and any other edit waiting for OK stays.
+    const GeneralSettings& now = appSettings().general;
+    if (now.sFileNameFormat != m_shown.general.sFileNameFormat)
+        cboFileName->setCurrentIndex(cboFileName->findText(now.sFileNameFormat, Qt::MatchExactly));
+    if (now.sTargetFormatChoice != m_shown.general.sTargetFormatChoice)
+        cboTargetFormat->setCurrentIndex(
+            cboTargetFormat->findText(now.sTargetFormatChoice, Qt::MatchExactly));
+    m_shown = appSettings();
+}
+
+void frmOptions::cboTargetFormat_Click()
+{
+    // The list's choice is the one the tools start from, stored or not.
+    const QString choice = settingtext::captionText(cboTargetFormat);
+    if (choice != appSettings().general.sTargetFormatChoice)
+        Settings::instance().edit(
+            [&](SettingsValues& v) { v.general.sTargetFormatChoice = choice; });
 }
 
 QString frmOptions::DefaultListsFolder(bool create)
 {
-    const QString folder = platform::DataFolder() + QStringLiteral("/Main/");
+    const QString folder = settingchoices::defaultListsFolder();
     if (create && !IsFolder(folder))
         CreateFolderPath(folder);
     return folder;
@@ -595,6 +649,13 @@ QTreeWidgetItem* frmOptions::NodeByKey(const QString& key) const
     return nullptr;
 }
 
+void frmOptions::ShowPage(const QString& key)
+{
+    if (QTreeWidgetItem* node = NodeByKey(key))
+        cTreeView1_NodeClick(node);
+    platform::presenter().execModal(this);
+}
+
 void frmOptions::HideOptionPages()
 {
     for (QFrame* fr : {froGeneral, froEvents, froView, froTags, froAdvanced})
@@ -635,17 +696,7 @@ void frmOptions::cTreeView1_KeyUp()
 void frmOptions::LoadFileNameFormats()
 {
     cboFileName->clear();
-    cboFileName->addItems({
-        QStringLiteral("[file_name].[dest_extension]"),
-        QStringLiteral("[file_name].[source_extension].[dest_extension]"),
-        QStringLiteral("[file_name]_[123].[dest_extension]"),
-        QStringLiteral("[file_name]_[123].[source_extension].[dest_extension]"),
-        QStringLiteral("[123].[dest_extension]"),
-        QStringLiteral("[123].[source_extension].[dest_extension]"),
-    });
-    const QString patterns = platform::DataFolder() + QStringLiteral("/FileNameFormats.txt");
-    if (FileExists(patterns))
-        LoadComboFromFile(patterns, cboFileName);
+    cboFileName->addItems(settingchoices::fileNamePatterns());
     cboFileName->setCurrentIndex(-1);
 }
 

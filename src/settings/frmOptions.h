@@ -1,10 +1,11 @@
 #pragma once
-// The Options dialog. Loaded hidden at start-up (its load reads every setting into its controls
-// and the program-wide values) and kept until the program ends: closing it only hides it.
-// Other windows open it on a page: take the node by key (NodeByKey), mark it selected, pass it to
-// cTreeView1_NodeClick, then show the dialog modally.
+// The Options dialog. Loaded hidden at start-up (its load reads the settings from the store and
+// shows them) and kept until the program ends: closing it only hides it. Its controls are the
+// copy of the settings it edits; OK stores and applies them, Cancel reloads.
+// Other windows open it on a page with ShowPage.
 
 #include "core/RegistryRoutines.h"
+#include "settings/Settings.h"
 
 #include <QDialog>
 
@@ -28,13 +29,17 @@ public:
     ~frmOptions() override;
 
     void Form_Load();
-    // Stored values into the controls, and from the controls into the program-wide values.
+    // Loads the settings from the store over the values the controls hold, and shows them.
     void GetOptions();
+    // The settings as the controls hold them: the copy this dialog edits.
+    SettingsValues EditedValues() const;
 
     // Shows the page whose key is the node's key; the title label takes the node's text.
     void cTreeView1_NodeClick(QTreeWidgetItem* node);
     // The tree's node of that key (cTreeNodes.Item), or nullptr.
     QTreeWidgetItem* NodeByKey(const QString& key) const;
+    // Shows the dialog modally on the page of that key (as it is, for a key no page has).
+    void ShowPage(const QString& key);
 
     // Buttons, links and colour boxes.
     void cmdOk_Click();
@@ -170,6 +175,9 @@ private:
     void chkCopyID3FromSource_Click();
     void chkNoticeApp_Click();
     void chkPlaySound_Click();
+    void cboTargetFormat_Click();
+    void ShowValues(const SettingsValues& values);
+    void FollowSettings();
 
     // The program folder's "Main" folder; `create` makes it when it is missing.
     static QString DefaultListsFolder(bool create);
@@ -178,12 +186,12 @@ private:
     void SetPicTextColor(int32_t vbColor);
     // The colour dialog; a chosen colour is written at once under "Display" as `valueName`.
     std::optional<int32_t> ChooseDisplayColor(const QString& valueName);
-    void StoreGeneral();
-    void StoreEventsAndTags();
 
     RegistryRoutines m_reg;
     int32_t m_lPicColor = 0;
     int32_t m_lPicTextColor = 0;
+    // The settings as last shown, to tell which one another window changed.
+    SettingsValues m_shown;
 };
 
 extern frmOptions* g_frmOptions;

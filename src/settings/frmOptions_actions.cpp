@@ -11,8 +11,7 @@
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
-#include "settings/SettingText.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/SoundOutput.h"
 #include "settings/frmAudioProp.h"
 
@@ -26,45 +25,9 @@
 
 using namespace settingsui;
 
-void frmOptions::StoreGeneral()
-{
-    using namespace settingtext;
-    RegistryRoutines& reg = m_reg;
-    reg.Subkey = QStringLiteral("General");
-    for (QCheckBox* c :
-         {chkClearOnExit, chkDisplayAudioGraph, chkMenuXPStyle, chkSelectTheLastItem, chkAutoFreeDB,
-          chkDisplayPlayer, chkDisplayGridHotTrack, chkDisplayTitle, chkDisplayGridLine})
-        reg.SetRegistryValue(c->objectName(), checkBoxText(c), REG_SZ);
-    reg.SetRegistryValue(QStringLiteral("picColor"), QString::number(m_lPicColor), REG_SZ);
-    reg.SetRegistryValue(QStringLiteral("picTextColor"), QString::number(m_lPicTextColor), REG_SZ);
-    reg.SetRegistryValue(QStringLiteral("cboDevices"), positionText(cboDevices), REG_SZ);
-    reg.SetRegistryValue(QStringLiteral("cboTargetFormat"), captionText(cboTargetFormat), REG_SZ);
-}
-
-void frmOptions::StoreEventsAndTags()
-{
-    using namespace settingtext;
-    RegistryRoutines& reg = m_reg;
-    reg.Subkey = QStringLiteral("Events");
-    for (QCheckBox* c : {chkOpenDestFolder, chkTurnOffComputer, chkPlaySound})
-        reg.SetRegistryValue(c->objectName(), checkBoxText(c), REG_SZ);
-    reg.SetRegistryValue(QStringLiteral("txtPlayAtEnd"), PlayAtEndTag(), REG_SZ);
-    reg.SetRegistryValue(QStringLiteral("chkNoticeApp"), checkBoxText(chkNoticeApp), REG_SZ);
-    reg.SetRegistryValue(QStringLiteral("txtAppNotice"), boxText(txtAppNotice), REG_SZ);
-
-    reg.Subkey = QStringLiteral("ID3 Tags");
-    reg.SetRegistryValue(QStringLiteral("chkCopyID3FromSource"), checkBoxText(chkCopyID3FromSource),
-                         REG_SZ);
-    for (QLineEdit* box :
-         {txtTagArtist, txtTagSong, txtTagAlbum, txtTagGenre, txtTagTrack, txtTagYear})
-        reg.SetRegistryValue(box->objectName(), box->text(), REG_SZ);
-    reg.SetRegistryValue(QStringLiteral("txtTagComment"), boxText(txtTagComment), REG_SZ);
-}
-
 void frmOptions::cmdOk_Click()
 {
-    using namespace settingtext;
-    StoreGeneral();
+    SettingsValues edited = EditedValues();
 
     // The lists folder. An emptied box stands for the default folder (the next load applies it),
     // so the tree is compared with, and rebuilt from, the folder that will be in force.
@@ -78,32 +41,25 @@ void frmOptions::cmdOk_Click()
     if (text != txtToPath->currentText())
         txtToPath->setEditText(text);
     const QString folder = text.isEmpty() ? DefaultListsFolder(true) : text;
-    const bool changed = folder != g_sListsFolder;
-    g_sListsFolder = folder;
+    const bool changed = folder != appSettings().general.sListsFolder;
+    Settings::instance().edit([&](SettingsValues& v) { v.general.sListsFolder = folder; });
     if (MainWindowServices* main = mainWindowServices(); main && changed) {
         main->setTree();
         main->ShowFirstList();
     }
 
-    RegistryRoutines& reg = m_reg;
-    reg.Subkey = QStringLiteral("General");
-    reg.SetRegistryValue(QStringLiteral("txtToPath"), text, REG_SZ);
-    reg.SetRegistryValue(QStringLiteral("cboFileName"), captionText(cboFileName), REG_SZ);
-
+    // The list's choice becomes the stored default; the load that follows takes it.
+    edited.general.sListsFolder = text;
+    edited.general.sTargetFormat = edited.general.sTargetFormatChoice;
+    Settings::writeOptions(m_reg.KeyRoot, edited);
     SetRunOnStartup(chkRunWhenWinStarts->isChecked());
 
-    for (QCheckBox* c : {chkSaveLogWhenExit, chkDisplayMSGWhenExit, chkDisplayMSGWhenErase,
-                         chkGoToNextItem, chkDisplayLiveUpdateWindow, chkAutoUpdate})
-        reg.SetRegistryValue(c->objectName(), checkBoxText(c), REG_SZ);
-
-    StoreEventsAndTags();
-
     GetOptions();
-    g_sListsFolder = txtToPath->currentText();
 
     if (MainWindowServices* main = mainWindowServices()) {
         main->Form_Resize();
-        main->ApplyGridDisplay(g_bDisplayGridHotTrack, g_bDisplayGridLine);
+        main->ApplyGridDisplay(appSettings().general.bDisplayGridHotTrack,
+                               appSettings().general.bDisplayGridLine);
     }
     close();
 }
@@ -199,8 +155,7 @@ std::optional<int32_t> frmOptions::ChooseDisplayColor(const QString& valueName)
     const ColorDialogResult result = ShowColorDialog(this, false);
     if (result.lColor == -1)
         return std::nullopt;
-    m_reg.Subkey = QStringLiteral("Display");
-    m_reg.SetRegistryValue(valueName, QString::number(result.lColor), REG_SZ);
+    Settings::storeDisplayColor(m_reg.KeyRoot, valueName, result.lColor);
     return result.lColor;
 }
 

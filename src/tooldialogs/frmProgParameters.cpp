@@ -2,7 +2,7 @@
 
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -90,7 +90,7 @@ frmProgParameters::frmProgParameters(QWidget* parent) : QDialog(parent)
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cboSections, &QComboBox::currentIndexChanged, this, [this] { cboSections_Click(); });
 
-    paint(picTitle, QPalette::Window, g_lAppColor);
+    paint(picTitle, QPalette::Window, appSettings().general.lAppColor);
     applyBackColor(this, {fraAppNotic, fraID3Tags, fraExt});
     applySkinPictures({}, picTitle);
     cboSections_Click();

@@ -22,7 +22,7 @@
 #include "platform/VbColor.h"
 #include "settings/DialogLook.h"
 #include "settings/ProgParameters.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 #include "tooldialogs/ToolJobSteps.h"
@@ -155,15 +155,6 @@ QString appendSlash(QString path)
     return path;
 }
 
-RegistryRoutines generalKey()
-{
-    RegistryRoutines reg;
-    reg.hkey = HKEY_LOCAL_MACHINE;
-    reg.KeyRoot = ProductKeyRoot();
-    reg.Subkey = QStringLiteral("General");
-    return reg;
-}
-
 // The tab strip's height in twips; the panels fill the rest of the tab control.
 constexpr int kTabStripTwips = 360;
 constexpr int kTabLeft = 360, kTabTop = 2160, kTabWidth = 7335, kTabHeight = 4335;
@@ -289,10 +280,10 @@ void frmToolDialog::BuildLogPanel()
 // panels and check boxes the program's back colour.
 void frmToolDialog::ApplyLook()
 {
-    paint(picTitle, QPalette::Window, g_lAppColor);
-    paint(lblTitle, QPalette::WindowText, g_lTextColor);
-    paint(prgTotal, QPalette::Highlight, g_lAppColor);
-    paint(prgCurrnet, QPalette::Highlight, g_lAppColor);
+    paint(picTitle, QPalette::Window, appSettings().general.lAppColor);
+    paint(lblTitle, QPalette::WindowText, appSettings().general.lTextColor);
+    paint(prgTotal, QPalette::Highlight, appSettings().general.lAppColor);
+    paint(prgCurrnet, QPalette::Highlight, appSettings().general.lAppColor);
     applyBackColor(this, {TabSettings, TabEvents, TabLog});
     applySkinPictures({TabSettings, TabEvents, TabLog}, picTitle);
 }
@@ -338,18 +329,17 @@ void frmToolDialog::LoadChoices()
         LoadFileNameFormats();
         if (m_shape.patternAtLoad == 0)
             cboFileName->setCurrentIndex(0);
-        else if (!g_sFileNameFormat.isEmpty())
+        else if (!appSettings().general.sFileNameFormat.isEmpty())
             cboFileName->setCurrentIndex(
-                cboFileName->findText(g_sFileNameFormat, Qt::MatchExactly));
+                cboFileName->findText(appSettings().general.sFileNameFormat, Qt::MatchExactly));
         else
             cboFileName->setCurrentIndex(1);
         cboFileName_Click();
     }
 
     FillTargetFormatCombo(cboTargetFormat);
-    if (g_frmOptions && g_frmOptions->cboTargetFormat)
-        cboTargetFormat->setCurrentIndex(cboTargetFormat->findText(
-            g_frmOptions->cboTargetFormat->currentText(), Qt::MatchExactly));
+    cboTargetFormat->setCurrentIndex(
+        cboTargetFormat->findText(appSettings().general.sTargetFormatChoice, Qt::MatchExactly));
     cboTargetFormat_Click();
 
     EventsFromSettings();
@@ -512,10 +502,10 @@ void frmToolDialog::BuildEventsPanel()
 
 void frmToolDialog::EventsFromSettings()
 {
-    chkNoticeApp->setChecked(checkValue(g_bNoticeApp));
-    chkOpenDestFolder->setChecked(checkValue(g_bOpenDestFolder));
-    chkPlaySound->setChecked(checkValue(g_bPlaySound));
-    chkTurnOffComputer->setChecked(checkValue(g_bTurnOffComputer));
+    chkNoticeApp->setChecked(checkValue(appSettings().events.bNoticeApp));
+    chkOpenDestFolder->setChecked(checkValue(appSettings().events.bOpenDestFolder));
+    chkPlaySound->setChecked(checkValue(appSettings().events.bPlaySound));
+    chkTurnOffComputer->setChecked(checkValue(appSettings().events.bTurnOffComputer));
 }
 
 EventsWhenDone frmToolDialog::EventSwitches() const
@@ -594,7 +584,7 @@ void frmToolDialog::cboFileName_Click()
     if (!lblSetAsDefaultFileName)
         return;
     lblSetAsDefaultFileName->setEnabled(false);
-    if (cboFileName->currentText() != g_sFileNameFormat)
+    if (cboFileName->currentText() != appSettings().general.sFileNameFormat)
         lblSetAsDefaultFileName->setEnabled(true);
 }
 
@@ -602,12 +592,8 @@ void frmToolDialog::lblSetAsDefaultFileName_Click()
 {
     if (!lblSetAsDefaultFileName->isEnabled())
         return;
-    const QString pattern = cboFileName->currentText();
-    generalKey().SetRegistryValue(QStringLiteral("cboFileName"), pattern, REG_SZ);
-    if (g_frmOptions && g_frmOptions->cboFileName)
-        g_frmOptions->cboFileName->setCurrentIndex(
-            g_frmOptions->cboFileName->findText(pattern, Qt::MatchExactly));
-    g_sFileNameFormat = pattern;
+    // Stored and applied: the Options dialog's list follows.
+    Settings::instance().storeFileNameFormat(ProductKeyRoot(), cboFileName->currentText());
     lblSetAsDefaultFileName->setEnabled(false);
 }
 
@@ -670,19 +656,15 @@ void frmToolDialog::lblSetAsDefaultDestination_Click()
 
 void frmToolDialog::lblSetAsDefaultFormat_Click()
 {
-    const QString caption = cboTargetFormat->currentText();
-    generalKey().SetRegistryValue(QStringLiteral("cboTargetFormat"), caption, REG_SZ);
-    if (g_frmOptions && g_frmOptions->cboTargetFormat)
-        g_frmOptions->cboTargetFormat->setCurrentIndex(
-            g_frmOptions->cboTargetFormat->findText(caption, Qt::MatchExactly));
-    g_sTargetFormat = caption;
+    // Stored and applied: the Options dialog's list follows.
+    Settings::instance().storeTargetFormat(ProductKeyRoot(), cboTargetFormat->currentText());
     lblSetAsDefaultFormat->setEnabled(false);
 }
 
 void frmToolDialog::cboTargetFormat_Click()
 {
     lblSetAsDefaultFormat->setEnabled(false);
-    if (cboTargetFormat->currentText() != g_sTargetFormat)
+    if (cboTargetFormat->currentText() != appSettings().general.sTargetFormat)
         lblSetAsDefaultFormat->setEnabled(true);
 }
 
@@ -691,21 +673,17 @@ void frmToolDialog::cmdEditTargetFormat_Click()
     if (!g_frmAudioProp)
         return;
     ShowAudioPropTab(g_frmAudioProp, cboTargetFormat->currentText());
-    if (g_frmOptions && g_frmOptions->cboTargetFormat)
-        cboTargetFormat->setCurrentIndex(g_frmOptions->cboTargetFormat->currentIndex());
+    // The format dialog's OK chose the format of its tab.
+    cboTargetFormat->setCurrentIndex(
+        cboTargetFormat->findText(appSettings().general.sTargetFormatChoice, Qt::MatchExactly));
     if (!m_shape.dataCdFormat)
         lblSetAsDefaultFormat_Click();
 }
 
 void frmToolDialog::lblEventsSettings_Click()
 {
-    if (g_frmOptions) {
-        if (QTreeWidgetItem* node = g_frmOptions->NodeByKey(QStringLiteral("Events"))) {
-            node->setSelected(true);
-            g_frmOptions->cTreeView1_NodeClick(node);
-        }
-        platform::presenter().execModal(g_frmOptions);
-    }
+    if (g_frmOptions)
+        g_frmOptions->ShowPage(QStringLiteral("Events"));
     EventsFromSettings();
 }
 
@@ -860,7 +838,7 @@ void frmToolDialog::ShowJobAborted()
 EndOfJobInput frmToolDialog::JobEndInput() const
 {
     EndOfJobInput input;
-    input.soundFile = g_sPlayAtEnd;
+    input.soundFile = appSettings().events.sPlayAtEnd;
     input.folder = OutputFolder();
     if (MainWindowServices* main = mainWindowServices())
         input.commandLine = main->GetNoticAppParameters();

@@ -8,7 +8,7 @@
 #include "itemlists/ListItem.h"
 #include "jobs/ToolJob.h"
 #include "settings/DialogLook.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
 

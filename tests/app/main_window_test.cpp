@@ -14,7 +14,7 @@
 #include "itemlists/ItemsListFile.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Folders.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/frmOptions.h"
 #include "tooldialogs/ToolDialogServices.h"
 
@@ -121,7 +121,7 @@ TEST_F(MainWindowStartTest, ANewInstallationShowsTheDefaultFileNameFormatInOptio
     ASSERT_TRUE(Main({}));
     const QString pattern = QStringLiteral("[file_name].[source_extension].[dest_extension]");
     EXPECT_EQ(child<QComboBox>(g_frmOptions, "cboFileName")->currentText(), pattern);
-    EXPECT_EQ(g_sFileNameFormat, pattern);
+    EXPECT_EQ(appSettings().general.sFileNameFormat, pattern);
     std::unique_ptr<ToolDialogLaunch> tool =
         toolDialogServices()->CreateToolDialog(BatchTool::AudioConverter, g_frmMain);
     ASSERT_TRUE(tool);
@@ -151,7 +151,7 @@ TEST_F(MainWindowStartTest, TheExitQuestionCanKeepTheProgramRunning)
     general().SetRegistryValue(QStringLiteral("chkDisplayMSGWhenExit"), QStringLiteral("1"),
                                REG_SZ);
     ASSERT_TRUE(Main({}));
-    ASSERT_TRUE(g_bDisplayMSGWhenExit);
+    ASSERT_TRUE(appSettings().general.bDisplayMSGWhenExit);
     presenter().messageAnswers = {platform::vbNo};
     g_frmMain->close();
     ASSERT_EQ(presenter().messages.size(), 1);

@@ -3,7 +3,7 @@
 
 #include "core/AppModes.h"
 #include "mainwindow/frmMain.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 
@@ -20,7 +20,8 @@ inline void flushDeletes()
 inline void endProgram()
 {
     if (g_frmMain) {
-        g_bDisplayMSGWhenExit = false;
+        Settings::instance().edit(
+            [&](SettingsValues& s) { s.general.bDisplayMSGWhenExit = false; });
         g_frmMain->close();
     }
     flushDeletes();

@@ -21,7 +21,7 @@
 #include "platform/Folders.h"
 #include "platform/Hive.h"
 #include "platform/PowerControl.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 
@@ -328,7 +328,7 @@ TEST_F(StartupTest, DoubleClickOnSplashUnloadsItAndStartUpGoesOn)
 TEST_F(StartupTest, ExitQuestionAndStoredSize)
 {
     ASSERT_TRUE(Main({}));
-    g_bDisplayMSGWhenExit = true;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayMSGWhenExit = true; });
     presenter().messageAnswers = {platform::vbNo};
     g_frmMain->close();
     ASSERT_EQ(presenter().messages.size(), 1);
@@ -363,7 +363,7 @@ TEST_F(StartupTest, AFailedSettingsWriteIsToldOnceNamingTheFile)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const QByteArray before = contents();
-    g_bDisplayMSGWhenExit = false;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayMSGWhenExit = false; });
     g_frmMain->resize(600, 450);
     {
         // The main window stores its size in several values as it closes, on a full disk.

@@ -17,7 +17,7 @@
 #include "mainwindow/MainWindowServices.h"
 #include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "tooldialogs/EndOfJob.h"
 #include "tooldialogs/frmToolDialog.h"
 
@@ -208,8 +208,8 @@ TEST_F(CdBurnerWindow, BurnsTheRowsToAnImageAndLogsTheRefusedOne)
     const QStringList images = QDir(optical::imageFolder()).entryList(QDir::Files);
     EXPECT_EQ(images, QStringList({"Road-Trip.bin", "Road-Trip.cue"}));
     EXPECT_EQ(QFileInfo(optical::imageFolder() + "/Road-Trip.bin").size() % 2352, 0);
-    EXPECT_EQ(actions.calls, QStringList({"sound " + g_sPlayAtEnd, "open " + optical::imageFolder(),
-                                          "run notify done"}));
+    EXPECT_EQ(actions.calls, QStringList({"sound " + appSettings().events.sPlayAtEnd,
+                                          "open " + optical::imageFolder(), "run notify done"}));
     EXPECT_TRUE(main.balloons.isEmpty());
 
     actions.calls.clear();

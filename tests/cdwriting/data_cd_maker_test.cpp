@@ -25,7 +25,7 @@
 #include "itemlists/ListItem.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/PerUserSettings.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "tooldialogs/EndOfJob.h"
 
 #include <QCheckBox>
@@ -464,12 +464,12 @@ TEST_F(DataCdMaker, ADiscTooSmallIsToldInABoxAndLeavesNoWorkFiles)
     QVector<ListItem> long_ = threeSources();
     long_[0].setText(ciTime, "10:00:00");
     long_[2].setText(ciTime, "10:00:00");
-    const int32_t bitrate = g_lMp3Bitrate;
-    const bool vbr = g_bMp3VbrTag;
-    const bool abr = g_bMp3Abr;
-    g_lMp3Bitrate = 128;
-    g_bMp3VbrTag = false;
-    g_bMp3Abr = false;
+    const int32_t bitrate = appSettings().formats.lMp3Bitrate;
+    const bool vbr = appSettings().formats.bMp3VbrTag;
+    const bool abr = appSettings().formats.bMp3Abr;
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lMp3Bitrate = 128; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.bMp3VbrTag = false; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.bMp3Abr = false; });
     const struct {
         const char* name;
         QVector<ListItem> rows;
@@ -516,9 +516,9 @@ TEST_F(DataCdMaker, ADiscTooSmallIsToldInABoxAndLeavesNoWorkFiles)
         EXPECT_TRUE(isoFiles().isEmpty());
         EXPECT_TRUE(actions.calls.isEmpty());
     }
-    g_lMp3Bitrate = bitrate;
-    g_bMp3VbrTag = vbr;
-    g_bMp3Abr = abr;
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lMp3Bitrate = bitrate; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.bMp3VbrTag = vbr; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.bMp3Abr = abr; });
 }
 
 // Two items whose names differ only in case or extension each keep a file of their own, numbered

@@ -18,7 +18,7 @@
 #include "itemlists/frmItem.h"
 #include "platform/DesktopOpener.h"
 #include "settings/ProgParameters.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/frmOptions.h"
 
 #include <QApplication>

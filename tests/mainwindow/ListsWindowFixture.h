@@ -12,7 +12,7 @@
 #include "components/cTreeView.h"
 #include "itemlists/ItemsListModel.h"
 #include "mainwindow/frmMain.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,24 +32,29 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        m_saved = {g_bCopyID3FromSource, g_bSelectTheLastItem, g_bDisplayMSGWhenErase};
-        m_savedTags = {g_sTagAlbum, g_sTagArtist, g_sTagComment, g_sTagGenre,
-                       g_sTagYear,  g_sTagSong,   g_sTagTrack};
-        g_bCopyID3FromSource = false;
-        g_bSelectTheLastItem = false;
-        g_bDisplayMSGWhenErase = false;
-        g_sTagAlbum = "Alb";
-        g_sTagArtist = "[PROG_NAME]";
-        g_sTagComment = "Com";
-        g_sTagGenre = "Gen";
-        g_sTagYear = "[DATE]";
-        g_sTagSong = "Tit";
-        g_sTagTrack = "[TRACK_NUM]";
+        const SettingsValues& now = appSettings();
+        m_saved = {now.tags.bCopyID3FromSource, now.general.bSelectTheLastItem,
+                   now.general.bDisplayMSGWhenErase};
+        m_savedTags = {now.tags.sTagAlbum, now.tags.sTagArtist, now.tags.sTagComment,
+                       now.tags.sTagGenre, now.tags.sTagYear,   now.tags.sTagSong,
+                       now.tags.sTagTrack};
+        Settings::instance().edit([&](SettingsValues& s) {
+            s.tags.bCopyID3FromSource = false;
+            s.general.bSelectTheLastItem = false;
+            s.general.bDisplayMSGWhenErase = false;
+            s.tags.sTagAlbum = "Alb";
+            s.tags.sTagArtist = "[PROG_NAME]";
+            s.tags.sTagComment = "Com";
+            s.tags.sTagGenre = "Gen";
+            s.tags.sTagYear = "[DATE]";
+            s.tags.sTagSong = "Tit";
+            s.tags.sTagTrack = "[TRACK_NUM]";
+        });
         lists = m_dir.path() + "/lists/";
         media = m_dir.path() + "/media/";
         QDir().mkpath(lists);
         QDir().mkpath(media);
-        g_sListsFolder = lists;
+        Settings::instance().edit([&](SettingsValues& s) { s.general.sListsFolder = lists; });
         // The lists tree is driven by the mouse here: the switch variant that shows it.
         g_lShowListsTree = 1;
         main->Form_Resize();
@@ -57,14 +62,17 @@ protected:
     void TearDown() override
     {
         g_lShowListsTree = m_showListsTree;
-        g_bCopyID3FromSource = m_saved[0];
-        g_bSelectTheLastItem = m_saved[1];
-        g_bDisplayMSGWhenErase = m_saved[2];
-        QString* tags[] = {&g_sTagAlbum, &g_sTagArtist, &g_sTagComment, &g_sTagGenre,
-                           &g_sTagYear,  &g_sTagSong,   &g_sTagTrack};
-        for (int i = 0; i < 7; ++i)
-            *tags[i] = m_savedTags[i];
-        g_sListsFolder.clear();
+        Settings::instance().edit([&](SettingsValues& s) {
+            s.tags.bCopyID3FromSource = m_saved[0];
+            s.general.bSelectTheLastItem = m_saved[1];
+            s.general.bDisplayMSGWhenErase = m_saved[2];
+            QString* tags[] = {&s.tags.sTagAlbum, &s.tags.sTagArtist, &s.tags.sTagComment,
+                               &s.tags.sTagGenre, &s.tags.sTagYear,   &s.tags.sTagSong,
+                               &s.tags.sTagTrack};
+            for (int i = 0; i < 7; ++i)
+                *tags[i] = m_savedTags[i];
+            s.general.sListsFolder.clear();
+        });
         MainWindowTest::TearDown();
     }
 

@@ -13,13 +13,13 @@
 #include "itemlists/frmStat.h"
 #include "mainwindow/frmMain.h"
 #include "platform/DesktopOpener.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 
 #include "mainwindow/frmMain.h"
 #include "platform/DesktopOpener.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 #include <QAction>
@@ -121,7 +121,7 @@ void MainWindowTest::SetUp()
     InitAppModes();
     // The shipped program unless a test says otherwise in beforeLoad.
     testenv::useShippedSwitches();
-    g_bDisplayMSGWhenExit = false;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayMSGWhenExit = false; });
     platform::setDesktopOpenHandler([this](const QUrl& url) {
         opened << url.toString();
         return true;
@@ -142,7 +142,7 @@ void MainWindowTest::TearDown()
 {
     for (QMenu* m : main ? main->findChildren<QMenu*>() : QList<QMenu*>())
         m->hide();
-    g_bDisplayMSGWhenExit = false;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayMSGWhenExit = false; });
     if (main)
         main->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

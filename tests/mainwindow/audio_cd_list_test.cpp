@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         ListsWindowTest::SetUp();
-        m_autoFreeDB = g_bAutoFreeDB;
-        g_bAutoFreeDB = false;
+        m_autoFreeDB = appSettings().general.bAutoFreeDB;
+        Settings::instance().edit([&](SettingsValues& s) { s.general.bAutoFreeDB = false; });
         g_lShowAudioCDRipper = 1;
         // An Items List beside the drives, for leaving a drive as the user would.
         QFile(listFile()).open(QIODevice::WriteOnly);
@@ -35,7 +35,7 @@ protected:
     {
         for (const QString& cue : m_images)
             cddrives::removeImage(cue);
-        g_bAutoFreeDB = m_autoFreeDB;
+        Settings::instance().edit([&](SettingsValues& s) { s.general.bAutoFreeDB = m_autoFreeDB; });
         ListsWindowTest::TearDown();
     }
 
@@ -161,7 +161,7 @@ TEST_F(AudioCDListTest, ClickOnADriveShowsOneRowPerTrack)
     EXPECT_TRUE(main->cGrid1->updatesEnabled() && main->cGrid1->viewport()->updatesEnabled());
 
     // The last row is current when the setting says so.
-    g_bSelectTheLastItem = true;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.bSelectTheLastItem = true; });
     main->cTreeView1_NodeClick(driveNode(device));
     EXPECT_EQ(grid()->SelectedRow(), 3);
 

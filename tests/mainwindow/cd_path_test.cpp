@@ -62,12 +62,12 @@ protected:
     void beforeLoad() override { g_lShowAudioCDRipper = 1; }
     void SetUp() override
     {
-        m_autoFreeDB = g_bAutoFreeDB;
+        m_autoFreeDB = appSettings().general.bAutoFreeDB;
         ListsWindowTest::SetUp();
-        g_bAutoFreeDB = true;
-        g_lWavSampleRate = 44100;
-        g_lWavChannelsIndex = 1;
-        g_lWavBitsPerSample = 16;
+        Settings::instance().edit([&](SettingsValues& s) { s.general.bAutoFreeDB = true; });
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavSampleRate = 44100; });
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavChannelsIndex = 1; });
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavBitsPerSample = 16; });
         setEndOfJobActions(&actions);
         // MP3 files are tagged by our own ID3 writer, as the program sets it up at start-up.
         setMp3TagWriter(WriteId3Tags);
@@ -97,7 +97,7 @@ protected:
         setMp3TagWriter(nullptr);
         cddrives::removeImage(m_disc.cue);
         cddrives::removeImage(m_decoy.cue);
-        g_bAutoFreeDB = m_autoFreeDB;
+        Settings::instance().edit([&](SettingsValues& s) { s.general.bAutoFreeDB = m_autoFreeDB; });
         ListsWindowTest::TearDown();
     }
 
@@ -325,7 +325,7 @@ TEST_F(CDPathTest, TheRipperWritesTheMarkedTracksNamedAfterTheDatabase)
 // Started on a list, the ripper asks for a drive and opens the first one; no window opens.
 TEST_F(CDPathTest, TheRipperOffADriveOpensTheFirstDrive)
 {
-    g_bAutoFreeDB = false;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.bAutoFreeDB = false; });
     QFile(listFile()).open(QIODevice::WriteOnly);
     openList();
     main->g_oAudioCDsNode->setExpanded(false);

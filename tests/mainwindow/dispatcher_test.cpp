@@ -14,7 +14,7 @@
 #include "mainwindow/frmNotes.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Folders.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 
@@ -183,7 +183,7 @@ TEST_F(DispatcherTest, CommandsThatLeaveTheWindowEndWithoutTheTail)
     main->showNormal();
 
     // Kept open at the exit question, the command finishes; closed, it ends.
-    g_bDisplayMSGWhenExit = true;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayMSGWhenExit = true; });
     presenter().messageAnswers = {platform::vbNo};
     EXPECT_EQ(main->ExitCommand(), End::Finished);
     EXPECT_TRUE(main->isVisible());
@@ -298,11 +298,11 @@ TEST_F(DispatcherTest, TrayMenuAndMenuStyleComeFromTheMenuObject)
     EXPECT_EQ(main->cSysTray->toolTip(), QStringLiteral("Korvane 3.1"));
 
     // The style follows the setting at every layout pass.
-    const bool saved = g_bMenuXPStyle;
-    g_bMenuXPStyle = !saved;
+    const bool saved = appSettings().general.bMenuXPStyle;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.bMenuXPStyle = !saved; });
     main->Form_Resize();
     EXPECT_EQ(menu().XPStyle(), !saved);
-    g_bMenuXPStyle = saved;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.bMenuXPStyle = saved; });
     main->Form_Resize();
     EXPECT_EQ(menu().XPStyle(), saved);
 }

@@ -20,7 +20,7 @@
 #include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
 #include "platform/VbColor.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
 
@@ -354,11 +354,12 @@ TEST_F(FreeDBWindowTest, EventsOutsideTheRowsChangeNothing)
     EXPECT_EQ(window->lblTitle->text(), "FreeDB");
     EXPECT_EQ(window->windowTitle(), "FreeDB");
     EXPECT_FALSE(window->windowIcon().isNull());
-    EXPECT_EQ(QColorToVbColor(window->picTitle->palette().color(QPalette::Window)), g_lAppColor);
+    EXPECT_EQ(QColorToVbColor(window->picTitle->palette().color(QPalette::Window)),
+              appSettings().general.lAppColor);
     EXPECT_EQ(QColorToVbColor(window->lblTitle->palette().color(QPalette::WindowText)),
-              g_lTextColor);
+              appSettings().general.lTextColor);
     EXPECT_EQ(QColorToVbColor(window->prgCurrnet->palette().color(QPalette::Highlight)),
-              g_lAppColor);
+              appSettings().general.lAppColor);
     const QString caption = node->text(0);
 
     main->m_items->Clear();

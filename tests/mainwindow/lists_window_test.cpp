@@ -20,7 +20,7 @@
 #include "itemlists/frmStat.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Presenter.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -344,7 +344,7 @@ TEST_F(ListsWindowTest, RowCommandsRewriteTheListFile)
                                                       record("1", "B", b), record("1", "C", c)}));
 
     // The Delete key removes the current row after the question; the rows left keep their data.
-    g_bDisplayMSGWhenErase = true;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayMSGWhenErase = true; });
     selectRow(2);
     presenter().messageAnswers.push_back(platform::vbNo);
     QTest::keyClick(grid(), Qt::Key_Delete);
@@ -364,7 +364,7 @@ TEST_F(ListsWindowTest, RowCommandsRewriteTheListFile)
     EXPECT_TRUE(main->cStatusBar1->PanelText("Items List Properties").startsWith("3 Items, "));
 
     // Removing the last row as the current one keeps the others and a current row among them.
-    g_bDisplayMSGWhenErase = false;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayMSGWhenErase = false; });
     selectRow(3);
     runDeferred("Remove Item");
     EXPECT_EQ(column(ciItemName), QStringList({"A", "B"}));

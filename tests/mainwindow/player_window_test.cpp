@@ -37,19 +37,23 @@ protected:
         if (needsServer())
             m_server = SoundServer::shared();
         ListsWindowTest::SetUp();
-        m_savedPlayer = {g_bGoToNextItem, g_bDisplayPlayer, g_bDisplayAudioGraph};
-        g_bGoToNextItem = true;
-        g_bDisplayPlayer = true;
-        g_bDisplayAudioGraph = true;
+        m_savedPlayer = {appSettings().general.bGoToNextItem, appSettings().general.bDisplayPlayer,
+                         appSettings().general.bDisplayAudioGraph};
+        Settings::instance().edit([&](SettingsValues& s) { s.general.bGoToNextItem = true; });
+        Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayPlayer = true; });
+        Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayAudioGraph = true; });
         main->Form_Resize();
     }
     void TearDown() override
     {
         if (main)
             main->StopPlay();
-        g_bGoToNextItem = m_savedPlayer[0];
-        g_bDisplayPlayer = m_savedPlayer[1];
-        g_bDisplayAudioGraph = m_savedPlayer[2];
+        Settings::instance().edit(
+            [&](SettingsValues& s) { s.general.bGoToNextItem = m_savedPlayer[0]; });
+        Settings::instance().edit(
+            [&](SettingsValues& s) { s.general.bDisplayPlayer = m_savedPlayer[1]; });
+        Settings::instance().edit(
+            [&](SettingsValues& s) { s.general.bDisplayAudioGraph = m_savedPlayer[2]; });
         ListsWindowTest::TearDown();
     }
     virtual bool needsServer() const { return true; }
@@ -191,7 +195,7 @@ TEST_F(PlayerWindowTest, EndOfItemMovesToTheNextMarkedRow)
     EXPECT_EQ(grid()->SelectedRow(), 5);
 
     // With the setting off the selection stays.
-    g_bGoToNextItem = false;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.bGoToNextItem = false; });
     selectRow(2);
     press("Play");
     ASSERT_TRUE(playing());

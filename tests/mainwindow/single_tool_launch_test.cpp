@@ -10,7 +10,7 @@
 #include "recording/RecordingLauncher.h"
 #include "recording/frmAudioEditor.h"
 #include "recording/frmAudioEditorProc.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include "components/audio/cAudioConverter.h"
 #include "components/media/cAudioEditor.h"
@@ -47,17 +47,20 @@ protected:
     {
         ListsWindowTest::SetUp();
         setRecordingServices(&m_recording);
-        m_wav = {g_lWavSampleRate, g_lWavChannelsIndex, g_lWavBitsPerSample};
-        g_lWavSampleRate = 22050;
-        g_lWavChannelsIndex = 0;
-        g_lWavBitsPerSample = 16;
+        m_wav = {appSettings().formats.lWavSampleRate, appSettings().formats.lWavChannelsIndex,
+                 appSettings().formats.lWavBitsPerSample};
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavSampleRate = 22050; });
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavChannelsIndex = 0; });
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavBitsPerSample = 16; });
         presenter().onModal = [this](QDialog* d) { return onModal(d); };
     }
     void TearDown() override
     {
-        g_lWavSampleRate = m_wav[0];
-        g_lWavChannelsIndex = m_wav[1];
-        g_lWavBitsPerSample = m_wav[2];
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavSampleRate = m_wav[0]; });
+        Settings::instance().edit(
+            [&](SettingsValues& s) { s.formats.lWavChannelsIndex = m_wav[1]; });
+        Settings::instance().edit(
+            [&](SettingsValues& s) { s.formats.lWavBitsPerSample = m_wav[2]; });
         ListsWindowTest::TearDown();
         setRecordingServices(nullptr);
     }

@@ -66,7 +66,8 @@ protected:
     }
     void TearDown() override
     {
-        g_bClearOnExit = m_clearOnExit;
+        Settings::instance().edit(
+            [&](SettingsValues& s) { s.general.bClearOnExit = m_clearOnExit; });
         setToolDialogServices(nullptr);
         ListsWindowTest::TearDown();
     }
@@ -150,7 +151,7 @@ protected:
 
     ToolDialogLauncher m_tools;
     QList<Seen> seen;
-    bool m_clearOnExit = g_bClearOnExit;
+    bool m_clearOnExit = appSettings().general.bClearOnExit;
 };
 
 // Three of five rows marked: each data CD maker opens with its own title and format, the list's
@@ -502,7 +503,7 @@ TEST_F(ToolLaunchTest, UnloadClearsTheShownListWhenAsked)
         const QByteArray list = fileOf({record("1", "One", tone("one.wav", 1.0))});
         liststest::writeAll(listFile(), list);
         openList();
-        g_bClearOnExit = clear;
+        Settings::instance().edit([&](SettingsValues& s) { s.general.bClearOnExit = clear; });
         auto* other = new QDialog;
         other->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<QDialog> watch(other);

@@ -13,7 +13,7 @@
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmNotes.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 
@@ -48,10 +48,10 @@ class WindowLayoutTest : public mwtest::MainWindowTest {
 protected:
     void SetUp() override
     {
-        g_bDisplayTitle = false;
-        g_bDisplayPlayer = false;
-        g_bDisplayAudioGraph = false;
-        g_bMenuXPStyle = false;
+        Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayTitle = false; });
+        Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayPlayer = false; });
+        Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayAudioGraph = false; });
+        Settings::instance().edit([&](SettingsValues& s) { s.general.bMenuXPStyle = false; });
         mwtest::MainWindowTest::SetUp();
     }
     // What the Options dialog's View page would store, confirmed with OK.
@@ -164,7 +164,7 @@ TEST_F(WindowLayoutTest, ViewOptionsTakeEffectOnOk)
     const int toolbarTop = main->cToolbarHost1->y();
 
     confirmView(true, true, true, true);
-    EXPECT_TRUE(g_bDisplayTitle);
+    EXPECT_TRUE(appSettings().general.bDisplayTitle);
     EXPECT_TRUE(main->picTitle->isVisible());
     EXPECT_EQ(main->cToolbarHost1->y() - toolbarTop, px(375));
     EXPECT_TRUE(main->picPlayer->isVisible());

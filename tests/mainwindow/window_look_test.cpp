@@ -33,15 +33,18 @@ class WindowLookTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        m_saved = {g_bDisplayPlayer, g_bDisplayAudioGraph, g_bDisplayTitle};
+        m_saved = {appSettings().general.bDisplayPlayer, appSettings().general.bDisplayAudioGraph,
+                   appSettings().general.bDisplayTitle};
         MainWindowTest::SetUp();
     }
     void TearDown() override
     {
         MainWindowTest::TearDown();
-        g_bDisplayPlayer = m_saved[0];
-        g_bDisplayAudioGraph = m_saved[1];
-        g_bDisplayTitle = m_saved[2];
+        Settings::instance().edit(
+            [&](SettingsValues& s) { s.general.bDisplayPlayer = m_saved[0]; });
+        Settings::instance().edit(
+            [&](SettingsValues& s) { s.general.bDisplayAudioGraph = m_saved[1]; });
+        Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayTitle = m_saved[2]; });
     }
     std::vector<bool> m_saved;
 };
@@ -63,9 +66,10 @@ TEST_F(WindowLookTest, EveryButtonAndThePlayerTimesShowAtTheUsualSizes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        g_bDisplayPlayer = c.player;
-        g_bDisplayAudioGraph = c.player;
-        g_bDisplayTitle = c.player;
+        Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayPlayer = c.player; });
+        Settings::instance().edit(
+            [&](SettingsValues& s) { s.general.bDisplayAudioGraph = c.player; });
+        Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayTitle = c.player; });
         main->resize(c.size);
         main->Form_Resize();
         QCoreApplication::processEvents();
@@ -209,7 +213,7 @@ TEST_F(ListsWindowTest, TheViewFollowsTheCurrentRowAfterFilesAreAdded)
         return cell.top() >= 0 && cell.bottom() < grid()->viewport()->height();
     };
 
-    g_bSelectTheLastItem = true;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.bSelectTheLastItem = true; });
     add(60);
     ASSERT_EQ(rows().Rows(), 60);
     EXPECT_EQ(grid()->SelectedRow(), 60);
@@ -218,7 +222,7 @@ TEST_F(ListsWindowTest, TheViewFollowsTheCurrentRowAfterFilesAreAdded)
     EXPECT_EQ(grid()->SelectedRow(), 65);
     EXPECT_TRUE(inView(65));
 
-    g_bSelectTheLastItem = false;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.bSelectTheLastItem = false; });
     grid()->SelectedRow(1);
     grid()->scrollToBottom();
     QCoreApplication::processEvents();

@@ -9,7 +9,7 @@
 #include "components/audio/cAudioConverter.h"
 #include "core/AppModes.h"
 #include "recording/frmAudioEditorProc.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -37,10 +37,11 @@ protected:
     {
         testenv::freshUserFolders();
         InitAppModes();
-        m_wav = {g_lWavSampleRate, g_lWavChannelsIndex, g_lWavBitsPerSample};
-        g_lWavSampleRate = 11025;
-        g_lWavChannelsIndex = 1;
-        g_lWavBitsPerSample = 16;
+        m_wav = {appSettings().formats.lWavSampleRate, appSettings().formats.lWavChannelsIndex,
+                 appSettings().formats.lWavBitsPerSample};
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavSampleRate = 11025; });
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavChannelsIndex = 1; });
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavBitsPerSample = 16; });
         source =
             audiotest::makeTone(m_dir.path() + "/in.ogg", 1.5, 44100, 1, {"-c:a", "libvorbis"});
         ASSERT_FALSE(source.isEmpty());
@@ -48,9 +49,11 @@ protected:
     }
     void TearDown() override
     {
-        g_lWavSampleRate = m_wav[0];
-        g_lWavChannelsIndex = m_wav[1];
-        g_lWavBitsPerSample = m_wav[2];
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavSampleRate = m_wav[0]; });
+        Settings::instance().edit(
+            [&](SettingsValues& s) { s.formats.lWavChannelsIndex = m_wav[1]; });
+        Settings::instance().edit(
+            [&](SettingsValues& s) { s.formats.lWavBitsPerSample = m_wav[2]; });
     }
     QTemporaryDir m_dir;
     std::vector<int32_t> m_wav;
@@ -107,18 +110,15 @@ TEST_F(AudioEditorProcTest, ConvertsToTheWavSettingsAndUnloadsWhenDone)
 
 TEST_F(AudioEditorProcTest, TargetFormatModeWritesThatFormatWithTheDefaultTags)
 {
-    QString* tags[] = {&g_sTagAlbum, &g_sTagArtist, &g_sTagComment, &g_sTagGenre,
-                       &g_sTagSong,  &g_sTagTrack,  &g_sTagYear};
-    QStringList saved;
-    for (QString* t : tags)
-        saved << *t;
-    g_sTagAlbum = "Album [PROG_NAME] [PROG_VERSION]";
-    g_sTagArtist = "Artist";
-    g_sTagComment = "[TIME] and [time]";
-    g_sTagGenre = "Speech";
-    g_sTagSong = "Title";
-    g_sTagTrack = "[TRACK_NUM]";
-    g_sTagYear = "[YEAR]";
+    const TagSettings saved = appSettings().tags;
+    Settings::instance().edit(
+        [&](SettingsValues& s) { s.tags.sTagAlbum = "Album [PROG_NAME] [PROG_VERSION]"; });
+    Settings::instance().edit([&](SettingsValues& s) { s.tags.sTagArtist = "Artist"; });
+    Settings::instance().edit([&](SettingsValues& s) { s.tags.sTagComment = "[TIME] and [time]"; });
+    Settings::instance().edit([&](SettingsValues& s) { s.tags.sTagGenre = "Speech"; });
+    Settings::instance().edit([&](SettingsValues& s) { s.tags.sTagSong = "Title"; });
+    Settings::instance().edit([&](SettingsValues& s) { s.tags.sTagTrack = "[TRACK_NUM]"; });
+    Settings::instance().edit([&](SettingsValues& s) { s.tags.sTagYear = "[YEAR]"; });
     const QString ogg = m_dir.path() + "/spoken.ogg";
     frmAudioEditorProc w;
     w.g_sConvertToTarget = "ogg - whatever follows";
@@ -126,8 +126,7 @@ TEST_F(AudioEditorProcTest, TargetFormatModeWritesThatFormatWithTheDefaultTags)
     QSignalSpy finished(&w, &QDialog::finished);
     w.ConvertFile(source, ogg);
     ASSERT_TRUE(finished.wait(60000));
-    for (int i = 0; i < 7; ++i)
-        *tags[i] = saved[i];
+    Settings::instance().edit([&](SettingsValues& s) { s.tags = saved; });
     EXPECT_EQ(w.outcome(), Outcome::Done);
     // Back to WAV for whoever converts next without setting it.
     EXPECT_FALSE(w.g_bConvertTo);

@@ -22,7 +22,7 @@
 #include "platform/Folders.h"
 #include "platform/PerUserSettings.h"
 #include "recording/frmAudioEditorProc.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QAudioDevice>
 #include <QComboBox>
@@ -67,15 +67,16 @@ protected:
         g_lShowTextToSpeech = 1;
         presenter().reset();
         setCurrentListServices(&list);
-        m_savedTarget = g_sTargetFormat;
-        g_sTargetFormat = kMP3;
+        m_savedTarget = appSettings().general.sTargetFormat;
+        Settings::instance().edit([&](SettingsValues& s) { s.general.sTargetFormat = kMP3; });
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
     void TearDown() override
     {
         m_window.reset();
         setCurrentListServices(nullptr);
-        g_sTargetFormat = m_savedTarget;
+        Settings::instance().edit(
+            [&](SettingsValues& s) { s.general.sTargetFormat = m_savedTarget; });
         QLocale::setDefault(QLocale::c());
     }
     frmWaveTTS& open()
@@ -380,9 +381,11 @@ TEST_F(WaveTTSTest, SaveAsWritesTheChosenTargetFormat)
 TEST_F(WaveTTSTest, AddToItemsListNamesConvertsAddsAndCloses)
 {
     convertWhenShown();
-    const QString acm[2] = {g_sAcmFormatTag, g_sAcmFormatName};
-    g_sAcmFormatTag = "IMA ADPCM";
-    g_sAcmFormatName = "8000 Hz, 4 Bit, Mono";
+    const QString acm[2] = {appSettings().formats.sAcmFormatTag,
+                            appSettings().formats.sAcmFormatName};
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.sAcmFormatTag = "IMA ADPCM"; });
+    Settings::instance().edit(
+        [&](SettingsValues& s) { s.formats.sAcmFormatName = "8000 Hz, 4 Bit, Mono"; });
     struct Case {
         QString caption;
         const char* name;
@@ -405,8 +408,8 @@ TEST_F(WaveTTSTest, AddToItemsListNamesConvertsAddsAndCloses)
         EXPECT_EQ(audiotest::probe(path).value("codec_name").toString(), c.codec);
         EXPECT_FALSE(w().isVisible());
     }
-    g_sAcmFormatTag = acm[0];
-    g_sAcmFormatName = acm[1];
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.sAcmFormatTag = acm[0]; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.sAcmFormatName = acm[1]; });
 }
 
 // A tree root or a CD drive shown takes no file: Add says so and why, the spoken file stays in the

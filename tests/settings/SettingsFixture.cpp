@@ -6,7 +6,7 @@
 #include "core/Formats.h"
 #include "core/RegistryRoutines.h"
 #include "platform/Folders.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,8 +27,8 @@ void freshStart()
 void FakeMainWindow::setTree()
 {
     calls << QStringLiteral("setTree");
-    folderAtSetTree = g_sListsFolder;
-    folderExistedAtSetTree = QDir(g_sListsFolder).exists();
+    folderAtSetTree = appSettings().general.sListsFolder;
+    folderExistedAtSetTree = QDir(appSettings().general.sListsFolder).exists();
 }
 
 void store(const QString& section, const QString& name, const QString& value)

@@ -31,7 +31,7 @@ QStringList pathHistory();
 class FakeMainWindow : public MainWindowServices {
 public:
     QStringList calls;
-    QString folderAtSetTree; // g_sListsFolder when setTree ran
+    QString folderAtSetTree; // appSettings().general.sListsFolder when setTree ran
     bool folderExistedAtSetTree = false;
     int32_t titleColor = -1;
     int32_t titleTextColor = -1;

@@ -7,7 +7,7 @@
 #include "components/audio/AudioCatalog.h"
 #include "core/AppModes.h"
 #include "settings/FormatRecords.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 
@@ -79,45 +79,47 @@ TEST_F(AudioPropTest, FirstStartAgainstEmptySectionsGivesTheMissingValueResults)
 {
     frmAudioProp* d = load();
     // WAV: mono although the dialog's own default is stereo.
-    EXPECT_EQ(g_lWavSampleRate, 44100);
-    EXPECT_EQ(g_lWavBitsPerSample, 16);
-    EXPECT_EQ(g_lWavChannelsIndex, 0);
+    EXPECT_EQ(appSettings().formats.lWavSampleRate, 44100);
+    EXPECT_EQ(appSettings().formats.lWavBitsPerSample, 16);
+    EXPECT_EQ(appSettings().formats.lWavChannelsIndex, 0);
     const WavFormatSettings wav = WavFormatFromSettings();
     EXPECT_EQ(wav.iChannels, 1);
     // ACM: PCM with its first format.
-    EXPECT_EQ(g_sAcmFormatTag, QStringLiteral("PCM"));
+    EXPECT_EQ(appSettings().formats.sAcmFormatTag, QStringLiteral("PCM"));
     ASSERT_GT(child<QComboBox>(d, "cboFormats")->count(), 0);
-    EXPECT_EQ(g_sAcmFormatName, child<QComboBox>(d, "cboFormats")->itemText(0));
+    EXPECT_EQ(appSettings().formats.sAcmFormatName, child<QComboBox>(d, "cboFormats")->itemText(0));
     EXPECT_EQ(entries(child<QComboBox>(d, "cboFormats")).size(),
               int(AudioCatalog::findAcmFormatTag(QStringLiteral("PCM"))->formats.size()));
     // MP3: every box unticked, so constant bitrate.
-    EXPECT_EQ(g_lMp3Bitrate, 128);
-    EXPECT_EQ(g_lMp3Quality, 5);
-    EXPECT_EQ(g_lMp3SampleRate, 44100);
-    EXPECT_EQ(g_lMp3ModeIndex, STEREO_MODE);
-    for (int16_t b : {g_bMp3ErrorProtection, g_bMp3Original, g_bMp3Copyright, g_bMp3StrictIso,
-                      g_bMp3VbrTag, g_bMp3VbrForceMinBitrate, g_bMp3Abr})
+    EXPECT_EQ(appSettings().formats.lMp3Bitrate, 128);
+    EXPECT_EQ(appSettings().formats.lMp3Quality, 5);
+    EXPECT_EQ(appSettings().formats.lMp3SampleRate, 44100);
+    EXPECT_EQ(appSettings().formats.lMp3ModeIndex, STEREO_MODE);
+    for (int16_t b : {appSettings().formats.bMp3ErrorProtection, appSettings().formats.bMp3Original,
+                      appSettings().formats.bMp3Copyright, appSettings().formats.bMp3StrictIso,
+                      appSettings().formats.bMp3VbrTag,
+                      appSettings().formats.bMp3VbrForceMinBitrate, appSettings().formats.bMp3Abr})
         EXPECT_EQ(b, 0);
-    EXPECT_EQ(g_lMp3VbrQuality, 5);
-    EXPECT_EQ(g_lMp3VbrMinBitrateIndex, 9);
-    EXPECT_EQ(g_lMp3VbrMaxBitrateIndex, 11);
-    EXPECT_EQ(g_lMp3AbrBitrate, 96);
+    EXPECT_EQ(appSettings().formats.lMp3VbrQuality, 5);
+    EXPECT_EQ(appSettings().formats.lMp3VbrMinBitrateIndex, 9);
+    EXPECT_EQ(appSettings().formats.lMp3VbrMaxBitrateIndex, 11);
+    EXPECT_EQ(appSettings().formats.lMp3AbrBitrate, 96);
     EXPECT_EQ(Mp3FormatFromSettings().lVbrMode, vmOff);
     EXPECT_TRUE(child<QCheckBox>(d, "chkMP3VBR")->isChecked());
     EXPECT_EQ(child<QLabel>(d, "lblMP3Advanced")->text(), QStringLiteral("Advanced..."));
     EXPECT_TRUE(child<QFrame>(d, "picMP3Advanced")->isHidden());
     // WMA, OGG, APE.
-    EXPECT_EQ(g_lWmaCodecIndex, 0);
-    EXPECT_EQ(g_lWmaFormatIndex, 0);
+    EXPECT_EQ(appSettings().formats.lWmaCodecIndex, 0);
+    EXPECT_EQ(appSettings().formats.lWmaFormatIndex, 0);
     EXPECT_FALSE(child<QRadioButton>(d, "ptnQualityOGG")->isChecked());
     EXPECT_FALSE(child<QRadioButton>(d, "optOggBit")->isChecked());
-    EXPECT_EQ(g_lOggQuality, 0);
+    EXPECT_EQ(appSettings().formats.lOggQuality, 0);
     EXPECT_EQ(child<QLabel>(d, "lblSensitivityVal")->text(), QStringLiteral("0"));
     const OggFormatSettings ogg = OggFormatFromSettings();
     EXPECT_EQ(ogg.lBitrateMode, obQuality);
     EXPECT_EQ(ogg.lQuality, 0);
-    EXPECT_EQ(g_lOggNominalBitrate, 32);
-    EXPECT_EQ(g_lApeLevel, aclFast);
+    EXPECT_EQ(appSettings().formats.lOggNominalBitrate, 32);
+    EXPECT_EQ(appSettings().formats.lApeLevel, aclFast);
     // Tabs and the first panel.
     ASSERT_EQ(child<QTabBar>(d, "cTabControl1")->count(), 6);
     EXPECT_FALSE(child<QFrame>(d, "froToWAV")->isHidden());
@@ -227,17 +229,24 @@ TEST_F(AudioPropTest, RefusedValuesLeaveTheLoadDefaultsAndOkStoresValidOnes)
         int expected;
         const char* afterOk;
     } cases[] = {
-        {"Formats\\WAV", "cboSamplesWAV", "96000", [] { return int(g_lWavSampleRate); }, 44100,
-         "44100"},
-        {"Formats\\WAV", "cboChannelsWAV", "9", [] { return int(g_lWavChannelsIndex); }, 1, "1"},
-        {"Formats\\MP3", "cboMP3Mode", "two", [] { return int(g_lMp3ModeIndex); }, 0, "0"},
-        {"Formats\\MP3", "chkMP3ABR", "q", [] { return int(g_bMp3Abr); }, 0, "0"},
-        {"Formats\\MP3", "chkMP3Original", "yes", [] { return int(g_bMp3Original); }, -1, "1"},
-        {"Formats\\MP3", "chkMP3Copyright", "3", [] { return int(g_bMp3Copyright); }, -1, "1"},
-        {"Formats\\OGG", "ptnQualityOGG", "maybe", [] { return int(g_bOggQualityOption); }, -1,
-         "True"},
-        {"Formats\\OGG", "sldOGG", "250", [] { return int(g_lOggQuality); }, 50, "50"},
-        {"Formats\\APE", "cboAPELevel", " 3 ", [] { return int(g_lApeLevel); }, 3, "3"},
+        {"Formats\\WAV", "cboSamplesWAV", "96000",
+         [] { return int(appSettings().formats.lWavSampleRate); }, 44100, "44100"},
+        {"Formats\\WAV", "cboChannelsWAV", "9",
+         [] { return int(appSettings().formats.lWavChannelsIndex); }, 1, "1"},
+        {"Formats\\MP3", "cboMP3Mode", "two",
+         [] { return int(appSettings().formats.lMp3ModeIndex); }, 0, "0"},
+        {"Formats\\MP3", "chkMP3ABR", "q", [] { return int(appSettings().formats.bMp3Abr); }, 0,
+         "0"},
+        {"Formats\\MP3", "chkMP3Original", "yes",
+         [] { return int(appSettings().formats.bMp3Original); }, -1, "1"},
+        {"Formats\\MP3", "chkMP3Copyright", "3",
+         [] { return int(appSettings().formats.bMp3Copyright); }, -1, "1"},
+        {"Formats\\OGG", "ptnQualityOGG", "maybe",
+         [] { return int(appSettings().formats.bOggQualityOption); }, -1, "True"},
+        {"Formats\\OGG", "sldOGG", "250", [] { return int(appSettings().formats.lOggQuality); }, 50,
+         "50"},
+        {"Formats\\APE", "cboAPELevel", " 3 ", [] { return int(appSettings().formats.lApeLevel); },
+         3, "3"},
     };
     for (const auto& c : cases)
         store(QString::fromLatin1(c.section), QString::fromLatin1(c.name),
@@ -334,7 +343,7 @@ TEST_F(AudioPropTest, EditLoadsTheDialogWhenItIsNotLoaded)
     EXPECT_EQ(shown, dlg.get());
     EXPECT_EQ(child<QLabel>(dlg.get(), "lblTitle")->text(), QStringLiteral("OGG -"));
     // Loaded means the stored settings are in the program-wide values.
-    EXPECT_EQ(g_lMp3Bitrate, 128);
+    EXPECT_EQ(appSettings().formats.lMp3Bitrate, 128);
 }
 
 TEST_F(AudioPropTest, ExitKeepsTheEditsOnScreenAndStoresNothing)
@@ -344,12 +353,12 @@ TEST_F(AudioPropTest, ExitKeepsTheEditsOnScreenAndStoresNothing)
     child<QComboBox>(d, "cboMP3Bitrate")->setCurrentIndex(15);
     child<QPushButton>(d, "cmdExit")->click();
     EXPECT_TRUE(d->isHidden());
-    EXPECT_EQ(g_lMp3Bitrate, 128);
+    EXPECT_EQ(appSettings().formats.lMp3Bitrate, 128);
     EXPECT_EQ(onDisk(QStringLiteral("Formats\\MP3"), QStringLiteral("cboMP3Bitrate")),
               QStringLiteral("<missing>"));
     EXPECT_EQ(child<QComboBox>(d, "cboMP3Bitrate")->currentText(), QStringLiteral("192"));
     child<QPushButton>(d, "cmdOK")->click();
-    EXPECT_EQ(g_lMp3Bitrate, 192);
+    EXPECT_EQ(appSettings().formats.lMp3Bitrate, 192);
     EXPECT_EQ(onDisk(QStringLiteral("Formats\\MP3"), QStringLiteral("cboMP3Bitrate")),
               QStringLiteral("192"));
 }
@@ -379,8 +388,8 @@ TEST_F(AudioPropTest, ChoosingATagOrACodecRefillsItsFormats)
     child<QPushButton>(d, "cmdOK")->click();
     std::unique_ptr<frmAudioProp> again = std::make_unique<frmAudioProp>();
     again->Form_Load();
-    EXPECT_EQ(g_sAcmFormatTag, QStringLiteral("IMA ADPCM"));
-    EXPECT_EQ(g_sAcmFormatName, format);
+    EXPECT_EQ(appSettings().formats.sAcmFormatTag, QStringLiteral("IMA ADPCM"));
+    EXPECT_EQ(appSettings().formats.sAcmFormatName, format);
     g_bExiting = true;
     again->close();
     g_bExiting = false;
@@ -395,8 +404,8 @@ TEST_F(AudioPropTest, EmptyCodecListsKeepTheirPreviousIndexes)
     store(W, QStringLiteral("cboWMACodecs"), QStringLiteral("1"));
     store(W, QStringLiteral("cboWMAFormat"), QStringLiteral("1"));
     frmAudioProp* d = load();
-    EXPECT_EQ(g_lWmaCodecIndex, 1);
-    EXPECT_EQ(g_lWmaFormatIndex, 1);
+    EXPECT_EQ(appSettings().formats.lWmaCodecIndex, 1);
+    EXPECT_EQ(appSettings().formats.lWmaFormatIndex, 1);
 
     // No codec to choose: OK stores "nothing chosen", and the reload keeps the indexes.
     child<QComboBox>(d, "cboWMACodecs")->clear();

@@ -1,7 +1,7 @@
 // The format parameter records built from the program-wide format values.
 
 #include "settings/FormatRecords.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +9,20 @@ namespace {
 
 void setMp3Values()
 {
-    g_lMp3AbrBitrate = 96;
-    g_lMp3Bitrate = 192;
-    g_bMp3Copyright = -1;
-    g_bMp3ErrorProtection = 0;
-    g_lMp3ModeIndex = JOINT_STEREO_MODE;
-    g_bMp3Original = -1;
-    g_lMp3SampleRate = 32000;
-    g_lMp3Quality = 2;
-    g_bMp3StrictIso = -1;
-    g_bMp3VbrForceMinBitrate = -1;
-    g_lMp3VbrMinBitrateIndex = 18;
-    g_lMp3VbrMaxBitrateIndex = 0;
-    g_lMp3VbrQuality = 7;
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lMp3AbrBitrate = 96; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lMp3Bitrate = 192; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.bMp3Copyright = -1; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.bMp3ErrorProtection = 0; });
+    Settings::instance().edit(
+        [&](SettingsValues& s) { s.formats.lMp3ModeIndex = JOINT_STEREO_MODE; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.bMp3Original = -1; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lMp3SampleRate = 32000; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lMp3Quality = 2; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.bMp3StrictIso = -1; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.bMp3VbrForceMinBitrate = -1; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lMp3VbrMinBitrateIndex = 18; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lMp3VbrMaxBitrateIndex = 0; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lMp3VbrQuality = 7; });
 }
 
 TEST(FormatRecords, Mp3ModeFollowsTheVbrTagThenAbr)
@@ -39,8 +40,8 @@ TEST(FormatRecords, Mp3ModeFollowsTheVbrTagThenAbr)
     };
     for (const auto& row : rows) {
         setMp3Values();
-        g_bMp3VbrTag = row.vbrTag;
-        g_bMp3Abr = row.abr;
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.bMp3VbrTag = row.vbrTag; });
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.bMp3Abr = row.abr; });
         const Mp3FormatSettings r = Mp3FormatFromSettings();
         EXPECT_EQ(r.lVbrMode, row.mode) << row.vbrTag << row.abr;
         EXPECT_EQ(r.bWriteVbrTag, row.writeTag) << row.vbrTag << row.abr;
@@ -63,8 +64,8 @@ TEST(FormatRecords, Mp3ModeFollowsTheVbrTagThenAbr)
 
 TEST(FormatRecords, OggModeIsDecidedByTheBitrateOptionAlone)
 {
-    g_lOggQuality = 70;
-    g_lOggNominalBitrate = 196;
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lOggQuality = 70; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lOggNominalBitrate = 196; });
     const struct {
         int16_t qualityOption;
         int16_t bitrateOption;
@@ -78,8 +79,10 @@ TEST(FormatRecords, OggModeIsDecidedByTheBitrateOptionAlone)
         {-1, -1, obNominal, 196, 0},
     };
     for (const auto& row : rows) {
-        g_bOggQualityOption = row.qualityOption;
-        g_bOggBitrateOption = row.bitrateOption;
+        Settings::instance().edit(
+            [&](SettingsValues& s) { s.formats.bOggQualityOption = row.qualityOption; });
+        Settings::instance().edit(
+            [&](SettingsValues& s) { s.formats.bOggBitrateOption = row.bitrateOption; });
         const OggFormatSettings r = OggFormatFromSettings();
         EXPECT_EQ(r.lBitrateMode, row.mode);
         EXPECT_EQ(r.lNominalBitrate, row.nominal);
@@ -89,26 +92,30 @@ TEST(FormatRecords, OggModeIsDecidedByTheBitrateOptionAlone)
 
 TEST(FormatRecords, WavChannelsArePositionPlusOneAndTheOthersCopyTheirValues)
 {
-    g_lWavSampleRate = 22050;
-    g_lWavBitsPerSample = 8;
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavSampleRate = 22050; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavBitsPerSample = 8; });
     for (int32_t position : {0, 1}) {
-        g_lWavChannelsIndex = position;
+        Settings::instance().edit(
+            [&](SettingsValues& s) { s.formats.lWavChannelsIndex = position; });
         const WavFormatSettings r = WavFormatFromSettings();
         EXPECT_EQ(r.lSampleRate, 22050);
         EXPECT_EQ(r.iChannels, position + 1);
         EXPECT_EQ(r.iBitsPerSample, 8);
     }
-    g_sAcmFormatTag = QStringLiteral("IMA ADPCM");
-    g_sAcmFormatName = QStringLiteral("8000 Hz, 4 Bit, Mono");
+    Settings::instance().edit(
+        [&](SettingsValues& s) { s.formats.sAcmFormatTag = QStringLiteral("IMA ADPCM"); });
+    Settings::instance().edit([&](SettingsValues& s) {
+        s.formats.sAcmFormatName = QStringLiteral("8000 Hz, 4 Bit, Mono");
+    });
     const AcmFormatSettings acm = AcmFormatFromSettings();
     EXPECT_EQ(acm.sFormatTag, QStringLiteral("IMA ADPCM"));
     EXPECT_EQ(acm.sFormatName, QStringLiteral("8000 Hz, 4 Bit, Mono"));
-    g_lWmaCodecIndex = 1;
-    g_lWmaFormatIndex = 3;
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lWmaCodecIndex = 1; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lWmaFormatIndex = 3; });
     const WmaFormatSettings wma = WmaFormatFromSettings();
     EXPECT_EQ(wma.lCodecIndex, 1);
     EXPECT_EQ(wma.lFormatIndex, 3);
-    g_lApeLevel = aclExtraHigh;
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lApeLevel = aclExtraHigh; });
     EXPECT_EQ(ApeFormatFromSettings().lCompressionLevel, aclExtraHigh);
 }
 

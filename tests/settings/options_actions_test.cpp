@@ -8,7 +8,7 @@
 #include "mainwindow/MainWindowServices.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Folders.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/SoundOutput.h"
 #include "settings/frmOptions.h"
 
@@ -275,7 +275,7 @@ TEST_F(OptionsActionsTest, ColourBoxesRecolourAtOnceAndWriteTheDisplayValues)
     QTest::mouseClick(child<QFrame>(dlg.get(), "picColor"), Qt::LeftButton);
     child<QPushButton>(dlg.get(), "cmdOK")->click();
     EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("picColor")), QString::number(app));
-    EXPECT_EQ(g_lAppColor, app);
+    EXPECT_EQ(appSettings().general.lAppColor, app);
 }
 
 } // namespace

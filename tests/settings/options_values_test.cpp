@@ -10,7 +10,7 @@
 #include "platform/Folders.h"
 #include "platform/VbColor.h"
 #include "settings/ProgParameters.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/frmOptions.h"
 
 #include <QCheckBox>
@@ -74,22 +74,28 @@ TEST_F(OptionsTest, FirstStartAgainstEmptySectionsGivesTheDefaults)
     for (QCheckBox* c : d->findChildren<QCheckBox*>())
         EXPECT_EQ(c->isChecked(), c == child<QCheckBox>(d, "chkCopyID3FromSource"))
             << c->objectName().toStdString();
-    EXPECT_TRUE(g_bCopyID3FromSource);
-    for (bool v : {g_bSelectTheLastItem, g_bAutoFreeDB, g_bSaveLogWhenExit, g_bDisplayMSGWhenExit,
-                   g_bDisplayMSGWhenErase, g_bGoToNextItem, g_bDisplayPlayer, g_bClearOnExit,
-                   g_bDisplayAudioGraph, g_bMenuXPStyle, g_bDisplayGridHotTrack, g_bDisplayTitle,
-                   g_bDisplayGridLine, g_bDisplayLiveUpdateWindow, g_bAutoUpdate, g_bOpenDestFolder,
-                   g_bTurnOffComputer, g_bPlaySound, g_bNoticeApp})
+    EXPECT_TRUE(appSettings().tags.bCopyID3FromSource);
+    for (bool v :
+         {appSettings().general.bSelectTheLastItem, appSettings().general.bAutoFreeDB,
+          appSettings().general.bSaveLogWhenExit, appSettings().general.bDisplayMSGWhenExit,
+          appSettings().general.bDisplayMSGWhenErase, appSettings().general.bGoToNextItem,
+          appSettings().general.bDisplayPlayer, appSettings().general.bClearOnExit,
+          appSettings().general.bDisplayAudioGraph, appSettings().general.bMenuXPStyle,
+          appSettings().general.bDisplayGridHotTrack, appSettings().general.bDisplayTitle,
+          appSettings().general.bDisplayGridLine, appSettings().general.bDisplayLiveUpdateWindow,
+          appSettings().general.bAutoUpdate, appSettings().events.bOpenDestFolder,
+          appSettings().events.bTurnOffComputer, appSettings().events.bPlaySound,
+          appSettings().events.bNoticeApp})
         EXPECT_FALSE(v);
-    EXPECT_EQ(g_lAppColor, 0);
-    EXPECT_EQ(g_lTextColor, 0);
+    EXPECT_EQ(appSettings().general.lAppColor, 0);
+    EXPECT_EQ(appSettings().general.lTextColor, 0);
     EXPECT_EQ(d->picColorValue(), 0);
     EXPECT_EQ(child<QFrame>(d, "picTitle")->palette().color(QPalette::Window), QColor(Qt::black));
     EXPECT_EQ(child<QLabel>(d, "lblTitle")->palette().color(QPalette::WindowText),
               QColor(Qt::black));
 
     // The default lists folder: created and put at the top of the history, not stored.
-    EXPECT_EQ(g_sListsFolder, mainFolder());
+    EXPECT_EQ(appSettings().general.sListsFolder, mainFolder());
     EXPECT_TRUE(QDir(mainFolder()).exists());
     ASSERT_FALSE(pathHistory().isEmpty());
     EXPECT_EQ(pathHistory().first(), mainFolder());
@@ -98,7 +104,7 @@ TEST_F(OptionsTest, FirstStartAgainstEmptySectionsGivesTheDefaults)
               QStringLiteral("<missing>"));
 
     const QString sound = platform::ResourceFolder() + QStringLiteral("/sound/notify.wav");
-    EXPECT_EQ(g_sPlayAtEnd, sound);
+    EXPECT_EQ(appSettings().events.sPlayAtEnd, sound);
     EXPECT_EQ(d->PlayAtEndTag(), sound);
     EXPECT_EQ(child<QPlainTextEdit>(d, "txtPlayAtEnd")->toPlainText(),
               QStringLiteral("notify.wav"));
@@ -106,15 +112,17 @@ TEST_F(OptionsTest, FirstStartAgainstEmptySectionsGivesTheDefaults)
 
     EXPECT_EQ(child<QComboBox>(d, "cboTargetFormat")->count(), 6);
     EXPECT_EQ(child<QComboBox>(d, "cboTargetFormat")->currentIndex(), -1);
-    EXPECT_EQ(g_sTargetFormat, QString());
+    EXPECT_EQ(appSettings().general.sTargetFormat, QString());
     EXPECT_EQ(child<QComboBox>(d, "cboFileName")->count(), 6);
     EXPECT_EQ(child<QComboBox>(d, "cboFileName")->itemText(0),
               QStringLiteral("[file_name].[dest_extension]"));
     EXPECT_EQ(child<QComboBox>(d, "cboFileName")->currentIndex(), -1);
-    EXPECT_EQ(g_sFileNameFormat, QString());
-    EXPECT_EQ(g_lAudioDevice, -1);
-    for (QString* t : {&g_sAppNotice, &g_sTagArtist, &g_sTagSong, &g_sTagAlbum, &g_sTagTrack,
-                       &g_sTagGenre, &g_sTagYear, &g_sTagComment})
+    EXPECT_EQ(appSettings().general.sFileNameFormat, QString());
+    EXPECT_EQ(appSettings().general.lAudioDevice, -1);
+    for (const QString* t : {&appSettings().events.sAppNotice, &appSettings().tags.sTagArtist,
+                             &appSettings().tags.sTagSong, &appSettings().tags.sTagAlbum,
+                             &appSettings().tags.sTagTrack, &appSettings().tags.sTagGenre,
+                             &appSettings().tags.sTagYear, &appSettings().tags.sTagComment})
         EXPECT_TRUE(t->isEmpty());
 
     // Enable rules at the end of the load, and the first page.
@@ -183,12 +191,13 @@ TEST_F(OptionsTest, OkWritesTheExactStoredTexts)
               QStringLiteral("<missing>"));
 
     // Reloaded, applied to the main window, and only hidden.
-    EXPECT_TRUE(g_bDisplayTitle);
-    EXPECT_TRUE(g_bDisplayMSGWhenExit);
-    EXPECT_FALSE(g_bCopyID3FromSource);
-    EXPECT_EQ(g_sTargetFormat, kApeCaption);
-    EXPECT_EQ(g_sTagArtist, QStringLiteral("  Artist [artist]  "));
-    EXPECT_EQ(g_sAppNotice, QStringLiteral("/bin/echo [FILE_RECORDED]\r\nsecond line"));
+    EXPECT_TRUE(appSettings().general.bDisplayTitle);
+    EXPECT_TRUE(appSettings().general.bDisplayMSGWhenExit);
+    EXPECT_FALSE(appSettings().tags.bCopyID3FromSource);
+    EXPECT_EQ(appSettings().general.sTargetFormat, kApeCaption);
+    EXPECT_EQ(appSettings().tags.sTagArtist, QStringLiteral("  Artist [artist]  "));
+    EXPECT_EQ(appSettings().events.sAppNotice,
+              QStringLiteral("/bin/echo [FILE_RECORDED]\r\nsecond line"));
     EXPECT_EQ(main.calls, QStringList({QStringLiteral("Form_Resize"), QStringLiteral("grid 0 1")}));
     EXPECT_TRUE(d->isHidden());
     EXPECT_EQ(g_frmOptions, d);
@@ -205,12 +214,13 @@ TEST_F(OptionsTest, StoredValuesComeBackAndRefusedOnesLeaveTheDesignState)
         bool ticked;
         const char* afterOk;
     } boxes[] = {
-        {"General", "chkGoToNextItem", &g_bGoToNextItem, "1", true, "1"},
-        {"General", "chkMenuXPStyle", &g_bMenuXPStyle, " 1 ", true, "1"},
-        {"General", "chkDisplayTitle", &g_bDisplayTitle, "x", false, "0"},
-        {"General", "chkClearOnExit", &g_bClearOnExit, "2", false, "0"},
+        {"General", "chkGoToNextItem", &appSettings().general.bGoToNextItem, "1", true, "1"},
+        {"General", "chkMenuXPStyle", &appSettings().general.bMenuXPStyle, " 1 ", true, "1"},
+        {"General", "chkDisplayTitle", &appSettings().general.bDisplayTitle, "x", false, "0"},
+        {"General", "chkClearOnExit", &appSettings().general.bClearOnExit, "2", false, "0"},
         // Refused rather than missing: the design state (unticked), not the empty-value default.
-        {"ID3 Tags", "chkCopyID3FromSource", &g_bCopyID3FromSource, "yes", false, "0"},
+        {"ID3 Tags", "chkCopyID3FromSource", &appSettings().tags.bCopyID3FromSource, "yes", false,
+         "0"},
     };
     for (const auto& b : boxes)
         store(QString::fromLatin1(b.section), QString::fromLatin1(b.name),
@@ -229,17 +239,18 @@ TEST_F(OptionsTest, StoredValuesComeBackAndRefusedOnesLeaveTheDesignState)
         EXPECT_EQ(d->findChild<QCheckBox*>(QString::fromLatin1(b.name))->isChecked(), b.ticked);
         EXPECT_EQ(*b.value, b.ticked);
     }
-    EXPECT_EQ(g_lAppColor, 255);
+    EXPECT_EQ(appSettings().general.lAppColor, 255);
     EXPECT_EQ(child<QFrame>(d, "picTitle")->palette().color(QPalette::Window), QColor(255, 0, 0));
     // The text colour box keeps its design colour, the button face, and the title text follows.
     const int32_t face = QColorToVbColor(d->palette().color(QPalette::Button));
     EXPECT_NE(face, 0);
-    EXPECT_EQ(g_lTextColor, face);
+    EXPECT_EQ(appSettings().general.lTextColor, face);
     EXPECT_EQ(d->picTextColorValue(), face);
-    EXPECT_EQ(g_lAudioDevice, -1);
+    EXPECT_EQ(appSettings().general.lAudioDevice, -1);
     EXPECT_EQ(child<QComboBox>(d, "cboTargetFormat")->currentIndex(), 4);
-    EXPECT_EQ(g_sTargetFormat, QStringLiteral("OGG - Ogg Media Format (*.ogg)"));
-    EXPECT_EQ(g_sPlayAtEnd, QStringLiteral("/some/where/bell.wav"));
+    EXPECT_EQ(appSettings().general.sTargetFormat,
+              QStringLiteral("OGG - Ogg Media Format (*.ogg)"));
+    EXPECT_EQ(appSettings().events.sPlayAtEnd, QStringLiteral("/some/where/bell.wav"));
     EXPECT_EQ(child<QPlainTextEdit>(d, "txtPlayAtEnd")->toPlainText(), QStringLiteral("bell.wav"));
 
     // The next OK stores valid texts in their place.
@@ -276,15 +287,15 @@ TEST_F(OptionsTest, CancelLeavesARefusedStoredValueAsTheUserLastHadIt)
 
     // Refused texts leave the user's state, and the program-wide values take it up.
     EXPECT_TRUE(child<QCheckBox>(d, "chkDisplayTitle")->isChecked());
-    EXPECT_TRUE(g_bDisplayTitle);
+    EXPECT_TRUE(appSettings().general.bDisplayTitle);
     EXPECT_TRUE(child<QCheckBox>(d, "chkCopyID3FromSource")->isChecked());
-    EXPECT_TRUE(g_bCopyID3FromSource);
+    EXPECT_TRUE(appSettings().tags.bCopyID3FromSource);
     EXPECT_FALSE(child<QLineEdit>(d, "txtTagYear")->isEnabled());
     EXPECT_EQ(d->picColorValue(), 0x563412);
-    EXPECT_EQ(g_lAppColor, 0x563412);
+    EXPECT_EQ(appSettings().general.lAppColor, 0x563412);
     // A readable stored text still wins over the edit.
     EXPECT_TRUE(child<QCheckBox>(d, "chkGoToNextItem")->isChecked());
-    EXPECT_TRUE(g_bGoToNextItem);
+    EXPECT_TRUE(appSettings().general.bGoToNextItem);
 }
 
 TEST_F(OptionsTest, CaptionsTheListsDoNotHoldAndEmptyOnesLeaveTheListAsItIs)
@@ -294,7 +305,7 @@ TEST_F(OptionsTest, CaptionsTheListsDoNotHoldAndEmptyOnesLeaveTheListAsItIs)
     store(QStringLiteral("General"), QStringLiteral("cboFileName"), QStringLiteral("nope"));
     frmOptions* d = load();
     EXPECT_EQ(child<QComboBox>(d, "cboTargetFormat")->currentIndex(), -1);
-    EXPECT_EQ(g_sTargetFormat, QString());
+    EXPECT_EQ(appSettings().general.sTargetFormat, QString());
     EXPECT_EQ(child<QComboBox>(d, "cboFileName")->currentIndex(), -1);
     // Nothing chosen is stored as the empty text.
     child<QPushButton>(d, "cmdOK")->click();
@@ -303,11 +314,11 @@ TEST_F(OptionsTest, CaptionsTheListsDoNotHoldAndEmptyOnesLeaveTheListAsItIs)
 
     // A stored empty caption leaves an unsaved choice and the program-wide value alone.
     store(QStringLiteral("General"), QStringLiteral("cboTargetFormat"), QString());
-    g_sTargetFormat = kApeCaption;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.sTargetFormat = kApeCaption; });
     child<QComboBox>(d, "cboTargetFormat")->setCurrentIndex(2);
     d->GetOptions();
     EXPECT_EQ(child<QComboBox>(d, "cboTargetFormat")->currentIndex(), 2);
-    EXPECT_EQ(g_sTargetFormat, kApeCaption);
+    EXPECT_EQ(appSettings().general.sTargetFormat, kApeCaption);
 }
 
 TEST_F(OptionsTest, CancelRestoresTheStoredValuesAndTheirEnableRules)
@@ -348,7 +359,8 @@ TEST_F(OptionsTest, AStoredSoundPathWithoutAFileNameGivesTheDefaultSound)
     store(QStringLiteral("Events"), QStringLiteral("txtPlayAtEnd"),
           QStringLiteral("/some/folder/"));
     load();
-    EXPECT_EQ(g_sPlayAtEnd, platform::ResourceFolder() + QStringLiteral("/sound/notify.wav"));
+    EXPECT_EQ(appSettings().events.sPlayAtEnd,
+              platform::ResourceFolder() + QStringLiteral("/sound/notify.wav"));
 }
 
 TEST_F(OptionsTest, TheParametersLinksOpenTheHelpSheetOnTheirSections)
@@ -381,7 +393,7 @@ TEST_F(OptionsTest, TheCdDatabaseBoxIsShownOnlyWithTheRipperYetAlwaysLoadedAndSt
         frmOptions* d = load();
         EXPECT_EQ(child<QCheckBox>(d, "chkAutoFreeDB")->isHidden(), ripper != 1);
         EXPECT_EQ(child<QCheckBox>(d, "chkAutoFreeDB")->pos(), QPoint(16, 232));
-        EXPECT_TRUE(g_bAutoFreeDB);
+        EXPECT_TRUE(appSettings().general.bAutoFreeDB);
         child<QCheckBox>(d, "chkAutoFreeDB")->setChecked(ripper == 1);
         child<QPushButton>(d, "cmdOK")->click();
         EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("chkAutoFreeDB")),
@@ -405,7 +417,7 @@ TEST_F(OptionsTest, ThePatternsFileReplacesTheBuiltInPatterns)
     ASSERT_EQ(child<QComboBox>(d, "cboFileName")->count(), 2);
     EXPECT_EQ(child<QComboBox>(d, "cboFileName")->itemText(0), QStringLiteral("a"));
     EXPECT_EQ(child<QComboBox>(d, "cboFileName")->itemText(1), QStringLiteral("b"));
-    EXPECT_EQ(g_sFileNameFormat, QStringLiteral("b"));
+    EXPECT_EQ(appSettings().general.sFileNameFormat, QStringLiteral("b"));
 }
 
 TEST_F(OptionsTest, PagesFollowTheTreeByKeyClickAndKeyboard)
@@ -454,7 +466,7 @@ TEST_F(OptionsTest, TheCloseBoxOnlyHidesAndKeepsTheEdits)
     EXPECT_FALSE(d->close());
     EXPECT_TRUE(d->isHidden());
     EXPECT_TRUE(child<QCheckBox>(d, "chkDisplayPlayer")->isChecked());
-    EXPECT_FALSE(g_bDisplayPlayer);
+    EXPECT_FALSE(appSettings().general.bDisplayPlayer);
     EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("chkDisplayPlayer")),
               QStringLiteral("<missing>"));
     d->show();
@@ -489,7 +501,7 @@ TEST_F(OptionsTest, OkRebuildsTheTreeOnlyWhenTheListsFolderChanges)
     };
     frmOptions* d = load();
     for (const FolderCase& c : cases) {
-        const QString before = g_sListsFolder;
+        const QString before = appSettings().general.sListsFolder;
         main.calls.clear();
         child<QComboBox>(d, "txtToPath")->setEditText(c.text(before));
         child<QPushButton>(d, "cmdOK")->click();
@@ -500,7 +512,7 @@ TEST_F(OptionsTest, OkRebuildsTheTreeOnlyWhenTheListsFolderChanges)
                 << c.name;
             EXPECT_EQ(main.folderAtSetTree, c.text(before)) << c.name;
         }
-        EXPECT_EQ(g_sListsFolder, c.text(before)) << c.name;
+        EXPECT_EQ(appSettings().general.sListsFolder, c.text(before)) << c.name;
         // Go back to the default folder for the next case.
         child<QComboBox>(d, "txtToPath")->setEditText(mainFolder());
         child<QPushButton>(d, "cmdOK")->click();
@@ -525,10 +537,37 @@ TEST_F(OptionsTest, ATypedListsFolderEndsInASlashAndTildeIsHome)
         child<QComboBox>(d, "txtToPath")->setEditText(c.typed);
         child<QPushButton>(d, "cmdOK")->click();
         EXPECT_EQ(main.folderAtSetTree, c.folder) << c.typed.toStdString();
-        EXPECT_EQ(g_sListsFolder, c.folder) << c.typed.toStdString();
+        EXPECT_EQ(appSettings().general.sListsFolder, c.folder) << c.typed.toStdString();
         child<QComboBox>(d, "txtToPath")->setEditText(mainFolder());
         child<QPushButton>(d, "cmdOK")->click();
     }
+}
+
+TEST_F(OptionsTest, ListsFollowOtherWindowsAndUnsavedEditsStay)
+{
+    frmOptions* d = load();
+    auto* title = child<QCheckBox>(d, "chkDisplayTitle");
+    auto* formats = child<QComboBox>(d, "cboTargetFormat");
+    auto* patterns = child<QComboBox>(d, "cboFileName");
+    title->setChecked(true);
+    const QString storedDefault = appSettings().general.sTargetFormat;
+
+    // A tool's "Set as default" and the target format dialog's OK move the lists.
+    const QString pattern = QStringLiteral("[123].[dest_extension]");
+    Settings::instance().storeFileNameFormat(ProductKeyRoot(), pattern);
+    EXPECT_EQ(patterns->currentText(), pattern);
+    Settings::instance().edit(
+        [](SettingsValues& v) { v.general.sTargetFormatChoice = kApeCaption; });
+    EXPECT_EQ(formats->currentText(), kApeCaption);
+    EXPECT_TRUE(title->isChecked());
+    EXPECT_FALSE(appSettings().general.bDisplayTitle);
+
+    // The list's own choice is what tools start from; it is stored only by OK.
+    formats->setCurrentIndex(2);
+    EXPECT_EQ(appSettings().general.sTargetFormatChoice, formats->itemText(2));
+    EXPECT_EQ(appSettings().general.sTargetFormat, storedDefault);
+    EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("cboTargetFormat")),
+              QStringLiteral("<missing>"));
 }
 
 TEST_F(OptionsTest, AnEmptiedListsFolderGetsTheDefaultBeforeTheTreeIsRebuilt)
@@ -537,7 +576,7 @@ TEST_F(OptionsTest, AnEmptiedListsFolderGetsTheDefaultBeforeTheTreeIsRebuilt)
     QDir().mkpath(other);
     store(QStringLiteral("General"), QStringLiteral("txtToPath"), other);
     frmOptions* d = load();
-    ASSERT_EQ(g_sListsFolder, other);
+    ASSERT_EQ(appSettings().general.sListsFolder, other);
     QDir(mainFolder()).removeRecursively();
 
     child<QComboBox>(d, "txtToPath")->setEditText(QString());
@@ -545,7 +584,7 @@ TEST_F(OptionsTest, AnEmptiedListsFolderGetsTheDefaultBeforeTheTreeIsRebuilt)
     EXPECT_EQ(main.calls.count(QStringLiteral("setTree")), 1);
     EXPECT_EQ(main.folderAtSetTree, mainFolder());
     EXPECT_TRUE(main.folderExistedAtSetTree);
-    EXPECT_EQ(g_sListsFolder, mainFolder());
+    EXPECT_EQ(appSettings().general.sListsFolder, mainFolder());
     EXPECT_EQ(child<QComboBox>(d, "txtToPath")->currentText(), mainFolder());
     // The empty text is what is stored; the default is applied at each load.
     EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("txtToPath")), QString());

@@ -11,7 +11,7 @@
 #include "mainwindow/MainWindowServices.h"
 #include "platform/DesktopOpener.h"
 #include "settings/ProgParameters.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 

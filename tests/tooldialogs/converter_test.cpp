@@ -18,7 +18,7 @@
 #include "itemlists/ListItem.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Folders.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "tooldialogs/EndOfJob.h"
 #include "tooldialogs/frmConverter.h"
 #include "tooldialogs/frmToolDialog.h"
@@ -137,11 +137,11 @@ protected:
 
 TEST_F(ConverterTest, OpensWithItsDefaultsAndSwitchesPanels)
 {
-    g_sFileNameFormat.clear();
-    g_bPlaySound = true;
-    g_bTurnOffComputer = false;
-    g_bOpenDestFolder = true;
-    g_bNoticeApp = false;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.sFileNameFormat.clear(); });
+    Settings::instance().edit([&](SettingsValues& s) { s.events.bPlaySound = true; });
+    Settings::instance().edit([&](SettingsValues& s) { s.events.bTurnOffComputer = false; });
+    Settings::instance().edit([&](SettingsValues& s) { s.events.bOpenDestFolder = true; });
+    Settings::instance().edit([&](SettingsValues& s) { s.events.bNoticeApp = false; });
     launch({}, [&](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Audio Converter");
         EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Ready.");
@@ -227,8 +227,8 @@ TEST_F(ConverterTest, ConvertsThreeRowsToMp3WithTagsAndLog)
                                 "Start to convert: a.wav...", "Done.", "Start to convert: b.wav...",
                                 "Done.", "Start to convert: c.wav...", "Done."}));
     EXPECT_EQ(main.balloons, QStringList({"Done.|" + g_sProductName + " " + g_sVersion + "|1|30"}));
-    EXPECT_EQ(actions.calls, QStringList({"sound " + g_sPlayAtEnd, "open " + out, "run notify done",
-                                          "countdown 30"}));
+    EXPECT_EQ(actions.calls, QStringList({"sound " + appSettings().events.sPlayAtEnd, "open " + out,
+                                          "run notify done", "countdown 30"}));
     const QString year = QString::number(QDate::currentDate().year());
     const char* names[] = {"a", "b", "c"};
     const char* titles[] = {"First.wav", "Second.wav", "Third.wav"};
@@ -323,8 +323,8 @@ TEST_F(ConverterTest, OverwriteQuestionsAndFailedItemsDecideTheEnd)
     EXPECT_TRUE(QFileInfo(out + "d.wav").isFile());
     EXPECT_EQ(main.balloons.size(), 1);
     EXPECT_TRUE(main.balloons[0].startsWith("Done. 2 of 3 items failed.|"));
-    EXPECT_EQ(actions.calls,
-              QStringList({"sound " + g_sPlayAtEnd, "open " + out, "run notify done"}));
+    EXPECT_EQ(actions.calls, QStringList({"sound " + appSettings().events.sPlayAtEnd, "open " + out,
+                                          "run notify done"}));
 }
 
 // A destination typed without its closing "/" still names the folder: with the sub-folder ticked
@@ -345,8 +345,9 @@ TEST_F(ConverterTest, ADestinationWithoutItsSlashHoldsTheSubFolder)
               QStringList({"a.wav", "b.wav"}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({"dest", "out"}));
-    EXPECT_EQ(actions.calls, QStringList({"sound " + g_sPlayAtEnd, "open " + dest + "/Live/",
-                                          "run notify done", "countdown 30"}));
+    EXPECT_EQ(actions.calls,
+              QStringList({"sound " + appSettings().events.sPlayAtEnd, "open " + dest + "/Live/",
+                           "run notify done", "countdown 30"}));
 }
 
 // While a row converts, the next is converted ahead. Two rows that write the same file: the

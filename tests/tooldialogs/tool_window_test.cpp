@@ -13,7 +13,7 @@
 #include "core/RegistryRoutines.h"
 #include "platform/DesktopOpener.h"
 #include "settings/ProgParameters.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "tooldialogs/frmConverter.h"
 #include "tooldialogs/frmToolDialog.h"
 
@@ -71,8 +71,8 @@ protected:
 
 TEST_F(ToolWindowTest, SetAsDefaultLinksFollowTheStoredDefaults)
 {
-    g_sFileNameFormat.clear();
-    g_sTargetFormat = kMp3;
+    Settings::instance().edit([&](SettingsValues& s) { s.general.sFileNameFormat.clear(); });
+    Settings::instance().edit([&](SettingsValues& s) { s.general.sTargetFormat = kMp3; });
     ASSERT_TRUE(WriteTextFile("/music/a/\r\n/music/b/\r\n/music/c/", PathHistoryFile()));
     auto tool = openConverter();
     QDialog* d = tool->dialog();
@@ -84,7 +84,7 @@ TEST_F(ToolWindowTest, SetAsDefaultLinksFollowTheStoredDefaults)
     EXPECT_TRUE(patternLink->isEnabled());
     click(patternLink);
     EXPECT_FALSE(patternLink->isEnabled());
-    EXPECT_EQ(g_sFileNameFormat, patterns->itemText(1));
+    EXPECT_EQ(appSettings().general.sFileNameFormat, patterns->itemText(1));
     EXPECT_EQ(stored("cboFileName"), patterns->itemText(1));
     patterns->setCurrentIndex(2);
     EXPECT_TRUE(patternLink->isEnabled());
@@ -100,7 +100,7 @@ TEST_F(ToolWindowTest, SetAsDefaultLinksFollowTheStoredDefaults)
     EXPECT_TRUE(formatLink->isEnabled());
     click(formatLink);
     EXPECT_FALSE(formatLink->isEnabled());
-    EXPECT_EQ(g_sTargetFormat, kOgg);
+    EXPECT_EQ(appSettings().general.sTargetFormat, kOgg);
     EXPECT_EQ(stored("cboTargetFormat"), kOgg);
 
     // Destination: the first history entry is selected; an older one enables the link, which
@@ -122,8 +122,12 @@ TEST_F(ToolWindowTest, SetAsDefaultLinksFollowTheStoredDefaults)
     click(testwidgets::child<QPushButton>(d, "cmdSelectPath"));
     EXPECT_EQ(path->currentText(), "/music/new/");
     EXPECT_TRUE(ReadTextFile(PathHistoryFile()).startsWith("/music/new/\r\n/music/c/"));
-    g_sTargetFormat.clear();
-    g_sFileNameFormat.clear();
+    // The stored default is also the choice the next tool starts from.
+    Settings::instance().edit([&](SettingsValues& s) {
+        s.general.sTargetFormat.clear();
+        s.general.sTargetFormatChoice.clear();
+        s.general.sFileNameFormat.clear();
+    });
 }
 
 // "Open destination folder": a missing folder is created only on Yes, with its sub-folder; the

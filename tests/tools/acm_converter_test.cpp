@@ -17,7 +17,7 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "mainwindow/MainWindowServices.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "tooldialogs/frmToolDialog.h"
 #include "tools/ToolDescriptors.h"
 #include "tools/frmACMConverter.h"
@@ -99,7 +99,7 @@ protected:
         InitAppModes();
         // This build hides the tool; its tests switch it on.
         g_lShowACMConverter = 1;
-        g_sFileNameFormat.clear();
+        Settings::instance().edit([&](SettingsValues& s) { s.general.sFileNameFormat.clear(); });
         setEndOfJobActions(&actions);
         setMainWindowServices(&main);
         launcher.Register(kACMConverterTool);
@@ -109,7 +109,7 @@ protected:
     }
     void TearDown() override
     {
-        g_sFileNameFormat.clear();
+        Settings::instance().edit([&](SettingsValues& s) { s.general.sFileNameFormat.clear(); });
         setMainWindowServices(nullptr);
         setEndOfJobActions(nullptr);
         presenter().onModal = nullptr;
@@ -418,8 +418,8 @@ TEST_F(AcmConverterTest, ThreeRowsEndDoneWithTheEndOfJobActions)
                                 "Start to convert: a.wav...", "Done.", "Start to convert: b.wav...",
                                 "Done.", "Start to convert: c.wav...", "Done."}));
     EXPECT_EQ(main.balloons, QStringList({"Done.|" + product() + "|1|30"}));
-    EXPECT_EQ(actions.calls, QStringList({"sound " + g_sPlayAtEnd, "open " + out, "run notify done",
-                                          "countdown 30"}));
+    EXPECT_EQ(actions.calls, QStringList({"sound " + appSettings().events.sPlayAtEnd, "open " + out,
+                                          "run notify done", "countdown 30"}));
     EXPECT_EQ(audiotest::strayFiles(out, {"a.wav", "b.wav", "c.wav"}), QStringList());
 }
 
@@ -511,8 +511,8 @@ TEST_F(AcmConverterTest, AFailedItemIsLoggedAndKeepsTheComputerOn)
     EXPECT_EQ(log[6], "Start to convert: c.wav...");
     EXPECT_EQ(log[7], "Done.");
     EXPECT_EQ(main.balloons, QStringList({"Done. 1 of 3 items failed.|" + product() + "|1|30"}));
-    EXPECT_EQ(actions.calls,
-              QStringList({"sound " + g_sPlayAtEnd, "open " + out, "run notify done"}));
+    EXPECT_EQ(actions.calls, QStringList({"sound " + appSettings().events.sPlayAtEnd, "open " + out,
+                                          "run notify done"}));
     EXPECT_EQ(audiotest::strayFiles(out, {"a.wav", "c.wav"}), QStringList());
 
     // No codec at all chosen: the job still starts, and each row fails on the empty names.
@@ -545,7 +545,7 @@ TEST_F(AcmConverterTest, PatternDefaultIsStoredOnlyInAnExistingSection)
         testenv::freshUserFolders();
         if (sectionExists)
             testenv::installEmptySectionsHive();
-        g_sFileNameFormat.clear();
+        Settings::instance().edit([&](SettingsValues& s) { s.general.sFileNameFormat.clear(); });
         launch({}, [&](QDialog* d) {
             auto* patterns = child<QComboBox>(d, "cboFileName");
             auto* link = child<QLabel>(d, "lblSetAsDefaultFileName");
@@ -555,7 +555,7 @@ TEST_F(AcmConverterTest, PatternDefaultIsStoredOnlyInAnExistingSection)
             QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(3, 3));
             EXPECT_FALSE(link->isEnabled());
         });
-        EXPECT_EQ(g_sFileNameFormat, "[123].[dest_extension]");
+        EXPECT_EQ(appSettings().general.sFileNameFormat, "[123].[dest_extension]");
         EXPECT_EQ(stored(), sectionExists ? "[123].[dest_extension]" : "");
         // The next opening selects the stored pattern, its link disabled.
         launch({}, [&](QDialog* d) {

@@ -15,7 +15,7 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "mainwindow/MainWindowServices.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "tooldialogs/EndOfJob.h"
 #include "tooldialogs/frmToolDialog.h"
 #include "tools/ToolDescriptors.h"
@@ -90,9 +90,9 @@ protected:
         out = dir.path() + "/out/";
         QDir().mkpath(out);
         g_lShowAudioCDRipper = 1;
-        g_lWavSampleRate = 44100;
-        g_lWavChannelsIndex = 1;
-        g_lWavBitsPerSample = 16;
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavSampleRate = 44100; });
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavChannelsIndex = 1; });
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavBitsPerSample = 16; });
         // Three tracks of distinct tones: 2 s, 113 sectors (1.51 s), 338 sectors (4.51 s).
         disc = cdtest::makeDisc(
             dir.path(), "disc",
@@ -249,8 +249,8 @@ TEST_F(CdRipperWindowTest, RipsTheMarkedTracksToWavExactly)
     }
     EXPECT_GT(progressTitles, 0);
     EXPECT_EQ(main.balloons, QStringList({"Done."}));
-    EXPECT_EQ(actions.calls, QStringList({"sound " + g_sPlayAtEnd, "open " + out, "run notify done",
-                                          "countdown 30"}));
+    EXPECT_EQ(actions.calls, QStringList({"sound " + appSettings().events.sPlayAtEnd, "open " + out,
+                                          "run notify done", "countdown 30"}));
 }
 
 // MP3 through the same window: ffprobe reads MP3 at CD rate, of the track's length.

@@ -17,7 +17,7 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "mainwindow/MainWindowServices.h"
-#include "settings/SettingsValues.h"
+#include "settings/Settings.h"
 #include "tools/ToolDescriptors.h"
 #include "tools/frmJoiner.h"
 #include "tools/frmSplitter.h"
@@ -145,9 +145,9 @@ protected:
     // size and length follow from its seconds.
     QString source(const QString& name, double seconds)
     {
-        g_lWavSampleRate = 8000;
-        g_lWavChannelsIndex = 0;
-        g_lWavBitsPerSample = 16;
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavSampleRate = 8000; });
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavChannelsIndex = 0; });
+        Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavBitsPerSample = 16; });
         return makeTone(dir.filePath(name), seconds, 8000, 1);
     }
     // The part files in the output folder, by name.
@@ -217,7 +217,7 @@ TEST_F(SplitJoinWindowTest, PartsAreWrittenAsRangesWithTheirNames)
         EXPECT_EQ(testwidgets::child<QProgressBar>(d, "prgTotal")->maximum(), c.totalMaximum);
         EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Done.");
         EXPECT_EQ(main.balloons, QStringList({"Done."}));
-        EXPECT_EQ(actions.calls, QStringList({"sound " + g_sPlayAtEnd}));
+        EXPECT_EQ(actions.calls, QStringList({"sound " + appSettings().events.sPlayAtEnd}));
         EXPECT_TRUE(presenter().messages.isEmpty());
     }
 }
@@ -293,8 +293,8 @@ TEST_F(SplitJoinWindowTest, FailedPartsAndExistingPartsEndTheJobAsThePartSays)
         EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(),
                   "Done. 1 of 6 items failed.");
         EXPECT_EQ(main.balloons, QStringList({"Done. 1 of 6 items failed."}));
-        EXPECT_EQ(actions.calls, QStringList({"sound " + g_sPlayAtEnd, "open " + out + "Lists/",
-                                              "run notify done"}));
+        EXPECT_EQ(actions.calls, QStringList({"sound " + appSettings().events.sPlayAtEnd,
+                                              "open " + out + "Lists/", "run notify done"}));
     }
     for (int answer : {platform::vbNo, platform::vbCancel}) {
         SCOPED_TRACE(answer);
@@ -377,9 +377,9 @@ TEST_F(SplitJoinWindowTest, ARealSplitJoinedBackByTheJoinerGivesTheSourceSamples
         makeSignal(dir.filePath("noise.wav"),
                    "anoisesrc=duration=61:color=white:sample_rate=44100:amplitude=0.5:seed=7", 2);
     ASSERT_FALSE(source.isEmpty());
-    g_lWavSampleRate = 44100;
-    g_lWavChannelsIndex = 1;
-    g_lWavBitsPerSample = 16;
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavSampleRate = 44100; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavChannelsIndex = 1; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavBitsPerSample = 16; });
     auto splitter = openSplitter(source);
     QDialog* d = splitter->dialog();
     splitMode(d, true, "6");
@@ -496,8 +496,9 @@ TEST_F(SplitJoinWindowTest, JoinsRowsAndRangesWithTheFirstRowsTagsAndItsLog)
     EXPECT_EQ(testwidgets::child<QProgressBar>(d, "prgTotal")->value(), 300);
     EXPECT_EQ(d->windowTitle(), g_sProductName + " " + g_sVersion);
     EXPECT_EQ(main.balloons, QStringList({"Done."}));
-    EXPECT_EQ(actions.calls, QStringList({"sound " + g_sPlayAtEnd, "open " + out + "Lists/",
-                                          "run notify done", "countdown 30"}));
+    EXPECT_EQ(actions.calls,
+              QStringList({"sound " + appSettings().events.sPlayAtEnd, "open " + out + "Lists/",
+                           "run notify done", "countdown 30"}));
     const QJsonObject tags = python(R"PY(
 import sys, json
 from mutagen.id3 import ID3
