@@ -36,6 +36,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,13 @@ protected:
     // end; returns the log's transcript.
     static QStringList runJob(QDialog* d, const QString& format, const QString& folder)
     {
+        QPushButton* convert = startJob(d, format, folder);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return convert->isEnabled(); }, 60000));
+        return transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
+    }
+    // runJob's first half: the job started, its Convert button returned.
+    static QPushButton* startJob(QDialog* d, const QString& format, const QString& folder)
+    {
         testwidgets::child<QComboBox>(d, "cboTargetFormat")->setCurrentText(format);
         testwidgets::child<QComboBox>(d, "txtToPath")->setEditText(folder);
         testwidgets::child<QComboBox>(d, "cboFileName")->setCurrentIndex(0);
@@ -119,8 +127,7 @@ protected:
             testwidgets::child<QCheckBox>(d, box)->setChecked(true);
         auto* convert = testwidgets::child<QPushButton>(d, "cmdConvert");
         QTest::mouseClick(convert, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return convert->isEnabled(); }, 60000));
-        return transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
+        return convert;
     }
     // A second of tone; at CD rate the MP3 encoder follows its settings without a notice.
     QString tone(const QString& name, int rate = 8000, int channels = 1)
@@ -428,7 +435,20 @@ TEST_F(ConverterTest, TwoHundredItemsKeepTheWindowResponsive)
         QTimer pulse;
         QObject::connect(&pulse, &QTimer::timeout, [&] { ++ticks; });
         pulse.start(0);
-        log = runJob(d, kWav, out);
+        // A plain event loop until the end, so every idle turn of it counts (a polling wait
+        // sleeps between its turns).
+        QPushButton* convert = startJob(d, kWav, out);
+        QEventLoop loop;
+        QTimer end;
+        QObject::connect(&end, &QTimer::timeout, [&] {
+            if (convert->isEnabled())
+                loop.quit();
+        });
+        end.start(20);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_TRUE(convert->isEnabled());
+        log = transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
     });
     EXPECT_EQ(log.count("Done."), 200);
     EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 200);
