@@ -3,6 +3,7 @@
 // level graphs, and the move to the next marked row at the end of an item.
 
 #include "ListsWindowFixture.h"
+#include "Settle.h"
 #include "SoundServer.h"
 
 #include "components/cPopupMenu.h"
@@ -153,7 +154,8 @@ TEST_F(PlayerWindowTest, PlayPauseAndStopFromThePanel)
     press("Pause");
     EXPECT_TRUE(buttons()->ButtonChecked("Pause"));
     EXPECT_TRUE(main->cPlayer1->IsPaused());
-    QTest::qWait(300);
+    // What the output had already taken still plays out: the position comes to rest first.
+    ASSERT_TRUE(testsupport::waitSettled([&] { return main->cPlayer1->Position(); }, 5, 2000));
     const double held = main->cPlayer1->Position();
     // Paused, the position stays: the wait would end early if it moved.
     EXPECT_FALSE(

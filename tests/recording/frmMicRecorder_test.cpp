@@ -159,12 +159,22 @@ TEST_F(MicRecorder, SessionLogAndTheChosenFormat)
     click("cmdRecord");
     EXPECT_FALSE(control<QToolButton>("cmdRecord")->isEnabled());
     EXPECT_TRUE(w().tmrRec->isActive());
-    QTest::qWait(600);
+    // Until the recorder holds the time asked for, its samples written (8 bits, 22050 Hz, mono).
+    const cWave& wave = *w().cWave1;
+    auto recorded = [&](qint64 ms) {
+        return QTest::qWaitFor(
+            [&] { return wave.RecordedMs() >= ms && wave.RecordedBytes() >= ms * 22050 / 1000; },
+            int(ms) + 10000);
+    };
+    ASSERT_TRUE(recorded(600));
     click("cmdPauseIn");
-    QTest::qWait(300);
+    ASSERT_TRUE(wave.IsRecordPaused());
+    // Paused, the recorded time stands still: the wait would end early if it moved.
+    const qint64 held = wave.RecordedMs();
+    EXPECT_FALSE(QTest::qWaitFor([&] { return wave.RecordedMs() != held; }, 300));
     click("cmdUnPauseIn");
     click("cmdUnPauseIn"); // not paused any more: nothing
-    QTest::qWait(600);
+    ASSERT_TRUE(recorded(1200));
     click("cmdStopRec");
     ASSERT_TRUE(waitForLine(QStringLiteral(": DoneRecord Event.")));
     EXPECT_TRUE(control<QToolButton>("cmdRecord")->isEnabled());

@@ -81,36 +81,24 @@ private:
     QProcessEnvironment m_env;
 };
 
-// Records the null sink's monitor while `play` runs; returns how many 10 ms windows carried a
-// 1 kHz tone, checking their zero crossings on the way.
-int toneWindowsHeard(PrivatePulse& pulse, const QString& recorded,
-                     const std::function<void()>& play)
-{
-    QProcess recorder;
-    recorder.setProcessEnvironment(pulse.clientEnvironment());
-    recorder.start(QStringLiteral("parecord"),
-                   {QStringLiteral("--device=korvane_null.monitor"), QStringLiteral("--raw"),
-                    QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
-                    QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"), recorded});
-    if (!recorder.waitForStarted(3000))
-        return -1;
-    QTest::qWait(300);
-    play();
-    QTest::qWait(500);
-    recorder.terminate();
-    recorder.waitForFinished(3000);
+// What a recording of the null sink's monitor carried, in 10 ms windows.
+struct Heard {
+    int toneWindows = 0; // windows that carried a 1 kHz tone
+    int quietAfter = 0;  // windows since the last of them (0 before any)
+    int crossings = 0;   // zero crossings in the tone windows
+};
 
+Heard listen(const QString& recorded)
+{
     QFile f(recorded);
     if (!f.open(QIODevice::ReadOnly))
-        return -1;
+        return {};
     const QByteArray bytes = f.readAll();
     const auto* samples = reinterpret_cast<const int16_t*>(bytes.constData());
     const qsizetype n = bytes.size() / 2;
-    // ffmpeg's sine peaks at 1/8 of full scale (RMS about 2900); 1 kHz crosses zero 20 times
-    // in 10 ms.
+    // ffmpeg's sine peaks at 1/8 of full scale (RMS about 2900).
     constexpr qsizetype kWindow = 441;
-    int toneWindows = 0;
-    int crossings = 0;
+    Heard heard;
     for (qsizetype start = 0; start + kWindow <= n; start += kWindow) {
         double sum = 0;
         int windowCrossings = 0;
@@ -120,14 +108,54 @@ int toneWindowsHeard(PrivatePulse& pulse, const QString& recorded,
                 ++windowCrossings;
         }
         if (std::sqrt(sum / kWindow) > 1500) {
-            ++toneWindows;
-            crossings += windowCrossings;
+            ++heard.toneWindows;
+            heard.crossings += windowCrossings;
+            heard.quietAfter = 0;
+        } else if (heard.toneWindows > 0) {
+            ++heard.quietAfter;
         }
     }
-    if (toneWindows > 0) {
-        EXPECT_NEAR(double(crossings) / toneWindows, 20.0, 2.0);
+    return heard;
+}
+
+// Records the null sink's monitor while `play` runs (it is handed what has been heard so far, to
+// wait on); returns how many 10 ms windows carried a 1 kHz tone, checking their zero crossings
+// on the way.
+int toneWindowsHeard(PrivatePulse& pulse, const QString& recorded,
+                     const std::function<void(const std::function<Heard()>&)>& play)
+{
+    QProcess recorder;
+    recorder.setProcessEnvironment(pulse.clientEnvironment());
+    recorder.start(QStringLiteral("parecord"),
+                   {QStringLiteral("--device=korvane_null.monitor"), QStringLiteral("--raw"),
+                    QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
+                    QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"), recorded});
+    if (!recorder.waitForStarted(3000))
+        return -1;
+    // The recording runs once the monitor's (silent) samples arrive.
+    if (!QTest::qWaitFor([&] { return QFile(recorded).size() > 0; }, 5000))
+        return -1;
+    play([&] { return listen(recorded); });
+    recorder.terminate();
+    recorder.waitForFinished(3000);
+
+    const Heard heard = listen(recorded);
+    // 1 kHz crosses zero 20 times in 10 ms.
+    if (heard.toneWindows > 0) {
+        EXPECT_NEAR(double(heard.crossings) / heard.toneWindows, 20.0, 2.0);
     }
-    return toneWindows;
+    return heard.toneWindows;
+}
+
+// True once a tone was heard and then half a second of quiet followed it: the tone has ended.
+bool waitToneEnded(const std::function<Heard()>& heard)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const Heard h = heard();
+            return h.toneWindows > 0 && h.quietAfter >= 50;
+        },
+        10000);
 }
 
 TEST(SoundPlayback, TheTestSoundComesOutOfTheDefaultOutput)
@@ -158,20 +186,24 @@ TEST(SoundPlayback, TheTestSoundComesOutOfTheDefaultOutput)
 
     setSoundOutput(nullptr);
     // The whole one-second tone is heard.
-    const int whole = toneWindowsHeard(pulse, dir.filePath(QStringLiteral("whole.raw")), [&] {
-        sndPlaySound(tone, SND_ASYNC);
-        QTest::qWait(4000);
-        sndPlaySound(QString(), SND_ASYNC);
-    });
+    const int whole =
+        toneWindowsHeard(pulse, dir.filePath(QStringLiteral("whole.raw")), [&](const auto& heard) {
+            sndPlaySound(tone, SND_ASYNC);
+            EXPECT_TRUE(waitToneEnded(heard));
+            sndPlaySound(QString(), SND_ASYNC);
+        });
     EXPECT_GE(whole, 90);
     EXPECT_LE(whole, 110);
     // Stopping cuts a six-second tone short (the output starts with some latency).
-    const int cut = toneWindowsHeard(pulse, dir.filePath(QStringLiteral("cut.raw")), [&] {
-        sndPlaySound(longTone, SND_ASYNC);
-        QTest::qWait(2500);
-        sndPlaySound(QString(), SND_ASYNC);
-        QTest::qWait(4000);
-    });
+    const int cut =
+        toneWindowsHeard(pulse, dir.filePath(QStringLiteral("cut.raw")), [&](const auto& heard) {
+            sndPlaySound(longTone, SND_ASYNC);
+            // A second of it heard, then stopped: the quiet that follows comes long before its
+            // end (a tone not stopped runs to 600 windows).
+            EXPECT_TRUE(QTest::qWaitFor([&] { return heard().toneWindows >= 100; }, 10000));
+            sndPlaySound(QString(), SND_ASYNC);
+            EXPECT_TRUE(waitToneEnded(heard));
+        });
     EXPECT_GE(cut, 1);
     EXPECT_LE(cut, 400);
 }

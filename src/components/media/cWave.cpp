@@ -148,7 +148,7 @@ int32_t cWave::StartRecord(int32_t& device, const QString& fileName, WaveFormat&
 
 qint64 cWave::bytesOfTimeRecorded() const
 {
-    const qint64 ms = m_recordedMs + (m_bClockRunning ? m_recordClock.elapsed() : 0);
+    const qint64 ms = RecordedMs();
     const qint64 block = qMax<qint64>(1, m_recordFormat.nBlockAlign);
     return ms * m_recordFormat.nAvgBytesPerSec / 1000 / block * block;
 }

@@ -87,6 +87,11 @@ public:
     int32_t RecordError() const { return m_lRecordError; }
     // The samples written so far (or by the last recording), in bytes.
     qint64 RecordedBytes() const { return m_writer.dataSize(); }
+    // The time recorded so far, paused time left out, in milliseconds: what the file will hold.
+    qint64 RecordedMs() const
+    {
+        return m_recordedMs + (m_bClockRunning ? m_recordClock.elapsed() : 0);
+    }
 
     int32_t ReadWaveInfo(const QString& fileName, WaveFileInfo& info) const;
     // Plays a PCM WAVE file on the default output; `device` indexes inputs at the window's call

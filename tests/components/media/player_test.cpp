@@ -2,6 +2,7 @@
 // position follows what was played, pause holds it, stop and the end of the file raise PlayEnded,
 // and the graphs see the samples being played. Without a server it reports an error at once.
 
+#include "Settle.h"
 #include "SoundServer.h"
 #include "audio_support.h"
 
@@ -120,7 +121,8 @@ TEST(PlayerSound, PlaysPausesResumesAndStops)
     player.Pause();
     EXPECT_TRUE(player.IsPaused());
     EXPECT_TRUE(player.IsPlaying());
-    QTest::qWait(200);
+    // What the output had already taken still plays out: the position comes to rest first.
+    ASSERT_TRUE(testsupport::waitSettled([&] { return player.Position(); }, 5, 2000));
     const double held = player.Position();
     // Paused, the position stays: the wait would end early if it moved.
     EXPECT_FALSE(QTest::qWaitFor([&] { return std::abs(player.Position() - held) > 0.05; }, 700));

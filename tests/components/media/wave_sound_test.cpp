@@ -5,6 +5,7 @@
 #include "components/media/cWave.h"
 
 #include "DiskLimit.h"
+#include "Settle.h"
 #include "SoundServer.h"
 #include "wave_support.h"
 
@@ -37,8 +38,9 @@ protected:
 
     QString file(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
-    // Records from an input (the default one: the sine source) for about `ms` milliseconds; returns
-    // the time between the start and the stop as the caller saw it.
+    // Records from an input (the default one: the sine source) until the recorder holds `ms`
+    // milliseconds (its time counted and the samples of that time written); returns the time
+    // between the start and the stop as the caller saw it.
     // How long the recording ran: at least from the start's return to the stop's call, at most
     // from the start's call to the stop's return (a busy machine stretches the outer span).
     struct Span {
@@ -51,12 +53,20 @@ protected:
         EXPECT_EQ(wave.StartRecord(device, path, format, 1600), 0);
         QElapsedTimer inner;
         inner.start();
-        QTest::qWait(ms);
+        EXPECT_TRUE(waitRecorded(wave, format, ms));
         Span span;
         span.inner = inner.elapsed();
         wave.StopRecord();
         span.outer = outer.elapsed();
         return span;
+    }
+
+    static bool waitRecorded(const cWave& wave, const WaveFormat& format, qint64 ms)
+    {
+        const qint64 bytes = ms * format.nAvgBytesPerSec / 1000;
+        return QTest::qWaitFor(
+            [&] { return wave.RecordedMs() >= ms && wave.RecordedBytes() >= bytes; },
+            int(ms) + 10000);
     }
 
     SoundServer* m_server = nullptr;
@@ -167,7 +177,9 @@ TEST_F(WaveSound, TheFileHoldsTheTimeFromStartToStopWhateverBlocksTheInputHands)
         inner.start();
         if (c.input == wavetest::LateInput::inputName)
             late.start();
-        QTest::qWait(1500);
+        // These inputs hand their samples well ahead of or behind the time, so only the
+        // recorder's own time is waited for.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wave.RecordedMs() >= 1500; }, 20000));
         const qint64 innerMs = inner.elapsed();
         wave.StopRecord();
         const qint64 outerMs = outer.elapsed();
@@ -198,15 +210,21 @@ TEST_F(WaveSound, PauseLeavesNoGapAndTheMeterFollowsTheSine)
     QElapsedTimer clock;
     ASSERT_EQ(wave.StartRecord(device, path, format, 1600), 0);
     clock.start();
-    QTest::qWait(700);
+    ASSERT_TRUE(waitRecorded(wave, format, 700));
     qint64 recorded = clock.restart();
     wave.PauseRecord();
     EXPECT_TRUE(wave.IsRecordPaused());
-    QTest::qWait(800);
+    // Paused while the sine plays on, the file takes no more than the samples already on their
+    // way (a buffer, well under 100 ms): the wait would end early if recording went on.
+    const qint64 pausedBytes = wave.RecordedBytes();
+    const qint64 inFlight = format.nAvgBytesPerSec / 10;
+    EXPECT_FALSE(QTest::qWaitFor(
+        [&] { return wave.RecordedBytes() > pausedBytes + inFlight || !wave.IsRecordPaused(); },
+        800));
     clock.restart();
     wave.ResumeRecord();
     EXPECT_FALSE(wave.IsRecordPaused());
-    QTest::qWait(700);
+    ASSERT_TRUE(waitRecorded(wave, format, 1400));
     recorded += clock.elapsed();
     wave.StopRecord();
     ASSERT_TRUE(done.wait(5000));
@@ -313,10 +331,9 @@ TEST_F(WaveSound, PlaysToTheEndWithPositionAndDoneEvent)
     clock.start();
     EXPECT_TRUE(wave.IsPlaying());
     EXPECT_EQ(wave.StartPlay(path, 0, 8000), cWave::errBusy);
-    QTest::qWait(500);
-    const int32_t middle = wave.PlayPosition();
-    EXPECT_GT(middle, 100);
-    EXPECT_LT(middle, 1000);
+    // The position moves with the sound, and is not at the end yet part way through.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wave.PlayPosition() > 100; }, 5000));
+    EXPECT_LT(wave.PlayPosition(), 1000);
     ASSERT_TRUE(done.wait(5000));
     EXPECT_GT(clock.elapsed(), 700);
     EXPECT_FALSE(wave.IsPlaying());
@@ -333,7 +350,8 @@ TEST_F(WaveSound, StopPauseAndRefusalsOfPlaying)
     QSignalSpy done(&wave, &cWave::PlayDone);
     ASSERT_EQ(wave.StartPlay(path, 0, 8000), 0);
     wave.PausePlay();
-    QTest::qWait(200);
+    // What the output had already taken still plays out: the position comes to rest first.
+    ASSERT_TRUE(testsupport::waitSettled([&] { return wave.PlayPosition(); }, 5, 2000));
     const int32_t paused = wave.PlayPosition();
     // Paused, the position stays: the wait would end early if it moved.
     EXPECT_FALSE(QTest::qWaitFor([&] { return wave.PlayPosition() != paused; }, 300));

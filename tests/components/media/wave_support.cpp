@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
-#include <QThread>
 
 #include <cerrno>
 #include <chrono>
@@ -81,12 +80,25 @@ SineIntoSink::SineIntoSink(const QString& folder)
                 QStringLiteral("source_name=") + QLatin1String(liveInputName)});
     load.waitForFinished(10000);
     // A listener from the start keeps that source running: it takes about a second to start,
-    // which would otherwise land in the first recording.
-    m_listen.setStandardOutputFile(QProcess::nullDevice());
+    // which would otherwise land in the first recording. It is ready once the sine reaches the
+    // listener (its file: raw 16-bit stereo at 44100 Hz).
+    const QString heard = folder + QStringLiteral("/listener.raw");
+    m_listen.setStandardOutputFile(heard);
     m_listen.start(QStringLiteral("parec"), {QStringLiteral("--latency-msec=20"),
                                              QStringLiteral("-d"), QLatin1String(liveInputName)});
-    m_listen.waitForStarted(5000);
-    QThread::msleep(1500);
+    if (!m_listen.waitForStarted(5000))
+        return;
+    m_heard = QTest::qWaitFor(
+        [&] {
+            QFile f(heard);
+            constexpr qint64 kTail = 4410 * 4; // the last 100 ms
+            if (!f.open(QIODevice::ReadOnly) || f.size() < kTail)
+                return false;
+            f.seek((f.size() - kTail) / 4 * 4);
+            const QByteArray tail = f.read(kTail);
+            return cWave::PeakLevel(tail.constData(), tail.size(), 16) > 1000;
+        },
+        10000);
 }
 
 SineIntoSink::~SineIntoSink()

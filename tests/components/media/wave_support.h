@@ -36,12 +36,14 @@ public:
     ~SineIntoSink();
     bool playing() const
     {
-        return m_play.state() == QProcess::Running && m_listen.state() == QProcess::Running;
+        return m_heard && m_play.state() == QProcess::Running &&
+               m_listen.state() == QProcess::Running;
     }
 
 private:
     QProcess m_play;
     QProcess m_listen;
+    bool m_heard = false; // the sine has reached the listener
 };
 
 // An input that hands over what it captured a second late, in blocks of a second, as some sound

@@ -46,6 +46,7 @@ struct Playback {
     SpeechFormat format;
     QByteArray pcm;
     qint64 played = 0;
+    int reads = 0; // how often the component asked what has been played
     qint64 frames() const
     {
         return format.bytesPerFrame() ? pcm.size() / format.bytesPerFrame() : 0;
@@ -71,7 +72,11 @@ public:
         EXPECT_TRUE(m_p->open);
         m_p->pcm += pcm;
     }
-    qint64 playedFrames() override { return m_p->played; }
+    qint64 playedFrames() override
+    {
+        ++m_p->reads;
+        return m_p->played;
+    }
     bool failed() const override { return m_p->fail; }
     void close() override { m_p->open = false; }
 
@@ -118,11 +123,12 @@ struct Speaker {
         });
         QObject::connect(&tts, &cWaveTTS::SpeakDone, [this] { ++done; });
     }
-    // Lets the output "play" up to `frame` and the component follow it.
-    void playTo(qint64 frame)
+    // Lets the output "play" up to `frame` and waits until the component has read that.
+    bool playTo(qint64 frame)
     {
         playback->played = frame;
-        QTest::qWait(60);
+        const int reads = playback->reads;
+        return QTest::qWaitFor([&] { return playback->reads > reads; }, 5000);
     }
     QStringList spokenWords(const QString& text) const
     {
@@ -340,7 +346,7 @@ TEST(cWaveTTS, WordsFollowWhatHasBeenPlayed)
     EXPECT_FALSE(QTest::qWaitFor([&] { return s.words.size() > 1; }, 60));
     EXPECT_EQ(s.spokenWords(kEnglish), QStringList{QStringLiteral("Hello")});
     // "big" starts at about 30 % of the speech, "world" at about 55 %.
-    s.playTo(s.playback->frames() * 4 / 10);
+    ASSERT_TRUE(s.playTo(s.playback->frames() * 4 / 10));
     EXPECT_EQ(s.spokenWords(kEnglish),
               (QStringList{QStringLiteral("Hello"), QStringLiteral("big")}));
     EXPECT_EQ(s.done, 0);
@@ -416,15 +422,17 @@ TEST(cWaveTTS, StopEndsTheSpeechAtOnce)
         QStringLiteral("This text is long enough to take a while to speak. ").repeated(20);
     s.tts.Speak(text);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !s.playback->pcm.isEmpty(); }, 10000));
-    s.playTo(s.playback->frames() / 4);
+    ASSERT_TRUE(s.playTo(s.playback->frames() / 4));
     const qsizetype heard = s.words.size();
     s.tts.Stop();
     EXPECT_FALSE(s.tts.IsBusy());
     EXPECT_FALSE(s.playback->open) << "the output is silenced at once";
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.done >= 1; }, 5000));
     EXPECT_FALSE(QTest::qWaitFor([&] { return s.done > 1; }, 100)); // one end only
-    s.playTo(1 << 30);
-    EXPECT_EQ(s.words.size(), heard) << "no word after Stop";
+    // The rest "played" after the stop brings no word: the wait would end early on one.
+    s.playback->played = 1 << 30;
+    EXPECT_FALSE(QTest::qWaitFor([&] { return s.words.size() != heard; }, 200))
+        << "no word after Stop";
     EXPECT_EQ(s.done, 1);
 
     s.tts.Stop(); // nothing to end: the wait would end early on a second SpeakDone
