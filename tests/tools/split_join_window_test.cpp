@@ -419,6 +419,39 @@ TEST_F(SplitJoinWindowTest, ARealSplitJoinedBackByTheJoinerGivesTheSourceSamples
     EXPECT_EQ(transcript(j), log);
 }
 
+// Every part of a split carries the tags of the file's row, "[TRACK_NUM]" giving that row's
+// number, 1, for each part rather than the part's own number.
+TEST_F(SplitJoinWindowTest, EveryPartCarriesTheRowsTagsWithItsTrackNumber)
+{
+    ListItem row = fileRow(makeTone(dir.filePath("song.wav"), 3.0, 22050, 1));
+    row.setText(ciTagTitle, "Part of [TRACK_NUM]");
+    row.setText(ciTagArtist, "Artist");
+    row.setText(ciTagTrack, "[TRACK_NUM]/[TRACK_NUM]");
+    auto tool = openSplitter(row.text(ciFile));
+    tool->Rows().setRows({row});
+    tool->SetCurrentRow(1);
+    QDialog* d = tool->dialog();
+    splitMode(d, true, "3");
+    run(d, kMp3, out);
+    ASSERT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Done.");
+    for (int i = 1; i <= 3; ++i) {
+        const QString part = out + QString("Part_%1_song.MP3").arg(i);
+        SCOPED_TRACE(part.toStdString());
+        ASSERT_TRUE(QFileInfo(part).isFile());
+        const QJsonObject tags = python(R"PY(
+import sys, json
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1])
+get = lambda k: str(t.getall(k)[0].text[0]) if t.getall(k) else ""
+print(json.dumps({k: get(k) for k in ["TIT2", "TPE1", "TRCK"]}))
+)PY",
+                                        part);
+        EXPECT_EQ(tags["TIT2"].toString(), "Part of 1");
+        EXPECT_EQ(tags["TPE1"].toString(), "Artist");
+        EXPECT_EQ(tags["TRCK"].toString(), "1/1");
+    }
+}
+
 // The joined file's name: the four name tokens in their order, exact case; "[source_extension]"
 // takes the pattern's own text after its last dot.
 TEST_F(SplitJoinWindowTest, JoinedFileNamesFillTheirTokens)
