@@ -12,6 +12,7 @@
 #include "Widgets.h"
 
 #include "components/audio/AudioTags.h"
+#include "components/cGrid.h"
 #include "core/AppModes.h"
 #include "id3/Id3TagWriter.h"
 #include "itemlists/ItemsListModel.h"
@@ -509,6 +510,8 @@ TEST_F(SplitJoinWindowTest, JoinsRowsAndRangesWithTheFirstRowsTagsAndItsLog)
     range.setText(ciRangeLengthTime, "2");
     auto tool = openJoiner({first, second, range});
     QDialog* d = tool->dialog();
+    // The hidden grid's current row is no counter: the number stays the first row's.
+    testwidgets::child<cGrid>(d, "cGrid1")->SelectedRow(3);
     testwidgets::child<QLineEdit>(d, "txtJoinedFileName")->setText("Mix.[dest_extension]");
     for (const char* box :
          {"chkPlaySound", "chkOpenDestFolder", "chkNoticeApp", "chkTurnOffComputer"})
