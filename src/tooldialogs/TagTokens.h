@@ -10,7 +10,7 @@
 // What the tokens of one hand-over are replaced by. The clock is read anew for each token, as
 // each tag of an item is expanded on its own.
 struct TagTokenContext {
-    int trackNumber = 1;     // "[TRACK_NUM]": the grid's current row
+    int trackNumber = 1;     // "[TRACK_NUM]": the job's number of the item
     bool itemTokens = false; // "[SOURCE_NAME]", "[ITEM_NAME]", "[RANGE]": the batch converter only
     QString sourceFile;      // the row's "COL_FILE" cell
     QString itemName;        // the row's "Item Name" cell

@@ -1,11 +1,9 @@
 #include "tools/frmJoiner.h"
 
 #include "components/audio/cAudioJoin.h"
-#include "components/cGrid.h"
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"
 #include "core/PathHistory.h"
-#include "jobs/BatchJobLoop.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Presenter.h"
 #include "settings/Settings.h"
@@ -208,12 +206,10 @@ void frmJoiner::DoEndEvents()
 
 void frmJoiner::SetID3Tags(int lRow)
 {
-    ApplyRowTags(*cAudioJoin1, *m_rows, lRow, [this](const QString& text) {
-        // "[TRACK_NUM]" is the grid's current row.
-        TagTokenContext context;
-        context.trackNumber = cGrid1->SelectedRow();
-        return CreateID3TagsString(text, context);
-    });
+    // The job's one item is the row the tags come from: "[TRACK_NUM]" is that row's number.
+    TagTokenContext context;
+    context.trackNumber = lRow;
+    ApplyRowTags(*cAudioJoin1, *m_rows, lRow, context);
 }
 
 void frmJoiner::SetDestination()

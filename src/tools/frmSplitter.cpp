@@ -1,7 +1,6 @@
 #include "tools/frmSplitter.h"
 
 #include "components/audio/cAudioConverter.h"
-#include "components/cGrid.h"
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"
 #include "core/PathHistory.h"
@@ -229,12 +228,10 @@ void frmSplitter::DoEndEvents()
 
 void frmSplitter::SetID3Tags(int lRow)
 {
-    ApplyRowTags(*cAudioConverter1, *m_rows, lRow, [this](const QString& text) {
-        // "[TRACK_NUM]" is the grid's current row.
-        TagTokenContext context;
-        context.trackNumber = cGrid1->SelectedRow();
-        return CreateID3TagsString(text, context);
-    });
+    // The job's one item is the row the tags come from: "[TRACK_NUM]" is that row's number.
+    TagTokenContext context;
+    context.trackNumber = lRow;
+    ApplyRowTags(*cAudioConverter1, *m_rows, lRow, context);
 }
 
 void frmSplitter::SetDestination()

@@ -12,6 +12,7 @@
 #include "Widgets.h"
 
 #include "components/audio/AudioTags.h"
+#include "components/cGrid.h"
 #include "core/AppModes.h"
 #include "id3/Id3TagWriter.h"
 #include "itemlists/ItemsListModel.h"
@@ -419,6 +420,39 @@ TEST_F(SplitJoinWindowTest, ARealSplitJoinedBackByTheJoinerGivesTheSourceSamples
     EXPECT_EQ(transcript(j), log);
 }
 
+// Every part of a split carries the tags of the file's row, "[TRACK_NUM]" giving that row's
+// number, 1, for each part rather than the part's own number.
+TEST_F(SplitJoinWindowTest, EveryPartCarriesTheRowsTagsWithItsTrackNumber)
+{
+    ListItem row = fileRow(makeTone(dir.filePath("song.wav"), 3.0, 22050, 1));
+    row.setText(ciTagTitle, "Part of [TRACK_NUM]");
+    row.setText(ciTagArtist, "Artist");
+    row.setText(ciTagTrack, "[TRACK_NUM]/[TRACK_NUM]");
+    auto tool = openSplitter(row.text(ciFile));
+    tool->Rows().setRows({row});
+    tool->SetCurrentRow(1);
+    QDialog* d = tool->dialog();
+    splitMode(d, true, "3");
+    run(d, kMp3, out);
+    ASSERT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Done.");
+    for (int i = 1; i <= 3; ++i) {
+        const QString part = out + QString("Part_%1_song.MP3").arg(i);
+        SCOPED_TRACE(part.toStdString());
+        ASSERT_TRUE(QFileInfo(part).isFile());
+        const QJsonObject tags = python(R"PY(
+import sys, json
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1])
+get = lambda k: str(t.getall(k)[0].text[0]) if t.getall(k) else ""
+print(json.dumps({k: get(k) for k in ["TIT2", "TPE1", "TRCK"]}))
+)PY",
+                                        part);
+        EXPECT_EQ(tags["TIT2"].toString(), "Part of 1");
+        EXPECT_EQ(tags["TPE1"].toString(), "Artist");
+        EXPECT_EQ(tags["TRCK"].toString(), "1/1");
+    }
+}
+
 // The joined file's name: the four name tokens in their order, exact case; "[source_extension]"
 // takes the pattern's own text after its last dot.
 TEST_F(SplitJoinWindowTest, JoinedFileNamesFillTheirTokens)
@@ -476,6 +510,8 @@ TEST_F(SplitJoinWindowTest, JoinsRowsAndRangesWithTheFirstRowsTagsAndItsLog)
     range.setText(ciRangeLengthTime, "2");
     auto tool = openJoiner({first, second, range});
     QDialog* d = tool->dialog();
+    // The hidden grid's current row is no counter: the number stays the first row's.
+    testwidgets::child<cGrid>(d, "cGrid1")->SelectedRow(3);
     testwidgets::child<QLineEdit>(d, "txtJoinedFileName")->setText("Mix.[dest_extension]");
     for (const char* box :
          {"chkPlaySound", "chkOpenDestFolder", "chkNoticeApp", "chkTurnOffComputer"})
