@@ -532,8 +532,8 @@ Result<QByteArray> cMP3ID3v2::buildImage() const
             QStringLiteral("its ID3v2 tag holds a damaged frame that would be lost."));
     if (!m_unmappedV22.isEmpty())
         return notWritten(QStringLiteral("its ID3v2.2 frames ") +
-                               m_unmappedV22.join(QStringLiteral(", ")) +
-                               QStringLiteral(" have no version 2.3 form."));
+                          m_unmappedV22.join(QStringLiteral(", ")) +
+                          QStringLiteral(" have no version 2.3 form."));
     QByteArray image("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
     const bool hasYear = indexOf(QStringLiteral("TYER")) >= 0;
     const bool hasOrigYear = indexOf(QStringLiteral("TORY")) >= 0;
@@ -626,8 +626,7 @@ Result<> cMP3ID3v2::WriteID3v2Tag()
     id3::Id3v2Header old;
     const bool hasTag = id3::readId3v2Header(file, 0, old);
     if (hasTag && old.totalSize() > len)
-        return notWritten(
-            QStringLiteral("its ID3v2 tag claims more bytes than the file holds."));
+        return notWritten(QStringLiteral("its ID3v2 tag claims more bytes than the file holds."));
     if (hasTag && (old.version < 2 || old.version > 4 || (old.version == 2 && (old.flags & 0x40))))
         return notWritten(QStringLiteral("its ID3v2 tag is of a kind that cannot be read."));
     if (!id3::isMpegAudio(file))
