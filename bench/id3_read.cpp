@@ -82,7 +82,7 @@ double timeOurs(const QStringList& files)
         v1.setMP3File(f);
         v2.setMP3File(f);
         sinkSize += v1.Title().size() + v2.Title().size() + v2.Artist().size() + v2.Album().size() +
-                    v2.FrameCount();
+                    v2.FrameCount().value();
     }
     return double(t.nsecsElapsed()) / 1e6;
 }

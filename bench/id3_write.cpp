@@ -66,8 +66,8 @@ double timeOurs(const QStringList& files, int round)
         v2.setMP3File(f);
         v2.setTitle(QStringLiteral("Edited title %1").arg(round));
         v2.setArtist(QStringLiteral("Edited artist"));
-        if (!v2.Update()) {
-            std::fprintf(stderr, "%s\n", qPrintable(v2.Err().Description));
+        if (const Result<> written = v2.Update(); !written) {
+            std::fprintf(stderr, "%s\n", qPrintable(written.failure().text));
             return -1;
         }
     }

@@ -19,6 +19,8 @@ struct Failure {
 
 // "<program>.<module>": the source of a failure raised by the module.
 QString FailureSource(const char* module);
+// A failed file operation: the system's number (5 when there is none) and its own text.
+Failure SystemFailure(int errnoValue, const QString& source);
 
 template <class T = void> class Result {
 public:

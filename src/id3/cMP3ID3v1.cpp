@@ -11,7 +11,7 @@ constexpr int64_t kTagSize = 128;
 
 QString source()
 {
-    return VbErr::sourceFor("cMP3ID3v1");
+    return FailureSource("cMP3ID3v1");
 }
 
 // Space-filled and cut to the field width, one byte per character.
@@ -23,34 +23,24 @@ QByteArray field(const QString& text, int width)
 }
 } // namespace
 
-VbErr cMP3ID3v1::notValidMP3(const QString& path)
+Failure cMP3ID3v1::notValidMP3(const QString& path)
 {
-    VbErr e;
-    e.Number = kNotValidMP3;
-    e.Source = source();
-    e.Description = path + QStringLiteral(" is not a valid MP3 file.");
-    return e;
+    return Failure{kNotValidMP3, path + QStringLiteral(" is not a valid MP3 file."), source()};
 }
 
-VbErr cMP3ID3v1::openError(int err) const
+Failure cMP3ID3v1::openError(int err) const
 {
     return err == id3::TagFile::kNotRegularFile ? notValidMP3(m_sFile)
-                                                : VbErr::system(err, source());
+                                                : SystemFailure(err, source());
 }
 
-bool cMP3ID3v1::raise(const VbErr& e)
-{
-    m_err = e;
-    return false;
-}
-
-bool cMP3ID3v1::setMP3File(const QString& path)
+Result<> cMP3ID3v1::setMP3File(const QString& path)
 {
     m_sFile = path;
     return ReadID3v1Tag();
 }
 
-bool cMP3ID3v1::Update()
+Result<> cMP3ID3v1::Update()
 {
     return WriteID3v1Tag();
 }
@@ -89,9 +79,8 @@ QString cMP3ID3v1::StripNulls(const QString& text)
     return out.mid(a, b - a);
 }
 
-bool cMP3ID3v1::ReadID3v1Tag()
+Result<> cMP3ID3v1::ReadID3v1Tag()
 {
-    m_err.Clear();
     m_bHasTag = false;
     m_sTitle.clear();
     m_sArtist.clear();
@@ -103,13 +92,13 @@ bool cMP3ID3v1::ReadID3v1Tag()
 
     id3::TagFile file;
     if (int err = file.openRead(m_sFile))
-        return raise(openError(err));
+        return openError(err);
     int64_t len = file.size();
     if (len <= kTagSize)
-        return true;
+        return {};
     QByteArray tag = file.readExactly(len - kTagSize, kTagSize);
     if (tag.size() != kTagSize || !tag.startsWith("TAG"))
-        return true;
+        return {};
     auto text = [&](int at, int width) {
         return StripNulls(QString::fromLatin1(tag.constData() + at, width));
     };
@@ -128,25 +117,24 @@ bool cMP3ID3v1::ReadID3v1Tag()
         m_bytTrack = 0;
     }
     m_bytGenre = uint8_t(tag[127]);
-    return true;
+    return {};
 }
 
-bool cMP3ID3v1::WriteID3v1Tag()
+Result<> cMP3ID3v1::WriteID3v1Tag()
 {
-    m_err.Clear();
     id3::TagFile file;
     if (int err = file.openReadWrite(m_sFile))
-        return raise(openError(err));
+        return openError(err);
     int64_t len = file.size();
     if (len == 0)
-        return raise(notValidMP3(m_sFile));
+        return notValidMP3(m_sFile);
     if (len <= kTagSize)
-        return true;
+        return {};
     if (!id3::isMpegAudio(file))
-        return raise(notValidMP3(m_sFile));
+        return notValidMP3(m_sFile);
     QByteArray id = file.readExactly(len - kTagSize, 3);
     if (id.size() != 3)
-        return raise(VbErr::system(EIO, source()));
+        return SystemFailure(EIO, source());
 
     QByteArray fields;
     fields += field(m_sTitle, 30);
@@ -166,6 +154,6 @@ bool cMP3ID3v1::WriteID3v1Tag()
     // The tag is the file's last 128 bytes: overwritten where it is, or added at the end.
     const int64_t at = id == "TAG" ? len - kTagSize + 3 : len;
     if (int err = id3::writeInPlace(file, at, id == "TAG" ? fields : "TAG" + fields))
-        return raise(VbErr::system(err, source()));
-    return true;
+        return SystemFailure(err, source());
+    return {};
 }

@@ -2,7 +2,7 @@
 // The 128-byte ID3v1 tag at the end of one MP3 file. Setting MP3File reads the tag; Update
 // writes the values back into that file.
 
-#include "core/VbErr.h"
+#include "core/Result.h"
 
 #include <QString>
 
@@ -13,12 +13,12 @@ public:
     // The class's own error: an empty file, or one that holds no MPEG audio (nor a regular file),
     // cannot take a tag.
     static constexpr int32_t kNotValidMP3 = int32_t(0x80041001u);
-    static VbErr notValidMP3(const QString& path);
+    static Failure notValidMP3(const QString& path);
 
     QString MP3File() const { return m_sFile; }
-    // Stores the path and reads its tag; false (with Err() filled) when the file cannot be read.
-    bool setMP3File(const QString& path);
-    bool Update();
+    // Stores the path and reads its tag; fails when the file cannot be read.
+    Result<> setMP3File(const QString& path);
+    Result<> Update();
 
     bool HasID3v1Tag() const { return m_bHasTag; }
     QString Title() const { return m_sTitle; }
@@ -40,14 +40,11 @@ public:
     // which the tag reads as no track.
     static uint8_t TrackFromText(const QString& track);
 
-    const VbErr& Err() const { return m_err; }
-
 private:
-    bool ReadID3v1Tag();
+    Result<> ReadID3v1Tag();
     static QString StripNulls(const QString& text);
-    bool WriteID3v1Tag();
-    bool raise(const VbErr& e);
-    VbErr openError(int err) const;
+    Result<> WriteID3v1Tag();
+    Failure openError(int err) const;
 
     QString m_sFile;
     bool m_bHasTag = false;
@@ -58,5 +55,4 @@ private:
     QString m_sComment;
     uint8_t m_bytGenre = 0;
     uint8_t m_bytTrack = 0;
-    VbErr m_err;
 };

@@ -18,7 +18,7 @@ constexpr int64_t kRoom = 2048;
 
 QString source()
 {
-    return VbErr::sourceFor("cMP3ID3v2");
+    return FailureSource("cMP3ID3v2");
 }
 
 QByteArray syncsafeBytes(uint32_t v)
@@ -44,39 +44,37 @@ bool isLanguageCode(const QString& code)
 }
 } // namespace
 
-bool cMP3ID3v2::raise(int32_t runtimeNumber)
+Failure cMP3ID3v2::runtimeFailure(int32_t number)
 {
-    m_err = VbErr::runtime(runtimeNumber, source());
-    return false;
+    switch (number) {
+    case kInvalidArgument:
+        return Failure{number, QStringLiteral("Invalid procedure call or argument"), source()};
+    case kSubscriptOutOfRange:
+        return Failure{number, QStringLiteral("Subscript out of range"), source()};
+    default:
+        return Failure{number, QStringLiteral("Object variable or With block variable not set"),
+                       source()};
+    }
 }
 
-bool cMP3ID3v2::raiseSystem(int errnoValue)
+Failure cMP3ID3v2::notWritten(const QString& why) const
 {
-    m_err = VbErr::system(errnoValue, source());
-    return false;
-}
-
-bool cMP3ID3v2::raiseNotWritten(const QString& why)
-{
-    m_err.Number = kTagNotWritten;
-    m_err.Source = source();
-    m_err.Description = m_sFile + QStringLiteral(" was not written: ") + why;
-    return false;
+    return Failure{kTagNotWritten, m_sFile + QStringLiteral(" was not written: ") + why, source()};
 }
 
 static_assert(cMP3ID3v2::kNotValidMP3 == cMP3ID3v1::kNotValidMP3);
 
-bool cMP3ID3v2::raiseNotMP3()
+Failure cMP3ID3v2::notMP3() const
 {
     // The ID3v1 class's error, under this class's source.
-    m_err = cMP3ID3v1::notValidMP3(m_sFile);
-    m_err.Source = source();
-    return false;
+    Failure f = cMP3ID3v1::notValidMP3(m_sFile);
+    f.source = source();
+    return f;
 }
 
-bool cMP3ID3v2::raiseOpen(int err)
+Failure cMP3ID3v2::openFailure(int err) const
 {
-    return err == id3::TagFile::kNotRegularFile ? raiseNotMP3() : raiseSystem(err);
+    return err == id3::TagFile::kNotRegularFile ? notMP3() : SystemFailure(err, source());
 }
 
 QString cMP3ID3v2::GenreName(uint8_t genre) const
@@ -117,34 +115,31 @@ int cMP3ID3v2::indexOf(const QString& frameId) const
 
 // ---- frame lists ------------------------------------------------------------------------------
 
-int32_t cMP3ID3v2::FrameCount()
+Result<int32_t> cMP3ID3v2::FrameCount() const
 {
-    m_err.Clear();
     if (!m_bListsExist)
-        return raise(VbErr::kObjectNotSet), 0;
+        return runtimeFailure(kObjectNotSet);
     return int32_t(m_frames.size());
 }
 
-QString cMP3ID3v2::Frame(int32_t index)
+Result<QString> cMP3ID3v2::Frame(int32_t index) const
 {
-    m_err.Clear();
     if (!m_bListsExist)
-        return raise(VbErr::kObjectNotSet), QString();
+        return runtimeFailure(kObjectNotSet);
     if (index < 1 || index > m_frames.size())
-        return raise(VbErr::kSubscriptOutOfRange), QString();
+        return runtimeFailure(kSubscriptOutOfRange);
     return m_frames[index - 1].id;
 }
 
-bool cMP3ID3v2::RemoveFrame(const QString& frameId)
+Result<> cMP3ID3v2::RemoveFrame(const QString& frameId)
 {
-    m_err.Clear();
     if (!m_bListsExist)
-        return raise(VbErr::kObjectNotSet);
+        return runtimeFailure(kObjectNotSet);
     int i = indexOf(frameId);
     if (i < 0)
-        return raise(VbErr::kInvalidArgument);
+        return runtimeFailure(kInvalidArgument);
     m_frames.removeAt(i);
-    return true;
+    return {};
 }
 
 int32_t cMP3ID3v2::TagsInFrame(const QString& frameId) const
@@ -161,11 +156,10 @@ QString cMP3ID3v2::FrameText(const QString& frameId, int32_t instance) const
     return instanceText(m_frames[i].instances[instance - 1]);
 }
 
-bool cMP3ID3v2::AddTag(const QString& frameId, const QString& text)
+Result<> cMP3ID3v2::AddTag(const QString& frameId, const QString& text)
 {
-    m_err.Clear();
     if (!m_bListsExist)
-        return raise(VbErr::kObjectNotSet);
+        return runtimeFailure(kObjectNotSet);
     Instance inst;
     inst.text = text;
     int i = indexOf(frameId);
@@ -174,117 +168,115 @@ bool cMP3ID3v2::AddTag(const QString& frameId, const QString& text)
     } else {
         m_frames[i].instances.append(inst);
     }
-    return true;
+    return {};
 }
 
-bool cMP3ID3v2::AddFrameData(const QString& frameId, const QByteArray& body)
+Result<> cMP3ID3v2::AddFrameData(const QString& frameId, const QByteArray& body)
 {
-    m_err.Clear();
     if (!m_bListsExist)
-        return raise(VbErr::kObjectNotSet);
+        return runtimeFailure(kObjectNotSet);
     Instance inst;
     inst.body = body;
     inst.fromFile = true;
     StoreFrame(frameId, inst);
-    return true;
+    return {};
 }
 
-bool cMP3ID3v2::RemoveTag(const QString& frameId, int32_t instance)
+Result<> cMP3ID3v2::RemoveTag(const QString& frameId, int32_t instance)
 {
-    m_err.Clear();
     if (!m_bListsExist)
-        return raise(VbErr::kObjectNotSet);
+        return runtimeFailure(kObjectNotSet);
     int i = indexOf(frameId);
     if (i < 0 || instance < 1 || instance > m_frames[i].instances.size())
-        return raise(VbErr::kInvalidArgument);
+        return runtimeFailure(kInvalidArgument);
     m_frames[i].instances.removeAt(instance - 1);
     if (m_frames[i].instances.isEmpty())
         m_frames.removeAt(i);
-    return true;
+    return {};
 }
 
 // ---- properties -------------------------------------------------------------------------------
 
-bool cMP3ID3v2::setFrameText(const QString& frameId, const QString& text)
+Result<> cMP3ID3v2::setFrameText(const QString& frameId, const QString& text)
 {
     RemoveFrame(frameId); // an absent frame is no failure here
     return AddTag(frameId, text);
 }
 
-bool cMP3ID3v2::setArtistURL(const QString& v)
+Result<> cMP3ID3v2::setArtistURL(const QString& v)
 {
     m_sArtistURL = v;
     return setFrameText(QStringLiteral("WOAR"), v);
 }
-bool cMP3ID3v2::setBuyURL(const QString& v)
+Result<> cMP3ID3v2::setBuyURL(const QString& v)
 {
     m_sBuyURL = v;
     return setFrameText(QStringLiteral("WCOM"), v);
 }
-bool cMP3ID3v2::setAudioURL(const QString& v)
+Result<> cMP3ID3v2::setAudioURL(const QString& v)
 {
     m_sAudioURL = v;
     return setFrameText(QStringLiteral("WOAF"), v);
 }
-bool cMP3ID3v2::setCopyright(const QString& v)
+Result<> cMP3ID3v2::setCopyright(const QString& v)
 {
     m_sCopyright = v;
     return setFrameText(QStringLiteral("TCOP"), v);
 }
-bool cMP3ID3v2::setComposer(const QString& v)
+Result<> cMP3ID3v2::setComposer(const QString& v)
 {
     m_sComposer = v;
     return setFrameText(QStringLiteral("TCOM"), v);
 }
-bool cMP3ID3v2::setOriginalArtist(const QString& v)
+Result<> cMP3ID3v2::setOriginalArtist(const QString& v)
 {
     m_sOriginalArtist = v;
     return setFrameText(QStringLiteral("TOPE"), v);
 }
-bool cMP3ID3v2::setLinkTo(const QString& v)
+Result<> cMP3ID3v2::setLinkTo(const QString& v)
 {
     m_sLinkTo = v;
     return setFrameText(QStringLiteral("WXXX"), QChar(0) + v);
 }
-bool cMP3ID3v2::setPlayCounter(const QString& v)
+Result<> cMP3ID3v2::setPlayCounter(const QString& v)
 {
     // The counter is written as a number: a text that is none would wipe the file's count.
     if (m_bListsExist && !id3::playCounterNumber(v))
-        return raise(VbErr::kInvalidArgument);
+        return runtimeFailure(kInvalidArgument);
     m_sPlayCounter = v;
     return setFrameText(QStringLiteral("PCNT"), v);
 }
-bool cMP3ID3v2::setEncodedBy(const QString& v)
+Result<> cMP3ID3v2::setEncodedBy(const QString& v)
 {
     m_sEncodedBy = v;
     return setFrameText(QStringLiteral("TENC"), v);
 }
-bool cMP3ID3v2::setTitle(const QString& v)
+Result<> cMP3ID3v2::setTitle(const QString& v)
 {
     m_sTitle = v;
     return setFrameText(QStringLiteral("TIT2"), v);
 }
-bool cMP3ID3v2::setArtist(const QString& v)
+Result<> cMP3ID3v2::setArtist(const QString& v)
 {
     m_sArtist = v;
     return setFrameText(QStringLiteral("TPE1"), v);
 }
-bool cMP3ID3v2::setAlbum(const QString& v)
+Result<> cMP3ID3v2::setAlbum(const QString& v)
 {
     m_sAlbum = v;
     return setFrameText(QStringLiteral("TALB"), v);
 }
-bool cMP3ID3v2::setYear(const QString& v)
+Result<> cMP3ID3v2::setYear(const QString& v)
 {
     m_sYear = v;
     return setFrameText(QStringLiteral("TYER"), v);
 }
-bool cMP3ID3v2::setTrack(const QString& v)
+Result<> cMP3ID3v2::setTrack(const QString& v)
 {
     m_sTrack = v;
     return setFrameText(QStringLiteral("TRCK"), v);
 }
-bool cMP3ID3v2::setLyrics(const QString& v)
+Result<> cMP3ID3v2::setLyrics(const QString& v)
 {
     m_sLyrics = v;
     // Written with a language code and an empty description, as other readers expect.
@@ -292,12 +284,11 @@ bool cMP3ID3v2::setLyrics(const QString& v)
     return setFrameText(QStringLiteral("USLT"), language + QChar(0) + v);
 }
 
-bool cMP3ID3v2::setComment(const QString& v)
+Result<> cMP3ID3v2::setComment(const QString& v)
 {
     m_sComment = v;
-    m_err.Clear();
     if (!m_bListsExist)
-        return raise(VbErr::kObjectNotSet);
+        return runtimeFailure(kObjectNotSet);
     // The comment is the COMM frames without a description; described ones (other programs'
     // data) stay as they are. The new comment keeps the language the old one had.
     const QString language = languageOf(QStringLiteral("COMM"));
@@ -331,13 +322,13 @@ QString cMP3ID3v2::languageOf(const QString& frameId) const
     return kDefaultLanguage;
 }
 
-bool cMP3ID3v2::setGenre(uint8_t v)
+Result<> cMP3ID3v2::setGenre(uint8_t v)
 {
     m_bytGenre = v;
     return setFrameText(QStringLiteral("TCON"), QStringLiteral("(%1)").arg(v) + m_sOtherGenreName);
 }
 
-bool cMP3ID3v2::setOtherGenreName(const QString& v)
+Result<> cMP3ID3v2::setOtherGenreName(const QString& v)
 {
     m_sOtherGenreName = v;
     return setFrameText(QStringLiteral("TCON"), QStringLiteral("(%1)").arg(m_bytGenre) + v);
@@ -362,23 +353,22 @@ void cMP3ID3v2::reset()
     m_bytGenre = 255;
 }
 
-bool cMP3ID3v2::setMP3File(const QString& path)
+Result<> cMP3ID3v2::setMP3File(const QString& path)
 {
     m_sFile = path;
     return ReadID3v2Tag();
 }
 
-bool cMP3ID3v2::ReadID3v2Tag()
+Result<> cMP3ID3v2::ReadID3v2Tag()
 {
-    m_err.Clear();
     reset();
     id3::TagFile file;
     if (int err = file.openRead(m_sFile))
-        return raiseOpen(err);
+        return openFailure(err);
     if (file.size() == 0)
-        return raise(VbErr::kInvalidArgument);
+        return runtimeFailure(kInvalidArgument);
     readFromSource(file);
-    return true;
+    return {};
 }
 
 void cMP3ID3v2::readFromSource(const id3::ByteSource& src)
@@ -528,24 +518,23 @@ void cMP3ID3v2::applyGenreRule(const QString& t)
 
 // ---- writing ----------------------------------------------------------------------------------
 
-bool cMP3ID3v2::Update()
+Result<> cMP3ID3v2::Update()
 {
     return WriteID3v2Tag();
 }
 
-bool cMP3ID3v2::buildImage(QByteArray& image)
+Result<QByteArray> cMP3ID3v2::buildImage() const
 {
-    m_err.Clear();
     if (!m_bListsExist)
-        return raise(VbErr::kObjectNotSet);
+        return runtimeFailure(kObjectNotSet);
     if (m_bCutFrame)
-        return raiseNotWritten(
+        return notWritten(
             QStringLiteral("its ID3v2 tag holds a damaged frame that would be lost."));
     if (!m_unmappedV22.isEmpty())
-        return raiseNotWritten(QStringLiteral("its ID3v2.2 frames ") +
-                               m_unmappedV22.join(QStringLiteral(", ")) +
-                               QStringLiteral(" have no version 2.3 form."));
-    image = QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
+        return notWritten(QStringLiteral("its ID3v2.2 frames ") +
+                          m_unmappedV22.join(QStringLiteral(", ")) +
+                          QStringLiteral(" have no version 2.3 form."));
+    QByteArray image("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
     const bool hasYear = indexOf(QStringLiteral("TYER")) >= 0;
     const bool hasOrigYear = indexOf(QStringLiteral("TORY")) >= 0;
     QList<std::pair<QString, QString>> dateFrames;
@@ -562,7 +551,7 @@ bool cMP3ID3v2::buildImage(QByteArray& image)
         if (frame.id.contains(QLatin1String("ID3")))
             continue;
         if (frame.id.size() < 4)
-            return raise(VbErr::kInvalidArgument);
+            return runtimeFailure(kInvalidArgument);
         for (const Instance& inst : frame.instances) {
             QString id = frame.id.left(4);
             QByteArray body;
@@ -570,7 +559,7 @@ bool cMP3ID3v2::buildImage(QByteArray& image)
             if (!inst.fromFile) {
                 // A counter given as a text that is no number cannot be written truthfully.
                 if (id == QLatin1String("PCNT") && !id3::playCounterNumber(inst.text))
-                    return raise(VbErr::kInvalidArgument);
+                    return runtimeFailure(kInvalidArgument);
                 body = id3::renderFrameBody(id, inst.text);
             } else if (inst.sourceVersion == 4 &&
                        (id == QLatin1String("TDRC") || id == QLatin1String("TDOR"))) {
@@ -614,34 +603,34 @@ bool cMP3ID3v2::buildImage(QByteArray& image)
     // Bytes of the old tag that hold no frame we could read stay after the frames, as they were.
     image += m_oldRest;
     image += QByteArray(4, '\0');
-    return true;
+    return image;
 }
 
-bool cMP3ID3v2::WriteID3v2Tag()
+Result<> cMP3ID3v2::WriteID3v2Tag()
 {
-    QByteArray image;
-    if (!buildImage(image))
-        return false;
+    const Result<QByteArray> built = buildImage();
+    if (!built)
+        return built.failure();
+    QByteArray image = built.value();
     const int64_t L = image.size();
 
     id3::TagFile file;
     if (int err = file.openReadWrite(m_sFile))
-        return raiseOpen(err);
+        return openFailure(err);
     const int64_t len = file.size();
     if (len == 0)
-        return raise(VbErr::kInvalidArgument);
+        return runtimeFailure(kInvalidArgument);
 
     // Only a sound header at the very start is this file's tag: a tag image written anywhere else
     // would land on audio.
     id3::Id3v2Header old;
     const bool hasTag = id3::readId3v2Header(file, 0, old);
     if (hasTag && old.totalSize() > len)
-        return raiseNotWritten(
-            QStringLiteral("its ID3v2 tag claims more bytes than the file holds."));
+        return notWritten(QStringLiteral("its ID3v2 tag claims more bytes than the file holds."));
     if (hasTag && (old.version < 2 || old.version > 4 || (old.version == 2 && (old.flags & 0x40))))
-        return raiseNotWritten(QStringLiteral("its ID3v2 tag is of a kind that cannot be read."));
+        return notWritten(QStringLiteral("its ID3v2 tag is of a kind that cannot be read."));
     if (!id3::isMpegAudio(file))
-        return raiseNotMP3();
+        return notMP3();
 
     // A new tag takes the next multiple of 2048 above its image, header included; a grown one
     // that many bytes after its header; one that still fits keeps the old tag's room.
@@ -654,20 +643,20 @@ bool cMP3ID3v2::WriteID3v2Tag()
         sizeField = L < old.size ? keepFrom - 10 : room;
     }
     if (sizeField > 0x0FFFFFFF)
-        return raise(VbErr::kInvalidArgument); // beyond what a tag size can say
+        return runtimeFailure(kInvalidArgument); // beyond what a tag size can say
     image.replace(6, 4, syncsafeBytes(uint32_t(sizeField)));
     if (hasTag && L < old.size) {
         // It fits: only the tag's own bytes change, in the file itself (same inode, links kept,
         // no room needed in the folder).
         image += QByteArray(qsizetype(sizeField + 10 - L), '\0');
         if (int err = id3::writeInPlace(file, 0, image))
-            return raiseSystem(err);
-        return true;
+            return SystemFailure(err, source());
+        return {};
     }
     const QList<id3::FilePiece> pieces = {id3::FilePiece::data(image),
                                           id3::FilePiece::zeros(sizeField + 10 - L),
                                           id3::FilePiece::range(keepFrom, len - keepFrom)};
     if (int err = id3::replaceFileContent(m_sFile, file, pieces))
-        return raiseSystem(err);
-    return true;
+        return SystemFailure(err, source());
+    return {};
 }

@@ -6,7 +6,7 @@
 // unchanged, so pictures, private frames, counters and UTF-16 texts survive an edit of another
 // field. Only instances made by a setter or AddTag are built from their text.
 
-#include "core/VbErr.h"
+#include "core/Result.h"
 
 #include <QByteArray>
 #include <QList>
@@ -29,69 +29,67 @@ public:
     bool HasID3v2Tag() const { return m_lTagStart > 0; }
     uint8_t ID3v2TagVersion() const { return m_bytVersion; }
 
-    // Frame lists. A failing member returns false / 0 / "" and fills Err().
-    int32_t FrameCount();
-    QString Frame(int32_t index);
-    bool RemoveFrame(const QString& frameId);
+    // Frame lists. A member fails when no file was read (or set) yet, or on a bad ID or index.
+    Result<int32_t> FrameCount() const;
+    Result<QString> Frame(int32_t index) const;
+    Result<> RemoveFrame(const QString& frameId);
     int32_t TagsInFrame(const QString& frameId) const;
-    bool AddTag(const QString& frameId, const QString& text);
-    bool RemoveTag(const QString& frameId, int32_t instance);
+    Result<> AddTag(const QString& frameId, const QString& text);
+    Result<> RemoveTag(const QString& frameId, int32_t instance);
     // Adds one instance whose body is given as it goes into the file (a picture, other binary
     // frames); it is written as it stands.
-    bool AddFrameData(const QString& frameId, const QByteArray& body);
+    Result<> AddFrameData(const QString& frameId, const QByteArray& body);
     // The text of one instance in the lists' text form ("" when absent).
     QString FrameText(const QString& frameId, int32_t instance) const;
 
     QString ArtistURL() const { return m_sArtistURL; }
-    bool setArtistURL(const QString& v);
+    Result<> setArtistURL(const QString& v);
     QString BuyURL() const { return m_sBuyURL; }
-    bool setBuyURL(const QString& v);
+    Result<> setBuyURL(const QString& v);
     QString AudioURL() const { return m_sAudioURL; }
-    bool setAudioURL(const QString& v);
+    Result<> setAudioURL(const QString& v);
     QString Copyright() const { return m_sCopyright; }
-    bool setCopyright(const QString& v);
+    Result<> setCopyright(const QString& v);
     QString Composer() const { return m_sComposer; }
-    bool setComposer(const QString& v);
+    Result<> setComposer(const QString& v);
     QString OriginalArtist() const { return m_sOriginalArtist; }
-    bool setOriginalArtist(const QString& v);
+    Result<> setOriginalArtist(const QString& v);
     QString LinkTo() const { return m_sLinkTo; }
-    bool setLinkTo(const QString& v);
+    Result<> setLinkTo(const QString& v);
     QString PlayCounter() const { return m_sPlayCounter; }
-    bool setPlayCounter(const QString& v);
+    Result<> setPlayCounter(const QString& v);
     QString EncodedBy() const { return m_sEncodedBy; }
-    bool setEncodedBy(const QString& v);
+    Result<> setEncodedBy(const QString& v);
     QString Title() const { return m_sTitle; }
-    bool setTitle(const QString& v);
+    Result<> setTitle(const QString& v);
     QString Artist() const { return m_sArtist; }
-    bool setArtist(const QString& v);
+    Result<> setArtist(const QString& v);
     QString Album() const { return m_sAlbum; }
-    bool setAlbum(const QString& v);
+    Result<> setAlbum(const QString& v);
     QString Year() const { return m_sYear; }
-    bool setYear(const QString& v);
+    Result<> setYear(const QString& v);
     QString Comment() const { return m_sComment; }
-    bool setComment(const QString& v);
+    Result<> setComment(const QString& v);
     QString Lyrics() const { return m_sLyrics; }
-    bool setLyrics(const QString& v);
+    Result<> setLyrics(const QString& v);
     uint8_t Genre() const { return m_bytGenre; }
-    bool setGenre(uint8_t v);
+    Result<> setGenre(uint8_t v);
     QString OtherGenreName() const { return m_sOtherGenreName; }
-    bool setOtherGenreName(const QString& v);
+    Result<> setOtherGenreName(const QString& v);
     QString Track() const { return m_sTrack; }
-    bool setTrack(const QString& v);
+    Result<> setTrack(const QString& v);
 
     QString GenreName(uint8_t genre) const;
 
     QString MP3File() const { return m_sFile; }
-    bool setMP3File(const QString& path);
+    Result<> setMP3File(const QString& path);
     uint8_t TagVersion() const { return m_bytVersion; }
-    bool Update();
-
-    const VbErr& Err() const { return m_err; }
+    Result<> Update();
 
     // The read over bytes already in memory (used by the fuzz target and the tests).
     void readFromSource(const id3::ByteSource& source);
-    // The tag image Update writes (its size field still zero); false with Err() on a bad ID.
-    bool buildImage(QByteArray& image);
+    // The tag image Update writes (its size field still zero); fails on a bad ID.
+    Result<QByteArray> buildImage() const;
 
 private:
     struct Instance {
@@ -107,24 +105,27 @@ private:
     };
 
     void reset();
-    bool ReadID3v2Tag();
+    Result<> ReadID3v2Tag();
     void StoreFrame(const QString& frameId, const Instance& instance);
-    bool WriteID3v2Tag();
+    Result<> WriteID3v2Tag();
     static QString StripFrameNulls(const QString& text);
     static void PutLongBE(QByteArray& buffer, qsizetype position, uint32_t value);
     void applyGenreRule(const QString& text);
-    bool setFrameText(const QString& frameId, const QString& text);
+    Result<> setFrameText(const QString& frameId, const QString& text);
     int indexOf(const QString& frameId) const;
     static QString instanceText(const Instance& instance);
     // The language code of the frame's first instance that has a valid one, else "eng".
     QString languageOf(const QString& frameId) const;
     // The frame's data with compression and the v2.3 extras undone ("" when encrypted).
     static QByteArray frameData(const Instance& instance);
-    bool raise(int32_t runtimeNumber);
-    bool raiseSystem(int errnoValue);
-    bool raiseNotWritten(const QString& why);
-    bool raiseOpen(int err);
-    bool raiseNotMP3();
+    // The run-time errors the class raises itself.
+    static constexpr int32_t kInvalidArgument = 5;
+    static constexpr int32_t kSubscriptOutOfRange = 9;
+    static constexpr int32_t kObjectNotSet = 91;
+    static Failure runtimeFailure(int32_t number);
+    Failure notWritten(const QString& why) const;
+    Failure openFailure(int err) const;
+    Failure notMP3() const;
 
     QString m_sFile;
     int64_t m_lTagStart = 0;
@@ -142,5 +143,4 @@ private:
     QString m_sEncodedBy, m_sOtherGenreName, m_sLinkTo, m_sOriginalArtist, m_sComposer;
     QString m_sCopyright, m_sAudioURL, m_sBuyURL, m_sArtistURL, m_sLyrics;
     uint8_t m_bytGenre = 0;
-    VbErr m_err;
 };

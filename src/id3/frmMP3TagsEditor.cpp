@@ -401,7 +401,7 @@ void frmMP3TagsEditor::LoadTagsFromFile(const QString& path)
     }
 }
 
-bool frmMP3TagsEditor::applyV1(int genreNumber, VbErr& err, VbErr& notWritten)
+Result<bool> frmMP3TagsEditor::applyV1(int genreNumber)
 {
     cMP3ID3v1& v1 = *m_cID3v1;
     v1.setArtist(txtArtist->text());
@@ -414,23 +414,19 @@ bool frmMP3TagsEditor::applyV1(int genreNumber, VbErr& err, VbErr& notWritten)
     if (const uint8_t track = cMP3ID3v1::TrackFromText(txtTrackNum->text()))
         v1.setTrack(track);
     v1.setGenre(uint8_t(genreNumber));
-    if (!v1.Update()) {
-        err = v1.Err();
-        return false;
-    }
+    if (Result<> updated = v1.Update(); !updated)
+        return updated.failure();
     const qint64 size = QFileInfo(v1.MP3File()).size();
-    if (size > 0 && size <= 128)
-        notWritten = cMP3ID3v1::notValidMP3(v1.MP3File());
-    return true;
+    return !(size > 0 && size <= 128);
 }
 
-bool frmMP3TagsEditor::applyV2(int genreNumber, bool genreMatched, VbErr& err)
+Result<> frmMP3TagsEditor::applyV2(int genreNumber, bool genreMatched)
 {
     cMP3ID3v2& v2 = *m_cID3v2;
-    bool ok = true;
+    Result<> ok;
     // Only what the user changed is set: an untouched field keeps its frames exactly as they
     // are, and a field emptied by the user loses its frame instead of getting an empty one.
-    using Setter = bool (cMP3ID3v2::*)(const QString&);
+    using Setter = Result<> (cMP3ID3v2::*)(const QString&);
     auto field = [&](const QString& now, const QString& shown, Setter setter, const char* frameId) {
         if (!ok || now == shown)
             return;
@@ -455,7 +451,9 @@ bool frmMP3TagsEditor::applyV2(int genreNumber, bool genreMatched, VbErr& err)
     const QString genre = cboGenre->currentText();
     if (ok && genre != s.genre) {
         if (genreMatched) {
-            ok = v2.setGenre(uint8_t(genreNumber)) && v2.setOtherGenreName(genre);
+            ok = v2.setGenre(uint8_t(genreNumber));
+            if (ok)
+                ok = v2.setOtherGenreName(genre);
         } else {
             if (v2.TagsInFrame(QStringLiteral("TCON")) > 0)
                 v2.RemoveFrame(QStringLiteral("TCON"));
@@ -472,10 +470,8 @@ bool frmMP3TagsEditor::applyV2(int genreNumber, bool genreMatched, VbErr& err)
     field(txtLyric->toPlainText(), s.lyrics, &cMP3ID3v2::setLyrics, "USLT");
     if (ok)
         ok = v2.Update();
-    if (!ok) {
-        err = v2.Err();
-        return false;
-    }
+    if (!ok)
+        return ok;
     // What the tag now holds is what the boxes show.
     m_v2Shown = {txtArtist->text(),
                  txtTitle->text(),
@@ -489,7 +485,7 @@ bool frmMP3TagsEditor::applyV2(int genreNumber, bool genreMatched, VbErr& err)
                  txtEncodedBy->text(),
                  txtURL->text(),
                  cboGenre->currentText()};
-    return true;
+    return {};
 }
 
 void frmMP3TagsEditor::cmdApply_Click()
@@ -517,19 +513,23 @@ void frmMP3TagsEditor::cmdApply_Click()
         cboGenre->setEditText(m_bID3v2 ? typed : QString());
     }
 
-    VbErr err;
-    VbErr v1NotWritten;
-    bool ok = !m_bID3v1 || applyV1(genreNumber, err, v1NotWritten);
-    if (ok && m_bID3v2)
-        ok = applyV2(genreNumber, matched, err);
-    // The ID3v2 tag is written all the same; "Done." would claim an ID3v1 tag the file lacks.
-    if (ok && v1NotWritten.Number != 0) {
-        err = v1NotWritten;
-        ok = false;
+    Result<> applied;
+    bool v1Written = true;
+    if (m_bID3v1) {
+        const Result<bool> v1 = applyV1(genreNumber);
+        if (v1)
+            v1Written = v1.value();
+        else
+            applied = v1.failure();
     }
-    if (!ok) {
-        platform::MsgBox(err.Description + QLatin1Char('(') + QString::number(err.Number) +
-                             QLatin1Char(')'),
+    if (applied && m_bID3v2)
+        applied = applyV2(genreNumber, matched);
+    // The ID3v2 tag is written all the same; "Done." would claim an ID3v1 tag the file lacks.
+    if (applied && !v1Written)
+        applied = cMP3ID3v1::notValidMP3(m_cID3v1->MP3File());
+    if (!applied) {
+        const Failure& f = applied.failure();
+        platform::MsgBox(f.text + QLatin1Char('(') + QString::number(f.code) + QLatin1Char(')'),
                          platform::vbInformation, QString(), this);
         return;
     }

@@ -2,6 +2,7 @@
 // The MP3 tag editor: one file, its ID3v1 and/or ID3v2 tag on three pages, written by Apply.
 // A modeless window of its own; only one exists at a time (g_frmMP3TagsEditor).
 
+#include "core/Result.h"
 #include "id3/cMP3ID3v1.h"
 #include "id3/cMP3ID3v2.h"
 
@@ -63,10 +64,10 @@ private:
     void Form_Load();
     void buildControls();
     void LoadTagsFromFile(const QString& path);
-    // False with `err` when the write fails. A file too short for an ID3v1 tag takes none without
-    // an error from the class; `notWritten` then tells why, for the user.
-    bool applyV1(int genreNumber, VbErr& err, VbErr& notWritten);
-    bool applyV2(int genreNumber, bool genreMatched, VbErr& err);
+    // Whether the ID3v1 tag was written: a file too short for one takes none without an error
+    // from the class, and the user is told after the ID3v2 tag is written.
+    Result<bool> applyV1(int genreNumber);
+    Result<> applyV2(int genreNumber, bool genreMatched);
     QString v2GenreText() const;
 
     std::unique_ptr<cMP3ID3v1> m_cID3v1;

@@ -44,15 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tag.readFromSource(src);
     touch(tag.Title() + tag.Artist() + tag.Album() + tag.Year() + tag.Comment() + tag.Lyrics() +
           tag.LinkTo() + tag.OtherGenreName() + tag.PlayCounter() + tag.Track());
-    for (int32_t i = 1; i <= tag.FrameCount(); ++i) {
-        const QString id = tag.Frame(i);
+    // The read made the lists, so the count and every index in it are there.
+    const int32_t frames = tag.FrameCount().value();
+    for (int32_t i = 1; i <= frames; ++i) {
+        const QString id = tag.Frame(i).value();
         for (int32_t k = 1; k <= tag.TagsInFrame(id); ++k)
             touch(tag.FrameText(id, k));
     }
 
-    QByteArray image;
-    if (!tag.buildImage(image))
+    const Result<QByteArray> built = tag.buildImage();
+    if (!built)
         return 0;
+    QByteArray image = built.value();
     const uint32_t n = uint32_t(image.size() - 10);
     image[6] = char((n >> 21) & 0x7F);
     image[7] = char((n >> 14) & 0x7F);
@@ -74,9 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     cMP3ID3v2 second;
     second.readFromSource(again);
-    QByteArray image2;
-    if (!second.buildImage(image2))
+    const Result<QByteArray> rebuilt = second.buildImage();
+    if (!rebuilt)
         __builtin_trap();
+    QByteArray image2 = rebuilt.value();
     image2.replace(6, 4, image.mid(6, 4));
     if (image2 != image)
         __builtin_trap(); // what we write does not read back as itself

@@ -2,6 +2,8 @@
 // Building blocks of the tag tests: fake MP3 audio, hand-made tag bytes, files, the independent
 // tools (mutagen, id3v2) and a way to act as an unprivileged user when the tests run as root.
 
+#include "core/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 
 namespace id3test {
 
@@ -40,5 +43,16 @@ QString run(const QString& program, const QStringList& args, int* status = nullp
 // Runs fn with the effective user "nobody" when the process is root, so that file permissions
 // apply; otherwise runs it as is.
 void asUnprivileged(const std::function<void()>& fn);
+
+// The failure's code, 0 when the call succeeded.
+template <class T> int32_t codeOf(const Result<T>& r)
+{
+    return r ? 0 : r.failure().code;
+}
+// The failure's text, for a message on a call expected to succeed.
+template <class T> std::string whyNot(const Result<T>& r)
+{
+    return r ? std::string() : r.failure().text.toStdString();
+}
 
 } // namespace id3test

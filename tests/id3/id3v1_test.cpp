@@ -199,21 +199,24 @@ TEST_F(Id3v1, Errors)
     // An empty file cannot take a tag.
     writeFile(path(), QByteArray());
     ASSERT_TRUE(v1.setMP3File(path()));
-    EXPECT_FALSE(v1.Update());
-    EXPECT_EQ(v1.Err().Number, -2147217407);
-    EXPECT_EQ(v1.Err().Description, path() + QStringLiteral(" is not a valid MP3 file."));
-    EXPECT_TRUE(v1.Err().Source.endsWith(QStringLiteral(".cMP3ID3v1")));
+    Result<> written = v1.Update();
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.failure().code, -2147217407);
+    EXPECT_EQ(written.failure().text, path() + QStringLiteral(" is not a valid MP3 file."));
+    EXPECT_TRUE(written.failure().source.endsWith(QStringLiteral(".cMP3ID3v1")));
     EXPECT_EQ(QFileInfo(path()).size(), 0);
 
     // A missing file: the open's error, and no empty file left behind.
     const QString gone = path(QStringLiteral("gone.mp3"));
-    EXPECT_FALSE(v1.setMP3File(gone));
-    EXPECT_EQ(v1.Err().Number, ENOENT);
+    const Result<> read = v1.setMP3File(gone);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.failure().code, ENOENT);
     EXPECT_FALSE(v1.HasID3v1Tag());
     EXPECT_EQ(v1.Genre(), 255);
     EXPECT_EQ(v1.MP3File(), gone);
-    EXPECT_FALSE(v1.Update());
-    EXPECT_EQ(v1.Err().Number, ENOENT);
+    written = v1.Update();
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.failure().code, ENOENT);
     EXPECT_FALSE(QFileInfo::exists(gone));
 }
 
@@ -230,8 +233,10 @@ TEST_F(Id3v1, FailedWritesLeaveTheFileAsItWas)
 
     // A read-only file.
     QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::ReadOther);
-    asUnprivileged([&] { EXPECT_FALSE(v1.Update()); });
-    EXPECT_EQ(v1.Err().Number, EACCES);
+    Result<> written;
+    asUnprivileged([&] { written = v1.Update(); });
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.failure().code, EACCES);
     EXPECT_EQ(readFile(path()), before);
 
     // A disk that fails part way through the write of the tag, at several points.
@@ -239,9 +244,10 @@ TEST_F(Id3v1, FailedWritesLeaveTheFileAsItWas)
     for (int64_t n : {0, 1, 1000, 2100}) {
         {
             testsupport::DiskLimit full(n);
-            EXPECT_FALSE(v1.Update()) << n;
+            written = v1.Update();
         }
-        EXPECT_EQ(v1.Err().Number, EFBIG);
+        ASSERT_FALSE(written) << n;
+        EXPECT_EQ(written.failure().code, EFBIG);
         EXPECT_EQ(readFile(path()), before) << n;
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);

@@ -29,8 +29,9 @@ protected:
     QStringList ids()
     {
         QStringList out;
-        for (int i = 1; i <= v2.FrameCount(); ++i)
-            out << v2.Frame(i);
+        const int count = v2.FrameCount().value();
+        for (int i = 1; i <= count; ++i)
+            out << v2.Frame(i).value();
         return out;
     }
 };
@@ -38,17 +39,13 @@ protected:
 TEST(Id3v2NotSet, MembersBeforeTheFirstFile)
 {
     cMP3ID3v2 v2;
-    EXPECT_EQ(v2.FrameCount(), 0);
-    EXPECT_EQ(v2.Err().Number, 91);
-    EXPECT_FALSE(v2.AddTag(QStringLiteral("TIT2"), QStringLiteral("x")));
-    EXPECT_EQ(v2.Err().Number, 91);
-    EXPECT_FALSE(v2.setTitle(QStringLiteral("t")));
-    EXPECT_EQ(v2.Err().Number, 91);
+    EXPECT_EQ(codeOf(v2.FrameCount()), 91);
+    EXPECT_EQ(codeOf(v2.AddTag(QStringLiteral("TIT2"), QStringLiteral("x"))), 91);
+    EXPECT_EQ(codeOf(v2.setTitle(QStringLiteral("t"))), 91);
     EXPECT_EQ(v2.Title(), QStringLiteral("t")); // the value is stored all the same
     EXPECT_FALSE(v2.RemoveFrame(QStringLiteral("TIT2")));
     EXPECT_FALSE(v2.RemoveTag(QStringLiteral("TIT2"), 1));
-    EXPECT_FALSE(v2.Update());
-    EXPECT_EQ(v2.Err().Number, 91);
+    EXPECT_EQ(codeOf(v2.Update()), 91);
     EXPECT_EQ(v2.TagsInFrame(QStringLiteral("TIT2")), 0);
     EXPECT_EQ(v2.Genre(), 0);
     EXPECT_EQ(v2.ID3v2TagVersion(), 0);
@@ -66,7 +63,7 @@ TEST_F(Id3v2Lists, SetterLeavesOneInstanceAtTheEnd)
 TEST_F(Id3v2Lists, FrameTextsOfTheSetters)
 {
     const struct {
-        std::function<bool(cMP3ID3v2&)> set;
+        std::function<Result<>(cMP3ID3v2&)> set;
         const char* id;
         QString text;
     } cases[] = {
@@ -127,15 +124,13 @@ TEST_F(Id3v2Lists, AddRemoveAndRenumber)
     EXPECT_EQ(v2.FrameText(C, 2), QStringLiteral("C"));
     EXPECT_EQ(v2.TagsInFrame(QStringLiteral("TIT2")), 2); // others untouched
 
-    EXPECT_FALSE(v2.RemoveTag(C, 3));
-    EXPECT_EQ(v2.Err().Number, 5);
-    EXPECT_FALSE(v2.RemoveFrame(QStringLiteral("ZZZZ")));
-    EXPECT_EQ(v2.Err().Number, 5);
-    EXPECT_TRUE(v2.Err().Source.endsWith(QStringLiteral(".cMP3ID3v2")));
-    EXPECT_EQ(v2.Frame(0), QString());
-    EXPECT_EQ(v2.Err().Number, 9);
-    v2.Frame(v2.FrameCount() + 1);
-    EXPECT_EQ(v2.Err().Number, 9);
+    EXPECT_EQ(codeOf(v2.RemoveTag(C, 3)), 5);
+    const Result<> removed = v2.RemoveFrame(QStringLiteral("ZZZZ"));
+    ASSERT_FALSE(removed);
+    EXPECT_EQ(removed.failure().code, 5);
+    EXPECT_TRUE(removed.failure().source.endsWith(QStringLiteral(".cMP3ID3v2")));
+    EXPECT_EQ(codeOf(v2.Frame(0)), 9);
+    EXPECT_EQ(codeOf(v2.Frame(v2.FrameCount().value() + 1)), 9);
 
     ASSERT_TRUE(v2.RemoveTag(QStringLiteral("talb"), 1)); // the only one: the frame goes
     EXPECT_FALSE(ids().contains(QStringLiteral("TALB")));

@@ -26,7 +26,8 @@ protected:
     void load(const QByteArray& bytes)
     {
         writeFile(file, bytes);
-        ASSERT_TRUE(v2.setMP3File(file)) << v2.Err().Description.toStdString();
+        const Result<> read = v2.setMP3File(file);
+        ASSERT_TRUE(read) << whyNot(read);
     }
 };
 
@@ -50,7 +51,7 @@ TEST_F(Id3v2Read, SearchFindsTheTagInTheFirstWindows)
     load(fakeAudio(100));
     EXPECT_FALSE(v2.HasID3v2Tag());
     EXPECT_EQ(v2.ID3v2TagVersion(), 0);
-    EXPECT_EQ(v2.FrameCount(), 0);
+    EXPECT_EQ(v2.FrameCount().value(), 0);
 }
 
 TEST_F(Id3v2Read, RepeatedFramesCommentsAndLists)
@@ -61,9 +62,9 @@ TEST_F(Id3v2Read, RepeatedFramesCommentsAndLists)
                  frame23("COMM", QByteArray("\0\0nt\0b", 6)),
              10) +
          fakeAudio(500));
-    EXPECT_EQ(v2.FrameCount(), 2);
-    EXPECT_EQ(v2.Frame(1), QStringLiteral("TIT2"));
-    EXPECT_EQ(v2.Frame(2), QStringLiteral("COMM"));
+    EXPECT_EQ(v2.FrameCount().value(), 2);
+    EXPECT_EQ(v2.Frame(1).value(), QStringLiteral("TIT2"));
+    EXPECT_EQ(v2.Frame(2).value(), QStringLiteral("COMM"));
     EXPECT_EQ(v2.TagsInFrame(QStringLiteral("tit2")), 2);
     EXPECT_EQ(v2.FrameText(QStringLiteral("TIT2"), 1), QStringLiteral("A"));
     EXPECT_EQ(v2.FrameText(QStringLiteral("TIT2"), 2), QStringLiteral("B"));
@@ -136,7 +137,7 @@ TEST_F(Id3v2Read, OlderAndNewerVersions)
     EXPECT_EQ(v2.TagsInFrame(QStringLiteral("TALB")), 1);
     EXPECT_EQ(v2.TagsInFrame(QStringLiteral("TPE2")), 1);
     EXPECT_EQ(v2.TagsInFrame(QStringLiteral("APIC")), 1);
-    EXPECT_EQ(v2.FrameCount(), 4);
+    EXPECT_EQ(v2.FrameCount().value(), 4);
     EXPECT_EQ(v2.ID3v2TagVersion(), 2);
 
     // v2.4: syncsafe frame sizes (200 bytes: 00 00 01 48), multiple values, the year in TDRC.
@@ -155,7 +156,7 @@ TEST_F(Id3v2Read, OlderAndNewerVersions)
     load(QByteArray("ID3\x05\x00\x00\x00\x00\x00\x10", 10) + frame23("TIT2", latin("x")));
     EXPECT_TRUE(v2.HasID3v2Tag());
     EXPECT_EQ(v2.ID3v2TagVersion(), 5);
-    EXPECT_EQ(v2.FrameCount(), 0);
+    EXPECT_EQ(v2.FrameCount().value(), 0);
 }
 
 TEST_F(Id3v2Read, UnsynchronisationExtendedHeaderAndFooter)
@@ -178,7 +179,7 @@ TEST_F(Id3v2Read, UnsynchronisationExtendedHeaderAndFooter)
 
     // v2.3 extended header (10 bytes, size 6).
     load(tag(3, QByteArray("\0\0\0\6\0\0\0\0\0\0", 10) + frame23("TIT2", latin("ext")), 0, 0x40));
-    EXPECT_EQ(v2.Frame(1), QStringLiteral("TIT2"));
+    EXPECT_EQ(v2.Frame(1).value(), QStringLiteral("TIT2"));
     EXPECT_EQ(v2.Title(), QStringLiteral("ext"));
 
     // v2.4 extended header (syncsafe size counting itself), unsynchronised frame with a
@@ -216,7 +217,7 @@ TEST_F(Id3v2Read, DamagedTagsEndTheParseWithWhatWasRead)
     for (const auto& c : cases) {
         load(c.bytes);
         EXPECT_TRUE(v2.HasID3v2Tag()) << c.what;
-        EXPECT_EQ(v2.FrameCount(), c.frames) << c.what;
+        EXPECT_EQ(v2.FrameCount().value(), c.frames) << c.what;
         if (c.frames) {
             EXPECT_EQ(v2.Title(), QStringLiteral("ok")) << c.what;
         }
@@ -233,19 +234,19 @@ TEST_F(Id3v2Read, EachReadStartsFromNothing)
     EXPECT_EQ(v2.Lyrics(), QString());
     EXPECT_EQ(v2.Title(), QString());
     EXPECT_EQ(v2.Genre(), 255);
-    EXPECT_EQ(v2.FrameCount(), 1);
+    EXPECT_EQ(v2.FrameCount().value(), 1);
 
     // A file that cannot be opened: the open's error, the state emptied.
-    EXPECT_FALSE(v2.setMP3File(dir.filePath(QStringLiteral("none.mp3"))));
-    EXPECT_EQ(v2.Err().Number, ENOENT);
-    EXPECT_TRUE(v2.Err().Source.endsWith(QStringLiteral(".cMP3ID3v2")));
+    const Result<> read = v2.setMP3File(dir.filePath(QStringLiteral("none.mp3")));
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.failure().code, ENOENT);
+    EXPECT_TRUE(read.failure().source.endsWith(QStringLiteral(".cMP3ID3v2")));
     EXPECT_EQ(v2.Album(), QString());
-    EXPECT_EQ(v2.FrameCount(), 0);
+    EXPECT_EQ(v2.FrameCount().value(), 0);
 
     // An empty file: invalid argument.
     writeFile(file, QByteArray());
-    EXPECT_FALSE(v2.setMP3File(file));
-    EXPECT_EQ(v2.Err().Number, 5);
+    EXPECT_EQ(codeOf(v2.setMP3File(file)), 5);
 }
 
 TEST_F(Id3v2Read, TagsWrittenByOtherTools)

@@ -120,10 +120,11 @@ TEST_F(Id3v2Rewrite, UntouchedUpdateKeepsEveryFrame)
         writeFile(file, c.tag + audio);
         cMP3ID3v2 v2;
         ASSERT_TRUE(v2.setMP3File(file)) << c.what;
-        EXPECT_EQ(v2.FrameCount(), c.frames) << c.what;
+        EXPECT_EQ(v2.FrameCount().value(), c.frames) << c.what;
         EXPECT_EQ(v2.Title(), QString::fromLatin1(c.title)) << c.what;
         EXPECT_EQ(v2.Artist(), QString::fromLatin1(c.artist)) << c.what;
-        ASSERT_TRUE(v2.Update()) << c.what << ": " << v2.Err().Description.toStdString();
+        const Result<> written = v2.Update();
+        ASSERT_TRUE(written) << c.what << ": " << whyNot(written);
         const QByteArray after = readFile(file);
         EXPECT_TRUE(after.endsWith(audio)) << c.what;
         EXPECT_EQ(mutagenListing(file), QStringLiteral("(2, 3, 0)\n") + c.mutagenAfter) << c.what;
@@ -200,17 +201,17 @@ TEST_F(Id3v2Rewrite, WritesThatWouldLoseBytesAreRefused)
         cMP3ID3v2 v2;
         v2.setMP3File(file);
         ASSERT_TRUE(v2.setAlbum(QStringLiteral("edited")));
-        EXPECT_FALSE(v2.Update()) << c.what;
-        EXPECT_EQ(v2.Err().Number, c.number) << c.what;
-        EXPECT_TRUE(v2.Err().Description.contains(QLatin1String(c.named)))
-            << c.what << ": " << v2.Err().Description.toStdString();
+        const Result<> written = v2.Update();
+        ASSERT_FALSE(written) << c.what;
+        EXPECT_EQ(written.failure().code, c.number) << c.what;
+        EXPECT_TRUE(written.failure().text.contains(QLatin1String(c.named)))
+            << c.what << ": " << whyNot(written);
         EXPECT_EQ(readFile(file), c.bytes) << c.what;
         if (c.number == cMP3ID3v2::kNotValidMP3) {
             cMP3ID3v1 v1;
             ASSERT_TRUE(v1.setMP3File(file));
             v1.setTitle(QStringLiteral("edited"));
-            EXPECT_FALSE(v1.Update()) << c.what;
-            EXPECT_EQ(v1.Err().Number, cMP3ID3v1::kNotValidMP3) << c.what;
+            EXPECT_EQ(codeOf(v1.Update()), cMP3ID3v1::kNotValidMP3) << c.what;
             EXPECT_EQ(readFile(file), c.bytes) << c.what;
         }
     }
@@ -255,17 +256,18 @@ TEST_F(Id3v2Rewrite, JunkBeforeTheFirstFrameIsPassedOverAsADecoderDoes)
         cMP3ID3v2 v2;
         ASSERT_TRUE(v2.setMP3File(file)) << c.what;
         ASSERT_TRUE(v2.setAlbum(QStringLiteral("edited")));
-        EXPECT_EQ(v2.Update(), c.taken) << c.what;
+        const Result<> v2Written = v2.Update();
+        EXPECT_EQ(v2Written.ok(), c.taken) << c.what;
         cMP3ID3v1 v1;
         ASSERT_TRUE(v1.setMP3File(file)) << c.what;
         v1.setAlbum(QStringLiteral("edited"));
         // (A file of no more than a tag's 128 bytes is passed over by the ID3v1 class itself.)
         if (c.bytes.size() > 128) {
-            EXPECT_EQ(v1.Update(), c.taken) << c.what;
+            EXPECT_EQ(v1.Update().ok(), c.taken) << c.what;
         }
         const QByteArray after = readFile(file);
         if (!c.taken) {
-            EXPECT_EQ(v2.Err().Number, cMP3ID3v2::kNotValidMP3) << c.what;
+            EXPECT_EQ(codeOf(v2Written), cMP3ID3v2::kNotValidMP3) << c.what;
             EXPECT_EQ(after, c.bytes) << c.what;
             continue;
         }
@@ -292,12 +294,10 @@ TEST_F(Id3v2Rewrite, SomethingOtherThanARegularFileIsNeverOpened)
         EXPECT_FALSE(v2.setMP3File(path));
         EXPECT_FALSE(v2.HasID3v2Tag());
         ASSERT_TRUE(v2.setTitle(QStringLiteral("t")));
-        EXPECT_FALSE(v2.Update());
-        EXPECT_EQ(v2.Err().Number, cMP3ID3v2::kNotValidMP3) << path.toStdString();
+        EXPECT_EQ(codeOf(v2.Update()), cMP3ID3v2::kNotValidMP3) << path.toStdString();
         cMP3ID3v1 v1;
         EXPECT_FALSE(v1.setMP3File(path));
-        EXPECT_FALSE(v1.Update());
-        EXPECT_EQ(v1.Err().Number, cMP3ID3v1::kNotValidMP3) << path.toStdString();
+        EXPECT_EQ(codeOf(v1.Update()), cMP3ID3v1::kNotValidMP3) << path.toStdString();
     }
 }
 
@@ -320,13 +320,16 @@ TEST_F(Id3v2Rewrite, TagsThatFitAreWrittenInPlace)
         cMP3ID3v1 v1;
         ASSERT_TRUE(v1.setMP3File(file));
         v1.setTitle(QStringLiteral("v1 title"));
-        EXPECT_TRUE(v1.Update()) << v1.Err().Description.toStdString(); // added at the end
+        Result<> written = v1.Update();
+        EXPECT_TRUE(written) << whyNot(written); // added at the end
         v1.setArtist(QStringLiteral("v1 artist"));
-        EXPECT_TRUE(v1.Update()) << v1.Err().Description.toStdString(); // over itself
+        written = v1.Update();
+        EXPECT_TRUE(written) << whyNot(written); // over itself
         cMP3ID3v2 v2;
         ASSERT_TRUE(v2.setMP3File(file));
         ASSERT_TRUE(v2.setTitle(QStringLiteral("new title")));
-        EXPECT_TRUE(v2.Update()) << v2.Err().Description.toStdString();
+        written = v2.Update();
+        EXPECT_TRUE(written) << whyNot(written);
     });
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -373,7 +376,8 @@ TEST_F(Id3v2Rewrite, Version23FramesUseOnlyItsEncodings)
         writeFile(file, t + fakeAudio(3000));
         cMP3ID3v2 v2;
         ASSERT_TRUE(v2.setMP3File(file));
-        ASSERT_TRUE(v2.Update()) << v2.Err().Description.toStdString();
+        const Result<> written = v2.Update();
+        ASSERT_TRUE(written) << whyNot(written);
         const QByteArray after = readFile(file);
         id3::MemorySource src(reinterpret_cast<const uint8_t*>(after.constData()),
                               size_t(after.size()));

@@ -42,14 +42,19 @@ protected:
     void open(const QByteArray& bytes)
     {
         writeFile(file, bytes);
-        ASSERT_TRUE(v2.setMP3File(file)) << v2.Err().Description.toStdString();
+        const Result<> read = v2.setMP3File(file);
+        ASSERT_TRUE(read) << whyNot(read);
     }
-    void update() { ASSERT_TRUE(v2.Update()) << v2.Err().Description.toStdString(); }
+    void update()
+    {
+        const Result<> written = v2.Update();
+        ASSERT_TRUE(written) << whyNot(written);
+    }
     // Replaces every frame by one TIT2 whose image is `imageSize` bytes long.
     void imageOf(int imageSize)
     {
-        while (v2.FrameCount() > 0)
-            v2.RemoveFrame(v2.Frame(1));
+        while (v2.FrameCount().value() > 0)
+            v2.RemoveFrame(v2.Frame(1).value());
         ASSERT_TRUE(v2.setTitle(QString(imageSize - 10 - 4 - 11, QLatin1Char('t'))));
     }
 };
@@ -135,8 +140,7 @@ TEST_F(Id3v2Write, FrameIdsAndSizes)
     // An ID of fewer than four characters stops the write before the file is opened.
     const QByteArray before = readFile(file);
     ASSERT_TRUE(v2.AddTag(QStringLiteral("TT"), QStringLiteral("x")));
-    EXPECT_FALSE(v2.Update());
-    EXPECT_EQ(v2.Err().Number, 5);
+    EXPECT_EQ(codeOf(v2.Update()), 5);
     EXPECT_EQ(readFile(file), before);
 }
 
@@ -301,10 +305,11 @@ t.save(sys.argv[1], v2_version=3, v1=0)
     for (const auto& c : cases) {
         open(original);
         ASSERT_EQ(v2.PlayCounter(), QStringLiteral("5"));
-        const bool taken = v2.setPlayCounter(QString::fromLatin1(c.text));
+        const Result<> set = v2.setPlayCounter(QString::fromLatin1(c.text));
+        const bool taken = set.ok();
         EXPECT_EQ(taken, c.count >= 0) << c.text;
         if (!taken) {
-            EXPECT_EQ(v2.Err().Number, 5) << c.text;
+            EXPECT_EQ(set.failure().code, 5) << c.text;
             EXPECT_EQ(v2.PlayCounter(), QStringLiteral("5")) << c.text;
             EXPECT_EQ(v2.TagsInFrame(QStringLiteral("PCNT")), 1) << c.text;
         }
@@ -328,8 +333,7 @@ print(' '.join(str(ID3(f)['PCNT'].count) for f in sys.argv[1:]))
     // A counter instance added as words stops the write rather than becoming a count of 0.
     open(original);
     ASSERT_TRUE(v2.AddTag(QStringLiteral("PCNT"), QStringLiteral("many")));
-    EXPECT_FALSE(v2.Update());
-    EXPECT_EQ(v2.Err().Number, 5);
+    EXPECT_EQ(codeOf(v2.Update()), 5);
     EXPECT_EQ(readFile(file), original);
 }
 
@@ -444,16 +448,18 @@ TEST_F(Id3v2Write, FailedWritesLeaveTheFileAsItWas)
             for (int64_t n : {int64_t(0), int64_t(100), int64_t(500), int64_t(2500), last}) {
                 if (n >= writes)
                     continue;
+                Result<> written;
                 {
                     testsupport::DiskLimit full(n);
-                    EXPECT_FALSE(v2.Update()) << n;
+                    written = v2.Update();
                 }
-                EXPECT_EQ(v2.Err().Number, EFBIG);
+                EXPECT_EQ(codeOf(written), EFBIG) << n;
                 EXPECT_EQ(readFile(file), before) << n;
             }
             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadOther);
-            asUnprivileged([&] { EXPECT_FALSE(v2.Update()); });
-            EXPECT_EQ(v2.Err().Number, EACCES);
+            Result<> written;
+            asUnprivileged([&] { written = v2.Update(); });
+            EXPECT_EQ(codeOf(written), EACCES);
             EXPECT_EQ(readFile(file), before);
             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
@@ -465,8 +471,9 @@ TEST_F(Id3v2Write, FailedWritesLeaveTheFileAsItWas)
                                     QFileDevice::ReadOther | QFileDevice::WriteOther);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                           QFileDevice::ReadOther | QFileDevice::ExeOther);
-    asUnprivileged([&] { EXPECT_FALSE(v2.Update()); });
-    EXPECT_EQ(v2.Err().Number, EACCES);
+    Result<> written;
+    asUnprivileged([&] { written = v2.Update(); });
+    EXPECT_EQ(codeOf(written), EACCES);
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(readFile(file), none);
@@ -474,13 +481,11 @@ TEST_F(Id3v2Write, FailedWritesLeaveTheFileAsItWas)
 
     // A file that has gone: the error, and nothing created.
     QFile::remove(file);
-    EXPECT_FALSE(v2.Update());
-    EXPECT_EQ(v2.Err().Number, ENOENT);
+    EXPECT_EQ(codeOf(v2.Update()), ENOENT);
     EXPECT_FALSE(QFileInfo::exists(file));
     // An empty file.
     writeFile(file, QByteArray());
-    EXPECT_FALSE(v2.Update());
-    EXPECT_EQ(v2.Err().Number, 5);
+    EXPECT_EQ(codeOf(v2.Update()), 5);
     EXPECT_EQ(QFileInfo(file).size(), 0);
 }
 
