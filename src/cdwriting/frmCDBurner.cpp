@@ -9,6 +9,7 @@
 #include "core/FileFunctionsWidgets.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
+#include "jobs/AudioCdJob.h"
 #include "jobs/BatchJobLoop.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/PerUserSettings.h"
@@ -16,6 +17,7 @@
 #include "settings/DialogLook.h"
 #include "settings/Settings.h"
 #include "tooldialogs/EndOfJob.h"
+#include "tooldialogs/ToolJobSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,22 +43,8 @@ frmCDBurner::frmCDBurner(const Shape& shape, QWidget* owner) : frmToolDialog(sha
 {
     cAudioBurner1 = new cAudioBurner(this);
     cAudioBurner1->setObjectName(QStringLiteral("cAudioBurner1"));
-    connect(cAudioBurner1, &cAudioBurner::Progress, this,
-            [this](int16_t percent, int16_t track) { cAudioBurner1_Progress(percent, track); });
-    // The burn runs on the component's worker: "Abort", the tabs and the link stay live.
-    connect(cAudioBurner1, &cAudioBurner::SubProgress, this,
-            [this](int16_t value, int16_t) { prgCurrnet->setValue(value); });
-    connect(cAudioBurner1, &cAudioBurner::ClosingSession, this,
-            [this] { Stage(QStringLiteral("Closing session...")); });
-    connect(cAudioBurner1, &cAudioBurner::ClosingTrack, this,
-            [this](int16_t) { Stage(QStringLiteral("Closing track...")); });
-    connect(cAudioBurner1, &cAudioBurner::CachingTrack, this,
-            [this] { Stage(QStringLiteral("Caching track...")); });
-    connect(cAudioBurner1, &cAudioBurner::WritingTrack, this,
-            [this] { Stage(QStringLiteral("Writing track...")); });
-    connect(cAudioBurner1, &cAudioBurner::Finished, this, [this] { cAudioBurner1_Finished(); });
-    connect(cAudioBurner1, &cAudioBurner::Error, this,
-            [this](int32_t code, const QString& text) { cAudioBurner1_Error(code, text); });
+    m_job = new AudioCdJob(*cAudioBurner1, this);
+    ConnectJob();
 
     BuildBurnerOptions();
     FillDrives();
@@ -66,7 +54,27 @@ frmCDBurner::frmCDBurner(const Shape& shape, QWidget* owner) : frmToolDialog(sha
 
 frmCDBurner::~frmCDBurner()
 {
-    cAudioBurner1->Close();
+    m_job->Close();
+}
+
+void frmCDBurner::ConnectJob()
+{
+    // The burn runs on the component's worker: "Abort", the tabs and the link stay live.
+    connect(m_job, &ToolJob::Progress, this,
+            [this](int32_t percent) { prgCurrnet->setValue(percent); });
+    connect(m_job, &AudioCdJob::TrackReached, this, [this](int32_t track) { TrackReached(track); });
+    connect(m_job, &AudioCdJob::TrackProgress, this,
+            [this](int32_t percent) { prgCurrnet->setValue(percent); });
+    connect(m_job, &AudioCdJob::ClosingSession, this,
+            [this] { Stage(QStringLiteral("Closing session...")); });
+    connect(m_job, &AudioCdJob::ClosingTrack, this,
+            [this](int32_t) { Stage(QStringLiteral("Closing track...")); });
+    connect(m_job, &AudioCdJob::CachingTrack, this,
+            [this] { Stage(QStringLiteral("Caching track...")); });
+    connect(m_job, &AudioCdJob::WritingTrack, this,
+            [this] { Stage(QStringLiteral("Writing track...")); });
+    connect(m_job, &ToolJob::Ended, this,
+            [this](const ToolJob::Result& result) { BurnEnded(result); });
 }
 
 void frmCDBurner::BuildBurnerOptions()
@@ -245,7 +253,7 @@ void frmCDBurner::cmdConvert_Click()
     Log(QStringLiteral("List the files to burn..."));
     for (int row = 1; row <= rows; ++row) {
         const QString path = m_rows->text(row, ciFile);
-        if (!cAudioBurner1->AddFile(path)) {
+        if (!m_job->AddFile(path)) {
             Log(QStringLiteral("Cannot add ") + GetFileName(path));
             ++m_refusedRows;
         }
@@ -257,44 +265,37 @@ void frmCDBurner::cmdConvert_Click()
 
 void frmCDBurner::BurnDisk()
 {
-    const int16_t count = cAudioBurner1->FileCount();
-    if (count < 1) {
+    const int16_t count = int16_t(m_job->FileCount());
+    if (count > 0)
+        prgTotal->setMaximum(count);
+    // With no drive listed the letter is empty, and the job says there is no burner.
+    m_job->SetDrive(DriveLetter(), cboSpeed->currentData().toInt());
+    m_job->SetCdName(m_cdName);
+    PresenterQuestions questions(this);
+    if (!m_job->CanStart(questions)) {
         cmdConvert->setEnabled(true);
-        platform::MsgBox(QStringLiteral("Nothing to burn."), platform::vbInformation, QString(),
-                         this);
         return;
     }
-    prgTotal->setMaximum(count);
-    if (cboDrv->currentIndex() < 0) {
-        // No drive to burn on: said plainly rather than leaving the burn hanging.
-        cAudioBurner1->Close();
-        platform::MsgBox(QStringLiteral("No CD burner was found."), platform::vbInformation,
-                         QString(), this);
-        return;
-    }
-    const QString letter = DriveLetter();
-    cAudioBurner1->CdName(m_cdName);
-    cAudioBurner1->BurnOption(true);
     cmdConvert->setEnabled(false);
-    cAudioBurner1->Burn(letter, cboSpeed->currentData().toInt());
+    m_job->Start();
 }
 
 void frmCDBurner::cmdAbort_Click()
 {
     if (!ConfirmAbort())
         return;
-    cAudioBurner1->Abort();
+    // The burn has stopped when Abort returns: the window says so at once, whatever stage it was
+    // at, and the job's Aborted end that follows adds nothing.
+    m_job->Abort();
     cmdConvert->setEnabled(true);
-    // No event follows an abort: the window ends the job itself, whatever stage it was at.
     Stage(QStringLiteral("Aborted."));
     if (MainWindowServices* main = mainWindowServices())
         main->ShowBalloonTip(QStringLiteral("Aborted."),
                              g_sProductName + QLatin1Char(' ') + g_sVersion, 1, 30);
 }
 
-void frmCDBurner::cAudioBurner1_Progress(int16_t percent, int16_t track)
+void frmCDBurner::TrackReached(int32_t track)
 {
-    prgCurrnet->setValue(percent);
     prgTotal->setValue(track);
     if (track != m_lastTrack) {
         lblFilesToConvert->setText(QStringLiteral("Files: ") + QString::number(m_lastTrack + 1) +
@@ -303,24 +304,32 @@ void frmCDBurner::cAudioBurner1_Progress(int16_t percent, int16_t track)
     }
 }
 
-void frmCDBurner::cAudioBurner1_Finished()
+void frmCDBurner::BurnEnded(const ToolJob::Result& result)
 {
-    prgTotal->setValue(prgTotal->maximum());
-    if (!cAudioBurner1->imageFile().isEmpty())
-        Log(QStringLiteral("Image file: ") + cAudioBurner1->imageFile());
-    Stage(JobEndText(QStringLiteral("Finished."), m_refusedRows, m_rows->Rows()));
-    cmdConvert->setEnabled(true);
-    DoEndEvents();
-}
-
-void frmCDBurner::cAudioBurner1_Error(int32_t code, const QString& text)
-{
-    m_bItemFailed = true;
-    Log(QStringLiteral("Error:") + text + QLatin1Char('(') + QString::number(code) +
-        QLatin1Char(')'));
-    lblCurrentTrack->setText(QStringLiteral("Error:") + text + QLatin1Char('(') +
-                             QString::number(code) + QLatin1Char(')'));
-    cmdConvert->setEnabled(true);
+    switch (result.end) {
+    case WorkerJob::End::Done: {
+        prgTotal->setValue(prgTotal->maximum());
+        const QString image = m_job->ImageFile();
+        if (!image.isEmpty())
+            Log(QStringLiteral("Image file: ") + image);
+        Stage(JobEndText(QStringLiteral("Finished."), m_refusedRows, m_rows->Rows()));
+        cmdConvert->setEnabled(true);
+        DoEndEvents();
+        return;
+    }
+    case WorkerJob::End::Error: {
+        m_bItemFailed = true;
+        const QString line = QStringLiteral("Error:") + result.text + QLatin1Char('(') +
+                             QString::number(result.code) + QLatin1Char(')');
+        Log(line);
+        lblCurrentTrack->setText(line);
+        cmdConvert->setEnabled(true);
+        return;
+    }
+    case WorkerJob::End::Aborted:
+        // Shown when the abort was confirmed.
+        return;
+    }
 }
 
 void frmCDBurner::DoEndEvents()
@@ -343,7 +352,7 @@ void frmCDBurner::DoEndEvents()
 
 void frmCDBurner::ReleaseComponents()
 {
-    cAudioBurner1->Close();
+    m_job->Close();
     platform::SaveSetting(g_sProductName, kEjectSection, kEjectKey,
                           chkOpenCDdrive->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The audio CD maker: burns the dialog's rows, unconverted, as an audio CD through the audio
-// burner component, on a real drive or the image drive, with the drive and speed lists, the disc
-// information of the chosen drive, the tray buttons and the end-of-job actions.
+// The audio CD maker: burns the dialog's rows, unconverted, as an audio CD through its job over
+// the audio burner component, on a real drive or the image drive, with the drive and speed lists,
+// the disc information of the chosen drive, the tray buttons and the end-of-job actions.
 
+#include "jobs/ToolJob.h"
 #include "tooldialogs/frmToolDialog.h"
 
+class AudioCdJob;
 class cAudioBurner;
 class QCheckBox;
 class QComboBox;
@@ -47,11 +49,13 @@ private:
     void Log(const QString& message);
     void Stage(const QString& text);
 
-    void cAudioBurner1_Progress(int16_t percent, int16_t track);
-    void cAudioBurner1_Finished();
-    void cAudioBurner1_Error(int32_t code, const QString& text);
+    void ConnectJob();
+    void TrackReached(int32_t track);
+    void BurnEnded(const ToolJob::Result& result);
 
+    // The component answers the drive and disc questions; the job burns through it.
     cAudioBurner* cAudioBurner1 = nullptr;
+    AudioCdJob* m_job = nullptr;
     QComboBox* cboDrv = nullptr;
     QComboBox* cboSpeed = nullptr;
     QPushButton* cmdOpenCD = nullptr;

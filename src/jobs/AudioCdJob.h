@@ -1,0 +1,71 @@
+#pragma once
+// The audio CD maker's job: the files it is given, each an audio track, burned in one go by the
+// audio burner on a drive or, on the image drive, into a BIN/CUE pair. The window is a view over
+// it: it adds the rows, starts the burn, and words the stages, the bars and the end.
+//
+// Every Start ends with exactly one Ended: Done; Error with the burner's code and text; or
+// Aborted after Abort, which stops the burn at once (the burner then reports nothing, and leaves
+// no image of that burn, even one it was closing).
+
+#include "jobs/JobQuestions.h"
+#include "jobs/ToolJob.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class cAudioBurner;
+
+class AudioCdJob : public ToolJob {
+    Q_OBJECT
+public:
+    AudioCdJob(cAudioBurner& burner, QObject* parent = nullptr);
+
+    // Takes a file into the burn list; false when the burner cannot decode it.
+    bool AddFile(const QString& path);
+    int32_t FileCount() const;
+    // The drive by its letter (empty when no drive is listed), at a speed in KB/s.
+    void SetDrive(const QString& letter, int32_t speed);
+    // The image drive names its pair after the CD.
+    void SetCdName(const QString& name);
+
+    // Whether a burn can start: with no file taken, or no drive, it tells the user so through
+    // `questions` ("Nothing to burn.", "No CD burner was found."), empties the burn list and
+    // returns false. A Start without this check ends with the burner's Error instead.
+    bool CanStart(JobQuestions& questions);
+
+    // Burns the burn list (which it empties), closing the disc so CD players can read it.
+    void Start() override;
+    void Abort() override;
+    bool isRunning() const override { return m_running; }
+    void Close() override;
+    // The .cue file the last burn on the image drive wrote; empty after any other burn.
+    QString ImageFile() const;
+
+signals:
+    // Progress carries the whole burn's percent; this follows it with the track it has reached.
+    void TrackReached(int32_t track);
+    // The percent of the track being written.
+    void TrackProgress(int32_t percent);
+    // The stages, in the order the burner reaches them: a drive's tracks are cached first and
+    // then written, the image's written as they are decoded; the image closes each track.
+    void CachingTrack();
+    void WritingTrack();
+    void ClosingTrack(int32_t track);
+    void ClosingSession();
+
+private:
+    // The burn ended (or stopped); true when it was this job's running burn.
+    bool finish();
+    // Stops the running burn without a report of the burner; an end of the burner that is
+    // already queued belongs to that burn and is dropped on arrival.
+    void stopBurn();
+
+    cAudioBurner& m_burner;
+    QString m_letter;
+    int32_t m_speed = 0;
+    QString m_cdName;
+    bool m_running = false;
+    // Ends of stopped burns still queued by the burner (a burn refused at its start).
+    int m_staleEnds = 0;
+};
