@@ -2,7 +2,6 @@
 
 #include "tooldialogs/ToolJobSteps.h"
 
-#include "components/audio/AudioCatalog.h"
 #include "components/audio/cAudioConverter.h"
 #include "components/burn/BurnRules.h"
 #include "components/burn/DriveMount.h"
@@ -13,7 +12,6 @@
 #include "components/cGrid.h"
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"
-#include "core/SizeTime.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "jobs/BatchJobLoop.h"
@@ -25,16 +23,12 @@
 #include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
-#include "settings/FormatRecords.h"
 #include "settings/Settings.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolNaming.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
@@ -46,7 +40,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <climits>
 
 using namespace settingsui;
 
@@ -65,36 +58,6 @@ int32_t leadingNumber(const QString& text)
     bool ok = false;
     const double value = t.left(end).toDouble(&ok);
     return ok ? RoundHalfEven(value) : 0;
-}
-
-// The bit rate a conversion to the caption's format writes at least, in kbit/s; 0 when the
-// settings give no such floor (variable bit rates, formats without a set rate).
-int32_t targetKbps(const QString& caption)
-{
-    switch (TargetFormatIndex(caption)) {
-    case tfMP3: {
-        const Mp3FormatSettings mp3 = Mp3FormatFromSettings();
-        if (mp3.lVbrMode == vmOff)
-            return mp3.lBitrate;
-        return mp3.lVbrMode == vmAbr ? mp3.lAbrBitrate : 0;
-    }
-    case tfWMA: {
-        const WmaFormatSettings wma = WmaFormatFromSettings();
-        const WmaFormat* format = AudioCatalog::wmaFormatAt(wma.lCodecIndex, wma.lFormatIndex);
-        return format ? format->bitRate / 1000 : 0;
-    }
-    default:
-        return 0;
-    }
-}
-
-// Bytes the disc in the drive of a list entry can take; 0 when unknown (no disc, no drive).
-int64_t driveCapacity(const QString& entry)
-{
-    optical::Drive drive;
-    if (entry.isEmpty() || !optical::findDrive(entry.left(1), &drive))
-        return 0;
-    return optical::capacityBytes(drive);
 }
 } // namespace
 
@@ -117,6 +80,10 @@ frmDataBurner3::frmDataBurner3(const Shape& shape, QWidget* owner) : frmToolDial
                    &frmDataBurner3::cAudioConverter1_Done, &frmDataBurner3::cAudioConverter1_Error,
                    &frmDataBurner3::cAudioConverter1_Aborted);
 
+    connect(m_dataCd, &DataCdJob::Log, this, &frmDataBurner3::Log);
+    connect(m_dataCd, &DataCdJob::RowStarting, this, &frmDataBurner3::ShowRowStart);
+    connect(m_dataCd, &DataCdJob::CopyStarting, this, [this] { prgCurrnet->setValue(0); });
+    connect(m_dataCd, &DataCdJob::CopyPassed, this, [this] { ShowWrittenItems(); });
     connect(m_copy, &FileCopyJob::progress, this, [this](int percent) {
         if (!cmdConvert->isEnabled())
             prgCurrnet->setValue(percent);
@@ -266,9 +233,7 @@ QString frmDataBurner3::GetBurnTempFolder()
 
 void frmDataBurner3::EraseTempFiles()
 {
-    const QDir folder(GetBurnTempFolder());
-    for (const QString& name : folder.entryList(QDir::Files | QDir::NoDotAndDotDot))
-        QFile::remove(folder.filePath(name));
+    DataCdJob::EraseFolderFiles(GetBurnTempFolder());
 }
 
 void frmDataBurner3::Stage(const QString& text)
@@ -356,7 +321,6 @@ void frmDataBurner3::SetBurnControlsEnabled(bool enabled)
 void frmDataBurner3::cmdConvert_Click()
 {
     SeparateJobLog(txtLog);
-    m_bAbort = false;
     // The second engine leaves Abort disabled after its burn; every job can be aborted.
     cmdAbort->setEnabled(true);
     prgCurrnet->setValue(0);
@@ -376,24 +340,55 @@ void frmDataBurner3::cmdConvert_Click()
             return;
         }
     }
-    m_jobPattern = cboFileName->currentText();
-    m_jobFormat = cboTargetFormat->currentText();
-    Log(QStringLiteral("Destination format: ") + ApplyTargetFormat(*cAudioConverter1, m_jobFormat));
-    if (!FitsBeforeConverting())
+    const QString format = cboTargetFormat->currentText();
+    Log(QStringLiteral("Destination format: ") + ApplyTargetFormat(*cAudioConverter1, format));
+    m_dataCd->Begin(JobSetup(format));
+    if (const QString text = m_dataCd->DoesNotFitBefore(); !text.isEmpty()) {
+        Log(text);
+        Log(QStringLiteral("Aborted."));
+        platform::MsgBox(text, platform::vbExclamation | platform::vbOKOnly, QString(), this);
         return;
+    }
     CreateFolderPath(GetBurnTempFolder().chopped(1));
-    m_loop->Begin();
     g_ltmrUpToItemSecs = 0;
     ShowLogTab();
     g_ltmrSces = 1;
-    m_rowNames = QStringList();
-    for (int i = 0; i < m_rows->Rows(); ++i)
-        m_rowNames << QString();
-    m_takenNames.clear();
-    m_failedItems = 0;
-    m_copyRow = 1;
     EraseTempFiles();
     ConvertTracks();
+}
+
+DataCdJob::Setup frmDataBurner3::JobSetup(const QString& format) const
+{
+    DataCdJob::Setup setup;
+    setup.rows = m_rows;
+    setup.workFolder = GetBurnTempFolder();
+    setup.format = format;
+    setup.copyOnly = chkDoNotConvertSource->isChecked();
+    setup.fileName = [pattern = cboFileName->currentText(), format](int row, const ListItem& item,
+                                                                    const QString& extension) {
+        FileNameRow naming;
+        naming.row = row;
+        naming.file = item.text(ciFile);
+        naming.itemName = item.text(ciItemName);
+        naming.targetCaption = format;
+        naming.extensionOverride = extension;
+        naming.now = QDateTime::currentDateTime();
+        return ExpandFileNamePattern(pattern, naming);
+    };
+    setup.tagText = [](const QString& text, int trackNumber) {
+        TagTokenContext context;
+        context.trackNumber = trackNumber;
+        return CreateID3TagsString(text, context);
+    };
+    setup.drive = cboDrv->currentText();
+    setup.volumeName = m_folderBox ? m_folderBox->text() : QString();
+    if (cmbEngine->currentIndex() != 0) {
+        const burnrules::FileSystems systems = burnrules::fileSystemsFor(
+            chkISO->isChecked(), chkJOLIET->isChecked(), chkUDF->isChecked());
+        setup.joliet = systems.joliet;
+        setup.rockRidge = systems.rockRidge;
+    }
+    return setup;
 }
 
 void frmDataBurner3::ConvertTracks()
@@ -404,17 +399,18 @@ void frmDataBurner3::ConvertTracks()
     lblCurrentTrack->setText(QStringLiteral("Ready."));
 
     const int rows = m_rows->Rows();
+    PresenterQuestions questions(this);
     bool ended = true;
-    if (chkDoNotConvertSource->isChecked()) {
-        const CopyEnd end = CopyTracks();
+    if (m_dataCd->CopyOnly()) {
+        prgTotal->setMaximum(rows);
+        const DataCdJob::CopyEnd end = m_dataCd->CopyRows(questions);
         // A copy runs on: its end comes back here for the next row.
-        if (end == CopyEnd::Running)
+        if (end == DataCdJob::CopyEnd::Running)
             return;
-        ended = end == CopyEnd::Done;
+        ended = end == DataCdJob::CopyEnd::Done;
     } else {
         prgTotal->setMaximum(rows * 100);
-        const BatchJobLoop::Pass pass =
-            m_loop->Walk(rows, [this](int row) { return ConvertTask(row); });
+        const BatchJobLoop::Pass pass = m_dataCd->ConvertRows(questions);
         if (pass.end == BatchJobLoop::End::None)
             return;
         if (pass.logAborted)
@@ -428,158 +424,22 @@ void frmDataBurner3::ConvertTracks()
         ShowJobAborted();
 }
 
-frmDataBurner3::CopyEnd frmDataBurner3::CopyTracks()
-{
-    const int rows = m_rows->Rows();
-    prgTotal->setMaximum(rows);
-    const QString folder = GetBurnTempFolder();
-    for (;; ++m_copyRow) {
-        const int i = m_copyRow;
-        // An Abort clicked while the previous row copied ends the job before the next row; an
-        // abort of the last row's copy ends the job too.
-        if (m_bAbort) {
-            EraseTempFiles();
-            Log(QStringLiteral("Aborted."));
-            return CopyEnd::Aborted;
-        }
-        if (i > rows)
-            break;
-        const QString name = JobFileName(i);
-        const QString target = folder + name;
-        bool copy = IsUsableOutputName(name);
-        if (copy && QFileInfo::exists(target)) {
-            const int answer = platform::MsgBox(
-                QStringLiteral("The file name ") + name +
-                    QStringLiteral(" is already existed in the list to be burn. \r\n\r\n") +
-                    QStringLiteral("Overwtie it?"),
-                platform::vbInformation | platform::vbYesNoCancel, QString(), this);
-            if (answer == platform::vbCancel)
-                return CopyEnd::Done;
-            // Yes replaces the existing file only once the copy is whole.
-            copy = answer == platform::vbYes;
-        }
-        if (copy) {
-            m_copyName = name;
-            prgCurrnet->setValue(0);
-            if (m_copy->start(Cell(i, ciFile), target))
-                return CopyEnd::Running;
-        }
-        prgTotal->setValue(WrittenItems());
-        lblFilesToConvert->setText(FilesCountText(WrittenItems(), rows));
-    }
-    return CopyEnd::Done;
-}
-
 void frmDataBurner3::CopyFinished(int32_t end, int32_t code, const QString& text)
 {
-    if (cmdConvert->isEnabled() || m_copyRow < 1 || m_copyRow > m_rowNames.size())
+    if (cmdConvert->isEnabled() || !m_dataCd->Copying())
         return;
-    switch (WorkerJob::End(end)) {
-    case WorkerJob::End::Done:
-        m_rowNames[m_copyRow - 1] = m_copyName;
-        break;
-    case WorkerJob::End::Aborted:
-        m_bAbort = true;
-        break;
-    case WorkerJob::End::Error:
-        // A copy that failed is reported like a row the converter fails on, and its row stays
-        // off the disc.
+    // A copy that failed is reported like a row the converter fails on.
+    if (WorkerJob::End(end) == WorkerJob::End::Error)
         Log(JobErrorLine(code, text));
-        ++m_failedItems;
-        break;
-    }
-    prgTotal->setValue(WrittenItems());
-    lblFilesToConvert->setText(FilesCountText(WrittenItems(), m_rows->Rows()));
-    ++m_copyRow;
+    m_dataCd->CopyEnded(WorkerJob::End(end));
+    ShowWrittenItems();
     ConvertTracks();
 }
 
-int frmDataBurner3::WrittenItems() const
+void frmDataBurner3::ShowWrittenItems()
 {
-    int written = 0;
-    for (const QString& name : m_rowNames)
-        written += name.isEmpty() ? 0 : 1;
-    return written;
-}
-
-QString frmDataBurner3::JobFileName(int row)
-{
-    // Names that only a letter's case or the extension set apart would meet in the work folder
-    // or on the disc: each row gets a name of its own, numbered as the images are.
-    const QString name = MakeDestFileName(row);
-    if (!IsUsableOutputName(name))
-        return name;
-    for (int n = 1;; ++n) {
-        const QString candidate = burnrules::numberedFileName(name, n);
-        const QString key = burnrules::discNameKey(candidate);
-        if (!m_takenNames.contains(key)) {
-            m_takenNames.insert(key);
-            return candidate;
-        }
-    }
-}
-
-bool frmDataBurner3::FitsBeforeConverting()
-{
-    const int64_t capacity = driveCapacity(cboDrv->currentText());
-    if (capacity <= 0)
-        return true;
-    const int rows = m_rows->Rows();
-    QString text;
-    if (chkDoNotConvertSource->isChecked()) {
-        // Copies are as large as their sources: what the sources take is what the disc needs.
-        int64_t needed = 0;
-        for (int row = 1; row <= rows; ++row)
-            needed += QFileInfo(Cell(row, ciFile)).size();
-        if (burnrules::fitsOnDisc(needed, capacity))
-            return true;
-        text = burnrules::doesNotFitText(needed, capacity);
-    } else {
-        const int32_t kbps = targetKbps(m_jobFormat);
-        if (kbps <= 0)
-            return true;
-        const int64_t seconds = m_rows->totalSeconds(false);
-        const int64_t needed = seconds * kbps * 1000 / 8;
-        // Only a clear excess is refused: the encoder's real sizes differ a little from the
-        // rate, and the converted files are measured again before the burn.
-        if (needed <= capacity + capacity / 10)
-            return true;
-        text = QStringLiteral("The marked items do not fit on the disc: ") +
-               FormatSeconds(int32_t(std::min<int64_t>(seconds, INT32_MAX))) +
-               QStringLiteral(" at ") + QString::number(kbps) +
-               QStringLiteral(" kbit/s need about ") + burnrules::megabytes(needed) +
-               QStringLiteral(", the disc holds ") + burnrules::megabytes(capacity) +
-               QLatin1Char('.');
-    }
-    Log(text);
-    Log(QStringLiteral("Aborted."));
-    platform::MsgBox(text, platform::vbExclamation | platform::vbOKOnly, QString(), this);
-    return false;
-}
-
-bool frmDataBurner3::FitsAfterConverting()
-{
-    const int64_t capacity = driveCapacity(cboDrv->currentText());
-    if (capacity <= 0)
-        return true;
-    optical::BurnRequest request;
-    for (int row = 1; row <= m_rows->Rows(); ++row)
-        if (const QString path = RowFile(row); !path.isEmpty())
-            request.files << path;
-    if (request.files.isEmpty())
-        return true;
-    request.volumeName = m_folderBox ? m_folderBox->text() : QString();
-    if (cmbEngine->currentIndex() != 0) {
-        const burnrules::FileSystems systems = burnrules::fileSystemsFor(
-            chkISO->isChecked(), chkJOLIET->isChecked(), chkUDF->isChecked());
-        request.joliet = systems.joliet;
-        request.rockRidge = systems.rockRidge;
-    }
-    const int64_t needed = optical::imageBytes(request, nullptr);
-    if (needed < 0 || burnrules::fitsOnDisc(needed, capacity))
-        return true;
-    DoesNotFit(burnrules::doesNotFitText(needed, capacity));
-    return false;
+    prgTotal->setValue(m_dataCd->WrittenItems());
+    lblFilesToConvert->setText(FilesCountText(m_dataCd->WrittenItems(), m_rows->Rows()));
 }
 
 void frmDataBurner3::DoesNotFit(const QString& text)
@@ -588,18 +448,9 @@ void frmDataBurner3::DoesNotFit(const QString& text)
     // in a box rather than in a line of the log.
     Log(text);
     Stage(text);
-    EraseJobFiles();
+    m_dataCd->EraseWrittenFiles();
     SetBurnControlsEnabled(true);
     platform::MsgBox(text, platform::vbExclamation | platform::vbOKOnly, QString(), this);
-}
-
-void frmDataBurner3::EraseJobFiles()
-{
-    for (QString& name : m_rowNames) {
-        if (!name.isEmpty())
-            QFile::remove(GetBurnTempFolder() + name);
-        name.clear();
-    }
 }
 
 void frmDataBurner3::EndOfConversion()
@@ -608,9 +459,11 @@ void frmDataBurner3::EndOfConversion()
     prgCurrnet->setValue(100);
     Timer1->stop();
     prgTotal->setValue(0);
-    lblFilesToConvert->setText(FilesCountText(WrittenItems(), m_rows->Rows()));
-    if (!FitsAfterConverting())
+    lblFilesToConvert->setText(FilesCountText(m_dataCd->WrittenItems(), m_rows->Rows()));
+    if (const QString text = m_dataCd->DoesNotFitAfter(); !text.isEmpty()) {
+        DoesNotFit(text);
         return;
+    }
     PresenterQuestions questions(this);
     if (!DataCdJob::AskToBurn(questions))
         return;
@@ -620,36 +473,16 @@ void frmDataBurner3::EndOfConversion()
         BurnWithEngineV2();
 }
 
-BatchJobLoop::TaskResult frmDataBurner3::ConvertTask(int lRow)
+void frmDataBurner3::ShowRowStart(int row)
 {
-    const QString name = JobFileName(lRow);
-    cGrid1->SelectedRow(lRow);
-    const ListItem& item = m_rows->item(lRow);
-    g_ltmrItemSecs = int32_t(item.playSeconds().value_or(0));
+    cGrid1->SelectedRow(row);
+    g_ltmrItemSecs = int32_t(m_rows->item(row).playSeconds().value_or(0));
     g_ltmrCurItemSecs = 0;
-    SetID3Tags(lRow);
-    lblFilesToConvert->setText(FilesCountText(lRow, m_rows->Rows()));
-    const QString start = QStringLiteral("Start to convert: ") + GetFileName(Cell(lRow, ciFile)) +
+    lblFilesToConvert->setText(FilesCountText(row, m_rows->Rows()));
+    const QString start = QStringLiteral("Start to convert: ") + GetFileName(Cell(row, ciFile)) +
                           QStringLiteral("...");
     Log(start);
     lblCurrentTrack->setText(start);
-    cAudioConverter1->InputFile(Cell(lRow, ciFile));
-    const QString path = GetBurnTempFolder() + name;
-    if (const auto refused =
-            CheckRowOutput(name, path, true, [this](int32_t code, const QString& text) {
-                cAudioConverter1_Error(code, text);
-            }))
-        return *refused;
-    if (!item.isWholeFile()) {
-        cAudioConverter1->RangeStart(int32_t(item.rangeStart.value_or(0)));
-        cAudioConverter1->RangeLength(int32_t(item.rangeLength.value_or(0)));
-    }
-    cAudioConverter1->OutputFile(path);
-    if (m_loop->AbortRequested() || m_bAbort)
-        return BatchJobLoop::TaskResult::Stop;
-    m_rowNames[lRow - 1] = name;
-    m_job->Start();
-    return BatchJobLoop::TaskResult::Started;
 }
 
 void frmDataBurner3::cAudioConverter1_Progress(int32_t percent)
@@ -665,18 +498,14 @@ void frmDataBurner3::cAudioConverter1_Done()
     if (cmdConvert->isEnabled())
         return;
     g_ltmrUpToItemSecs += g_ltmrItemSecs;
-    m_loop->ItemDone();
+    m_dataCd->RowDone();
     ConvertTracks();
 }
 
 void frmDataBurner3::cAudioConverter1_Error(int32_t code, const QString& text)
 {
     ShowItemError(code, text);
-    // A failed row has no file of its own in the work folder.
-    if (m_loop->CurrentRow() >= 1 && m_loop->CurrentRow() <= m_rowNames.size())
-        m_rowNames[m_loop->CurrentRow() - 1].clear();
-    ++m_failedItems;
-    m_loop->ItemFailed();
+    m_dataCd->RowFailed();
     ConvertTracks();
 }
 
@@ -695,37 +524,6 @@ void frmDataBurner3::cmdAbort_Click()
     m_dataCd->Abort();
     ShowJobBalloon(QStringLiteral("Aborted."));
     Timer1->stop();
-    m_bAbort = true;
-}
-
-QString frmDataBurner3::MakeDestFileName(int lRow) const
-{
-    FileNameRow row;
-    row.row = lRow;
-    row.file = Cell(lRow, ciFile);
-    row.itemName = Cell(lRow, ciItemName);
-    row.targetCaption = m_jobFormat;
-    // A copied file keeps its own format, so it keeps its own extension too.
-    if (chkDoNotConvertSource->isChecked())
-        row.extensionOverride = QFileInfo(row.file).suffix();
-    row.now = QDateTime::currentDateTime();
-    return ExpandFileNamePattern(m_jobPattern, row);
-}
-
-void frmDataBurner3::SetID3Tags(int lRow)
-{
-    TagTokenContext context;
-    context.trackNumber = m_loop->TrackNumber();
-    ApplyRowTags(*cAudioConverter1, *m_rows, lRow, context);
-}
-
-QString frmDataBurner3::RowFile(int row) const
-{
-    // Only the files this job finished go on the disc, under the names it gave them; a row that
-    // failed, was skipped or came after a cancel has none.
-    if (row < 1 || row > m_rowNames.size() || m_rowNames[row - 1].isEmpty())
-        return QString();
-    return GetBurnTempFolder() + m_rowNames[row - 1];
 }
 
 // --- the burn ---
@@ -826,10 +624,7 @@ void frmDataBurner3::BurnWithEngineV1()
     SetIdle(false);
     Log(QStringLiteral("Add files to burn."));
     int taken = 0;
-    for (int row = 1; row <= m_rows->Rows(); ++row) {
-        QString path = RowFile(row);
-        if (path.isEmpty())
-            continue;
+    for (QString path : m_dataCd->WrittenFiles()) {
         if (cAudioDataBurner1->AddFile(path)) {
             ++taken;
         } else {
@@ -837,7 +632,7 @@ void frmDataBurner3::BurnWithEngineV1()
                              platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Error"),
                              this);
             Log(QStringLiteral("Couldn't add the file ") + GetFileName(path));
-            ++m_failedItems;
+            m_dataCd->ItemNotBurned();
         }
     }
     prgCurrnet->setRange(0, 100);
@@ -897,10 +692,7 @@ void frmDataBurner3::BurnWithEngineV2()
         cBurner1->UseUDF(true);
     cBurner1->VolumeName(m_folderBox ? m_folderBox->text() : QString());
     int handed = 0;
-    for (int row = 1; row <= m_rows->Rows(); ++row) {
-        QString path = RowFile(row);
-        if (path.isEmpty())
-            continue;
+    for (QString path : m_dataCd->WrittenFiles()) {
         cBurner1->AddFile(path);
         ++handed;
     }
@@ -952,10 +744,11 @@ void frmDataBurner3::DoEndEvents()
         if (MainWindowServices* main = mainWindowServices())
             actions.RunProgram(main->GetNoticAppParameters());
     }
-    if (m_failedItems == 0 && events.chkTurnOffComputer)
+    if (m_dataCd->FailedItems() == 0 && events.chkTurnOffComputer)
         actions.TurnOffCountdown(30);
     SetIdle(true);
-    const QString done = JobEndText(QStringLiteral("Done."), m_failedItems, m_rows->Rows());
+    const QString done =
+        JobEndText(QStringLiteral("Done."), m_dataCd->FailedItems(), m_rows->Rows());
     ShowJobBalloon(done);
     Log(done);
     lblCurrentTrack->setText(done);

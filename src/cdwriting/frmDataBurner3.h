@@ -4,11 +4,9 @@
 // real drive or on the image drive. Its end-of-job actions come after the burn.
 
 #include "jobs/BatchJobLoop.h"
+#include "jobs/DataCdJob.h"
 #include "jobs/ToolJob.h"
 #include "tooldialogs/frmToolDialog.h"
-
-#include <QSet>
-#include <QStringList>
 
 #include <cstdint>
 
@@ -17,7 +15,6 @@ class cAudioConverter;
 class cAudioDataBurner;
 class cBurner;
 class BurnToolJob;
-class DataCdJob;
 class BurnerJob;
 class DataBurnerJob;
 
@@ -28,16 +25,13 @@ public:
     ~frmDataBurner3() override;
 
     void ConvertTracks();
-    BatchJobLoop::TaskResult ConvertTask(int lRow);
     void DoEndEvents();
-    void SetID3Tags(int lRow);
-    QString MakeDestFileName(int lRow) const;
     // "<data folder>/datacdtmp/".
     static QString GetBurnTempFolder();
     // Deletes the plain files of the work folder; files that cannot go stay.
     static void EraseTempFiles();
 
-    bool ItemFailed() const { return m_failedItems > 0; }
+    bool ItemFailed() const { return m_dataCd->FailedItems() > 0; }
     // The job this window is a view over.
     DataCdJob& Job() { return *m_dataCd; }
 
@@ -47,7 +41,6 @@ protected:
     void ReleaseComponents() override;
 
 private:
-    enum class CopyEnd { Running, Done, Aborted };
     void BuildBurnerControls();
     void UpdateFormatControlsEnabled();
     void cmbEngine_Click();
@@ -56,15 +49,15 @@ private:
     void FillDrivesV2();
     void FillSpeeds();
     void SetBurnControlsEnabled(bool enabled);
-    CopyEnd CopyTracks();
+    // What the job is handed for a run: the rows, the work folder, the format and the
+    // choices of this window.
+    DataCdJob::Setup JobSetup(const QString& format) const;
+    // A row's conversion starts: the row selected, its count and start line.
+    void ShowRowStart(int row);
     void CopyFinished(int32_t end, int32_t code, const QString& text);
+    void ShowWrittenItems();
     void EndOfConversion();
-    QString JobFileName(int row);
-    bool FitsBeforeConverting();
-    bool FitsAfterConverting();
     void DoesNotFit(const QString& text);
-    void EraseJobFiles();
-    int WrittenItems() const;
     void BurnWithEngineV1();
     void BurnWithEngineV2();
     void BurnFailed(const QString& text);
@@ -79,7 +72,6 @@ private:
     void ConnectBurnJob(BurnToolJob* job, bool secondEngine);
     void BurnEnded(const BurnToolJob& job, bool secondEngine, const ToolJob::Result& result);
     void Stage(const QString& text);
-    QString RowFile(int row) const;
 
     cAudioConverter* cAudioConverter1 = nullptr;
     cAudioDataBurner* cAudioDataBurner1 = nullptr;
@@ -92,16 +84,6 @@ private:
     BatchJobLoop* m_loop = nullptr;
     DataBurnerJob* m_burnV1 = nullptr;
     BurnerJob* m_burnV2 = nullptr;
-    bool m_bAbort = false;
-    // The names this job gave each row, so the burn adds exactly the files it wrote.
-    QStringList m_rowNames;
-    // The disc names this job has given out (as a disc compares them), so no two rows share one.
-    QSet<QString> m_takenNames;
-    int m_copyRow = 0;     // the row the copy loop is at, from 1
-    QString m_copyName;    // the name the running copy writes
-    int m_failedItems = 0; // rows that were meant to be written and were not
-    QString m_jobPattern;
-    QString m_jobFormat;
 
     QComboBox* cmbEngine = nullptr;
     QComboBox* cboDrv = nullptr;

@@ -1,11 +1,355 @@
 #include "jobs/DataCdJob.h"
 
+#include "components/FormatSettings.h"
+#include "components/audio/AudioCatalog.h"
+#include "components/audio/OutputTargetMembers.h"
+#include "components/audio/cAudioConverter.h"
+#include "components/burn/BurnRules.h"
+#include "components/burn/OpticalDrives.h"
+#include "core/Formats.h"
+#include "core/SizeTime.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/ListItem.h"
+#include "jobs/RowOutput.h"
+#include "settings/FormatRecords.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// The code a row fails with when its name would not name a file in the work folder.
+constexpr int32_t kUnusableNameCode = -1;
+
+// The bit rate a conversion to the caption's format writes at least, in kbit/s; 0 when the
+// settings give no such floor (variable bit rates, formats without a set rate).
+int32_t targetKbps(const QString& caption)
+{
+    switch (TargetFormatIndex(caption)) {
+    case tfMP3: {
+        const Mp3FormatSettings mp3 = Mp3FormatFromSettings();
+        if (mp3.lVbrMode == vmOff)
+            return mp3.lBitrate;
+        return mp3.lVbrMode == vmAbr ? mp3.lAbrBitrate : 0;
+    }
+    case tfWMA: {
+        const WmaFormatSettings wma = WmaFormatFromSettings();
+        const WmaFormat* format = AudioCatalog::wmaFormatAt(wma.lCodecIndex, wma.lFormatIndex);
+        return format ? format->bitRate / 1000 : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// Bytes the disc in the drive of a list entry can take; 0 when unknown (no disc, no drive).
+int64_t driveCapacity(const QString& entry)
+{
+    optical::Drive drive;
+    if (entry.isEmpty() || !optical::findDrive(entry.left(1), &drive))
+        return 0;
+    return optical::capacityBytes(drive);
+}
+
+} // namespace
+
 DataCdJob::DataCdJob(cAudioConverter& converter, cAudioDataBurner& firstEngine,
                      cBurner& secondEngine, QObject* parent)
-    : QObject(parent), m_conversion(converter), m_copy(), m_firstEngine(firstEngine),
-      m_secondEngine(secondEngine)
+    : QObject(parent), m_converter(converter), m_conversion(converter), m_copy(),
+      m_firstEngine(firstEngine), m_secondEngine(secondEngine)
 {
     m_copy.setObjectName(QStringLiteral("m_copy"));
+}
+
+void DataCdJob::Begin(const Setup& setup)
+{
+    m_setup = setup;
+    m_rows.Begin();
+    m_abort = false;
+    const int rows = RowCount();
+    m_workNames = QList<std::optional<QString>>(rows);
+    m_takenNames.clear();
+    m_written = QStringList(rows);
+    m_copyRow = 1;
+    m_copying = false;
+    m_failedItems = 0;
+}
+
+int DataCdJob::RowCount() const
+{
+    return m_setup.rows ? m_setup.rows->Rows() : 0;
+}
+
+const ListItem& DataCdJob::Item(int row) const
+{
+    static const ListItem none;
+    return m_setup.rows ? m_setup.rows->item(row) : none;
+}
+
+QString DataCdJob::WorkName(int row)
+{
+    if (row < 1 || row > m_workNames.size())
+        return QString();
+    std::optional<QString>& given = m_workNames[row - 1];
+    if (given)
+        return *given;
+    // A copied file keeps its own format, so it keeps its own extension too.
+    const QString file = Item(row).text(ciFile);
+    const QString name =
+        m_setup.fileName ? m_setup.fileName(row, Item(row),
+                                            m_setup.copyOnly ? QFileInfo(file).suffix() : QString())
+                         : QString();
+    if (!IsUsableOutputName(name))
+        return *(given = name);
+    // Names that only a letter's case or the extension set apart would meet in the work folder
+    // or on the disc: each row gets a name of its own, numbered as the images are.
+    for (int n = 1;; ++n) {
+        const QString candidate = burnrules::numberedFileName(name, n);
+        const QString key = burnrules::discNameKey(candidate);
+        if (!m_takenNames.contains(key)) {
+            m_takenNames.insert(key);
+            return *(given = candidate);
+        }
+    }
+}
+
+QString DataCdJob::DoesNotFitBefore() const
+{
+    const int64_t capacity = driveCapacity(m_setup.drive);
+    if (capacity <= 0)
+        return QString();
+    const int rows = RowCount();
+    if (m_setup.copyOnly) {
+        // Copies are as large as their sources: what the sources take is what the disc needs.
+        int64_t needed = 0;
+        for (int row = 1; row <= rows; ++row)
+            needed += QFileInfo(Item(row).text(ciFile)).size();
+        if (burnrules::fitsOnDisc(needed, capacity))
+            return QString();
+        return burnrules::doesNotFitText(needed, capacity);
+    }
+    const int32_t kbps = targetKbps(m_setup.format);
+    if (kbps <= 0)
+        return QString();
+    const int64_t seconds = m_setup.rows->totalSeconds(false);
+    const int64_t needed = seconds * kbps * 1000 / 8;
+    // Only a clear excess is refused: the encoder's real sizes differ a little from the rate,
+    // and the converted files are measured again before the burn.
+    if (needed <= capacity + capacity / 10)
+        return QString();
+    return QStringLiteral("The marked items do not fit on the disc: ") +
+           FormatSeconds(int32_t(std::min<int64_t>(seconds, INT32_MAX))) + QStringLiteral(" at ") +
+           QString::number(kbps) + QStringLiteral(" kbit/s need about ") +
+           burnrules::megabytes(needed) + QStringLiteral(", the disc holds ") +
+           burnrules::megabytes(capacity) + QLatin1Char('.');
+}
+
+QString DataCdJob::DoesNotFitAfter() const
+{
+    const int64_t capacity = driveCapacity(m_setup.drive);
+    if (capacity <= 0)
+        return QString();
+    optical::BurnRequest request;
+    request.files = WrittenFiles();
+    if (request.files.isEmpty())
+        return QString();
+    request.volumeName = m_setup.volumeName;
+    request.joliet = m_setup.joliet;
+    request.rockRidge = m_setup.rockRidge;
+    const int64_t needed = optical::imageBytes(request, nullptr);
+    if (needed < 0 || burnrules::fitsOnDisc(needed, capacity))
+        return QString();
+    return burnrules::doesNotFitText(needed, capacity);
+}
+
+BatchJobLoop::Pass DataCdJob::ConvertRows(JobQuestions& questions)
+{
+    const BatchJobLoop::Rows rows{RowCount(), {}, [this](int row) { ConvertAhead(row); }};
+    const BatchJobLoop::Pass pass =
+        m_rows.Walk(rows, [this, &questions](int row) { return ConvertRow(row, questions); });
+    // A row converted ahead that the job did not reach (a "No" to its question, a stop) goes.
+    if (pass.end != BatchJobLoop::End::None)
+        m_converter.DropAhead();
+    return pass;
+}
+
+BatchJobLoop::TaskResult DataCdJob::ConvertRow(int row, JobQuestions& questions)
+{
+    const QString name = WorkName(row);
+    const ListItem& item = Item(row);
+    const int trackNumber = m_rows.TrackNumber();
+    ApplyItemTags(m_converter, item, [this, trackNumber](const QString& text) {
+        return m_setup.tagText ? m_setup.tagText(text, trackNumber) : text;
+    });
+    emit RowStarting(row);
+    m_converter.InputFile(item.text(ciFile));
+    const QString path = m_setup.workFolder + name;
+    if (!IsUsableOutputName(name)) {
+        // Handing the folder itself, or a path outside it, to the converter is no conversion:
+        // the row fails through the conversion's end like any row the converter cannot convert.
+        const QString text = QStringLiteral("No usable output file name for this item: '") + name +
+                             QLatin1Char('\'');
+        QTimer::singleShot(0, this, [this, text] {
+            emit m_conversion.Ended({WorkerJob::End::Error, kUnusableNameCode, text});
+        });
+        return BatchJobLoop::TaskResult::Started;
+    }
+    if (QFileInfo(path).isFile()) {
+        const OverwriteAnswer answer =
+            AskOverwrite(path, questions, [this](const QString& line) { emit Log(line); });
+        if (answer == OverwriteAnswer::Skip)
+            return BatchJobLoop::TaskResult::Skipped;
+        if (answer == OverwriteAnswer::Stop)
+            return BatchJobLoop::TaskResult::Stop;
+    }
+    if (!item.isWholeFile()) {
+        m_converter.RangeStart(int32_t(item.rangeStart.value_or(0)));
+        m_converter.RangeLength(int32_t(item.rangeLength.value_or(0)));
+    }
+    m_converter.OutputFile(path);
+    // An abort confirmed while this row was being prepared stops the job before it converts.
+    if (m_rows.AbortRequested() || m_abort)
+        return BatchJobLoop::TaskResult::Stop;
+    m_written[row - 1] = name;
+    m_conversion.Start();
+    return BatchJobLoop::TaskResult::Started;
+}
+
+void DataCdJob::ConvertAhead(int row)
+{
+    // The next row as its own ConvertRow will hand it over; when anything differs by then, the
+    // converter converts it anew. A row that will ask before overwriting is left to its turn.
+    const int running = m_rows.CurrentRow();
+    const QString name = WorkName(row);
+    const QString path = m_setup.workFolder + name;
+    if (!IsUsableOutputName(name) || QFileInfo(path).isFile())
+        return;
+    struct NextRow : OutputTargetMembers<ConversionRequest> {
+        ConversionRequest& request() { return m_request; }
+    } next;
+    next.request() = m_converter.Request();
+    const ListItem& item = Item(row);
+    // Its "[TRACK_NUM]" is its row, as the loop's number will be when its turn comes.
+    ApplyItemTags(next, item, [this, row](const QString& text) {
+        return m_setup.tagText ? m_setup.tagText(text, row) : text;
+    });
+    next.request().inputFile = item.text(ciFile);
+    next.request().rangeStart = item.isWholeFile() ? 0 : int32_t(item.rangeStart.value_or(0));
+    next.request().rangeLength = item.isWholeFile() ? 0 : int32_t(item.rangeLength.value_or(0));
+    next.request().outputFile = path;
+    if (m_rows.CurrentRow() != running || !m_conversion.isRunning() || m_abort)
+        return;
+    m_converter.ConvertAhead(next.request());
+}
+
+void DataCdJob::RowFailed()
+{
+    // A failed row has no file of its own in the work folder.
+    const int row = m_rows.CurrentRow();
+    if (row >= 1 && row <= m_written.size())
+        m_written[row - 1].clear();
+    ++m_failedItems;
+    m_rows.ItemFailed();
+}
+
+DataCdJob::CopyEnd DataCdJob::CopyRows(JobQuestions& questions)
+{
+    const int rows = RowCount();
+    for (;; ++m_copyRow) {
+        const int row = m_copyRow;
+        // An abort asked for while the previous row copied ends the job before the next row; an
+        // abort of the last row's copy ends the job too.
+        if (m_abort) {
+            EraseFolderFiles(m_setup.workFolder);
+            emit Log(QStringLiteral("Aborted."));
+            return CopyEnd::Aborted;
+        }
+        if (row > rows)
+            break;
+        const QString name = WorkName(row);
+        const QString target = m_setup.workFolder + name;
+        bool copy = IsUsableOutputName(name);
+        if (copy && QFileInfo::exists(target)) {
+            const int answer = questions.Ask(
+                QStringLiteral("The file name ") + name +
+                    QStringLiteral(" is already existed in the list to be burn. \r\n\r\n") +
+                    QStringLiteral("Overwtie it?"),
+                JobQuestions::Information | JobQuestions::YesNoCancel);
+            if (answer == JobQuestions::Cancel)
+                return CopyEnd::Done;
+            // Yes replaces the existing file only once the copy is whole.
+            copy = answer == JobQuestions::Yes;
+        }
+        if (copy) {
+            emit CopyStarting(row);
+            if (m_copy.start(Item(row).text(ciFile), target)) {
+                m_copying = true;
+                return CopyEnd::Running;
+            }
+        }
+        emit CopyPassed(row);
+    }
+    return CopyEnd::Done;
+}
+
+void DataCdJob::CopyEnded(WorkerJob::End end)
+{
+    if (!m_copying)
+        return;
+    m_copying = false;
+    const int row = m_copyRow;
+    switch (end) {
+    case WorkerJob::End::Done:
+        m_written[row - 1] = WorkName(row);
+        break;
+    case WorkerJob::End::Aborted:
+        m_abort = true;
+        break;
+    case WorkerJob::End::Error:
+        // A copy that failed counts like a row the converter fails on, and its row stays off
+        // the disc.
+        ++m_failedItems;
+        break;
+    }
+    ++m_copyRow;
+}
+
+QStringList DataCdJob::WrittenFiles() const
+{
+    // Only the files this job finished go on the disc, under the names it gave them; a row that
+    // failed, was skipped or came after a cancel has none.
+    QStringList files;
+    for (const QString& name : m_written)
+        if (!name.isEmpty())
+            files << m_setup.workFolder + name;
+    return files;
+}
+
+int DataCdJob::WrittenItems() const
+{
+    return int(std::count_if(m_written.begin(), m_written.end(),
+                             [](const QString& name) { return !name.isEmpty(); }));
+}
+
+void DataCdJob::EraseWrittenFiles()
+{
+    for (QString& name : m_written) {
+        if (!name.isEmpty())
+            QFile::remove(m_setup.workFolder + name);
+        name.clear();
+    }
+}
+
+void DataCdJob::EraseFolderFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot))
+        QFile::remove(dir.filePath(name));
 }
 
 bool DataCdJob::AskToBurn(JobQuestions& questions)
@@ -16,6 +360,7 @@ bool DataCdJob::AskToBurn(JobQuestions& questions)
 
 void DataCdJob::Abort()
 {
+    m_abort = true;
     if (m_conversion.isRunning())
         m_conversion.Abort();
     else

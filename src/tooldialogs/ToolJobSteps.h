@@ -8,6 +8,7 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "jobs/JobQuestions.h"
+#include "jobs/RowOutput.h"
 #include "jobs/ToolJob.h"
 #include "settings/FormatRecords.h"
 #include "tooldialogs/TagTokens.h"
@@ -57,16 +58,8 @@ template <class Target>
 void ApplyRowTags(Target& target, const ItemsListModel& rows, int row,
                   const std::function<QString(const QString&)>& expand)
 {
-    auto cell = [&](int column) {
-        return expand(rows.isRow(row) ? rows.text(row, column) : QString());
-    };
-    target.TagAlbum(cell(ciTagAlbum));
-    target.TagArtist(cell(ciTagArtist));
-    target.TagComment(cell(ciTagComment));
-    target.TagGenre(cell(ciTagGen));
-    target.TagTitle(cell(ciTagTitle));
-    target.TagTrack(cell(ciTagTrack));
-    target.TagYear(cell(ciTagYear));
+    // A row that does not exist has empty tags.
+    ApplyItemTags(target, rows.item(row), expand);
 }
 
 // The same with the tag tokens of a job expanded.

@@ -68,13 +68,6 @@ QString ExpandFileNamePattern(const QString& pattern, const FileNameRow& row)
     return name;
 }
 
-bool IsUsableOutputName(const QString& name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    return !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
 QString SubFolderPart(bool ticked, const QString& name)
 {
     if (!ticked || name.isEmpty())

@@ -2,6 +2,8 @@
 // Output file names of the batch tools: the file-name patterns with their tokens, the sub-folder
 // part of the output folder, and the guard that keeps a generated name inside its folder.
 
+#include "jobs/RowOutput.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -33,10 +35,6 @@ QString FileNameToken(const QString& file);
 // "[item_name]"). A token's value never carries a folder separator or a NUL: those become "-",
 // so a name read from a file or a list cannot climb out of the destination folder.
 QString ExpandFileNamePattern(const QString& pattern, const FileNameRow& row);
-
-// False for a name that would not name a file inside its folder: empty, ".", "..", or holding
-// "/" or NUL (a pattern typed with a slash).
-bool IsUsableOutputName(const QString& name);
 
 // The text of the sub-folder box followed by "/" when the box is ticked and not empty; else "".
 QString SubFolderPart(bool ticked, const QString& name);

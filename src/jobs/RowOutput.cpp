@@ -1,0 +1,8 @@
+#include "jobs/RowOutput.h"
+
+bool IsUsableOutputName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}

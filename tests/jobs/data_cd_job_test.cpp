@@ -1,0 +1,409 @@
+// The data CD job's rows without its window: the work names (rows that a disc would take for one
+// file get numbered names), the tags and ranges handed to the converter (read back by ffprobe),
+// the copies, the fit checks on the image drive, an image burned from what the job wrote (read
+// back by xorriso), and the rows converted ahead, which leave no file where the job stops.
+
+#include "QtPrinters.h"
+#include "TestEnvironment.h"
+#include "audio_support.h"
+#include "burn_support.h"
+
+#include "components/audio/cAudioConverter.h"
+#include "components/burn/OpticalDrives.h"
+#include "components/burn/cAudioDataBurner.h"
+#include "components/burn/cBurner.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/ListItem.h"
+#include "jobs/DataCdJob.h"
+#include "settings/FormatRecords.h"
+#include "settings/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Answers the job's questions from a script, in order, and records them.
+class ScriptedQuestions : public JobQuestions {
+public:
+    int Ask(const QString& text, int style) override
+    {
+        asked << text;
+        styles << style;
+        return answers.isEmpty() ? int(Cancel) : answers.takeFirst();
+    }
+    QList<int> answers;
+    QStringList asked;
+    QList<int> styles;
+};
+
+ListItem audioRow(const QString& path, int64_t lengthMs)
+{
+    ListItem item;
+    item.path = path;
+    item.name = QFileInfo(path).completeBaseName();
+    item.lengthMs = lengthMs;
+    item.tags.sTitle = QStringLiteral("Track [TRACK_NUM]");
+    item.tags.sAlbum = QStringLiteral("Trip");
+    return item;
+}
+
+class DataCdRows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::freshUserFolders();
+        ASSERT_TRUE(m_dir.isValid());
+        m_work = m_dir.path() + "/work/";
+        ASSERT_TRUE(QDir().mkpath(m_work));
+        // A constant 128 kbit/s, so the fit check has a rate to go by.
+        Settings::instance().edit([](SettingsValues& s) {
+            s.formats.lMp3Bitrate = 128;
+            s.formats.lMp3SampleRate = 44100;
+            s.formats.lMp3ModeIndex = JOINT_STEREO_MODE;
+            s.formats.bMp3VbrTag = 0;
+            s.formats.bMp3Abr = 0;
+        });
+        // Ogg Vorbis, whose tags the converter writes itself.
+        m_converter.OutputFormat(5);
+        m_converter.SetOggFormat({obQuality, 0, 50});
+        connect();
+    }
+
+    // The rows' sources in folders of their own, so their names may meet.
+    QString source(const QString& relative)
+    {
+        const QString path = m_dir.path() + "/" + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        return path;
+    }
+
+    DataCdJob::Setup setup(bool copyOnly = false)
+    {
+        DataCdJob::Setup s;
+        s.rows = &m_rows;
+        s.workFolder = m_work;
+        s.format = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
+        s.copyOnly = copyOnly;
+        // "[item_name].[dest_extension]", the extension of a copy its own.
+        s.fileName = [this](int row, const ListItem& item, const QString& extension) {
+            names << row;
+            return item.name + "." + (extension.isEmpty() ? QStringLiteral("ogg") : extension);
+        };
+        s.tagText = [](const QString& text, int trackNumber) {
+            return QString(text).replace("[TRACK_NUM]", QString::number(trackNumber));
+        };
+        return s;
+    }
+
+    // Drives the job as its window does: each row's end starts the next pass, until one ends.
+    void connect()
+    {
+        QObject::connect(&m_job.Conversion(), &ToolJob::Ended, &m_context,
+                         [this](const ToolJob::Result& result) {
+                             ends << result;
+                             if (result.end == WorkerJob::End::Aborted) {
+                                 m_end = BatchJobLoop::End::Aborted;
+                                 return;
+                             }
+                             if (result.end == WorkerJob::End::Done)
+                                 m_job.RowDone();
+                             else
+                                 m_job.RowFailed();
+                             pass();
+                         });
+        QObject::connect(&m_job.Copy(), &FileCopyJob::finished, &m_context,
+                         [this](WorkerJob::End end, int32_t, const QString&) {
+                             m_job.CopyEnded(end);
+                             copy();
+                         });
+        QObject::connect(&m_job, &DataCdJob::RowStarting, &m_context,
+                         [this](int row) { log << "Start " + QString::number(row); });
+        QObject::connect(&m_job, &DataCdJob::CopyPassed, &m_context,
+                         [this](int row) { log << "Passed " + QString::number(row); });
+        QObject::connect(&m_job, &DataCdJob::Log, &m_context,
+                         [this](const QString& line) { log << line; });
+    }
+    void pass()
+    {
+        const BatchJobLoop::Pass p = m_job.ConvertRows(questions);
+        if (p.end != BatchJobLoop::End::None)
+            m_end = p.end;
+    }
+    void copy()
+    {
+        const DataCdJob::CopyEnd end = m_job.CopyRows(questions);
+        if (end == DataCdJob::CopyEnd::Done)
+            m_end = BatchJobLoop::End::Done;
+        else if (end == DataCdJob::CopyEnd::Aborted)
+            m_end = BatchJobLoop::End::Aborted;
+    }
+    // Runs the job to its end.
+    BatchJobLoop::End run(const DataCdJob::Setup& s)
+    {
+        m_job.Begin(s);
+        m_end.reset();
+        s.copyOnly ? copy() : pass();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_end.has_value(); }, 120000));
+        return m_end.value_or(BatchJobLoop::End::None);
+    }
+    // The job's lines so far, for a failure's message.
+    std::string logText() const { return log.join(" | ").toStdString(); }
+    QStringList workFiles() const { return burntest::folderEntries(m_work); }
+
+    QTemporaryDir m_dir;
+    QString m_work;
+    ItemsListModel m_rows;
+    cAudioConverter m_converter;
+    cAudioDataBurner m_first;
+    cBurner m_second;
+    DataCdJob m_job{m_converter, m_first, m_second};
+    QObject m_context;
+    std::optional<BatchJobLoop::End> m_end;
+    ScriptedQuestions questions;
+    QList<ToolJob::Result> ends;
+    QStringList log;
+    QList<int> names;
+};
+
+TEST_F(DataCdRows, RowsThatMeetOnTheDiscGetNumberedNamesTagsAndRanges)
+{
+    // Three sources a disc reader would take for one "song.ogg", and one whose name is no file.
+    ListItem ranged = audioRow(audiotest::makeTone(source("c/Song.flac"), 4), 4000);
+    ranged.setRange(1, 2);
+    ListItem unusable = audioRow(audiotest::makeTone(source("d/d.wav"), 1), 1000);
+    unusable.name = "up/..";
+    m_rows.setRows({audioRow(audiotest::makeTone(source("a/Song.wav"), 1), 1000),
+                    audioRow(audiotest::makeTone(source("b/song.wav"), 1), 1000), ranged,
+                    unusable});
+    ASSERT_EQ(run(setup()), BatchJobLoop::End::Done) << logText();
+
+    EXPECT_EQ(names, QList<int>({1, 2, 3, 4})) << "each row is named once, in order";
+    EXPECT_EQ(log, QStringList({"Start 1", "Start 2", "Start 3", "Start 4"}));
+    ASSERT_EQ(ends.size(), 4);
+    EXPECT_EQ(ends[3].end, WorkerJob::End::Error);
+    EXPECT_EQ(ends[3].text, "No usable output file name for this item: 'up/...ogg'");
+    EXPECT_EQ(m_job.FailedItems(), 1);
+    const QStringList written = {m_work + "Song.ogg", m_work + "song (2).ogg",
+                                 m_work + "Song (3).ogg"};
+    EXPECT_EQ(m_job.WrittenFiles(), written);
+    EXPECT_EQ(m_job.WrittenItems(), 3);
+    EXPECT_EQ(workFiles(), QStringList({"Song (3).ogg", "Song.ogg", "song (2).ogg"}));
+    for (int i = 0; i < written.size(); ++i) {
+        const QJsonObject probe = audiotest::probe(written[i]);
+        EXPECT_EQ(probe["codec_name"].toString(), "vorbis") << i;
+        EXPECT_EQ(probe["tags"].toObject()["title"].toString(), "Track " + QString::number(i + 1));
+        EXPECT_EQ(probe["tags"].toObject()["album"].toString(), "Trip");
+        // The third row is its range of two seconds of a four-second source.
+        EXPECT_NEAR(probe["duration"].toDouble(), i == 2 ? 2.0 : 1.0, 0.1) << i;
+    }
+
+    // A new run names afresh; a file already in the work folder is asked about: kept on No,
+    // converted anew on Yes.
+    names.clear();
+    log.clear();
+    m_rows.setRows({m_rows.item(1), m_rows.item(2)});
+    const QByteArray before = burntest::readFile(m_work + "Song.ogg");
+    questions.answers = {JobQuestions::No, JobQuestions::Yes};
+    ASSERT_EQ(run(setup()), BatchJobLoop::End::Done) << logText();
+    ASSERT_EQ(questions.asked.size(), 2);
+    EXPECT_EQ(questions.asked[0],
+              "The file: '" + m_work + "Song.ogg' already exists.\r\n\r\nOverwrite it?");
+    EXPECT_EQ(questions.styles[0], JobQuestions::Information | JobQuestions::YesNoCancel);
+    EXPECT_EQ(log, QStringList({"Start 1", "File already exists.", "Start 2",
+                                "File already exists.", "Overwrite it..."}));
+    EXPECT_EQ(m_job.WrittenFiles(), QStringList{m_work + "song (2).ogg"});
+    EXPECT_EQ(burntest::readFile(m_work + "Song.ogg"), before);
+}
+
+TEST_F(DataCdRows, CopiesKeepTheirBytesAndNamesAndBurnAsTheyWereNamed)
+{
+    const QByteArray one = burntest::patternBytes(40000, 1);
+    const QByteArray two = burntest::patternBytes(30000, 2);
+    const QByteArray three = burntest::patternBytes(20000, 3);
+    m_rows.setRows({audioRow(burntest::writeFile(source("a/Song.mp3"), one), 1000),
+                    audioRow(burntest::writeFile(source("b/SONG.mp3"), two), 1000),
+                    audioRow(burntest::writeFile(source("c/Song.wma"), three), 1000)});
+    ASSERT_EQ(run(setup(true)), BatchJobLoop::End::Done) << logText();
+    EXPECT_TRUE(questions.asked.isEmpty());
+    const QStringList written = {m_work + "Song.mp3", m_work + "SONG (2).mp3", m_work + "Song.wma"};
+    ASSERT_EQ(m_job.WrittenFiles(), written);
+    EXPECT_EQ(burntest::readFile(written[0]), one);
+    EXPECT_EQ(burntest::readFile(written[1]), two);
+    EXPECT_EQ(burntest::readFile(written[2]), three);
+
+    // What the job wrote, burned on the image drive under the names it gave: a Joliet reader
+    // finds every file apart.
+    for (QString path : m_job.WrittenFiles())
+        ASSERT_TRUE(m_first.AddFile(path));
+    m_first.VolumeLabel("Copies");
+    m_job.FirstEngine().SetDrive(m_first.DriveName(m_first.DriveCount()).left(1), 65535);
+    QSignalSpy burnt(&m_job.FirstEngine(), &ToolJob::Ended);
+    m_job.FirstEngine().Start();
+    ASSERT_TRUE(burnt.wait(60000));
+    ASSERT_EQ(burnt.first().first().value<ToolJob::Result>().end, WorkerJob::End::Done);
+    const QMap<QString, QByteArray> image =
+        burntest::imageFiles(m_job.FirstEngine().ImageFile(), true);
+    EXPECT_EQ(image, (QMap<QString, QByteArray>{
+                         {"Song.mp3", one}, {"SONG (2).mp3", two}, {"Song.wma", three}}));
+
+    // A file already in the work folder: No passes the row over, Cancel ends the copies there.
+    const struct {
+        int answer;
+        QStringList written;
+        QStringList log;
+    } cases[] = {
+        {JobQuestions::No, {m_work + "SONG (2).mp3", m_work + "Song.wma"}, {"Passed 1"}},
+        {JobQuestions::Cancel, {}, {}},
+    };
+    for (const auto& c : cases) {
+        DataCdJob::EraseFolderFiles(m_work);
+        burntest::writeFile(m_work + "Song.mp3", "old");
+        questions = ScriptedQuestions();
+        questions.answers = {c.answer};
+        log.clear();
+        ASSERT_EQ(run(setup(true)), BatchJobLoop::End::Done) << c.answer << logText();
+        EXPECT_EQ(questions.asked, QStringList{"The file name Song.mp3 is already existed in the "
+                                               "list to be burn. \r\n\r\nOverwtie it?"});
+        EXPECT_EQ(questions.styles,
+                  QList<int>{JobQuestions::Information | JobQuestions::YesNoCancel});
+        EXPECT_EQ(m_job.WrittenFiles(), c.written) << c.answer;
+        EXPECT_EQ(log, c.log) << c.answer;
+        EXPECT_EQ(burntest::readFile(m_work + "Song.mp3"), "old") << c.answer;
+    }
+}
+
+TEST_F(DataCdRows, RowsThatClearlyDoNotFitAreRefusedBeforeAnythingIsWritten)
+{
+    // A disc's worth of sources, made sparse: their size is what a copy needs.
+    const QString big = source("big.mp3");
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(int64_t(900) * 1024 * 1024));
+    file.close();
+    const QString imageDrive = m_first.DriveName(m_first.DriveCount());
+    const QString small = burntest::writeFile(source("small.mp3"), "small");
+
+    const struct {
+        const char* what;
+        ListItem item;
+        bool copyOnly;
+        QString drive;
+        QString startsWith; // empty: it fits, or the disc's size is not known
+    } cases[] = {
+        {"20 hours at 128 kbit/s", audioRow(small, 20 * 3600 * 1000), false, imageDrive,
+         "The marked items do not fit on the disc: 20:00:00 at 128 kbit/s need about 1098.6 MB, "
+         "the disc holds "},
+        {"an hour at 128 kbit/s", audioRow(small, 3600 * 1000), false, imageDrive, {}},
+        {"a copy of 900 MB", audioRow(big, 1000), true, imageDrive,
+         "The files do not fit on the disc: 900.0 MB are needed, "},
+        {"a small copy", audioRow(small, 20 * 3600 * 1000), true, imageDrive, {}},
+        {"no drive", audioRow(big, 20 * 3600 * 1000), true, {}, {}},
+    };
+    for (const auto& c : cases) {
+        m_rows.setRows({c.item});
+        DataCdJob::Setup s = setup(c.copyOnly);
+        s.drive = c.drive;
+        m_job.Begin(s);
+        const QString text = m_job.DoesNotFitBefore();
+        if (c.startsWith.isEmpty())
+            EXPECT_TRUE(text.isEmpty()) << c.what << ": " << text.toStdString();
+        else
+            EXPECT_TRUE(text.startsWith(c.startsWith)) << c.what << ": " << text.toStdString();
+        // Nothing is written yet: nothing to measure after.
+        EXPECT_TRUE(m_job.DoesNotFitAfter().isEmpty()) << c.what;
+    }
+    EXPECT_TRUE(workFiles().isEmpty());
+}
+
+TEST_F(DataCdRows, WrittenFilesAreMeasuredAsTheImageHoldsThemAndGoWhenOfNoUse)
+{
+    // Two files the image drive's disc takes, measured with the image's own overhead.
+    m_rows.setRows(
+        {audioRow(burntest::writeFile(source("a.mp3"), burntest::patternBytes(9000, 1)), 1000),
+         audioRow(burntest::writeFile(source("b.mp3"), burntest::patternBytes(9000, 2)), 1000)});
+    DataCdJob::Setup s = setup(true);
+    s.drive = m_first.DriveName(m_first.DriveCount());
+    ASSERT_EQ(run(s), BatchJobLoop::End::Done) << logText();
+    ASSERT_EQ(m_job.WrittenItems(), 2);
+    EXPECT_TRUE(m_job.DoesNotFitAfter().isEmpty());
+    // Erased when they are of no use: none of them is burned any more.
+    burntest::writeFile(m_work + "other.txt", "kept");
+    m_job.EraseWrittenFiles();
+    EXPECT_TRUE(m_job.WrittenFiles().isEmpty());
+    EXPECT_EQ(workFiles(), QStringList{"other.txt"});
+}
+
+TEST_F(DataCdRows, ARowConvertedAheadThatTheJobDoesNotReachLeavesNoFile)
+{
+    // A long first row, so the job is stopped while it converts and the second is ahead.
+    const QString first = audiotest::makeTone(source("first.wav"), 60);
+    const QString second = audiotest::makeTone(source("second.wav"), 1);
+
+    // Stopped: the abort of the first row takes the second row's work with it.
+    m_rows.setRows({audioRow(first, 60000), audioRow(second, 1000)});
+    bool aborted = false;
+    QMetaObject::Connection abort =
+        QObject::connect(&m_job.Conversion(), &ToolJob::Progress, &m_context, [&](int32_t) {
+            if (!aborted) {
+                aborted = true;
+                m_job.Abort();
+            }
+        });
+    ASSERT_EQ(run(setup()), BatchJobLoop::End::Aborted) << logText();
+    QObject::disconnect(abort);
+    EXPECT_EQ(log, QStringList{"Start 1"});
+    EXPECT_EQ(workFiles(), QStringList()) << "neither the aborted row nor the one ahead";
+
+    // Passed over: the third row's file turns up while the second converts, so at its turn it
+    // is asked about as ever; after a No, the work converted ahead is gone and the file is the
+    // one that was there. The fourth row converts as usual.
+    m_rows.setRows({audioRow(second, 1000), audioRow(first, 60000), audioRow(second, 1000),
+                    audioRow(second, 1000)});
+    DataCdJob::EraseFolderFiles(m_work);
+    log.clear();
+    ends.clear();
+    questions.answers = {JobQuestions::No};
+    bool placed = false;
+    QMetaObject::Connection place =
+        QObject::connect(&m_job, &DataCdJob::RowStarting, &m_context, [&](int row) {
+            // Row 2 starts: row 3 ("second (2).ogg") is converted ahead of it right after.
+            if (row == 2 && !placed) {
+                placed = true;
+                QMetaObject::invokeMethod(
+                    &m_context, [this] { burntest::writeFile(m_work + "second (2).ogg", "there"); },
+                    Qt::QueuedConnection);
+            }
+        });
+    // While the second row converts, the third is converted beside it: two unfinished files.
+    bool besideIt = false;
+    QMetaObject::Connection watch =
+        QObject::connect(&m_job.Conversion(), &ToolJob::Progress, &m_context, [&](int32_t) {
+            if (m_job.Rows().CurrentRow() == 2 && workFiles().filter(".kvtmp").size() == 2)
+                besideIt = true;
+        });
+    ASSERT_EQ(run(setup()), BatchJobLoop::End::Done) << logText();
+    QObject::disconnect(place);
+    QObject::disconnect(watch);
+    EXPECT_TRUE(besideIt);
+    EXPECT_EQ(log,
+              QStringList({"Start 1", "Start 2", "Start 3", "File already exists.", "Start 4"}));
+    EXPECT_EQ(questions.asked.size(), 1);
+    EXPECT_EQ(m_job.WrittenFiles(), QStringList({m_work + "second.ogg", m_work + "first.ogg",
+                                                 m_work + "second (3).ogg"}));
+    EXPECT_EQ(workFiles(),
+              QStringList({"first.ogg", "second (2).ogg", "second (3).ogg", "second.ogg"}));
+    EXPECT_EQ(burntest::readFile(m_work + "second (2).ogg"), "there");
+}
+
+} // namespace
