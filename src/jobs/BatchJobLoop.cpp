@@ -1,5 +1,7 @@
 #include "jobs/BatchJobLoop.h"
 
+#include "components/audio/cAudioConverter.h"
+
 #include <cmath>
 
 void BatchJobLoop::Begin()
@@ -8,6 +10,7 @@ void BatchJobLoop::Begin()
     m_bItemFailed = false;
     m_failedItems = 0;
     m_abortRequested = false;
+    m_offeredUpTo = 0;
 }
 
 BatchJobLoop::Pass BatchJobLoop::Walk(const Rows& rows,
@@ -23,11 +26,21 @@ BatchJobLoop::Pass BatchJobLoop::Walk(const Rows& rows,
         last = m_abortRequested ? TaskResult::Stop : task(r);
         if (last == TaskResult::Started) {
             if (rows.ahead && !m_abortRequested) {
-                for (int next = r + 1; next <= rows.count; ++next) {
-                    if (isItem(next)) {
-                        rows.ahead(next);
+                const int width =
+                    rows.aheadLimit >= 0 ? rows.aheadLimit : cAudioConverter::DefaultAheadLimit();
+                int items = 0;
+                for (int next = r + 1; next <= rows.count && items < width; ++next) {
+                    if (!isItem(next))
+                        continue;
+                    ++items;
+                    if (next <= m_offeredUpTo)
+                        continue;
+                    m_offeredUpTo = next;
+                    rows.ahead(next);
+                    // The job may have gone on (or stopped) while the row was prepared; what
+                    // it offers from there is its own.
+                    if (m_lCurrentRow != r || m_abortRequested)
                         break;
-                    }
                 }
             }
             return pass;

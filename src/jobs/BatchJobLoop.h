@@ -3,7 +3,7 @@
 // number "[TRACK_NUM]" of a row's tags), the failed items, the abort request and the decision
 // between the "Done." and "Aborted." ends. The window starts each row through its task and feeds
 // its job's end back; the loop keeps the rows' order, so the rows a job reports always advance
-// one by one from the first, and it is the one place that may prepare the next item while one
+// one by one from the first, and it is the one place that may prepare the next items while one
 // runs.
 
 #include <QString>
@@ -27,19 +27,24 @@ public:
         // The rows that are items of the job (the ripper's marked tracks); every row when empty.
         // Other rows are passed over without a task.
         std::function<bool(int row)> isItem;
-        // Called right after a row started with the next item row, unless an abort was asked:
-        // the one place where the item after the running one may be prepared.
+        // Called right after a row started, unless an abort was asked, with each of the next
+        // `aheadLimit` item rows not offered before in this job, nearest first: the one place
+        // where the items after the running one may be prepared.
         std::function<void(int row)> ahead;
+        // How many items after the running one are offered; -1: the converters' default (the
+        // cores less one).
+        int aheadLimit = -1;
     };
 
-    // A new job over the dialog's rows: cursor on row 1, no failed item, no abort asked.
+    // A new job over the dialog's rows: cursor on row 1, no failed item, no abort asked, no row
+    // offered ahead.
     void Begin();
     // Walks the rows from the cursor to the last, starting each item through task, until one
     // starts or stops. The end follows from the last task of this pass (Done when it made none).
     Pass Walk(const Rows& rows, const std::function<TaskResult(int row)>& task);
     Pass Walk(int rows, const std::function<TaskResult(int row)>& task)
     {
-        return Walk(Rows{rows, {}, {}}, task);
+        return Walk(Rows{rows, {}, {}, 0}, task);
     }
     // The component's end events for the row under the cursor.
     void ItemDone() { ++m_lCurrentRow; }
@@ -65,6 +70,7 @@ private:
     bool m_bItemFailed = false;
     int m_failedItems = 0;
     bool m_abortRequested = false;
+    int m_offeredUpTo = 0; // the last row offered ahead in this job
 };
 
 // What a job that ran to its end says: `word` ("Done.", "Finished.") alone when every item was

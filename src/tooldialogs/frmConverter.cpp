@@ -14,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -91,14 +90,15 @@ void frmConverter::ConvertTracks()
     const int rows = m_rows->Rows();
     BeginJobPass(rows);
 
-    BatchJobLoop::Rows items{rows, {}, [this](int row) { ConvertAhead(row); }};
+    BatchJobLoop::Rows items{
+        rows, {}, [this](int row) { ConvertAhead(row); }, cAudioConverter1->AheadLimit()};
     const BatchJobLoop::Pass pass = m_loop.Walk(items, [this](int row) {
         m_busy.set(true);
         return ConvertTask(row);
     });
     if (pass.end == BatchJobLoop::End::None)
         return;
-    // A row converted ahead that the job did not reach (a "No" to its question, a stop) goes.
+    // Rows converted ahead that the job did not take (a "No" to their question, a stop) go.
     cAudioConverter1->DropAhead();
     if (pass.logAborted)
         Log(QStringLiteral("Aborted."));
@@ -150,12 +150,13 @@ std::pair<int32_t, int32_t> frmConverter::RowRange(int row) const
 
 void frmConverter::ConvertAhead(int row)
 {
-    // The next row as its own ConvertTask will hand it over; when anything differs by then, the
-    // component converts it anew. A row that will ask before overwriting is left to its turn.
+    // The row as its own ConvertTask will hand it over; when anything differs by then, the
+    // component converts it anew. A row that will ask before overwriting converts ahead all the
+    // same: only its temporary file is written, and a "No" throws it away.
     const int lRow = m_loop.CurrentRow();
     const QString name = MakeDestFileName(row);
     const QString path = OutputFolder() + name;
-    if (!IsUsableOutputName(name) || (!chkOverWrite->isChecked() && QFileInfo(path).isFile()))
+    if (!IsUsableOutputName(name))
         return;
     struct NextRow : OutputTargetMembers<ConversionRequest> {
         ConversionRequest& request() { return m_request; }

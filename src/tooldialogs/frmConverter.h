@@ -49,7 +49,7 @@ private:
     TagTokenContext TagContext(int row) const;
     // The row's range in seconds as the component takes it: start and length 0 for the whole file.
     std::pair<int32_t, int32_t> RowRange(int row) const;
-    // Lets the component convert `row`, the next item, while the current one converts.
+    // Lets the component convert `row`, one of the next items, while the current one converts.
     void ConvertAhead(int row);
 
     cAudioConverter* cAudioConverter1 = nullptr;

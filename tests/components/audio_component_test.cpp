@@ -14,10 +14,12 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -770,4 +772,86 @@ TEST_F(AudioComponent, NothingIsConvertedAheadFromWhatTheRunningItemWrites)
     EXPECT_EQ(pcm.size(), 6u * 44100);
     EXPECT_NEAR(onset(pcm) / 44.1, 3000.0, 5);
     EXPECT_TRUE(strayFiles(m_out.path(), {"middle.wav", "last.wav"}).isEmpty());
+}
+
+TEST_F(AudioComponent, AtMostTheLimitConvertAheadAndEachWaitsForItsTurn)
+{
+    // Five items offered ahead of a running one with room for two: two convert at once and the
+    // others start as those end, into temporary files only. Reaching an item takes its work
+    // over; an item passed over goes with its file; an item whose run ahead failed fails only
+    // when reached, with the error it gives converted right there.
+    const QString bad = writeFile(out("bad.wav"), "not audio at all");
+    Mp3FormatSettings mp3{};
+    mp3.lBitrate = 128;
+    mp3.lSampleRate = 44100;
+    mp3.lEncodeQuality = 5;
+    m_conv.OutputFormat(3);
+    m_conv.SetMp3Format(mp3);
+    m_conv.AheadLimit(2);
+    ASSERT_EQ(m_conv.AheadLimit(), 2);
+    int mostRunning = 0;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout,
+                     [&] { mostRunning = std::max(mostRunning, m_conv.AheadRunning()); });
+    sampler.start(0);
+
+    End firstEnd = End::None;
+    QObject::connect(&m_conv, &cAudioConverter::Done, [&] { firstEnd = End::Done; });
+    const QString sources[] = {s_stepWav, s_stepWav, s_stepWav, bad, s_stepWav, s_stepWav};
+    m_conv.InputFile(sources[0]);
+    m_conv.OutputFile(out("0.mp3"));
+    m_conv.Convert();
+    for (int i = 1; i < 6; ++i) {
+        ConversionRequest ahead = m_conv.Request();
+        ahead.inputFile = sources[i];
+        ahead.outputFile = out(QString("%1.mp3").arg(i));
+        m_conv.ConvertAhead(ahead);
+    }
+    EXPECT_EQ(m_conv.AheadRunning(), 2);
+    waitForEnd(firstEnd);
+    ASSERT_EQ(firstEnd, End::Done);
+    QObject::disconnect(&m_conv, &cAudioConverter::Done, nullptr, nullptr);
+    // Every item ahead runs to its end unreached: four temporary files, none for the failed one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_conv.AheadRunning() == 0; }, 60000));
+    const QStringList waiting = strayFiles(m_out.path(), {"bad.wav", "0.mp3"});
+    EXPECT_EQ(waiting.size(), 4) << waiting.join(' ').toStdString();
+    for (const QString& name : waiting)
+        EXPECT_TRUE(platform::AtomicFile::isTemporaryName(name)) << name.toStdString();
+
+    cAudioConverter plain; // converts nothing ahead
+    plain.AheadLimit(0);
+    plain.OutputFormat(3);
+    plain.SetMp3Format(mp3);
+    plain.InputFile(bad);
+    plain.OutputFile(out("3.mp3"));
+    const Outcome alone = convert(plain);
+    ASSERT_EQ(alone.end, End::Error);
+
+    // Item 2 is passed over.
+    for (int i : {1, 3, 4, 5}) {
+        SCOPED_TRACE(i);
+        m_conv.InputFile(sources[i]);
+        m_conv.OutputFile(out(QString("%1.mp3").arg(i)));
+        const Outcome o = convert(m_conv);
+        if (sources[i] == bad) {
+            EXPECT_EQ(o.end, End::Error);
+            EXPECT_EQ(o.code, alone.code);
+            EXPECT_EQ(o.text, alone.text);
+            // Only the items after it wait, in their temporary files.
+            EXPECT_EQ(strayFiles(m_out.path(), {"bad.wav", "0.mp3", "1.mp3"}).size(), 2);
+            continue;
+        }
+        ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
+        EXPECT_EQ(o.progress.back(), 100);
+    }
+    sampler.stop();
+    EXPECT_EQ(mostRunning, 2);
+    EXPECT_TRUE(
+        strayFiles(m_out.path(), {"bad.wav", "0.mp3", "1.mp3", "4.mp3", "5.mp3"}).isEmpty());
+    for (const char* name : {"0.mp3", "1.mp3", "4.mp3", "5.mp3"}) {
+        SCOPED_TRACE(name);
+        const QJsonObject info = probe(out(name));
+        EXPECT_EQ(info["codec_name"].toString(), "mp3");
+        EXPECT_NEAR(info["duration"].toDouble(), 6.0, 0.1);
+    }
 }

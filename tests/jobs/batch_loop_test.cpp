@@ -1,15 +1,19 @@
 // The batch loop every batch tool runs: the rows' order, the items among them, the item number of
-// a row's tags, the one place the next item is offered while one runs, the Done and Aborted ends,
+// a row's tags, the one place the next items are offered while one runs, the Done and Aborted ends,
 // the end text and the time-left estimate; and the job's questions through its seam.
 
+#include "components/audio/cAudioConverter.h"
 #include "jobs/BatchJobLoop.h"
 #include "jobs/JobQuestions.h"
 
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,7 +59,7 @@ struct JobRun {
     QString tracks;
 };
 
-JobRun play(BatchJobLoop& loop, const QString& rows)
+JobRun play(BatchJobLoop& loop, const QString& rows, int aheadLimit = 1)
 {
     using R = BatchJobLoop::TaskResult;
     JobRun run;
@@ -74,6 +78,7 @@ JobRun play(BatchJobLoop& loop, const QString& rows)
     items.count = int(rows.size());
     items.isItem = [&](int row) { return rows[row - 1] != '.'; };
     items.ahead = [&](int row) { run.ahead += QString::number(row); };
+    items.aheadLimit = aheadLimit;
     loop.Begin();
     BatchJobLoop::Pass pass = loop.Walk(items, task);
     while (pass.end == BatchJobLoop::End::None) {
@@ -180,24 +185,47 @@ TEST(JobItems, EachItemIsOfferedAheadOnceAndTagsCountTheRows)
 {
     const struct {
         QString rows;
+        int width; // items offered ahead of the running one
         QString started, ahead, tracks;
     } cases[] = {
         // Each started row offers the next item, the last none.
-        {"DDD", "123", "23", "123"},
+        {"DDD", 1, "123", "23", "123"},
         // Rows that are no items are neither started nor offered; the item number stays the row's.
-        {"D..D.D", "146", "46", "146"},
-        {".DE.D", "235", "35", "235"},
+        {"D..D.D", 1, "146", "46", "146"},
+        {".DE.D", 1, "235", "35", "235"},
         // A row the user skips was offered all the same; what follows a stop is not started.
-        {"DSD", "13", "2", "13"},
-        {"DCD", "1", "2", "1"},
+        {"DSD", 1, "13", "2", "13"},
+        {"DCD", 1, "1", "2", "1"},
+        // Wider: the first row offers the next items up to the width, nearest first; each row
+        // after it offers only what came into reach.
+        {"DDDDD", 3, "12345", "2345", "12345"},
+        {"D..D.DD", 2, "1467", "467", "1467"},
+        {"DSDDD", 2, "1345", "2345", "1345"},
+        {"DDCDD", 2, "12", "234", "12"},
+        {"DED", 4, "123", "23", "123"},
+        // None: nothing is converted ahead.
+        {"DDD", 0, "123", "", "123"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows.toStdString() + " width " + std::to_string(c.width));
         BatchJobLoop loop;
-        const JobRun run = play(loop, c.rows);
-        EXPECT_EQ(run.started, c.started) << c.rows.toStdString();
-        EXPECT_EQ(run.ahead, c.ahead) << c.rows.toStdString();
-        EXPECT_EQ(run.tracks, c.tracks) << c.rows.toStdString();
+        const JobRun run = play(loop, c.rows, c.width);
+        EXPECT_EQ(run.started, c.started);
+        EXPECT_EQ(run.ahead, c.ahead);
+        EXPECT_EQ(run.tracks, c.tracks);
     }
+}
+
+TEST(JobItems, TheWidthLeftOpenIsTheConvertersDefault)
+{
+    for (const int width : {0, 2}) {
+        SCOPED_TRACE(width);
+        cAudioConverter::SetDefaultAheadLimit(width);
+        BatchJobLoop loop;
+        EXPECT_EQ(play(loop, "DDDD", -1).ahead, width == 0 ? "" : "234");
+    }
+    cAudioConverter::SetDefaultAheadLimit(-1);
+    EXPECT_EQ(cAudioConverter::DefaultAheadLimit(), std::max(0, QThread::idealThreadCount() - 1));
 }
 
 TEST(JobItems, NothingIsOfferedAheadOnceAnAbortIsAsked)

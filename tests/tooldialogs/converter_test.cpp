@@ -10,6 +10,7 @@
 #include "Widgets.h"
 
 #include "components/audio/AudioTags.h"
+#include "components/audio/cAudioConverter.h"
 #include "components/cGrid.h"
 #include "components/cStatusBar.h"
 #include "core/AppModes.h"
@@ -83,6 +84,7 @@ protected:
         setMainWindowServices(nullptr);
         setEndOfJobActions(nullptr);
         presenter().onModal = nullptr;
+        cAudioConverter::SetDefaultAheadLimit(-1);
     }
     ScriptedPresenter& presenter() { return ScriptedPresenter::instance(); }
 
@@ -392,6 +394,127 @@ TEST_F(ConverterTest, AnswersToOverwriteDecideOverWorkConvertedAhead)
                            c.lastLines);
         EXPECT_NEAR(audiotest::probe(out + "same.wav")["duration"].toDouble(), c.seconds, 0.05);
         EXPECT_EQ(audiotest::strayFiles(out, {"same.wav"}), QStringList());
+    }
+}
+
+// How many items convert ahead changes nothing the user sees: with none, one or four the job
+// logs, asks and fills its bars alike, over rows that ask (No, then Yes), a damaged source and a
+// gone one, each failing where the job reaches it with its own text; and leaves the same files.
+TEST_F(ConverterTest, HowFarAheadItConvertsChangesNothingShown)
+{
+    const QString bad = audiotest::writeFile(dir.path() + "/bad.wav", "not audio at all");
+    const QString gone = tone("gone.wav");
+    ASSERT_TRUE(QFile::remove(gone));
+    const QVector<ListItem> rows = {row(tone("a.wav"), "a.wav"), row(tone("b.wav"), "b.wav"),
+                                    row(bad, "bad.wav"),         row(tone("d.wav"), "d.wav"),
+                                    row(gone, "gone.wav"),       row(tone("f.wav"), "f.wav")};
+    struct Seen {
+        QStringList log;
+        QStringList bars; // the bars as each log line came
+        QStringList questions;
+        QString end;
+    };
+    std::vector<Seen> seen;
+    for (const int width : {0, 1, 4}) {
+        SCOPED_TRACE(width);
+        cAudioConverter::SetDefaultAheadLimit(width);
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        audiotest::writeFile(out + "b.mp3", "old");
+        audiotest::writeFile(out + "d.mp3", "old");
+        presenter().reset();
+        Seen s;
+        launch(rows, [&](QDialog* d) {
+            auto* txtLog = testwidgets::child<QPlainTextEdit>(d, "txtLog");
+            auto* current = testwidgets::child<QProgressBar>(d, "prgCurrnet");
+            auto* total = testwidgets::child<QProgressBar>(d, "prgTotal");
+            QObject::connect(txtLog, &QPlainTextEdit::textChanged, d, [&] {
+                s.bars << QString::number(current->value()) + "/" + QString::number(total->value());
+            });
+            presenter().messageAnswers = {platform::vbNo, platform::vbYes};
+            s.log = runJob(d, kMp3, out);
+            s.end = testwidgets::child<QLabel>(d, "lblCurrentTrack")->text();
+        });
+        for (const auto& message : presenter().messages)
+            s.questions << message.text;
+        seen.push_back(s);
+        EXPECT_EQ(audiotest::strayFiles(out, {"a.mp3", "b.mp3", "d.mp3", "f.mp3"}), QStringList());
+        EXPECT_EQ(audiotest::readFile(out + "b.mp3"), "old");
+        for (const char* name : {"a.mp3", "d.mp3", "f.mp3"}) {
+            const QJsonObject info = audiotest::probe(out + name);
+            EXPECT_EQ(info["codec_name"].toString(), "mp3") << name;
+            EXPECT_NEAR(info["duration"].toDouble(), 1.0, 0.2) << name;
+        }
+    }
+    // Each failure is logged right after its own row's start.
+    const QStringList& log = seen[0].log;
+    const qsizetype badAt = log.indexOf("Start to convert: bad.wav...");
+    const qsizetype goneAt = log.indexOf("Start to convert: gone.wav...");
+    ASSERT_GT(badAt, 0);
+    ASSERT_GT(goneAt, badAt);
+    EXPECT_TRUE(log[badAt + 1].startsWith("Error: ")) << log.join('|').toStdString();
+    EXPECT_TRUE(log[goneAt + 1].startsWith("Error: ")) << log.join('|').toStdString();
+    EXPECT_NE(log[badAt + 1], log[goneAt + 1]);
+    EXPECT_EQ(seen[0].questions.size(), 2);
+    EXPECT_EQ(seen[0].end, "Done. 2 of 6 items failed.");
+    for (size_t i = 1; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].log, seen[0].log);
+        EXPECT_EQ(seen[i].bars, seen[0].bars);
+        EXPECT_EQ(seen[i].questions, seen[0].questions);
+        EXPECT_EQ(seen[i].end, seen[0].end);
+    }
+}
+
+// An abort, wherever it comes, leaves only the items written before it: no temporary file and
+// nothing of the item it stopped nor of the items converted ahead of it.
+TEST_F(ConverterTest, AnAbortLeavesNothingOfWhatItStopped)
+{
+    const QString longTone = audiotest::makeTone(dir.path() + "/long.wav", 120.0, 44100, 2);
+    const QString shortTones[] = {tone("a.wav", 44100, 2), tone("b.wav", 44100, 2),
+                                  tone("c.wav", 44100, 2), tone("d.wav", 44100, 2)};
+    cAudioConverter::SetDefaultAheadLimit(4);
+    for (const int at : {1, 3, 5}) {
+        SCOPED_TRACE(at);
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        presenter().reset();
+        QVector<ListItem> rows;
+        QStringList written;
+        for (int i = 1, next = 0; i <= 5; ++i) {
+            if (i == at) {
+                rows << row(longTone, "long.wav");
+                continue;
+            }
+            const QString name = QFileInfo(shortTones[next++]).completeBaseName();
+            rows << row(dir.path() + "/" + name + ".wav", name + ".wav");
+            if (i < at)
+                written << name + ".mp3";
+        }
+        QStringList log;
+        launch(rows, [&](QDialog* d) {
+            auto* txtLog = testwidgets::child<QPlainTextEdit>(d, "txtLog");
+            auto* abort = testwidgets::child<QPushButton>(d, "cmdAbort");
+            bool asked = false;
+            QObject::connect(txtLog, &QPlainTextEdit::textChanged, d, [&, abort] {
+                if (asked || !txtLog->toPlainText().endsWith("Start to convert: long.wav...\n"))
+                    return;
+                asked = true;
+                QTimer::singleShot(0, abort, [abort] {
+                    ScriptedPresenter::instance().messageAnswers = {platform::vbYes};
+                    QTest::mouseClick(abort, Qt::LeftButton);
+                });
+            });
+            log = runJob(d, kMp3, out);
+            EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Aborted.");
+        });
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_EQ(log.last(), "Aborted.");
+        EXPECT_EQ(log.count("Done."), at - 1);
+        EXPECT_EQ(audiotest::strayFiles(out, written), QStringList());
+        for (const QString& name : written)
+            EXPECT_EQ(audiotest::probe(out + name)["codec_name"].toString(), "mp3")
+                << name.toStdString();
     }
 }
 

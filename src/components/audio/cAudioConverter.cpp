@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -28,6 +29,11 @@ struct cAudioConverter::Run {
     struct stat source {};
     // Set once the end was posted and the thread joined (a run ahead ends unseen).
     bool ended = false;
+    // A run ahead waits for a core until it is launched; one that must not convert ahead (it
+    // reads what another run writes) only keeps its place in the order, for the Convert that
+    // reaches it.
+    bool launched = false;
+    bool foregroundOnly = false;
     // Notices of a run ahead, and those that came after it was taken over but before the ones
     // held were passed on: passed on in order when the run becomes the running one.
     QStringList heldNotices;
@@ -77,7 +83,32 @@ bool sameState(const struct stat& a, const struct stat& b)
 
 } // namespace
 
-cAudioConverter::cAudioConverter(QObject* parent) : QObject(parent) {}
+namespace {
+std::atomic<int> s_defaultAheadLimit{-1};
+}
+
+void cAudioConverter::SetDefaultAheadLimit(int n)
+{
+    s_defaultAheadLimit.store(n < 0 ? -1 : n);
+}
+
+int cAudioConverter::DefaultAheadLimit()
+{
+    const int n = s_defaultAheadLimit.load();
+    // The running item takes one core, the items ahead the others.
+    return n >= 0 ? n : std::max(0, QThread::idealThreadCount() - 1);
+}
+
+void cAudioConverter::AheadLimit(int n)
+{
+    m_aheadLimit = n < 0 ? DefaultAheadLimit() : n;
+    startWaiting();
+}
+
+cAudioConverter::cAudioConverter(QObject* parent)
+    : QObject(parent), m_aheadLimit(DefaultAheadLimit())
+{
+}
 
 cAudioConverter::~cAudioConverter()
 {
@@ -85,13 +116,19 @@ cAudioConverter::~cAudioConverter()
     DropAhead();
 }
 
-std::unique_ptr<cAudioConverter::Run> cAudioConverter::startRun(ConversionRequest request)
+std::unique_ptr<cAudioConverter::Run> cAudioConverter::newRun(ConversionRequest request)
 {
     auto run = std::make_unique<Run>();
     run->job = ++m_lastJob;
     run->request = std::move(request);
-    Run* r = run.get();
+    return run;
+}
+
+void cAudioConverter::launch(Run& run)
+{
+    Run* r = &run;
     const quint64 job = r->job;
+    r->launched = true;
     r->thread = std::thread([this, r, job] {
         ConversionEvents events;
         events.progress = [this, job](int percent) {
@@ -106,16 +143,58 @@ std::unique_ptr<cAudioConverter::Run> cAudioConverter::startRun(ConversionReques
         QMetaObject::invokeMethod(
             this, [this, job] { finishJob(job); }, Qt::QueuedConnection);
     });
-    return run;
 }
 
 cAudioConverter::Run* cAudioConverter::runOf(quint64 job) const
 {
     if (m_busy && m_run && m_run->job == job)
         return m_run.get();
-    if (m_ahead && m_ahead->job == job)
-        return m_ahead.get();
+    for (const auto& run : m_ahead)
+        if (run->job == job)
+            return run.get();
     return nullptr;
+}
+
+int cAudioConverter::AheadRunning() const
+{
+    return int(std::count_if(m_ahead.begin(), m_ahead.end(),
+                             [](const auto& run) { return run->launched && !run->ended; }));
+}
+
+void cAudioConverter::startWaiting()
+{
+    int running = AheadRunning();
+    for (const auto& run : m_ahead) {
+        if (running >= m_aheadLimit)
+            return;
+        if (!run->launched && !run->foregroundOnly) {
+            launch(*run);
+            ++running;
+        }
+    }
+}
+
+std::unique_ptr<cAudioConverter::Run> cAudioConverter::takeAhead(const ConversionRequest& request)
+{
+    const auto found = std::find_if(m_ahead.begin(), m_ahead.end(),
+                                    [&](const auto& run) { return run->request == request; });
+    if (found == m_ahead.end()) {
+        DropAhead();
+        return nullptr;
+    }
+    std::unique_ptr<Run> run = std::move(*found);
+    // The items offered before this one were passed over (a "No" to their question).
+    for (auto it = m_ahead.begin(); it != found; ++it)
+        (*it)->abort.store(true);
+    m_ahead.erase(m_ahead.begin(), found + 1);
+    startWaiting();
+    // Work that failed is done again as the running item, so that its error is the one that item
+    // gives; a source changed since the run started is read anew.
+    struct stat source {};
+    if (!run->launched || (run->ended && run->result.outcome != ConversionResult::Completed) ||
+        !sourceState(request.inputFile, source) || !sameState(source, run->source))
+        return nullptr;
+    return run;
 }
 
 void cAudioConverter::Convert()
@@ -132,15 +211,11 @@ void cAudioConverter::Convert()
     ConversionRequest request = m_request;
     clearRange();
 
-    struct stat source {};
-    const bool takeOver = m_ahead && m_ahead->request == request &&
-                          sourceState(request.inputFile, source) &&
-                          sameState(source, m_ahead->source);
-    if (takeOver)
-        m_run = std::move(m_ahead);
-    else {
-        DropAhead();
-        m_run = startRun(std::move(request));
+    m_run = takeAhead(request);
+    const bool takeOver = m_run != nullptr;
+    if (!takeOver) {
+        m_run = newRun(std::move(request));
+        launch(*m_run);
     }
     const quint64 job = m_run->job;
     m_job = job;
@@ -149,37 +224,57 @@ void cAudioConverter::Convert()
     m_lastPercent = -1;
     if (takeOver) {
         // What it said so far comes now, as from a conversion just started; an end it already
-        // reached follows.
+        // reached follows on a later turn, as a worker's end would.
         QMetaObject::invokeMethod(
-            this, [this, job] { releaseNotices(job); }, Qt::QueuedConnection);
-        if (m_run->ended)
-            QMetaObject::invokeMethod(
-                this, [this, job] { finishJob(job); }, Qt::QueuedConnection);
+            this,
+            [this, job] {
+                if (!m_busy || !m_run || m_run->job != job)
+                    return;
+                releaseNotices(job);
+                if (m_run->ended)
+                    QMetaObject::invokeMethod(
+                        this, [this, job] { finishJob(job); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
     }
 }
 
 void cAudioConverter::ConvertAhead(const ConversionRequest& request)
 {
-    DropAhead();
-    struct stat source {};
-    if (!m_busy || m_abortRequested ||
-        readsOutputOf(request.inputFile, m_run->request.outputFile) ||
-        !sourceState(request.inputFile, source))
+    if (m_aheadLimit <= 0 || !m_busy || m_abortRequested)
         return;
-    m_ahead = startRun(request);
-    m_ahead->source = source;
-    m_ahead->holdNotices = true;
+    for (const auto& run : m_ahead)
+        if (run->request == request)
+            return; // offered already
+    std::unique_ptr<Run> run = newRun(request);
+    const auto writes = [&](const Run& other) {
+        return readsOutputOf(request.inputFile, other.request.outputFile);
+    };
+    run->foregroundOnly = writes(*m_run) ||
+                          std::any_of(m_ahead.begin(), m_ahead.end(),
+                                      [&](const auto& other) { return writes(*other); }) ||
+                          !sourceState(request.inputFile, run->source);
+    run->holdNotices = true;
+    m_ahead.push_back(std::move(run));
+    startWaiting();
 }
 
 void cAudioConverter::DropAhead()
 {
-    m_ahead.reset(); // stops and waits for it; its file goes with it
+    // All are told to stop before any is waited for.
+    for (const auto& run : m_ahead)
+        run->abort.store(true);
+    m_ahead.clear(); // each stops and is waited for; its file goes with it
 }
 
 void cAudioConverter::reportProgress(quint64 job, int percent)
 {
     if (job != m_job || !m_busy || m_abortRequested || percent <= m_lastPercent)
         return;
+    // Progress it made ahead, taken over before its notices were passed on: they come first, as
+    // from a conversion started now (its notices precede its first percent).
+    if (m_run->holdNotices)
+        releaseNotices(job);
     m_lastPercent = percent;
     emit Progress(percent);
 }
@@ -208,11 +303,14 @@ void cAudioConverter::releaseNotices(quint64 job)
 
 void cAudioConverter::finishJob(quint64 job)
 {
-    if (m_ahead && m_ahead->job == job) {
-        // Kept until a Convert takes it over or it is dropped.
-        if (m_ahead->thread.joinable())
-            m_ahead->thread.join();
-        m_ahead->ended = true;
+    for (const auto& run : m_ahead) {
+        if (run->job != job)
+            continue;
+        // Kept until a Convert takes it over or it is dropped; its core goes to the next.
+        if (run->thread.joinable())
+            run->thread.join();
+        run->ended = true;
+        startWaiting();
         return;
     }
     if (job != m_job || !m_busy || !m_run)

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 // The output format, its settings, the tags of the next outputs and OutputFile are the members
@@ -43,13 +44,25 @@ public:
     // What the next Convert would run, as the properties stand now.
     const ConversionRequest& Request() const { return m_request; }
     // Starts converting `request` on a core of its own while the running conversion goes on, so
-    // that a job of many short items keeps two cores busy. Nothing of it is reported and nothing
-    // is put in place: a later Convert of exactly this request takes the work over (its events
-    // then follow as for any Convert); any other Convert, Abort, Close or DropAhead throws it
-    // away with its temporary file. A request that reads what the running conversion writes is
-    // not started.
+    // that a job of many short items keeps every core busy. Each call offers the item after the
+    // ones offered before it; at most AheadLimit() of them convert at once, the others wait for
+    // a core (the running conversion never waits for them). Nothing of a run ahead is reported
+    // and nothing is put in place: a later Convert of exactly its request takes the work over
+    // (its events then follow as for any Convert) and throws away the runs offered before it,
+    // which the job passed; a run ahead that failed is converted anew by that Convert, so that
+    // its error comes from the item being reached. Any other Convert, Abort, Close or DropAhead
+    // throws every run ahead away with its temporary file. A request that reads what the
+    // running conversion or one ahead writes is not started ahead.
     void ConvertAhead(const ConversionRequest& request);
     void DropAhead();
+    // How many items may convert ahead at once; 0 converts nothing ahead. A converter starts
+    // with the default: the cores less one, or what SetDefaultAheadLimit gave (-1 restores it).
+    static void SetDefaultAheadLimit(int n);
+    static int DefaultAheadLimit();
+    int AheadLimit() const { return m_aheadLimit; }
+    void AheadLimit(int n); // -1: the default
+    // The runs ahead converting now (a run that just ended counts until its end is handled).
+    int AheadRunning() const;
 
     // Reads a file's properties from its headers: 0 when it can be measured, else an error code.
     int32_t OpenFile(const QString& path);
@@ -89,8 +102,13 @@ signals:
 
 private:
     struct Run;
-    std::unique_ptr<Run> startRun(ConversionRequest request);
-    // The conversion a report of `job` belongs to: the running one or the one ahead.
+    std::unique_ptr<Run> newRun(ConversionRequest request);
+    void launch(Run& run);
+    // The run ahead of `request` when one can take over its work; the runs before it go.
+    std::unique_ptr<Run> takeAhead(const ConversionRequest& request);
+    // Starts waiting runs ahead while fewer than the limit convert.
+    void startWaiting();
+    // The conversion a report of `job` belongs to: the running one or one ahead.
     Run* runOf(quint64 job) const;
     void reportProgress(quint64 job, int percent);
     void reportNotice(quint64 job, const QString& text);
@@ -101,8 +119,9 @@ private:
 
     AudioFileInfo m_source;
 
-    std::unique_ptr<Run> m_run;   // the running conversion, while m_busy
-    std::unique_ptr<Run> m_ahead; // the next one, converted ahead
+    std::unique_ptr<Run> m_run;               // the running conversion, while m_busy
+    std::deque<std::unique_ptr<Run>> m_ahead; // the items after it, in the order offered
+    int m_aheadLimit;
     quint64 m_lastJob = 0;
     quint64 m_job = 0; // the running conversion; events of older ones are dropped
     bool m_busy = false;
