@@ -16,6 +16,7 @@
 #include "cdwriting/ToolDescriptors.h"
 #include "cdwriting/frmDataBurner3.h"
 #include "components/audio/AudioTags.h"
+#include "components/audio/cAudioConverter.h"
 #include "components/burn/BurnRules.h"
 #include "components/burn/OpticalDrives.h"
 #include "components/burn/cAudioDataBurner.h"
@@ -36,7 +37,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +108,7 @@ protected:
         setMainWindowServices(nullptr);
         setEndOfJobActions(nullptr);
         presenter().onModal = nullptr;
+        cAudioConverter::SetDefaultAheadLimit(-1);
     }
     ScriptedPresenter& presenter() { return ScriptedPresenter::instance(); }
 
@@ -628,6 +632,65 @@ TEST_F(DataCdMaker, ItemsThatFailAreCountedWhereTheJobSaysDone)
         const int written = 5 - c.failed;
         EXPECT_EQ(count, QString("Files: %1/5").arg(written));
         EXPECT_EQ(burntest::imageFiles(images + "/Road Mix.iso", false).size(), written);
+    }
+}
+
+// How many items convert ahead changes nothing the user sees nor what reaches the disc: with
+// none, one or four the job logs, asks and fills its bars alike, a gone source in the middle fails
+// right after its own start line, and the image holds the same files, byte for byte.
+TEST_F(DataCdMaker, HowFarAheadItConvertsChangesNothingShownOrBurned)
+{
+    QVector<ListItem> rows = threeSources();
+    const QString p = dir.path() + "/";
+    const QString gone = audiotest::makeTone(p + "gone.wav", 1.0);
+    rows.insert(1, row(gone, "Gone"));
+    rows.append(row(audiotest::makeTone(p + "four.wav", 1.0), "Four"));
+    rows.append(row(audiotest::makeTone(p + "five.wav", 1.0), "Five"));
+    ASSERT_TRUE(QFile::remove(gone));
+    struct Seen {
+        QStringList log;
+        QStringList bars; // the bars as each log line came
+        QStringList questions;
+        QString end;
+        QMap<QString, QByteArray> disc;
+    };
+    std::vector<Seen> seen;
+    for (const int width : {0, 1, 4}) {
+        SCOPED_TRACE(width);
+        cAudioConverter::SetDefaultAheadLimit(width);
+        for (const QString& f : isoFiles())
+            QFile::remove(images + "/" + f);
+        presenter().reset();
+        Seen s;
+        launch(rows, [&](QDialog* d) {
+            auto* txtLog = testwidgets::child<QPlainTextEdit>(d, "txtLog");
+            auto* current = testwidgets::child<QProgressBar>(d, "prgCurrnet");
+            auto* total = testwidgets::child<QProgressBar>(d, "prgTotal");
+            QObject::connect(txtLog, &QPlainTextEdit::textChanged, d, [&] {
+                s.bars << QString::number(current->value()) + "/" + QString::number(total->value());
+            });
+            presenter().messageAnswers = {platform::vbOK};
+            s.log = burn(d, 0);
+            s.end = testwidgets::child<QLabel>(d, "lblCurrentTrack")->text();
+        });
+        for (const auto& message : presenter().messages)
+            s.questions << message.text;
+        s.disc = burntest::imageFiles(images + "/Road Mix.iso", true);
+        seen.push_back(s);
+    }
+    const QStringList& log = seen[0].log;
+    const qsizetype goneAt = log.indexOf(QRegularExpression("^Start to convert: .*gone\\.wav.*"));
+    ASSERT_GT(goneAt, 0) << log.join(" | ").toStdString();
+    EXPECT_TRUE(log[goneAt + 1].startsWith("Error: ")) << log.join(" | ").toStdString();
+    EXPECT_EQ(seen[0].end, "Done. 1 of 6 items failed.");
+    EXPECT_EQ(seen[0].disc.size(), 5);
+    for (size_t i = 1; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].log, seen[0].log);
+        EXPECT_EQ(seen[i].bars, seen[0].bars);
+        EXPECT_EQ(seen[i].questions, seen[0].questions);
+        EXPECT_EQ(seen[i].end, seen[0].end);
+        EXPECT_EQ(seen[i].disc, seen[0].disc);
     }
 }
 
