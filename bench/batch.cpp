@@ -1,10 +1,14 @@
-// The batch converter's job over many short items against `lame` run over the same files one by
-// one, in the same run: items per second and peak memory of each side, and our resident memory
-// after the first tenth of the items and at the end (growth across items). Argument 1: the number
-// of items (default 200); each is two seconds of 44.1 kHz stereo tone, written to MP3 at
-// 128 kbps, quality 5, joint stereo, with a title and a track tag on both sides. The memory of
-// lame is that of one lame process. With BENCH_HIDDEN set the converter's window is not shown,
-// which leaves out its drawing. Ends with `ratio batch V` (our time over lame's).
+// The batch converter's job over many short items against `lame` over the same files, in the same
+// run, twice: our converter working as far ahead as it does by default against lame on every core
+// at once (`xargs -P <cores>`), and our converter working one row ahead against lame run over the
+// files one by one. Items per second and peak memory of each side, and our resident memory after
+// the first tenth of the items and at the end (growth across items). Argument 1: the number of
+// items (default 200); each is two seconds of 44.1 kHz stereo tone, written to MP3 at 128 kbps,
+// quality 5, joint stereo, with a title and a track tag on both sides. The memory of lame is that
+// of one lame process. With BENCH_HIDDEN set the converter's window is not shown, which leaves out
+// its drawing; BENCH_ONE_CORE_AHEAD sets how far ahead the converter works for the one-by-one
+// comparison, where it has such a setting; BENCH_KEEP leaves every file of the run behind. Ends
+// with `ratio batch_parallel V` and `ratio batch V` (our time over lame's).
 
 #include "itemlists/ItemsListModel.h"
 #include "tooldialogs/frmConverter.h"
@@ -79,41 +83,18 @@ long residentKiB()
     return -1;
 }
 
-} // namespace
+struct OurRun {
+    double seconds = 0;
+    int early = 0;      // the item after which rssEarly was read
+    long rssEarly = -1; // KiB
+    long rssEnd = -1;   // KiB
+};
 
-int main(int argc, char** argv)
+// The converter as the main window opens it, its Convert button, until the job ends; every item
+// must have been written to `out`.
+OurRun runConverter(const QVector<ListItem>& rows, const QString& out)
 {
-    // Without a display the window is drawn offscreen, as in the tests.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int items = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
-
-    QTemporaryDir dir;
-    const QString in = dir.path() + QStringLiteral("/in/");
-    const QString ours = dir.path() + QStringLiteral("/ours/");
-    const QString theirs = dir.path() + QStringLiteral("/lame/");
-    QDir().mkpath(in);
-    QDir().mkpath(ours);
-    QDir().mkpath(theirs);
-    const QByteArray wav = toneWav(2.0, 44100);
-    QVector<ListItem> rows;
-    QStringList files;
-    for (int i = 0; i < items; ++i) {
-        const QString path = in + QStringLiteral("t%1.wav").arg(i);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(wav) != wav.size())
-            return 1;
-        files << path;
-        rows << benchjob::row(path, QStringLiteral("t%1.wav").arg(i), QStringLiteral("00:00:02"),
-                              QStringLiteral("[ITEM_NAME]"));
-    }
-
-    benchjob::useMp3Settings();
-    benchjob::NoActions quiet;
-    setEndOfJobActions(&quiet);
-
-    // Ours: the converter as the main window opens it, its Convert button, until the job ends.
+    const int items = int(rows.size());
     ToolDialogLauncher launcher;
     launcher.Register(kAudioConverterTool);
     std::unique_ptr<ToolDialogLaunch> tool =
@@ -125,21 +106,21 @@ int main(int argc, char** argv)
         d->show();
     d->findChild<QComboBox*>(QStringLiteral("cboTargetFormat"))
         ->setCurrentText(QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)"));
-    d->findChild<QComboBox*>(QStringLiteral("txtToPath"))->setEditText(ours);
+    d->findChild<QComboBox*>(QStringLiteral("txtToPath"))->setEditText(out);
     d->findChild<QComboBox*>(QStringLiteral("cboFileName"))->setCurrentIndex(0);
     auto* convert = d->findChild<QPushButton*>(QStringLiteral("cmdConvert"));
     auto* count = d->findChild<QLabel*>(QStringLiteral("lblFilesToConvert"));
 
-    const int early = std::max(1, items / 10);
-    long rssEarly = -1;
+    OurRun run;
+    run.early = std::max(1, items / 10);
     QEventLoop loop;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         // Items can pass faster than the watch ticks: the first tick at or past the early item.
         const QString shown =
             count->text().section(QLatin1Char(' '), 1).section(QLatin1Char('/'), 0, 0);
-        if (rssEarly < 0 && shown.toInt() >= early)
-            rssEarly = residentKiB();
+        if (run.rssEarly < 0 && shown.toInt() >= run.early)
+            run.rssEarly = residentKiB();
         if (convert->isEnabled())
             loop.quit();
     });
@@ -148,18 +129,81 @@ int main(int argc, char** argv)
     convert->click();
     watch.start(5);
     loop.exec();
-    const double ourSeconds = timer.nsecsElapsed() / 1e9;
-    const long rssEnd = residentKiB();
-    struct rusage self {};
-    getrusage(RUSAGE_SELF, &self);
-    const int written = QDir(ours).entryList({QStringLiteral("*.mp3")}, QDir::Files).size();
+    run.seconds = timer.nsecsElapsed() / 1e9;
+    run.rssEnd = residentKiB();
+    const int written = QDir(out).entryList({QStringLiteral("*.mp3")}, QDir::Files).size();
     if (written != items) {
         std::fprintf(stderr, "ours wrote %d of %d files\n", written, items);
-        return 1;
+        std::exit(1);
+    }
+    return run;
+}
+
+void printOurs(const char* how, const OurRun& run, int items)
+{
+    std::printf("ours (%s): %.2f s, %.1f items/s\n", how, run.seconds, items / run.seconds);
+    std::printf("ours (%s) resident: %ld KiB after item %d, %ld KiB after item %d\n", how,
+                run.rssEarly, run.early, run.rssEnd, items);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Without a display the window is drawn offscreen, as in the tests.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int items = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    const int cores = benchjob::cores();
+
+    QTemporaryDir dir;
+    if (qEnvironmentVariableIsSet("BENCH_KEEP")) {
+        dir.setAutoRemove(false);
+        std::printf("files kept in %s\n", qPrintable(dir.path()));
+    }
+    const QString in = dir.path() + QStringLiteral("/in/");
+    const QString ours = dir.path() + QStringLiteral("/ours/");
+    const QString oursOne = dir.path() + QStringLiteral("/ours1/");
+    const QString theirs = dir.path() + QStringLiteral("/lame/");
+    const QString theirsParallel = dir.path() + QStringLiteral("/lameP/");
+    for (const QString& d : {in, ours, oursOne, theirs, theirsParallel})
+        QDir().mkpath(d);
+    const QByteArray wav = toneWav(2.0, 44100);
+    QVector<ListItem> rows;
+    QStringList files;
+    QList<benchjob::LameFile> lameFiles;
+    for (int i = 0; i < items; ++i) {
+        const QString path = in + QStringLiteral("t%1.wav").arg(i);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(wav) != wav.size())
+            return 1;
+        files << path;
+        rows << benchjob::row(path, QStringLiteral("t%1.wav").arg(i), QStringLiteral("00:00:02"),
+                              QStringLiteral("[ITEM_NAME]"));
+        lameFiles << benchjob::LameFile{QStringLiteral("t%1.wav").arg(i), i + 1, path,
+                                        theirsParallel + QStringLiteral("t%1.mp3").arg(i)};
     }
 
-    // lame, one process per file, the same files.
-    timer.restart();
+    benchjob::useMp3Settings();
+    benchjob::NoActions quiet;
+    setEndOfJobActions(&quiet);
+
+    // Ours as it works by default, against lame on every core.
+    const OurRun parallel = runConverter(rows, ours);
+    struct rusage self {};
+    getrusage(RUSAGE_SELF, &self);
+    const double lameParallelSeconds = benchjob::parallelLame(lameFiles, cores);
+
+    // Ours one row ahead, against lame one file after another. A converter without a cap on how
+    // far it works ahead works one row ahead already: the run above serves both.
+    OurRun one = parallel;
+    const bool capped = benchjob::limitConvertAhead(benchjob::oneCoreAhead());
+    if (capped)
+        one = runConverter(rows, oursOne);
+
+    QElapsedTimer timer;
+    timer.start();
     long lamePeak = 0;
     for (int i = 0; i < items; ++i) {
         const QList<QByteArray> args = {"lame",
@@ -204,14 +248,24 @@ int main(int argc, char** argv)
             lamePeak = QString::fromUtf8(p.readAllStandardError()).trimmed().toLong();
     }
 
+    const QByteArray oneHow = capped ? QByteArray("at most ") +
+                                           QByteArray::number(benchjob::oneCoreAhead()) +
+                                           QByteArray(" row(s) ahead")
+                                     : QByteArray("one row ahead, its default");
     std::printf("items: %d (2 s each)\n", items);
-    std::printf("ours: %.2f s, %.1f items/s, peak memory %ld KiB\n", ourSeconds, items / ourSeconds,
-                self.ru_maxrss);
-    std::printf("ours resident: %ld KiB after item %d, %ld KiB after item %d\n", rssEarly, early,
-                rssEnd, items);
-    std::printf("lame: %.2f s, %.1f items/s, peak memory %ld KiB (one process)\n", lameSeconds,
-                items / lameSeconds, lamePeak);
-    std::printf("ratio batch %.3f\n", ourSeconds / lameSeconds);
+    std::printf("cores: %d\n", cores);
+    printOurs("default", parallel, items);
+    std::printf("ours peak memory %ld KiB (default run)\n", self.ru_maxrss);
+    if (capped)
+        printOurs(oneHow.constData(), one, items);
+    else
+        std::printf("ours (%s): the default run\n", oneHow.constData());
+    std::printf("lame -P %d: %.2f s, %.1f items/s\n", cores, lameParallelSeconds,
+                items / lameParallelSeconds);
+    std::printf("lame one by one: %.2f s, %.1f items/s, peak memory %ld KiB (one process)\n",
+                lameSeconds, items / lameSeconds, lamePeak);
+    std::printf("ratio batch_parallel %.3f\n", parallel.seconds / lameParallelSeconds);
+    std::printf("ratio batch %.3f\n", one.seconds / lameSeconds);
     setEndOfJobActions(nullptr);
     setMp3TagWriter(nullptr);
     return 0;

@@ -1,9 +1,12 @@
 // The MP3 data CD maker's whole job (convert every item to MP3 in the work folder, then burn them
-// to an ISO image on the image drive) against `lame` over the same files one by one followed by
-// `xorriso -as mkisofs -J -joliet-long` of lame's results, in the same run. Argument 1: the
-// number of items (default 30); each is three minutes of 44.1 kHz stereo tone, written to MP3
-// at 128 kbps, quality 5, joint stereo, on both sides. Ends with `ratio mp3cd V` (our time over
-// the reference's).
+// to an ISO image on the image drive) against `lame` over the same files followed by
+// `xorriso -as mkisofs -J -joliet-long` of lame's results, in the same run, twice: lame on every
+// core at once (`xargs -P <cores>`) against our job as it works by default, and lame one file
+// after another against our job with its converter at most one row ahead (where the converter
+// has such a setting; else the default run serves both; BENCH_ONE_CORE_AHEAD sets another cap).
+// Argument 1: the number of items (default 30); each is three minutes of 44.1 kHz stereo tone,
+// written to MP3 at 128 kbps, quality 5, joint stereo, on both sides. Ends with
+// `ratio mp3cd_parallel V` and `ratio mp3cd V` (our time over the reference's).
 
 #include "cdwriting/ToolDescriptors.h"
 #include "cdwriting/frmDataBurner3.h"
@@ -43,52 +46,15 @@ public:
     int execModal(QDialog*) override { return 0; }
 };
 
-} // namespace
-
-int main(int argc, char** argv)
+// Our whole job, from its Convert button until both buttons are back; the image must be there.
+double runJob(const QVector<ListItem>& rows, const QString& iso)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int items = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
-
-    QTemporaryDir dir;
-    // The image drive and the work folder live in the data folder: a private one for this run.
-    qputenv("XDG_DATA_HOME", (dir.path() + QStringLiteral("/data")).toUtf8());
-    const QString in = dir.path() + QStringLiteral("/in/");
-    const QString theirs = dir.path() + QStringLiteral("/lame/");
-    QDir().mkpath(in);
-    QDir().mkpath(theirs);
-    const QString first = in + QStringLiteral("t0.wav");
-    timeTool(QStringLiteral("ffmpeg"),
-             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-              QStringLiteral("lavfi"), QStringLiteral("-i"),
-              QStringLiteral("sine=frequency=440:sample_rate=44100:duration=180"),
-              QStringLiteral("-ac"), QStringLiteral("2"), first});
-    QVector<ListItem> rows;
-    QStringList files;
-    for (int i = 0; i < items; ++i) {
-        const QString path = in + QStringLiteral("t%1.wav").arg(i);
-        if (i > 0 && !QFile::copy(first, path))
-            return 1;
-        files << path;
-        rows << benchjob::row(path, QStringLiteral("t%1.wav").arg(i), QStringLiteral("00:03:00"),
-                              QStringLiteral("t%1").arg(i));
-    }
-
-    benchjob::useMp3Settings();
-    benchjob::NoActions quiet;
-    setEndOfJobActions(&quiet);
-    BurnPresenter answers;
-    platform::setPresenter(&answers);
-
-    // Ours: the data CD maker as "MP3 CD Maker" opens it, first engine, the image drive.
     ToolDialogLauncher launcher;
     launcher.Register(kDataCDMakerTool);
     std::unique_ptr<ToolDialogLaunch> tool =
         launcher.CreateToolDialog(BatchTool::DataCDMaker, nullptr);
     if (!tool)
-        return 1;
+        std::exit(1);
     tool->SetTitle(QStringLiteral("MP3 CD Maker"));
     tool->SetTargetFormat(QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)"));
     tool->SetFolderName(QStringLiteral("Bench"));
@@ -112,15 +78,88 @@ int main(int argc, char** argv)
     convert->click();
     watch.start(5);
     loop.exec();
-    const double ourSeconds = timer.nsecsElapsed() / 1e9;
-    const QString ourIso = optical::imageFolder() + QStringLiteral("/Bench.iso");
-    if (!QFileInfo(ourIso).isFile()) {
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (!QFileInfo(iso).isFile()) {
         std::fprintf(stderr, "ours wrote no image\n");
-        return 1;
+        std::exit(1);
+    }
+    return seconds;
+}
+
+// Seconds for xorriso to make the image of `folder`.
+double xorrisoImage(const QString& folder, const QString& iso)
+{
+    return timeTool(QStringLiteral("xorriso"),
+                    {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-quiet"),
+                     QStringLiteral("-J"), QStringLiteral("-joliet-long"), QStringLiteral("-V"),
+                     QStringLiteral("Bench"), QStringLiteral("-o"), iso, folder});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int items = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
+    const int cores = benchjob::cores();
+
+    QTemporaryDir dir;
+    // The image drive and the work folder live in the data folder: a private one for this run.
+    qputenv("XDG_DATA_HOME", (dir.path() + QStringLiteral("/data")).toUtf8());
+    const QString in = dir.path() + QStringLiteral("/in/");
+    const QString theirs = dir.path() + QStringLiteral("/lame/");
+    const QString theirsParallel = dir.path() + QStringLiteral("/lameP/");
+    QDir().mkpath(in);
+    QDir().mkpath(theirs);
+    QDir().mkpath(theirsParallel);
+    const QString first = in + QStringLiteral("t0.wav");
+    timeTool(QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+              QStringLiteral("lavfi"), QStringLiteral("-i"),
+              QStringLiteral("sine=frequency=440:sample_rate=44100:duration=180"),
+              QStringLiteral("-ac"), QStringLiteral("2"), first});
+    QVector<ListItem> rows;
+    QStringList files;
+    QList<benchjob::LameFile> lameFiles;
+    for (int i = 0; i < items; ++i) {
+        const QString path = in + QStringLiteral("t%1.wav").arg(i);
+        if (i > 0 && !QFile::copy(first, path))
+            return 1;
+        files << path;
+        rows << benchjob::row(path, QStringLiteral("t%1.wav").arg(i), QStringLiteral("00:03:00"),
+                              QStringLiteral("t%1").arg(i));
+        lameFiles << benchjob::LameFile{QStringLiteral("t%1").arg(i), i + 1, path,
+                                        theirsParallel + QStringLiteral("t%1.mp3").arg(i)};
+    }
+
+    benchjob::useMp3Settings();
+    benchjob::NoActions quiet;
+    setEndOfJobActions(&quiet);
+    BurnPresenter answers;
+    platform::setPresenter(&answers);
+
+    // Ours as it works by default, against lame on every core and the image of its results.
+    const QString ourIso = optical::imageFolder() + QStringLiteral("/Bench.iso");
+    const double ourSeconds = runJob(rows, ourIso);
+    const qint64 ourIsoSize = QFileInfo(ourIso).size();
+    QElapsedTimer timer;
+    timer.start();
+    benchjob::parallelLame(lameFiles, cores);
+    xorrisoImage(theirsParallel, dir.path() + QStringLiteral("/referenceP.iso"));
+    const double refParallelSeconds = timer.nsecsElapsed() / 1e9;
+
+    // Ours at most one row ahead (the run above where the converter has no cap), against lame
+    // per file.
+    double ourOneSeconds = ourSeconds;
+    const bool capped = benchjob::limitConvertAhead(benchjob::oneCoreAhead());
+    if (capped) {
+        QFile::remove(ourIso);
+        ourOneSeconds = runJob(rows, ourIso);
     }
     platform::setPresenter(nullptr);
 
-    // The reference: lame per file, then the image of its results.
     timer.restart();
     for (int i = 0; i < items; ++i)
         timeTool(QStringLiteral("lame"),
@@ -130,17 +169,22 @@ int main(int argc, char** argv)
                   QStringLiteral("--tn"), QString::number(i + 1), files[i],
                   theirs + QStringLiteral("t%1.mp3").arg(i)});
     const QString theirIso = dir.path() + QStringLiteral("/reference.iso");
-    timeTool(QStringLiteral("xorriso"),
-             {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-quiet"),
-              QStringLiteral("-J"), QStringLiteral("-joliet-long"), QStringLiteral("-V"),
-              QStringLiteral("Bench"), QStringLiteral("-o"), theirIso, theirs});
+    xorrisoImage(theirs, theirIso);
     const double refSeconds = timer.nsecsElapsed() / 1e9;
 
     std::printf("items: %d (3 min each)\n", items);
-    std::printf("ours: %.2f s, image %lld bytes\n", ourSeconds,
-                static_cast<long long>(QFileInfo(ourIso).size()));
-    std::printf("lame + xorriso: %.2f s, image %lld bytes\n", refSeconds,
+    std::printf("cores: %d\n", cores);
+    std::printf("ours (default): %.2f s, image %lld bytes\n", ourSeconds,
+                static_cast<long long>(ourIsoSize));
+    if (capped)
+        std::printf("ours (at most %d row(s) ahead): %.2f s\n", benchjob::oneCoreAhead(),
+                    ourOneSeconds);
+    else
+        std::printf("ours for the one-by-one comparison: the default run (no cap to set)\n");
+    std::printf("lame -P %d + xorriso: %.2f s\n", cores, refParallelSeconds);
+    std::printf("lame one by one + xorriso: %.2f s, image %lld bytes\n", refSeconds,
                 static_cast<long long>(QFileInfo(theirIso).size()));
-    std::printf("ratio mp3cd %.3f\n", ourSeconds / refSeconds);
+    std::printf("ratio mp3cd_parallel %.3f\n", ourSeconds / refParallelSeconds);
+    std::printf("ratio mp3cd %.3f\n", ourOneSeconds / refSeconds);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -128,10 +129,85 @@ int64_t TagFile::readAt(int64_t pos, char* buffer, int64_t n) const
     return done;
 }
 
+namespace {
+
+// Moves n bytes of an open file from `from` to `to`, block by block, from the end when the bytes
+// move towards the end, so that no byte is overwritten before it has been read.
+int moveWithin(const TagFile& file, int64_t from, int64_t to, int64_t n, std::vector<char>& block)
+{
+    if (from == to)
+        return 0;
+    block.resize(size_t(kBlock));
+    for (int64_t done = 0; done < n;) {
+        const int64_t k = std::min(kBlock, n - done);
+        const int64_t at = to > from ? n - done - k : done;
+        const int64_t r = file.readAt(from + at, block.data(), k);
+        if (r != k)
+            return r < 0 ? errno : EIO;
+        if (int err = writeAllAt(file.fd(), to + at, block.data(), k))
+            return err;
+        done += k;
+    }
+    return 0;
+}
+
+// The new content written into the open file itself, where it is pieces of its own followed by
+// the rest of the file from some offset to its end (a tag put before the audio). Nothing when the
+// pieces are of another shape or the file is not open for writing: the caller copies then.
+std::optional<int> rewriteInPlace(const TagFile& file, const QList<FilePiece>& pieces)
+{
+    if (pieces.isEmpty() || (::fcntl(file.fd(), F_GETFL) & O_ACCMODE) != O_RDWR)
+        return std::nullopt;
+    const FilePiece& rest = pieces.last();
+    const int64_t size = file.size();
+    if (rest.kind != FilePiece::Range || rest.from < 0 || rest.length < 0 ||
+        rest.from + rest.length != size)
+        return std::nullopt;
+    int64_t head = 0;
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+        if (pieces[i].kind == FilePiece::Range)
+            return std::nullopt;
+        head += pieces[i].kind == FilePiece::Bytes ? pieces[i].bytes.size() : pieces[i].length;
+    }
+    std::vector<char> block;
+    if (int err = moveWithin(file, rest.from, head, rest.length, block))
+        return err;
+    if (head + rest.length < size && ::ftruncate(file.fd(), off_t(head + rest.length)) != 0)
+        return errno;
+    int64_t at = 0;
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+        const FilePiece& piece = pieces[i];
+        if (piece.kind == FilePiece::Bytes) {
+            if (int err = writeAllAt(file.fd(), at, piece.bytes.constData(), piece.bytes.size()))
+                return err;
+            at += piece.bytes.size();
+            continue;
+        }
+        block.assign(size_t(std::min(piece.length, kBlock)), 0);
+        for (int64_t left = piece.length; left > 0;) {
+            const int64_t n = std::min<int64_t>(left, int64_t(block.size()));
+            if (int err = writeAllAt(file.fd(), at, block.data(), n))
+                return err;
+            at += n;
+            left -= n;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 int replaceFileContent(const QString& path, const TagFile& old, const QList<FilePiece>& pieces)
 {
     if (!QFileInfo::exists(path))
         return ENOENT;
+    // A file still under a temporary name is an output being made: no one else sees it, its
+    // maker throws it away after a failure and syncs it before it is put in place. Its new
+    // content goes into the file itself rather than into a copy beside it.
+    const bool temporary = platform::AtomicFile::isTemporaryName(QFileInfo(path).fileName());
+    if (temporary)
+        if (const std::optional<int> written = rewriteInPlace(old, pieces))
+            return *written;
     platform::AtomicFile file(path);
     if (!file.open())
         return file.errorCode();
@@ -160,9 +236,6 @@ int replaceFileContent(const QString& path, const TagFile& old, const QList<File
             left -= n;
         }
     }
-    // A file still under a temporary name (an output being made) is synced by its maker before
-    // it is put in place.
-    const bool temporary = platform::AtomicFile::isTemporaryName(QFileInfo(path).fileName());
     return (temporary ? file.commitIntoTemporary() : file.commit()) ? 0 : file.errorCode();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // File access of the tag classes: positioned reads from a file or from memory, and the one way a
-// tag write reaches the disk (a new copy in the same folder renamed over the old file).
+// tag write reaches the disk (a new copy in the same folder renamed over the old file; an output
+// still being made is rewritten in place).
 
 #include <QByteArray>
 #include <QList>
@@ -74,7 +75,9 @@ struct FilePiece {
 // ranges) and puts it in the old file's place through platform::AtomicFile (the old file's mode
 // and owner kept; symbolic links are followed, so the link stays and its target changes). Returns 0
 // or the errno of the failure; after a failure the old file is exactly as it was and no temporary
-// file remains.
+// file remains. A file under an AtomicFile temporary name (an output still being made), open for
+// writing, whose new content ends with the rest of its own bytes, is rewritten in place instead:
+// after a failure it is damaged, and its maker discards it.
 int replaceFileContent(const QString& path, const TagFile& old, const QList<FilePiece>& pieces);
 
 // Overwrites the bytes at `offset` of a file open for writing (it may run past the end: the file

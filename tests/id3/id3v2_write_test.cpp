@@ -7,6 +7,7 @@
 #include "id3/TagFile.h"
 #include "id3/cMP3ID3v1.h"
 #include "id3/cMP3ID3v2.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -543,6 +544,70 @@ TEST_F(Id3v2Write, BothTagsAroundTheSameAudio)
         ASSERT_TRUE(v2.setTitle(QString(round * 1500 + 1, QLatin1Char('x'))));
         update();
         EXPECT_EQ(payload(readFile(file)), audio) << round;
+    }
+}
+
+TEST_F(Id3v2Write, OutputStillBeingMadeIsRewrittenInPlaceToTheSameBytes)
+{
+    // An output under its maker's temporary name gets the bytes any other file gets, in the same
+    // file (no copy beside it); audio longer than the copy's block moves block by block.
+    const QString temporary = dir.filePath(QStringLiteral(".kvtmpAbC123"));
+    ASSERT_TRUE(platform::AtomicFile::isTemporaryName(QFileInfo(temporary).fileName()));
+    const QByteArray oldTag = tag(3, frame23("TIT2", QByteArray("\0old", 4)), 100);
+    const struct {
+        const char* what;
+        QByteArray before;
+        int titleLength;
+    } cases[] = {
+        {"no tag", fakeAudio(5000), 3},
+        {"no tag, audio of several blocks", fakeAudio(200007), 3},
+        {"a tag that grows", oldTag + fakeAudio(9000), 3000},
+        {"a tag that grows, audio of several blocks", oldTag + fakeAudio(150001), 5000},
+    };
+    for (const auto& c : cases) {
+        QByteArray expected;
+        for (const QString& path : {file, temporary}) {
+            writeFile(path, c.before);
+            struct stat before {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+            cMP3ID3v2 tags;
+            ASSERT_TRUE(tags.setMP3File(path)) << c.what;
+            ASSERT_TRUE(tags.setTitle(QString(c.titleLength, QLatin1Char('t'))));
+            const Result<> written = tags.Update();
+            ASSERT_TRUE(written) << c.what << whyNot(written);
+            struct stat after {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+            if (path == file) {
+                expected = readFile(path);
+                continue;
+            }
+            EXPECT_EQ(readFile(path), expected) << c.what;
+            EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << c.what;
+        }
+    }
+}
+
+TEST_F(Id3v2Write, TemporaryContentReplacedInPlaceOrByACopy)
+{
+    // The content may also shrink; a file open only for reading is copied, as any other.
+    const QString temporary = dir.filePath(QStringLiteral(".kvtmpXyZ789"));
+    const QByteArray old = fakeAudio(140000);
+    const QList<id3::FilePiece> pieces = {id3::FilePiece::data("ab"), id3::FilePiece::zeros(3),
+                                          id3::FilePiece::range(70000, old.size() - 70000)};
+    const QByteArray expected = QByteArray("ab") + QByteArray(3, '\0') + old.mid(70000);
+    for (const bool writable : {true, false}) {
+        writeFile(temporary, old);
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(temporary).constData(), &before), 0);
+        id3::TagFile f;
+        ASSERT_EQ(writable ? f.openReadWrite(temporary) : f.openRead(temporary), 0);
+        EXPECT_EQ(id3::replaceFileContent(temporary, f, pieces), 0) << writable;
+        f.close();
+        EXPECT_EQ(readFile(temporary), expected) << writable;
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(temporary).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, writable);
     }
 }
 
