@@ -60,43 +60,12 @@ void reportSettingsWriteFailure(const QString& file, const QString& reason)
                      platform::vbExclamation, g_sProductName);
 }
 
-} // namespace
+bool waitingForSplash = false;
 
-QString CommandLineText(const QStringList& arguments)
+// The dialogs, the tool registrations and the main window, loaded in order under the splash's
+// status lines; then the splash goes and the main window shows or starts in the tray.
+void LoadAfterSplash(const QStringList& arguments)
 {
-    return arguments.join(QLatin1Char(' '));
-}
-
-bool Main(const QStringList& arguments, StartupObserver* observer)
-{
-    InitAppModes();
-    platform::setSettingsWriteFailureHandler(reportSettingsWriteFailure);
-    // Converted MP3 files are tagged by our own ID3 classes.
-    setMp3TagWriter(WriteId3Tags);
-
-    if (!settingsReadable())
-        return false;
-    RegistryRoutines reg;
-    reg.hkey = HKEY_LOCAL_MACHINE;
-    reg.KeyRoot = ProductKeyRoot();
-    reg.Subkey = QStringLiteral("General");
-    if (!reg.KeyExists()) {
-        platform::MsgBox(QStringLiteral("This program cannot run, please reinstall the software or "
-                                        "connect to the sofrware aurhor.\r\n\r\nThe main reistry "
-                                        "key doesn't existed."),
-                         platform::vbOKOnly | platform::vbInformation, g_sProductName);
-        return false;
-    }
-
-    g_frmSplash = new frmSplash();
-    g_frmSplash->Form_Load();
-    if (observer)
-        observer->splashLoaded(g_frmSplash);
-    g_frmSplash->setWindowTitle(g_sProductName + QLatin1Char(' ') + g_sVersion);
-    g_frmSplash->show();
-    g_frmSplash->repaint();
-    g_frmSplash->FadeIn();
-
     ShowLoadingStatus(QStringLiteral("Loading options..."));
     LoadOptionsDialog();
 
@@ -141,5 +110,56 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
     } else {
         g_frmMain->show();
     }
+    waitingForSplash = false;
+}
+
+} // namespace
+
+QString CommandLineText(const QStringList& arguments)
+{
+    return arguments.join(QLatin1Char(' '));
+}
+
+bool Main(const QStringList& arguments, StartupObserver* observer)
+{
+    InitAppModes();
+    platform::setSettingsWriteFailureHandler(reportSettingsWriteFailure);
+    // Converted MP3 files are tagged by our own ID3 classes.
+    setMp3TagWriter(WriteId3Tags);
+
+    if (!settingsReadable())
+        return false;
+    RegistryRoutines reg;
+    reg.hkey = HKEY_LOCAL_MACHINE;
+    reg.KeyRoot = ProductKeyRoot();
+    reg.Subkey = QStringLiteral("General");
+    if (!reg.KeyExists()) {
+        platform::MsgBox(QStringLiteral("This program cannot run, please reinstall the software or "
+                                        "connect to the sofrware aurhor.\r\n\r\nThe main reistry "
+                                        "key doesn't existed."),
+                         platform::vbOKOnly | platform::vbInformation, g_sProductName);
+        return false;
+    }
+
+    g_frmSplash = new frmSplash();
+    g_frmSplash->Form_Load();
+    if (observer)
+        observer->splashLoaded(g_frmSplash);
+    g_frmSplash->setWindowTitle(g_sProductName + QLatin1Char(' ') + g_sVersion);
+    g_frmSplash->show();
+    g_frmSplash->repaint();
+
+    // The rest of start-up goes on once the fade has ended (or the splash was double-clicked
+    // away during it).
+    waitingForSplash = true;
+    QObject::connect(
+        g_frmSplash, &frmSplash::fadeEnded, qApp, [arguments] { LoadAfterSplash(arguments); },
+        Qt::QueuedConnection);
+    g_frmSplash->FadeIn();
     return true;
+}
+
+bool StartupPending()
+{
+    return waitingForSplash;
 }

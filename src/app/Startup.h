@@ -13,8 +13,12 @@ struct StartupObserver {
 };
 
 // Returns true when the program is up (run the event loop), false when it must end now.
-// `arguments` are the command-line arguments after the program name.
+// `arguments` are the command-line arguments after the program name. Main returns while the
+// splash fades in; the event loop then loads the dialogs and the main window when the fade ends.
 bool Main(const QStringList& arguments, StartupObserver* observer = nullptr);
+
+// True from Main's return until the main window is up after the splash.
+bool StartupPending();
 
 // The arguments as the one command-line text the program compares.
 QString CommandLineText(const QStringList& arguments);

@@ -5,10 +5,11 @@
 #include "platform/VbColor.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
-#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <ctime>
@@ -58,6 +59,21 @@ frmSplash::frmSplash(QWidget* parent)
     lblStat->setGeometry(TwipsToPixels(180), TwipsToPixels(915), width() - TwipsToPixels(360),
                          TwipsToPixels(270));
     Shape1->raise();
+
+    // Polls the tick counter about every millisecond while the fade runs.
+    m_fadeTimer = new QTimer(this);
+    m_fadeTimer->setTimerType(Qt::PreciseTimer);
+    m_fadeTimer->setInterval(1);
+    connect(m_fadeTimer, &QTimer::timeout, this, &frmSplash::fadeTick);
+}
+
+frmSplash::~frmSplash()
+{
+    // Deleted during the fade without closing: whoever waits for the fade still goes on.
+    if (m_fading) {
+        m_fading = false;
+        emit fadeEnded();
+    }
 }
 
 void frmSplash::Form_Load()
@@ -84,28 +100,43 @@ void frmSplash::Form_Load()
 
 void frmSplash::FadeIn()
 {
-    QPointer<frmSplash> self(this);
-    for (int alpha = 0; alpha <= 250; alpha += 10) {
-        if (!self)
-            return; // unloaded by a double-click while the fade let events run
-        SetWindowAlpha(this, int16_t(alpha));
-        emit alphaSet(alpha);
-        const int32_t start = tickCount();
-        for (;;) {
-            QCoreApplication::processEvents();
-            if (!self)
-                return;
-            // The difference of two 32-bit readings, computed wide: when it does not fit
-            // in 32 bits the wait is over.
-            const int64_t elapsed = int64_t(tickCount()) - int64_t(start);
-            if (elapsed > std::numeric_limits<int32_t>::max() ||
-                elapsed < std::numeric_limits<int32_t>::min() || elapsed > 5)
-                break;
-            QThread::msleep(1);
-        }
+    if (m_fading)
+        return;
+    m_fading = true;
+    beginFadeStep(0);
+    m_fadeTimer->start();
+}
+
+void frmSplash::beginFadeStep(int alpha)
+{
+    m_alpha = alpha;
+    SetWindowAlpha(this, int16_t(alpha));
+    emit alphaSet(alpha);
+    m_stepStart = tickCount();
+}
+
+void frmSplash::fadeTick()
+{
+    // The difference of two 32-bit readings, computed wide: when it does not fit in 32 bits the
+    // step is over.
+    const int64_t elapsed = int64_t(tickCount()) - int64_t(m_stepStart);
+    if (elapsed <= std::numeric_limits<int32_t>::max() &&
+        elapsed >= std::numeric_limits<int32_t>::min() && elapsed <= 5)
+        return;
+    if (m_alpha < 250) {
+        beginFadeStep(m_alpha + 10);
+        return;
     }
     SetWindowAlpha(this, 255);
     emit alphaSet(255);
+    endFade();
+}
+
+void frmSplash::endFade()
+{
+    m_fadeTimer->stop();
+    m_fading = false;
+    emit fadeEnded();
 }
 
 void frmSplash::ShowStatus(const QString& text)
@@ -121,6 +152,14 @@ void frmSplash::showEvent(QShowEvent* event)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     QWidget::showEvent(event);
+}
+
+void frmSplash::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    // Closed during the fade (a double-click): the fade stops there and start-up goes on.
+    if (event->isAccepted() && m_fading)
+        endFade();
 }
 
 void frmSplash::mouseDoubleClickEvent(QMouseEvent*)

@@ -2,7 +2,9 @@
 
 #include "components/cPopupMenu.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -10,29 +12,13 @@ using M = frmMain;
 
 // clang-format off
 const CommandRow kCommands[] = {
-    // The tools.
-    {"Audio Converter", &M::AudioConverterCommand, "Audio Converter", 60, &g_lShowAudioConverter,
-     "Convert", 19, mtAudioConverter, "Convert", 7},
-    {"ACM Converter", &M::ACMConverterCommand, "ACM Converter", 61, &g_lShowACMConverter,
-     "Convert", 21, mtACMConverter, "Converter", 61},
-    {"Audio Joiner", &M::AudioJoinerCommand, "Audio Joiner", 64, &g_lShowAudioJoiner,
-     "Join", 23, mtAudioJoiner, "Join", 64},
-    {"Audio Splitter", &M::AudioSplitterCommand, "Audio Splitter", 63, &g_lShowAudioSplitter,
-     "Splitter", 22, mtAudioSplitter, "Splitter", 63},
+    // The tools that are not batch tools; the batch tools' rows come from their offers.
     {"Audio Analyser", &M::AudioAnalyserCommand, "Audio Analyser", 62, &g_lShowAudioAnalyser,
-     "Analyser", 20, mtAudioAnalyser, "Editor", 62},
+     "Analyser", 20, mtAudioAnalyser, "Editor", 62, 30, 30},
     {"Audio Recorder", &M::AudioRecorderCommand, "Audio Recorder", 70, &g_lShowAudioRecorder,
-     "Recorder", 24, mtAudioRecorder, "Recorder", 70},
-    {"Audio CD Maker", &M::AudioCDMakerCommand, "Audio CD Maker", 73, &g_lShowAudioCDMaker,
-     "Burn", 27, mtAudioCDMaker, "Burn", 73},
-    {"Audio CD Ripper", &M::AudioCDRipperCommand, "Audio CD Ripper", 25, &g_lShowAudioCDRipper,
-     "CD Ripper", 25, mtAudioCDRipper, "CD Ripper", 25},
-    {"MP3 CD Maker", &M::MP3CDMakerCommand, "MP3 CD Maker", 72, &g_lShowMP3CDMaker,
-     "Burn MP3", 26, mtMP3CDMaker, "Burn MP3", 72},
-    {"WMA CD Maker", &M::WMACDMakerCommand, "WMA CD Maker", 72, &g_lShowWMACDMaker,
-     "Burn WMA", 26, mtWMACDMaker, "Burn WMA", 72},
+     "Recorder", 24, mtAudioRecorder, "Recorder", 70, 31, 31},
     {"Text To Speech", &M::TextToSpeechCommand, "Text To Speech", 82, &g_lShowTextToSpeech,
-     "TTS", 28, mtTextToSpeech, "TTS", 82},
+     "TTS", 28, mtTextToSpeech, "TTS", 82, 0, 60},
     {"MP3 Tags Editor", &M::MP3TagsEditorCommand, "MP3 Tags Editor", 6, &g_lShowMP3TagsEditor},
     {"Master Volume", &M::MasterVolumeCommand, "Master Volume", 79},
     {"Notes", &M::NotesCommand, "Notes", 8},
@@ -100,6 +86,23 @@ public:
             return;
         add(row->caption, image == kTableImage ? row->image : image, key);
     }
+    // The tools placed in the popup, each group of ten places after a separator that shows
+    // when a tool of the group is offered.
+    void placedTools(const char* lineKey)
+    {
+        const std::span<const CommandRow> rows = CommandRows();
+        for (auto row = rows.begin(); row != rows.end() && row->menuPlace > 0;) {
+            const int group = row->menuPlace / 10;
+            auto end = row;
+            bool any = false;
+            for (; end != rows.end() && end->menuPlace > 0 && end->menuPlace / 10 == group; ++end)
+                any = any || end->offered();
+            if (any)
+                add("-", kNoImage, lineKey);
+            for (; row != end; ++row)
+                command(row->key);
+        }
+    }
     // A separator; with commands named, only when one of them is offered.
     void line(const char* key, std::initializer_list<const char*> anyOf = {})
     {
@@ -122,16 +125,51 @@ private:
     int m_root = 0;
 };
 
+CommandRow rowOf(const ToolOffer& offer)
+{
+    return {.key = offer.key,
+            .handler = nullptr,
+            .caption = offer.caption,
+            .image = offer.image,
+            .offeredBy = offer.offeredBy,
+            .barCaption = offer.barCaption,
+            .barImage = offer.barImage,
+            .mainTool = MainTool(offer.mainTool),
+            .mainCaption = offer.mainCaption,
+            .mainImage = offer.mainImage,
+            .menuPlace = offer.menuPlace,
+            .barPlace = offer.barPlace,
+            .offer = &offer};
+}
+
+std::vector<CommandRow> buildRows()
+{
+    // The tools placed in the popup, in their order; then the rest in the table's order.
+    std::vector<CommandRow> placed;
+    std::vector<CommandRow> rest;
+    for (const ToolOffer* offer : toolOffers())
+        (offer->menuPlace > 0 ? placed : rest).push_back(rowOf(*offer));
+    for (const CommandRow& row : kCommands)
+        (row.menuPlace > 0 ? placed : rest).push_back(row);
+    std::stable_sort(placed.begin(), placed.end(), [](const CommandRow& a, const CommandRow& b) {
+        return a.menuPlace < b.menuPlace;
+    });
+    placed.insert(placed.end(), rest.begin(), rest.end());
+    return placed;
+}
+
 } // namespace
 
 std::span<const CommandRow> CommandRows()
 {
-    return kCommands;
+    // The offers are published as the program starts, before any window asks.
+    static const std::vector<CommandRow> rows = buildRows();
+    return rows;
 }
 
 const CommandRow* CommandRowFor(const QString& key)
 {
-    for (const CommandRow& row : kCommands) {
+    for (const CommandRow& row : CommandRows()) {
         if (key == QLatin1String(row.key))
             return &row;
     }
@@ -140,7 +178,7 @@ const CommandRow* CommandRowFor(const QString& key)
 
 const CommandRow* MainToolCommand(MainTool tool)
 {
-    for (const CommandRow& row : kCommands) {
+    for (const CommandRow& row : CommandRows()) {
         if (row.mainCaption && row.mainTool == tool)
             return &row;
     }
@@ -160,21 +198,7 @@ void AddMenuTree(cPopupMenu& menu)
 
     // A group's separator comes only with a tool of the group.
     b.popup("Tools", "Tools");
-    b.line(line, {"Audio Converter", "ACM Converter"});
-    b.command("Audio Converter");
-    b.command("ACM Converter");
-    b.line(line, {"Audio Joiner", "Audio Splitter"});
-    b.command("Audio Joiner");
-    b.command("Audio Splitter");
-    b.line(line, {"Audio Analyser", "Audio Recorder"});
-    b.command("Audio Analyser");
-    b.command("Audio Recorder");
-    b.line(line, {"Audio CD Maker", "Audio CD Ripper"});
-    b.command("Audio CD Maker");
-    b.command("Audio CD Ripper");
-    b.line(line, {"MP3 CD Maker", "WMA CD Maker"});
-    b.command("MP3 CD Maker");
-    b.command("WMA CD Maker");
+    b.placedTools(line);
     b.line(line);
     b.command("MP3 Tags Editor");
     b.line(line);

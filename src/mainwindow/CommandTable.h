@@ -5,6 +5,9 @@
 // dispatcher and the window's command actions all read this one table; the menus and toolbars add
 // only where each command sits.
 //
+// The batch tools' rows come from the offers their folders publish (ToolDialogServices.h); the
+// other rows are the main window's own.
+//
 // The menu object stays the register of the keys: a command that is not offered has no item, so
 // its key finds no index and its command cannot run.
 
@@ -33,12 +36,18 @@ struct CommandRow {
     MainTool mainTool = mtAudioConverter;
     const char* mainCaption = nullptr;
     int mainImage = -1;
+    // Places in the Tools popup and on the tools toolbar: ascending, in groups of ten (a
+    // separator stands before a group). 0: placed by the menu tree itself, or not there.
+    int menuPlace = 0;
+    int barPlace = 0;
+    // A batch tool's command: what it offers; the dispatcher launches the tool through it.
+    const ToolOffer* offer = nullptr;
 
     bool offered() const { return !offeredBy || *offeredBy == 1; }
     bool isTool() const { return barCaption != nullptr; }
 };
 
-// Every row, in the table's order.
+// Every row: the tools in their Tools-popup order, then the main window's other commands.
 std::span<const CommandRow> CommandRows();
 // The row of a key, compared exactly; nullptr for a key of no command.
 const CommandRow* CommandRowFor(const QString& key);

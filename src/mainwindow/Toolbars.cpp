@@ -3,7 +3,9 @@
 #include "core/AppModes.h"
 #include "mainwindow/CommandTable.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -57,41 +59,40 @@ float BuildToolsToolbar(cToolbar& tlbrRecorder, const cToolbar::ImageSource& ima
     tlbrRecorder.SetupValueA(2);
     tlbrRecorder.SetImageList(images);
     tlbrRecorder.CreateToolbar(26, false, true, true);
-    // A tool's button, or a separator (key nullptr) shown when a tool of its group is offered.
-    struct Place {
-        const char* key;
-        const char* group[2];
+    // The separators before the groups of ten places, and how much each widens the host; a
+    // group not named here follows the one before it without a separator.
+    struct GroupLine {
+        int group;
         float widens;
     };
-    const Place places[] = {
-        {"Audio Converter", {}, 1000},
-        {"ACM Converter", {}, 1000},
-        {nullptr, {"Audio Joiner", "Audio Splitter"}, 1000},
-        {"Audio Joiner", {}, 1000},
-        {"Audio Splitter", {}, 1000},
-        {nullptr, {"Audio Recorder", "Audio Analyser"}, 100},
-        {"Audio Analyser", {}, 1000},
-        {"Audio Recorder", {}, 1000},
-        {nullptr, {"Audio CD Ripper", "Audio CD Maker"}, 1000},
-        {"Audio CD Ripper", {}, 1000},
-        {"Audio CD Maker", {}, 1000},
-        {nullptr, {"MP3 CD Maker", "WMA CD Maker"}, 100},
-        {"MP3 CD Maker", {}, 1000},
-        {"WMA CD Maker", {}, 1000},
-        {"Text To Speech", {}, 1000},
-    };
-    for (const Place& p : places) {
-        if (p.key) {
-            const CommandRow* tool = CommandRowFor(text(p.key));
-            if (!tool || !tool->offered())
-                continue;
-            addKeyed(tlbrRecorder, tool->key, tool->barCaption, tool->barImage);
-        } else {
-            if (!anyOffered({p.group[0], p.group[1]}))
-                continue;
-            addSeparator(tlbrRecorder);
+    const GroupLine lines[] = {{2, 1000}, {3, 100}, {4, 1000}, {5, 100}};
+    std::vector<const CommandRow*> tools;
+    for (const CommandRow& row : CommandRows()) {
+        if (row.isTool() && row.barPlace > 0)
+            tools.push_back(&row);
+    }
+    std::stable_sort(tools.begin(), tools.end(), [](const CommandRow* a, const CommandRow* b) {
+        return a->barPlace < b->barPlace;
+    });
+    for (auto tool = tools.begin(); tool != tools.end();) {
+        const int group = (*tool)->barPlace / 10;
+        auto end = tool;
+        bool any = false;
+        for (; end != tools.end() && (*end)->barPlace / 10 == group; ++end)
+            any = any || (*end)->offered();
+        for (const GroupLine& line : lines) {
+            if (line.group == group && any) {
+                addSeparator(tlbrRecorder);
+                hostWidthTwips += line.widens;
+            }
         }
-        hostWidthTwips += p.widens;
+        // Each button widens the host alike.
+        for (; tool != end; ++tool) {
+            if (!(*tool)->offered())
+                continue;
+            addKeyed(tlbrRecorder, (*tool)->key, (*tool)->barCaption, (*tool)->barImage);
+            hostWidthTwips += 1000;
+        }
     }
     return hostWidthTwips;
 }

@@ -12,7 +12,6 @@
 #include <QSize>
 #include <QVector>
 
-#include <functional>
 #include <optional>
 
 class ItemsListLoad;
@@ -59,8 +58,6 @@ public:
     // stopped early, went to the tray or closed the window.
     enum class CommandEnd { Finished, Ended };
     using CommandHandler = CommandEnd (frmMain::*)();
-    // The command of a key, compared exactly; nullptr for a key without a command.
-    static CommandHandler CommandFor(const QString& key);
     // Runs a command by its key, as the toolbars and other callers do.
     void RunCommand(const QString& key);
     // The action of a command key: the command table's caption and picture, hidden while the
@@ -100,7 +97,9 @@ public:
     cStatusBar* cStatusBar1 = nullptr;
     QSystemTrayIcon* cSysTray = nullptr;
 
-    // The commands of the dispatcher (frmMain_commands.cpp), one per command key.
+    // The commands of the dispatcher (frmMain_commands.cpp), one per command key. The batch
+    // tools' commands run from their offers; these run the shipped tools' commands by key,
+    // offered or not.
     CommandEnd AudioConverterCommand();
     CommandEnd MP3CDMakerCommand();
     CommandEnd WMACDMakerCommand();
@@ -109,6 +108,7 @@ public:
     CommandEnd AudioJoinerCommand();
     CommandEnd AudioSplitterCommand();
     CommandEnd AudioCDMakerCommand();
+    CommandEnd RunToolCommand(const char* key);
     CommandEnd AudioAnalyserCommand();
     CommandEnd AudioRecorderCommand();
     CommandEnd TextToSpeechCommand();
@@ -370,18 +370,21 @@ private:
     // On a root node: the message, and its first list opened.
     bool ListNodeCheck(const QString& rootMessage);
     bool MarksCheck(const QString& noMarks);
-    // Creates the tool's dialog, owned by this window, sets it up and shows it modally; ends
-    // early without the tool dialogs or when the tool has not registered.
-    CommandEnd LaunchTool(BatchTool which, const std::function<void(ToolDialogLaunch&)>& setUp);
+    // The checks of a launch on a CD drive's tracks: a drive node selected (on a list, the
+    // message and the first drive opened) and some of its tracks marked.
+    bool CDTracksCheck(const QString& noMarks);
+    // A batch tool's command: the checks of its kind, then the tool launched with the request
+    // built from the selection.
+    CommandEnd LaunchOffered(const ToolOffer& offer);
+    // Creates the tool's dialog, owned by this window, lets the tool set itself up from the
+    // request and shows it modally; ends early without the tool dialogs or when the tool has not
+    // registered.
+    CommandEnd LaunchTool(BatchTool which, const ToolLaunchRequest& request);
     // True, with a message, while a tool dialog launched from here is still open: it works on
     // the rows it was given, so a second launch would leave the user's new marks unseen.
     bool ToolWindowBusy();
     QPointer<QDialog> m_openTool;
-    void SetToolTotals(ToolDialogLaunch& tool, bool totalSeconds);
     QString SafeListName() const;
-    QString MarkedCountLine(const char* suffix) const;
-    void CopyMarkedRows(ToolDialogLaunch& tool);
-    CommandEnd LaunchDataCDMaker(const QString& key, const QString& format);
     QStandardItemModel* m_info = nullptr;
     ItemsListLoad* m_load = nullptr;
     QTimer* tmrRemove = nullptr;

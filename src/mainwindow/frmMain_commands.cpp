@@ -9,7 +9,6 @@
 #include "components/cTreeView.h"
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"
-#include "core/SizeTime.h"
 #include "core/WindowModes.h"
 #include "id3/frmMP3TagsEditor.h"
 #include "itemlists/ItemsListModel.h"
@@ -33,9 +32,6 @@
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QUrl>
-
-#include <cmath>
-#include <functional>
 
 namespace {
 // The hourglass while a tool window loads; the normal pointer comes back however the load ends.
@@ -71,12 +67,6 @@ void leaveOnTop(QWidget* window)
 const char* const kMixers[] = {"pavucontrol", "pavucontrol-qt"};
 } // namespace
 
-frmMain::CommandHandler frmMain::CommandFor(const QString& key)
-{
-    const CommandRow* row = CommandRowFor(key);
-    return row ? row->handler : nullptr;
-}
-
 QAction* frmMain::CommandAction(const QString& key) const
 {
     return m_commandActions.value(key);
@@ -89,8 +79,10 @@ void frmMain::m_cMenu_Click(int index)
         return;
     const QString key = m_cMenu->ItemKey(index);
     // "Remove", "Add Directories" and the root and separator keys run nothing but the tail.
-    if (const CommandHandler command = CommandFor(key)) {
-        if ((this->*command)() == CommandEnd::Ended)
+    // A batch tool's command launches its tool as its offer says.
+    if (const CommandRow* row = CommandRowFor(key); row && (row->handler || row->offer)) {
+        const CommandEnd end = row->offer ? LaunchOffered(*row->offer) : (this->*row->handler)();
+        if (end == CommandEnd::Ended)
             return;
     }
     GetFileInfoToGridInfo();
@@ -101,8 +93,8 @@ void frmMain::RunCommand(const QString& key)
     m_cMenu_Click(m_cMenu->IndexForKey(key));
 }
 
-// --- batch tool launches: each checks the selected list and its marks, then opens the tool's
-// dialog with the marked rows ---
+// --- batch tool launches: the checks of the offer's kind, then the tool's dialog set up by the
+// tool from the request ---
 
 namespace {
 const int kInfoBox = platform::vbOKOnly | platform::vbInformation;
@@ -164,8 +156,7 @@ bool frmMain::ToolLaunchChecks(const QString& noMarks)
     return MarksCheck(noMarks);
 }
 
-frmMain::CommandEnd frmMain::LaunchTool(BatchTool which,
-                                        const std::function<void(ToolDialogLaunch&)>& setUp)
+frmMain::CommandEnd frmMain::LaunchTool(BatchTool which, const ToolLaunchRequest& request)
 {
     ToolDialogServices* tools = toolDialogServices();
     if (!tools || ToolWindowBusy())
@@ -177,7 +168,8 @@ frmMain::CommandEnd frmMain::LaunchTool(BatchTool which,
         if (!tool)
             return CommandEnd::Ended;
         OwnDialog(tool->dialog());
-        setUp(*tool);
+        // The tool takes from the request what it needs.
+        tool->SetUpFrom(request);
     }
     // The dialog runs its own job; nothing is read back.
     m_openTool = tool->dialog();
@@ -186,76 +178,16 @@ frmMain::CommandEnd frmMain::LaunchTool(BatchTool which,
     return CommandEnd::Finished;
 }
 
-void frmMain::SetToolTotals(ToolDialogLaunch& tool, bool totalSeconds)
-{
-    const int32_t seconds = m_items->totalSeconds(true);
-    if (totalSeconds)
-        tool.SetTotalSeconds(seconds);
-    // The time goes to the first panel, keyed "Total Size", and the size to the other.
-    tool.SetPanelText(QStringLiteral("Total Size"),
-                      QStringLiteral("Total Time: ") + FormatSeconds(seconds));
-    tool.SetPanelText(QStringLiteral("Total Time"),
-                      QStringLiteral("Total Size: ") + m_items->GetTotalSize(true));
-}
-
 QString frmMain::SafeListName() const
 {
     QTreeWidgetItem* node = cTreeView1->SelectedItem();
     return node ? MakeSafeFileName(node->text(0)) : QString();
 }
 
-QString frmMain::MarkedCountLine(const char* suffix) const
-{
-    return QString::number(m_items->CountMarkedRows()) + QLatin1String(suffix);
-}
-
-void frmMain::CopyMarkedRows(ToolDialogLaunch& tool)
-{
-    tool.SetCurrentRow(CopyRowsToToolGrid(*m_items, tool.Rows(), true));
-}
-
-frmMain::CommandEnd frmMain::AudioConverterCommand()
-{
-    if (!ToolLaunchChecks(noMarksMessage("convert")))
-        return CommandEnd::Ended;
-    return LaunchTool(BatchTool::AudioConverter, [this](ToolDialogLaunch& tool) {
-        tool.SetCountLine(MarkedCountLine(" items to convert."));
-        SetToolTotals(tool, true);
-        tool.SetFolderName(SafeListName());
-        CopyMarkedRows(tool);
-    });
-}
-
-frmMain::CommandEnd frmMain::LaunchDataCDMaker(const QString& key, const QString& format)
-{
-    if (!ToolLaunchChecks(noMarksMessage("burn")))
-        return CommandEnd::Ended;
-    return LaunchTool(BatchTool::DataCDMaker, [&](ToolDialogLaunch& tool) {
-        tool.SetTitle(key);
-        tool.SetCountLine(MarkedCountLine(" items to burn."));
-        // Whatever the default target format says, this maker writes its own format.
-        tool.SetTargetFormat(format);
-        SetToolTotals(tool, true);
-        tool.SetFolderName(SafeListName());
-        CopyMarkedRows(tool);
-    });
-}
-
-frmMain::CommandEnd frmMain::MP3CDMakerCommand()
-{
-    return LaunchDataCDMaker(QStringLiteral("MP3 CD Maker"),
-                             QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)"));
-}
-frmMain::CommandEnd frmMain::WMACDMakerCommand()
-{
-    return LaunchDataCDMaker(QStringLiteral("WMA CD Maker"),
-                             QStringLiteral("WMA - Windows Media Audio files (*.wma)"));
-}
-
-frmMain::CommandEnd frmMain::AudioCDRipperCommand()
+bool frmMain::CDTracksCheck(const QString& noMarks)
 {
     if (!ListNodeCheck(padded("Select the Items List of the CD.", 40)))
-        return CommandEnd::Ended;
+        return false;
     // On a list the first drive is opened instead; without the "Audio CDs" root there is none.
     if (!IsCDNode(SelectedNodeKey())) {
         platform::MsgBox(padded("Select the the Audio CD device to rip from.", 40), kInfoBox,
@@ -265,116 +197,78 @@ frmMain::CommandEnd frmMain::AudioCDRipperCommand()
             if (g_oAudioCDsNode->childCount() > 0)
                 cTreeView1_NodeClick(g_oAudioCDsNode->child(0));
         }
-        return CommandEnd::Ended;
+        return false;
     }
-    if (!MarksCheck(noMarksMessage("rip")))
-        return CommandEnd::Ended;
-    return LaunchTool(BatchTool::CDRipper, [this](ToolDialogLaunch& tool) {
-        tool.SetCountLine(MarkedCountLine(" items to convert."));
-        SetToolTotals(tool, true);
-        tool.SetFolderName(SafeListName());
-        // Every track with its mark: the ripper rips the marked ones.
-        tool.SetCurrentRow(CopyRowsToToolGrid(*m_items, tool.Rows(), false));
-        // The disc is the one in the node's drive, not the first drive the window lists.
-        tool.SelectDrive(GetCDNameNode(SelectedNodeKey()));
-    });
+    return MarksCheck(noMarks);
 }
 
+frmMain::CommandEnd frmMain::LaunchOffered(const ToolOffer& offer)
+{
+    const QString noMarks = noMarksMessage(offer.verb);
+    if (offer.launch == ToolLaunchKind::CDTracks) {
+        if (!CDTracksCheck(noMarks))
+            return CommandEnd::Ended;
+    } else {
+        if (!ToolLaunchChecks(noMarks))
+            return CommandEnd::Ended;
+        if (m_items->CountMarkedRows() < offer.fewestMarked) {
+            platform::MsgBox(
+                padded((QByteArray("Nothing to ") + offer.verb + '.').constData(), 55) +
+                    QStringLiteral("\r\n\r\n"),
+                kInfoBox, QString(), this);
+            return CommandEnd::Ended;
+        }
+    }
+    ToolLaunchRequest request;
+    request.kind = offer.launch;
+    request.command = QString::fromLatin1(offer.key);
+    request.format = offer.format ? QString::fromLatin1(offer.format) : QString();
+    request.listName = SafeListName();
+    if (offer.launch == ToolLaunchKind::CDTracks)
+        request.drive = GetCDNameNode(SelectedNodeKey());
+    request.rows = m_items;
+    request.currentRow = cGrid1->SelectedRow();
+    return LaunchTool(offer.tool, request);
+}
+
+frmMain::CommandEnd frmMain::RunToolCommand(const char* key)
+{
+    // Offered or not: the switches decide only what the menus and toolbars show.
+    const ToolOffer* offer = toolOfferFor(QString::fromLatin1(key));
+    return offer ? LaunchOffered(*offer) : CommandEnd::Ended;
+}
+
+frmMain::CommandEnd frmMain::AudioConverterCommand()
+{
+    return RunToolCommand("Audio Converter");
+}
+frmMain::CommandEnd frmMain::MP3CDMakerCommand()
+{
+    return RunToolCommand("MP3 CD Maker");
+}
+frmMain::CommandEnd frmMain::WMACDMakerCommand()
+{
+    return RunToolCommand("WMA CD Maker");
+}
+frmMain::CommandEnd frmMain::AudioCDRipperCommand()
+{
+    return RunToolCommand("Audio CD Ripper");
+}
 frmMain::CommandEnd frmMain::ACMConverterCommand()
 {
-    if (!ToolLaunchChecks(noMarksMessage("convert")))
-        return CommandEnd::Ended;
-    return LaunchTool(BatchTool::ACMConverter, [this](ToolDialogLaunch& tool) {
-        tool.SetCountLine(MarkedCountLine(" items to convert."));
-        SetToolTotals(tool, false);
-        tool.SetFolderName(SafeListName());
-        tool.SetTotalSeconds(m_items->totalSeconds(true));
-        CopyMarkedRows(tool);
-        // Every file of the list, marked or not, duplicates kept.
-        QStringList sources{QStringLiteral("All ACM Codecs")};
-        for (int r = 1; r <= m_items->Rows(); ++r)
-            sources << m_items->text(r, ciFile);
-        const int current = cGrid1->SelectedRow();
-        tool.SetCodecSources(sources,
-                             m_items->isRow(current) ? m_items->text(current, ciFile) : QString());
-    });
+    return RunToolCommand("ACM Converter");
 }
-
 frmMain::CommandEnd frmMain::AudioJoinerCommand()
 {
-    if (!ToolLaunchChecks(noMarksMessage("join")))
-        return CommandEnd::Ended;
-    if (m_items->CountMarkedRows() < 2) {
-        platform::MsgBox(padded("Nothing to join.", 55) + QStringLiteral("\r\n\r\n"), kInfoBox,
-                         QString(), this);
-        return CommandEnd::Ended;
-    }
-    return LaunchTool(BatchTool::Joiner, [this](ToolDialogLaunch& tool) {
-        tool.SetCountLine(MarkedCountLine(" items to join."));
-        SetToolTotals(tool, false);
-        tool.SetFolderName(SafeListName());
-        CopyMarkedRows(tool);
-    });
+    return RunToolCommand("Audio Joiner");
 }
-
 frmMain::CommandEnd frmMain::AudioSplitterCommand()
 {
-    if (!ToolLaunchChecks(noMarksMessage("split")))
-        return CommandEnd::Ended;
-    return LaunchTool(BatchTool::Splitter, [this](ToolDialogLaunch& tool) {
-        // The current row is the file to split, marked or not; without one the dialog keeps
-        // what its load gave it.
-        const int current = cGrid1->SelectedRow();
-        const bool row = m_items->isRow(current);
-        if (row) {
-            tool.SetCountLine(QStringLiteral("Split: ") + m_items->text(current, ciItemName));
-            tool.SetPanelText(QStringLiteral("Total Size"),
-                              QStringLiteral("Total Time: ") + m_items->text(current, ciTime));
-            tool.SetPanelText(QStringLiteral("Total Time"),
-                              QStringLiteral("Total Size: ") +
-                                  FormatBytes(double(m_items->item(current).bytesSize())));
-        }
-        tool.SetFolderName(SafeListName());
-        if (row) {
-            tool.SetFileToSplit(m_items->text(current, ciFile));
-            ListItem copy;
-            for (int c = ciType; c < kListItemColumnCount; ++c)
-                copy.setText(c, m_items->text(current, c));
-            tool.Rows().appendRows({copy});
-            tool.SetCurrentRow(1);
-        }
-    });
+    return RunToolCommand("Audio Splitter");
 }
-
 frmMain::CommandEnd frmMain::AudioCDMakerCommand()
 {
-    if (!ToolLaunchChecks(noMarksMessage("burn")))
-        return CommandEnd::Ended;
-    return LaunchTool(BatchTool::AudioCDMaker, [this](ToolDialogLaunch& tool) {
-        const int32_t seconds = m_items->totalSeconds(true);
-        // Whole minutes, a half going to the even neighbour.
-        const int minutes = int(std::nearbyint(seconds / 60.0));
-        const QString marked = QString::number(m_items->CountMarkedRows());
-        const QString m = QString::number(minutes);
-        tool.SetCountLine(marked + QStringLiteral(" items to burn (") + m +
-                          QStringLiteral(" minutes)."));
-        tool.SetPanelText(QStringLiteral("Total Size"), m + QStringLiteral(" Min / 80 Min."));
-        // Too much music does not stop the launch: the dialog opens with the warning.
-        const bool tooBig = seconds / 60.0 > 80;
-        tool.SetMinutesBar(83, minutes, tooBig);
-        if (tooBig)
-            tool.SetDataSizeText(
-                QStringLiteral("Data is to big (more then 80 min). Please remove some tracks."),
-                true);
-        else
-            tool.SetDataSizeText(QStringLiteral("Data Size: ") + marked +
-                                     QStringLiteral(" files, ") + m +
-                                     QStringLiteral(" Min / 80 Min."),
-                                 false);
-        // The CD's name, as the data CD maker's: the image drive names its pair after it.
-        tool.SetFolderName(SafeListName());
-        CopyMarkedRows(tool);
-    });
+    return RunToolCommand("Audio CD Maker");
 }
 
 frmMain::CommandEnd frmMain::AudioAnalyserCommand()

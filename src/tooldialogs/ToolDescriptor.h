@@ -1,8 +1,9 @@
 #pragma once
-// What a batch tool tells the shared dialog and the launcher about itself: one constant per tool,
-// kept in the tool's own folder and registered once at start-up
+// What a batch tool tells the shared dialog, the launcher and the main window about itself: one
+// constant per tool, kept in the tool's own folder and registered once at start-up
 // (`ToolDialogLauncher::Register`). Fields have names and defaults, so a descriptor lists only
-// what sets its tool apart.
+// what sets its tool apart. Its `offers` are the main window's commands for it; the folder
+// publishes them with `OfferedInMainWindow`.
 
 #include "tooldialogs/ToolDialogServices.h"
 
@@ -35,6 +36,17 @@ struct ToolDescriptor {
     // Makes the tool's own dialog (a class derived from frmToolDialog) on this descriptor.
     std::unique_ptr<ToolDialogLaunch> (*create)(const ToolDescriptor& tool,
                                                 QWidget* owner) = nullptr;
+    // Sets the freshly created dialog up from what its command hands it (ToolLaunchSetUp.h has
+    // the steps the tools share).
+    void (*setUp)(ToolDialogLaunch& tool, const ToolLaunchRequest& request) = nullptr;
+    // The commands that offer the tool in the main window.
+    std::span<const ToolOffer> offers;
+};
+
+// Publishes a descriptor's offers to the main window's command table as the program starts,
+// beside the descriptor: `const OfferedInMainWindow kNormaliserOffered(kNormaliserTool);`.
+struct OfferedInMainWindow : ToolOffersPublished {
+    explicit OfferedInMainWindow(const ToolDescriptor& tool) : ToolOffersPublished(tool.offers) {}
 };
 
 // The `create` of a tool whose dialog class takes (descriptor, owner).

@@ -1,28 +1,126 @@
 #pragma once
-// How the main window opens the batch tool dialogs without linking the tools: the launch
-// interface every batch tool dialog shares, and the service that creates one for a tool.
-// The application registers the implementation at start-up; until then no tool dialog opens.
+// How the main window offers and opens the batch tool dialogs without linking the tools: the
+// commands each tool offers (published by the tool's own folder), the request a command hands its
+// tool, the launch interface every batch tool dialog shares, and the service that creates one for
+// a tool. The application registers the implementation at start-up; until then no tool dialog
+// opens.
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <span>
+#include <vector>
 
 class ItemsListModel;
 class QDialog;
 class QWidget;
 
-// The batch tools the main window launches. The data CD maker serves the MP3 and the WMA CD
-// maker commands.
-enum class BatchTool {
-    AudioConverter,
-    DataCDMaker,
-    CDRipper,
-    ACMConverter,
-    Joiner,
-    Splitter,
-    AudioCDMaker,
+// A batch tool's id: a name no other tool uses. The tools the program ships with are named here
+// (the data CD maker serves the MP3 and the WMA CD maker commands); a tool added later names its
+// own in its folder: `constexpr BatchTool kNormaliser{"Normaliser"};`.
+struct BatchTool {
+    const char* name = "";
+
+    static const BatchTool AudioConverter;
+    static const BatchTool DataCDMaker;
+    static const BatchTool CDRipper;
+    static const BatchTool ACMConverter;
+    static const BatchTool Joiner;
+    static const BatchTool Splitter;
+    static const BatchTool AudioCDMaker;
+
+    friend bool operator==(BatchTool a, BatchTool b) { return std::strcmp(a.name, b.name) == 0; }
+    friend bool operator<(BatchTool a, BatchTool b) { return std::strcmp(a.name, b.name) < 0; }
+};
+inline constexpr BatchTool BatchTool::AudioConverter{"AudioConverter"};
+inline constexpr BatchTool BatchTool::DataCDMaker{"DataCDMaker"};
+inline constexpr BatchTool BatchTool::CDRipper{"CDRipper"};
+inline constexpr BatchTool BatchTool::ACMConverter{"ACMConverter"};
+inline constexpr BatchTool BatchTool::Joiner{"Joiner"};
+inline constexpr BatchTool BatchTool::Splitter{"Splitter"};
+inline constexpr BatchTool BatchTool::AudioCDMaker{"AudioCDMaker"};
+
+// What a tool's command hands it. The main window runs the checks of the kind and builds the
+// request the same way for every tool of that kind.
+enum class ToolLaunchKind {
+    // The marked rows of the shown list: an items list is selected, it has rows (none: the
+    // add-files command runs instead) and enough of them are marked.
+    MarkedRows,
+    // The list's current row, marked or not, after the same checks as MarkedRows.
+    CurrentRow,
+    // The tracks of the selected CD drive node, each with its mark; some must be marked.
+    CDTracks,
+};
+
+struct ToolLaunchRequest {
+    ToolLaunchKind kind = ToolLaunchKind::MarkedRows;
+    QString command;  // the command's key
+    QString format;   // the target format the command asks for; empty: the tool's own
+    QString listName; // the selected node's caption made a safe file name
+    QString drive;    // CDTracks: the drive (letter and colon) of the node
+    const ItemsListModel* rows = nullptr; // the rows the main window shows
+    int currentRow = 0;                   // the grid's current row; may be no row of `rows`
+};
+
+// A command a batch tool offers in the main window: its row of the command table (key, menu
+// caption and picture, the feature switch), its places in the Tools popup and on the tools
+// toolbar, its buttons, and what its launch hands the tool.
+struct ToolOffer {
+    BatchTool tool;
+    const char* key = nullptr;     // the command key, also its buttons' key
+    const char* caption = nullptr; // of its menu item
+    int image = -1;                // in the menu image list
+    // The switch that offers it (offered when it is 1); nullptr: always offered.
+    const int32_t* offeredBy = nullptr;
+    // Places in the Tools popup and on the tools toolbar: ascending, in groups of ten (a
+    // separator stands before a group). 0: not there.
+    int menuPlace = 0;
+    int barPlace = 0;
+    const char* barCaption = nullptr; // its tools-toolbar button
+    int barImage = -1;                // in the toolbar's own image list
+    int mainTool = -1;                // the MainTool value that makes it the main tool
+    const char* mainCaption = nullptr;
+    int mainImage = -1;
+    ToolLaunchKind launch = ToolLaunchKind::MarkedRows;
+    // "Mark the items to <verb>." when too few are marked; with fewestMarked above 1 and fewer
+    // marked than that, "Nothing to <verb>."
+    const char* verb = nullptr;
+    int fewestMarked = 1;
+    const char* format = nullptr; // handed as the request's format
+};
+
+namespace detail {
+inline std::vector<const ToolOffer*>& publishedToolOffers()
+{
+    static std::vector<const ToolOffer*> offers;
+    return offers;
+}
+} // namespace detail
+
+// The offers the tools' folders published, in no particular order (places order them).
+inline std::span<const ToolOffer* const> toolOffers()
+{
+    return detail::publishedToolOffers();
+}
+// The offer of a command key, compared exactly; nullptr for none.
+inline const ToolOffer* toolOfferFor(const QString& key)
+{
+    for (const ToolOffer* offer : toolOffers()) {
+        if (key == QLatin1String(offer->key))
+            return offer;
+    }
+    return nullptr;
+}
+// Publishes a tool's offers as the program starts, before the main window builds its menus.
+struct ToolOffersPublished {
+    explicit ToolOffersPublished(std::span<const ToolOffer> offers)
+    {
+        for (const ToolOffer& offer : offers)
+            detail::publishedToolOffers().push_back(&offer);
+    }
 };
 
 // What a launcher sets on a freshly loaded tool dialog before showing it. A dialog without the
@@ -56,6 +154,8 @@ public:
     // The dialog's own rows (its grid cGrid1), and its current row.
     virtual ItemsListModel& Rows() = 0;
     virtual void SetCurrentRow(int row) = 0;
+    // The tool sets itself up from what its command hands it (through the setters above).
+    virtual void SetUpFrom(const ToolLaunchRequest& request) = 0;
 };
 
 class ToolDialogServices {

@@ -10,6 +10,7 @@
 #include "settings/Settings.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolJobSteps.h"
+#include "tooldialogs/ToolLaunchSetUp.h"
 #include "tooldialogs/ToolNaming.h"
 
 #include <QCheckBox>
@@ -26,6 +27,29 @@
 
 #include <tuple>
 
+namespace {
+const ToolOffer kConverterOffers[] = {{
+    .tool = BatchTool::AudioConverter,
+    .key = "Audio Converter",
+    .caption = "Audio Converter",
+    .image = 60,
+    .offeredBy = &g_lShowAudioConverter,
+    .menuPlace = 10,
+    .barPlace = 10,
+    .barCaption = "Convert",
+    .barImage = 19,
+    .mainTool = mtAudioConverter,
+    .mainCaption = "Convert",
+    .mainImage = 7,
+    .verb = "convert",
+}};
+
+void setUpConverter(ToolDialogLaunch& tool, const ToolLaunchRequest& request)
+{
+    SetUpMarkedRows(tool, request, " items to convert.", true);
+}
+} // namespace
+
 const ToolDescriptor kAudioConverterTool = {
     .tool = BatchTool::AudioConverter,
     .windowName = "frmConverter",
@@ -40,7 +64,10 @@ const ToolDescriptor kAudioConverterTool = {
     .patternAtLoad = 1,
     .noticeCaption = "Execute external program ",
     .create = createToolDialog<frmConverter>,
+    .setUp = setUpConverter,
+    .offers = kConverterOffers,
 };
+const OfferedInMainWindow kAudioConverterOffered(kAudioConverterTool);
 
 frmConverter::frmConverter(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
 {

@@ -902,6 +902,12 @@ void frmToolDialog::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
+void frmToolDialog::SetUpFrom(const ToolLaunchRequest& request)
+{
+    if (m_shape.setUp)
+        m_shape.setUp(*this, request);
+}
+
 void frmToolDialog::SetTitle(const QString& title)
 {
     lblTitle->setText(title);

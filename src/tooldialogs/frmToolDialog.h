@@ -59,6 +59,8 @@ public:
     void SelectDrive(const QString&) override {}
     ItemsListModel& Rows() override { return *m_rows; }
     void SetCurrentRow(int row) override;
+    // Through the descriptor's set-up; a tool without one takes nothing.
+    void SetUpFrom(const ToolLaunchRequest& request) override;
 
     QString FileToSplit() const { return g_sFileToSplit; }
 

@@ -69,6 +69,8 @@ TEST_F(CurrentListTest, AFileGoesIntoTheListShownAndIsSaved)
               0);
 
     ASSERT_TRUE(Main({}));
+
+    ASSERT_TRUE(apptest::waitForStartup());
     CurrentListServices* current = currentListServices();
     ASSERT_NE(current, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([] { return !g_frmMain->IsLoadingList(); }, 10000));
@@ -113,6 +115,8 @@ TEST_F(CurrentListTest, AListsFolderWithoutAListGetsANewOneAtStartUp)
     other.close();
 
     ASSERT_TRUE(Main({}));
+
+    ASSERT_TRUE(apptest::waitForStartup());
     ASSERT_TRUE(QTest::qWaitFor([] { return !g_frmMain->IsLoadingList(); }, 10000));
     const QString made = folder + QStringLiteral("New Items List 1.flst");
     EXPECT_TRUE(QFile::exists(made));

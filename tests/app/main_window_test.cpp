@@ -89,6 +89,7 @@ TEST_F(MainWindowStartTest, TheSizeStoredAtTheExitIsTheSizeAtTheNextStart)
     general().DeleteValue(QStringLiteral("lWidth"));
     general().DeleteValue(QStringLiteral("lHeight"));
     ASSERT_TRUE(Main({}));
+    ASSERT_TRUE(apptest::waitForStartup());
     EXPECT_EQ(g_frmMain->size(), QSize(876, 496)); // 13140 x 7440 twips
     g_frmMain->resize(700, 520);
     apptest::endProgram();
@@ -98,6 +99,8 @@ TEST_F(MainWindowStartTest, TheSizeStoredAtTheExitIsTheSizeAtTheNextStart)
               QStringLiteral("7800"));
 
     ASSERT_TRUE(Main({}));
+
+    ASSERT_TRUE(apptest::waitForStartup());
     EXPECT_EQ(g_frmMain->size(), QSize(700, 520));
     // A maximised window leaves its maximised size.
     g_frmMain->showMaximized();
@@ -111,6 +114,7 @@ TEST_F(MainWindowStartTest, TheSizeStoredAtTheExitIsTheSizeAtTheNextStart)
     general().SetRegistryValue(QStringLiteral("lWidth"), QStringLiteral("2999"), REG_SZ);
     general().SetRegistryValue(QStringLiteral("lHeight"), QStringLiteral("999"), REG_SZ);
     ASSERT_TRUE(Main({}));
+    ASSERT_TRUE(apptest::waitForStartup());
     EXPECT_EQ(g_frmMain->size(), QSize(916, 496)); // 13740 x 7440 twips
 }
 
@@ -119,6 +123,7 @@ TEST_F(MainWindowStartTest, TheSizeStoredAtTheExitIsTheSizeAtTheNextStart)
 TEST_F(MainWindowStartTest, ANewInstallationShowsTheDefaultFileNameFormatInOptions)
 {
     ASSERT_TRUE(Main({}));
+    ASSERT_TRUE(apptest::waitForStartup());
     const QString pattern = QStringLiteral("[file_name].[source_extension].[dest_extension]");
     EXPECT_EQ(child<QComboBox>(g_frmOptions, "cboFileName")->currentText(), pattern);
     EXPECT_EQ(appSettings().general.sFileNameFormat, pattern);
@@ -139,6 +144,7 @@ TEST_F(MainWindowStartTest, TheTitleStripFollowsDisplayTitleFromTheStart)
         general().SetRegistryValue(QStringLiteral("chkDisplayTitle"),
                                    shown ? QStringLiteral("1") : QStringLiteral("0"), REG_SZ);
         ASSERT_TRUE(Main({}));
+        ASSERT_TRUE(apptest::waitForStartup());
         auto* title = child<QFrame>(g_frmMain->centralWidget(), "picTitle");
         EXPECT_EQ(title->isVisible(), shown);
         EXPECT_EQ(g_frmMain->cToolbarHost1->y(), shown ? 36 : 11); // 535 or 160 twips
@@ -151,6 +157,7 @@ TEST_F(MainWindowStartTest, TheExitQuestionCanKeepTheProgramRunning)
     general().SetRegistryValue(QStringLiteral("chkDisplayMSGWhenExit"), QStringLiteral("1"),
                                REG_SZ);
     ASSERT_TRUE(Main({}));
+    ASSERT_TRUE(apptest::waitForStartup());
     ASSERT_TRUE(appSettings().general.bDisplayMSGWhenExit);
     presenter().messageAnswers = {platform::vbNo};
     g_frmMain->close();
@@ -213,6 +220,8 @@ TEST_F(MainWindowStartTest, AWindowStartedOnARealListIsNotBlank)
     list.close();
 
     ASSERT_TRUE(Main({}));
+
+    ASSERT_TRUE(apptest::waitForStartup());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(g_frmMain));
     const QImage shot = g_frmMain->grab().toImage();
     ASSERT_FALSE(shot.isNull());

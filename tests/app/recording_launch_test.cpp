@@ -20,6 +20,7 @@ TEST(RecordingLaunch, RecorderAndTextToSpeechOpenTheirWindows)
     testenv::freshUserFolders();
     ScriptedPresenter::instance().reset();
     ASSERT_TRUE(Main({}));
+    ASSERT_TRUE(apptest::waitForStartup());
     QStringList shown;
     ScriptedPresenter::instance().onModal = [&](QDialog* d) {
         shown << d->objectName();

@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,7 @@ TEST_F(StartupTest, DamagedSettingsFileIsKeptBesideAndTheProgramStartsFromTheTem
             f.write(c.bytes);
         }
         ASSERT_TRUE(Main({}));
+        ASSERT_TRUE(apptest::waitForStartup());
         ASSERT_NE(g_frmMain, nullptr);
         ASSERT_EQ(presenter().messages.size(), 1);
         const auto& box = presenter().messages.front();
@@ -180,6 +182,7 @@ TEST_F(StartupTest, DamagedSettingsFileIsKeptBesideAndTheProgramStartsFromTheTem
         // The next start finds a sound file and says nothing.
         presenter().reset();
         ASSERT_TRUE(Main({}));
+        ASSERT_TRUE(apptest::waitForStartup());
         EXPECT_TRUE(presenter().messages.isEmpty());
         apptest::endProgram();
     }
@@ -209,6 +212,7 @@ TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
 {
     Recorder rec;
     ASSERT_TRUE(Main({}, &rec));
+    ASSERT_TRUE(apptest::waitForStartup());
     EXPECT_TRUE(presenter().messages.isEmpty());
     EXPECT_EQ(rec.appTitle, QStringLiteral("Korvane 3.1"));
     EXPECT_EQ(rec.caption, QStringLiteral("Korvane 3.1"));
@@ -298,6 +302,7 @@ TEST_F(StartupTest, TrayStartOnlyForExactlyDashSt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
         ASSERT_TRUE(Main(c.args));
+        ASSERT_TRUE(apptest::waitForStartup());
         cPopupMenu* menu = g_frmMain->m_cMenu;
         const QString caption = menu->Caption(menu->IndexForKey(QStringLiteral("RC Open")));
         if (c.tray) {
@@ -318,6 +323,7 @@ TEST_F(StartupTest, DoubleClickOnSplashUnloadsItAndStartUpGoesOn)
     Recorder rec;
     rec.doubleClick = true;
     ASSERT_TRUE(Main({}, &rec));
+    ASSERT_TRUE(apptest::waitForStartup());
     flushDeletes();
     EXPECT_FALSE(g_frmSplash);
     ASSERT_NE(g_frmMain, nullptr);
@@ -328,6 +334,7 @@ TEST_F(StartupTest, DoubleClickOnSplashUnloadsItAndStartUpGoesOn)
 TEST_F(StartupTest, ExitQuestionAndStoredSize)
 {
     ASSERT_TRUE(Main({}));
+    ASSERT_TRUE(apptest::waitForStartup());
     Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayMSGWhenExit = true; });
     presenter().messageAnswers = {platform::vbNo};
     g_frmMain->close();
@@ -357,6 +364,7 @@ TEST_F(StartupTest, ExitQuestionAndStoredSize)
 TEST_F(StartupTest, AFailedSettingsWriteIsToldOnceNamingTheFile)
 {
     ASSERT_TRUE(Main({}));
+    ASSERT_TRUE(apptest::waitForStartup());
     const QString path = platform::Hive::of(platform::HiveRoot::LocalMachine).filePath();
     const auto contents = [&] {
         QFile f(path);
@@ -397,6 +405,7 @@ TEST_F(StartupTest, ShutdownNowEndsTheProgramThroughTheMainWindow)
     } power;
     platform::setPowerControl(&power);
     ASSERT_TRUE(Main({}));
+    ASSERT_TRUE(apptest::waitForStartup());
     QPointer<frmMain> main(g_frmMain);
     presenter().onModal = [](QDialog* dialog) {
         auto* countdown = qobject_cast<frmTurnOff*>(dialog);
@@ -434,6 +443,7 @@ struct PointerWhileLoading : QObject {
 TEST_F(StartupTest, TagEditorCommandLeavesOnTopAndShowsTheWaitPointerWhileLoading)
 {
     ASSERT_TRUE(Main({}));
+    ASSERT_TRUE(apptest::waitForStartup());
     SetWindowOnTop(g_frmMain, true);
     ASSERT_TRUE(g_frmMain->windowFlags() & Qt::WindowStaysOnTopHint);
     PointerWhileLoading probe;
@@ -455,6 +465,7 @@ TEST_F(StartupTest, TagEditorCommandLeavesOnTopAndShowsTheWaitPointerWhileLoadin
 TEST_F(StartupTest, OptionsCommandsOpenTheirPage)
 {
     ASSERT_TRUE(Main({}));
+    ASSERT_TRUE(apptest::waitForStartup());
     QStringList shown;
     presenter().onModal = [&](QDialog* dialog) {
         if (auto* options = qobject_cast<frmOptions*>(dialog))
@@ -489,7 +500,9 @@ TEST(FadeIn, EachStepWaitsMoreThanFiveTicksAndAnOverflowEndsAWait)
     };
     QList<int> alphas;
     QObject::connect(&splash, &frmSplash::alphaSet, [&](int a) { alphas << a; });
+    QSignalSpy ended(&splash, &frmSplash::fadeEnded);
     splash.FadeIn();
+    ASSERT_TRUE(ended.wait(30000));
     EXPECT_EQ(alphas.size(), 27);
     // A start reading, then readings until the difference passes 5: seven per step.
     EXPECT_EQ(reads, 26 * 7);
@@ -505,6 +518,7 @@ TEST(FadeIn, EachStepWaitsMoreThanFiveTicksAndAnOverflowEndsAWait)
         return r;
     };
     splash.FadeIn();
+    ASSERT_TRUE(ended.wait(30000));
     EXPECT_LT(reads, 26 * 7);
 }
 

@@ -28,6 +28,7 @@ protected:
         testenv::freshUserFolders();
         ScriptedPresenter::instance().reset();
         ASSERT_TRUE(Main({}));
+        ASSERT_TRUE(apptest::waitForStartup());
     }
     void TearDown() override { apptest::endProgram(); }
 };

@@ -54,6 +54,7 @@ protected:
 TEST_P(TrayTest, DashStStartsPutAwayAndRcOpenTogglesTheWindow)
 {
     ASSERT_TRUE(Main({QStringLiteral("-st")}));
+    ASSERT_TRUE(apptest::waitForStartup());
     EXPECT_EQ(openCaption(), QStringLiteral("Show"));
     expectPutAway();
 

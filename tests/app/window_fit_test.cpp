@@ -164,6 +164,7 @@ protected:
         ScriptedPresenter::instance().reset();
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(Main({}));
+        ASSERT_TRUE(apptest::waitForStartup());
     }
     void TearDown() override { apptest::endProgram(); }
 
