@@ -9,12 +9,27 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QThread>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <thread>
 
 namespace {
 
 constexpr int64_t kCapacityUnitsPerSecond = 153535;
+
+// Tracks decoded ahead of the one being written; below 0, one per spare core.
+std::atomic<int> s_decodeAhead{-1};
+
+int decodeAheadCount()
+{
+    const int n = s_decodeAhead.load();
+    return n >= 0 ? n : std::max(0, QThread::idealThreadCount() - 1);
+}
 
 struct Track {
     QString path;
@@ -29,6 +44,8 @@ public:
     virtual bool beginTrack(QString& error) = 0;
     virtual bool write(const char* data, qint64 size, QString& error) = 0;
     virtual bool endTrack(QString& error) = 0;
+    // Where tracks decoded ahead wait for their turn.
+    virtual QString scratchFolder() const = 0;
 };
 
 class BinCueTarget : public TrackTarget {
@@ -70,6 +87,7 @@ public:
         return false;
     }
     bool endTrack(QString&) override { return true; }
+    QString scratchFolder() const override { return QFileInfo(m_stem).absolutePath(); }
     // Puts the pair in place, the .bin before the .cue that names it; the .cue's path.
     QString commit(const std::vector<int64_t>& trackSectors, QString& error)
     {
@@ -127,12 +145,153 @@ public:
             error = outputWriteError(m_file.errorString());
         return ok;
     }
+    QString scratchFolder() const override { return m_dir.path(); }
     QStringList files() const { return m_files; }
 
 private:
     QTemporaryDir m_dir;
     QFile m_file;
     QStringList m_files;
+};
+
+// A track decoded on a thread of its own while earlier ones are written. Its PCM writes and
+// percents are recorded in order into a scratch file (a 32-bit head: a write's size, or -1 - a
+// percent, then the write's bytes), then played into the target at the track's turn, so that
+// the target, the events and the errors, the disc's overflow among them, are those of a decode
+// in turn. The file streams; nothing of the track stays in memory. (Where the system allows, the
+// scratch file has no name at all, so not even a crash leaves it behind.)
+class DecodeAhead {
+public:
+    DecodeAhead(const QString& path, const QString& folder, const std::atomic<bool>& jobAbort)
+        : m_path(path), m_file(folder + QStringLiteral("/.track-XXXXXX.pcm"))
+    {
+        if (!m_file.open()) {
+            m_done = true;
+            m_scratchFailed = true;
+            return;
+        }
+        m_thread = std::thread([this, &jobAbort] { decode(jobAbort); });
+    }
+    ~DecodeAhead()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    DecodeAhead(const DecodeAhead&) = delete;
+    DecodeAhead& operator=(const DecodeAhead&) = delete;
+
+    // Waits for the decode; false when its scratch file failed, and the track is to be decoded
+    // in turn after all.
+    bool ready()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_doneChanged.wait(lock, [this] { return m_done; });
+        return !m_scratchFailed;
+    }
+    // What decodeTrack would have done with `sink`; only after ready().
+    bool replay(const audiocd::TrackSink& sink, const std::atomic<bool>& abort, int64_t* frames,
+                QString& error)
+    {
+        if (!m_file.seek(0)) {
+            error = audiocd::cannotDecodeText(m_path, m_file.errorString());
+            return false;
+        }
+        // A failed write is the decoder's, told as the file's, except the closing silence's.
+        const int64_t padAt = m_ok ? m_frames * 4 : -1;
+        int64_t at = 0;
+        QByteArray block;
+        for (;;) {
+            if (abort.load()) {
+                error = burnrules::burnCancelledText();
+                return false;
+            }
+            qint32 head = 0;
+            const qint64 got = m_file.read(reinterpret_cast<char*>(&head), sizeof head);
+            if (got == 0)
+                break;
+            if (got != qint64(sizeof head)) {
+                error = audiocd::cannotDecodeText(m_path, m_file.errorString());
+                return false;
+            }
+            if (head < 0) {
+                if (sink.percent)
+                    sink.percent(-1 - head);
+                continue;
+            }
+            block.resize(head);
+            if (m_file.read(block.data(), head) != head) {
+                error = audiocd::cannotDecodeText(m_path, m_file.errorString());
+                return false;
+            }
+            if (!sink.write(block.constData(), head, error)) {
+                if (padAt < 0 || at < padAt)
+                    error = abort.load() ? burnrules::burnCancelledText()
+                                         : audiocd::cannotDecodeText(m_path, error);
+                return false;
+            }
+            at += head;
+        }
+        if (!m_ok) {
+            error = m_error;
+            return false;
+        }
+        *frames = m_frames;
+        return true;
+    }
+
+private:
+    void decode(const std::atomic<bool>& jobAbort)
+    {
+        const auto put = [this](qint32 head) {
+            return m_file.write(reinterpret_cast<const char*>(&head), sizeof head) ==
+                   qint64(sizeof head);
+        };
+        audiocd::TrackSink sink;
+        sink.write = [this, &put](const char* data, qint64 size, QString& why) {
+            if (m_stop.load()) {
+                why = burnrules::burnCancelledText();
+                return false;
+            }
+            // An empty write can neither fail nor overflow the disc.
+            if (size <= 0)
+                return true;
+            if (!put(qint32(size)) || m_file.write(data, size) != size) {
+                m_scratchFailed = true;
+                why = m_file.errorString();
+                return false;
+            }
+            return true;
+        };
+        sink.percent = [this, &put](int percent) {
+            if (!put(qint32(-1 - percent)))
+                m_scratchFailed = true;
+        };
+        int64_t frames = 0;
+        QString error;
+        const bool ok = audiocd::decodeTrack(m_path, sink, jobAbort, &frames, error);
+        const bool flushed = m_file.flush();
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_ok = ok;
+        m_frames = frames;
+        m_error = error;
+        if (!flushed)
+            m_scratchFailed = true;
+        m_done = true;
+        m_doneChanged.notify_all();
+    }
+
+    const QString m_path;
+    QTemporaryFile m_file;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_doneChanged;
+    bool m_done = false;
+    bool m_ok = false;
+    bool m_scratchFailed = false;
+    int64_t m_frames = 0;
+    QString m_error;
 };
 
 WorkerJob::Outcome failed(int32_t code, const QString& text)
@@ -282,6 +441,10 @@ void cAudioBurner::Burn(const QString& letter, int32_t speed)
             return failed(optical::kImageFolder, error);
 
         const int count = int(files.size());
+        const int aheadCount = decodeAheadCount();
+        // Declared after the targets: on any end the decodes stop and their scratch files go
+        // before the end is told.
+        std::vector<std::unique_ptr<DecodeAhead>> ahead(static_cast<size_t>(count));
         std::vector<int64_t> sectors;
         int64_t used = 0;
         for (int i = 0; i < count; ++i) {
@@ -311,10 +474,24 @@ void cAudioBurner::Burn(const QString& letter, int32_t speed)
                 ctx.post([this, percent, track] { emit SubProgress(int16_t(percent), track); });
                 ctx.progress((i * 100 + percent) / count);
             };
+            // This track's decode ends before the next ones start: never more than aheadCount
+            // decodes beside this thread.
+            std::unique_ptr<DecodeAhead> decoded = std::move(ahead[size_t(i)]);
+            if (decoded && !decoded->ready())
+                decoded.reset();
+            for (int j = i + 1; j < std::min(count, i + 1 + aheadCount); ++j) {
+                if (!ahead[size_t(j)])
+                    ahead[size_t(j)] = std::make_unique<DecodeAhead>(files[j], out->scratchFolder(),
+                                                                     ctx.abortFlag());
+            }
             int64_t frames = 0;
             if (!out->beginTrack(error))
                 return failed(optical::kWriteFailed, error);
-            if (!audiocd::decodeTrack(files[i], sink, ctx.abortFlag(), &frames, error)) {
+            const bool ok =
+                decoded ? decoded->replay(sink, ctx.abortFlag(), &frames, error)
+                        : audiocd::decodeTrack(files[i], sink, ctx.abortFlag(), &frames, error);
+            decoded.reset();
+            if (!ok) {
                 if (ctx.aborted())
                     return failed(optical::kCancelled, burnrules::burnCancelledText());
                 return failed(overflow ? optical::kDoesNotFit : optical::kUnreadableFile, error);
@@ -364,6 +541,11 @@ void cAudioBurner::Burn(const QString& letter, int32_t speed)
             return WorkerJob::Outcome{WorkerJob::End::Done, 0, QString()};
         return failed(result.code, result.text);
     });
+}
+
+void cAudioBurner::SetDefaultDecodeAhead(int n)
+{
+    s_decodeAhead = n;
 }
 
 void cAudioBurner::stopBurn()

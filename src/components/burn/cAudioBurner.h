@@ -59,6 +59,10 @@ public:
     // Stops a running burn (no event follows) and empties the burn list.
     void Close();
 
+    // How many tracks are decoded ahead, on threads of their own, while one is written; below
+    // 0, one for every spare core (the default). Taken by the next Burn.
+    static void SetDefaultDecodeAhead(int n);
+
     bool isBurning() const { return m_job.isRunning(); }
     QStringList burnList() const { return m_files; }
     // The .cue file the last burn on the image drive wrote, empty otherwise.

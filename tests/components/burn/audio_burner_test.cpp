@@ -340,3 +340,141 @@ TEST_F(AudioBurner, AbortStopsAtOnceWithNoEventAndNoImage)
     ASSERT_TRUE(waitEnd(burner));
     EXPECT_EQ(r.events.last(), "Finished");
 }
+
+namespace {
+
+// Every event with its values, in order.
+void recordAll(cAudioBurner& burner, QStringList& list)
+{
+    QStringList* events = &list;
+    QObject::connect(&burner, &cAudioBurner::Progress, [events](int16_t p, int16_t t) {
+        *events << QStringLiteral("Progress %1 %2").arg(p).arg(t);
+    });
+    QObject::connect(&burner, &cAudioBurner::SubProgress, [events](int16_t p, int16_t t) {
+        *events << QStringLiteral("SubProgress %1 %2").arg(p).arg(t);
+    });
+    QObject::connect(&burner, &cAudioBurner::WritingTrack, [events] { *events << "WritingTrack"; });
+    QObject::connect(&burner, &cAudioBurner::CachingTrack, [events] { *events << "CachingTrack"; });
+    QObject::connect(&burner, &cAudioBurner::ClosingTrack,
+                     [events](int16_t t) { *events << QStringLiteral("ClosingTrack %1").arg(t); });
+    QObject::connect(&burner, &cAudioBurner::ClosingSession,
+                     [events] { *events << "ClosingSession"; });
+    QObject::connect(&burner, &cAudioBurner::Finished, [events] { *events << "Finished"; });
+    QObject::connect(&burner, &cAudioBurner::Error, [events](int32_t code, const QString& text) {
+        *events << QStringLiteral("Error %1 %2").arg(code).arg(text);
+    });
+}
+
+struct DecodeAheadDefault {
+    ~DecodeAheadDefault() { cAudioBurner::SetDefaultDecodeAhead(-1); }
+};
+
+} // namespace
+
+// Tracks decoded ahead on other threads change nothing the user sees: the same events with the
+// same values, the same error at the damaged track's turn, the same image to the byte.
+TEST_F(AudioBurner, DecodingAheadGivesTheSameEventsErrorsAndImage)
+{
+    const DecodeAheadDefault restore;
+    const QString a =
+        generate(dir.filePath("a.wav"), "sine=frequency=440:duration=1.3", {"-c:a", "pcm_s16le"});
+    const QString b = generate(dir.filePath("b.flac"),
+                               "aevalsrc=0.4*sin(1000*2*PI*t)|0.2*sin(250*2*PI*t):s=22050:d=2.1",
+                               {"-c:a", "flac"});
+    const QString c = generate(dir.filePath("c.mp3"), "sine=frequency=700:duration=1.7",
+                               {"-c:a", "libmp3lame", "-b:a", "128k"});
+    const QString d =
+        generate(dir.filePath("d.flac"), "sine=frequency=300:duration=0.9", {"-c:a", "flac"});
+    for (const QString& f : {a, b, c, d})
+        ASSERT_FALSE(f.isEmpty());
+    const QString silent = writeFile(dir.filePath("silent.wav"),
+                                     QByteArray("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0"
+                                                "\x44\xac\0\0\x10\xb1\x02\0\x04\0\x10\0"
+                                                "data\0\0\0\0",
+                                                44));
+    const QString gone = dir.filePath("gone.flac");
+
+    QStringList events;
+    cAudioBurner burner;
+    const QString letter = imageDriveLetter(burner);
+    ASSERT_FALSE(letter.isEmpty());
+    recordAll(burner, events);
+
+    const struct {
+        const char* name;
+        QStringList files;
+        bool finishes;
+    } cases[] = {
+        {"all good", {a, b, c, d, a}, true},
+        {"a track without audio in the middle", {a, b, silent, c, d}, false},
+        {"a track gone in the middle", {a, b, gone, c, d}, false},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        QStringList seen[2];
+        QByteArray bins[2];
+        const int aheads[] = {0, 3};
+        for (int run = 0; run < 2; ++run) {
+            cAudioBurner::SetDefaultDecodeAhead(aheads[run]);
+            if (cs.files.contains(gone)) {
+                ASSERT_TRUE(QFile::copy(d, gone));
+            }
+            for (const QString& f : cs.files)
+                ASSERT_TRUE(burner.AddFile(f));
+            if (cs.files.contains(gone))
+                QFile::remove(gone);
+            events.clear();
+            burner.Burn(letter, 65535);
+            ASSERT_TRUE(waitEnd(burner));
+            seen[run] = events;
+            if (cs.finishes) {
+                bins[run] = readFile(images + "/" +
+                                     QFileInfo(burner.imageFile()).completeBaseName() + ".bin");
+                ASSERT_FALSE(bins[run].isEmpty());
+                for (const QString& f : folderEntries(images))
+                    QFile::remove(images + "/" + f);
+            }
+            EXPECT_EQ(folderEntries(images), QStringList());
+        }
+        EXPECT_EQ(seen[1], seen[0]);
+        EXPECT_EQ(seen[0].last().startsWith("Error"), !cs.finishes) << seen[0].last().toStdString();
+        // The error comes at the third track's turn, after the first two were written.
+        if (!cs.finishes) {
+            EXPECT_TRUE(seen[0].contains("ClosingTrack 2"));
+            EXPECT_FALSE(seen[0].contains("ClosingTrack 3"));
+        }
+        EXPECT_TRUE(bins[1] == bins[0]);
+    }
+}
+
+// An abort while the third track, decoded ahead, is written and the next three are decoded stops
+// them all and leaves none of their scratch files.
+TEST_F(AudioBurner, AbortWhileDecodingAheadLeavesNoScratchFile)
+{
+    const DecodeAheadDefault restore;
+    cAudioBurner::SetDefaultDecodeAhead(3);
+    const QString longish =
+        generate(dir.filePath("long.flac"), "sine=frequency=300:duration=120:sample_rate=22050",
+                 {"-c:a", "flac"});
+    ASSERT_FALSE(longish.isEmpty());
+    cAudioBurner burner;
+    Recorder r;
+    record(burner, r);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(burner.AddFile(longish));
+    const QString letter = imageDriveLetter(burner);
+    const QMetaObject::Connection aborter =
+        QObject::connect(&burner, &cAudioBurner::SubProgress, &burner, [&](int16_t, int16_t track) {
+            if (track == 3 && burner.isBurning())
+                burner.Abort();
+        });
+    burner.Burn(letter, 65535);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !burner.isBurning(); }, 30000));
+    QCoreApplication::processEvents();
+    QObject::disconnect(aborter);
+    EXPECT_TRUE(r.events.contains("ClosingTrack 2"));
+    EXPECT_FALSE(r.events.contains("Finished"));
+    for (const QString& e : r.events)
+        EXPECT_FALSE(e.startsWith("Error")) << e.toStdString();
+    EXPECT_EQ(folderEntries(images), QStringList());
+}
