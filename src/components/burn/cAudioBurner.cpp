@@ -294,6 +294,15 @@ private:
     QString m_error;
 };
 
+// The sectors the files' own headers declare.
+int64_t declaredSectors(const QStringList& files)
+{
+    int64_t declared = 0;
+    for (const QString& file : files)
+        declared += audiocd::sectorsOf(std::max<int64_t>(audiocd::expectedFrames(file), 0));
+    return declared;
+}
+
 WorkerJob::Outcome failed(int32_t code, const QString& text)
 {
     return WorkerJob::Outcome{WorkerJob::End::Error, code, text};
@@ -427,9 +436,7 @@ void cAudioBurner::Burn(const QString& letter, int32_t speed)
                  speed](const WorkerJob::Context& ctx) -> WorkerJob::Outcome {
         // The lengths the files declare tell early that the list cannot fit; the decoded
         // lengths decide.
-        int64_t declared = 0;
-        for (const QString& file : files)
-            declared += audiocd::sectorsOf(std::max<int64_t>(audiocd::expectedFrames(file), 0));
+        const int64_t declared = declaredSectors(files);
         if (declared > capacity)
             return failed(optical::kDoesNotFit, audiocd::doesNotFitText(declared, capacity));
 
@@ -513,34 +520,46 @@ void cAudioBurner::Burn(const QString& letter, int32_t speed)
             const QString cue = image.commit(sectors, error);
             if (cue.isEmpty())
                 return failed(optical::kWriteFailed, error);
-            {
-                const std::lock_guard<std::mutex> lock(m_placedMutex);
-                m_placedCue = cue;
-            }
+            placeCue(cue);
             ctx.post([this, cue] { m_imageFile = cue; });
             return WorkerJob::Outcome{WorkerJob::End::Done, 0, QString()};
         }
 
-        optical::AudioDiscRequest request;
-        request.drive = target;
-        request.trackFiles = raw.files();
-        request.speed = speed;
-        request.closeDisc = closeDisc;
-        optical::BurnReports reports;
-        reports.abortRequested = [&ctx] { return ctx.aborted(); };
-        reports.writingStarted = [this, &ctx] { ctx.post([this] { emit WritingTrack(); }); };
-        reports.progress = [this, &ctx, count](int percent) {
-            ctx.post([this, percent, count] {
-                emit SubProgress(int16_t(percent), int16_t(count));
-                emit Progress(int16_t(percent), int16_t(count));
-            });
-        };
-        reports.closing = [this, &ctx] { ctx.post([this] { emit ClosingSession(); }); };
-        const optical::BurnResult result = optical::writeAudioDisc(request, reports);
-        if (result.end == optical::BurnEnd::Done)
-            return WorkerJob::Outcome{WorkerJob::End::Done, 0, QString()};
-        return failed(result.code, result.text);
+        return writeDriveTracks(ctx, target, raw.files(), speed, closeDisc);
     });
+}
+
+void cAudioBurner::placeCue(const QString& cue)
+{
+    const std::lock_guard<std::mutex> lock(m_placedMutex);
+    m_placedCue = cue;
+}
+
+WorkerJob::Outcome cAudioBurner::writeDriveTracks(const WorkerJob::Context& ctx,
+                                                  const optical::Drive& target,
+                                                  const QStringList& trackFiles, int32_t speed,
+                                                  bool closeDisc)
+{
+    const int count = int(trackFiles.size());
+    optical::AudioDiscRequest request;
+    request.drive = target;
+    request.trackFiles = trackFiles;
+    request.speed = speed;
+    request.closeDisc = closeDisc;
+    optical::BurnReports reports;
+    reports.abortRequested = [&ctx] { return ctx.aborted(); };
+    reports.writingStarted = [this, &ctx] { ctx.post([this] { emit WritingTrack(); }); };
+    reports.progress = [this, &ctx, count](int percent) {
+        ctx.post([this, percent, count] {
+            emit SubProgress(int16_t(percent), int16_t(count));
+            emit Progress(int16_t(percent), int16_t(count));
+        });
+    };
+    reports.closing = [this, &ctx] { ctx.post([this] { emit ClosingSession(); }); };
+    const optical::BurnResult result = optical::writeAudioDisc(request, reports);
+    if (result.end == optical::BurnEnd::Done)
+        return WorkerJob::Outcome{WorkerJob::End::Done, 0, QString()};
+    return failed(result.code, result.text);
 }
 
 void cAudioBurner::SetDefaultDecodeAhead(int n)

@@ -85,6 +85,12 @@ private:
     // Stops a running burn without an event; an image it had already put in place goes as well,
     // since no caller hears of it.
     void stopBurn();
+    // Called by the worker once the image pair is in place.
+    void placeCue(const QString& cue);
+    // The worker's last step for a drive: libburn writes the cached tracks.
+    WorkerJob::Outcome writeDriveTracks(const WorkerJob::Context& ctx, const optical::Drive& target,
+                                        const QStringList& trackFiles, int32_t speed,
+                                        bool closeDisc);
 
     WorkerJob m_job;
     // The .cue the running burn put in place, written by the worker as it commits the pair.
