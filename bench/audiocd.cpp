@@ -1,9 +1,9 @@
 // The audio CD maker's burn to a BIN/CUE image: the same items with one decode at a time
-// (SetDefaultDecodeAhead(0)) against the default (the following tracks decoded on the spare
-// cores), and `ffmpeg` decoding the same files to CD PCM one after another as a reference.
-// Argument 1: the number of items (default 12); each is three minutes of 48 kHz stereo tone in
-// FLAC, so every track is resampled. Ends with `ratio audiocd_ahead V` (the default's time over
-// the one-at-a-time time) and `ratio audiocd V` (the default's time over ffmpeg's).
+// (SetDefaultDecodeAhead(0)) against `ffmpeg` decoding the same files to CD PCM one after
+// another, and the default (the following tracks decoded on the spare cores) against `ffmpeg`
+// decoding them all at once (`xargs -P <cores>`). Argument 1: the number of items (default 12);
+// each is three minutes of 48 kHz stereo tone in FLAC, so every track is resampled. Ends with
+// `ratio audiocd_parallel V` and `ratio audiocd V` (our time over ffmpeg's).
 
 #include "components/burn/OpticalDrives.h"
 #include "components/burn/cAudioBurner.h"
@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +57,31 @@ double burn(const QStringList& files)
     return seconds;
 }
 
+// Seconds for ffmpeg decoding every file to its own raw PCM file, `jobs` at a time.
+double parallelFfmpeg(const QStringList& files, int jobs)
+{
+    QByteArray input;
+    for (const QString& f : files) {
+        input += f.toUtf8();
+        input += '\0';
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    QElapsedTimer timer;
+    timer.start();
+    p.start(QStringLiteral("xargs"),
+            {"-0", "-n", "1", "-P", QString::number(jobs), "sh", "-c",
+             "exec ffmpeg -nostdin -v error -y -i \"$1\" -f s16le -ar 44100 -ac 2 \"$1.raw\"",
+             "_"});
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "parallel ffmpeg failed\n");
+        std::exit(1);
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -82,15 +109,17 @@ int main(int argc, char** argv)
                               {"-nostdin", "-v", "error", "-y", "-i", f, "-f", "s16le", "-ar",
                                "44100", "-ac", "2", dir.filePath(QStringLiteral("ref.raw"))});
 
+    const int cores = QThread::idealThreadCount();
+    const double parallelReference = parallelFfmpeg(files, cores);
     cAudioBurner::SetDefaultDecodeAhead(0);
     const double one = burn(files);
     cAudioBurner::SetDefaultDecodeAhead(-1);
     const double ahead = burn(files);
-
-    std::printf("items %d, ffmpeg one after another %.2f s, ours one at a time %.2f s, ours "
-                "decoding ahead %.2f s\n",
-                count, reference, one, ahead);
-    std::printf("ratio audiocd_ahead %.3f\n", ahead / one);
-    std::printf("ratio audiocd %.3f\n", ahead / reference);
+    std::printf("cores: %d\nitems: %d (3 min each)\n", cores, count);
+    std::printf("ffmpeg one after another: %.2f s, ours one at a time: %.2f s\n", reference, one);
+    std::printf("ffmpeg -P %d: %.2f s, ours decoding ahead: %.2f s\n", cores, parallelReference,
+                ahead);
+    std::printf("ratio audiocd_parallel %.3f\n", ahead / parallelReference);
+    std::printf("ratio audiocd %.3f\n", one / reference);
     return 0;
 }
