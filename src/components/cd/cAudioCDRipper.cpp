@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <cdio/cdio.h>
+#include <cdio/logging.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
 
@@ -357,17 +358,17 @@ void cAudioCDRipper::launch(AheadRip& run)
 void cAudioCDRipper::startWaiting()
 {
     const int limit = AheadLimit();
-    int running = 0;
+    // A rip that just ended counts until its end is handled and its thread joined.
+    const int running = int(std::count_if(m_ahead.begin(), m_ahead.end(), [](const auto& run) {
+        return run->launched && run->thread.joinable();
+    }));
+    int launched = 0;
     for (const auto& run : m_ahead) {
-        const std::lock_guard lock(run->mutex);
-        running += run->launched && !run->ended;
-    }
-    for (const auto& run : m_ahead) {
-        if (running >= limit)
+        if (running + launched >= limit)
             return;
         if (!run->launched) {
             launch(*run);
-            ++running;
+            ++launched;
         }
     }
 }
@@ -422,6 +423,14 @@ void cAudioCDRipper::DropAhead()
 
 cAudioCDRipper::cAudioCDRipper(QObject* parent) : QObject(parent), m_job(new WorkerJob(this))
 {
+    // libcdio guards its log against recursion with a flag of no thread's own, so two tracks
+    // ripping at once that both log would trip its assertion. Only its assertions are shown
+    // anyway: the messages below them are not even made.
+    static const bool quiet = [] {
+        cdio_loglevel_default = CDIO_LOG_ASSERT;
+        return true;
+    }();
+    (void)quiet;
     connect(m_job, &WorkerJob::progress, this, [this](int percent) { emit Progress(percent); });
     connect(m_job, &WorkerJob::finished, this, [this](const WorkerJob::Outcome& outcome) {
         onFinished(int(outcome.end), outcome.code, outcome.text);
