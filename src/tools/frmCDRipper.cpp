@@ -6,6 +6,7 @@
 #include "core/FileFunctions.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
+#include "jobs/RowOutput.h"
 #include "jobs/ToolJob.h"
 #include "settings/DialogLook.h"
 #include "settings/Settings.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
+
+#include <tuple>
 
 using namespace settingsui;
 
@@ -156,15 +159,19 @@ void frmCDRipper::ConvertTracks()
     const int rows = m_rows->Rows();
     BeginJobPass(rows);
 
-    // Only marked rows are items; the end follows from the last task of this pass.
-    const auto marked = [this](int row) {
+    // Only marked rows are items; the end follows from the last task of this pass. Tracks of a
+    // disc image rip ahead while one runs; a real drive reads one track at a time.
+    const auto marked = [this](int row) { return m_rows->image(row, ciInc) == kImageMarked; };
+    const BatchJobLoop::Rows items{rows, marked, [this](int row) { RipAhead(row); },
+                                   cAudioCDRipper1->AheadLimit()};
+    const BatchJobLoop::Pass pass = m_loop.Walk(items, [this](int row) {
         m_busy.set(true);
-        return m_rows->image(row, ciInc) == kImageMarked;
-    };
-    const BatchJobLoop::Pass pass = m_loop.Walk(BatchJobLoop::Rows{rows, marked, {}},
-                                                [this](int row) { return ConvertTask(row); });
+        return ConvertTask(row);
+    });
     if (pass.end == BatchJobLoop::End::None)
         return;
+    // Tracks ripped ahead that the job did not take (a "No" to their question, a stop) go.
+    cAudioCDRipper1->DropAhead();
     if (pass.logAborted)
         Log(QStringLiteral("Aborted."));
     SetIdle(true);
@@ -198,12 +205,45 @@ BatchJobLoop::TaskResult frmCDRipper::ConvertTask(int lRow)
             [this](int32_t code, const QString& text) { cAudioCDRipper1_Error(code, text); }))
         return *refused;
     if (!item.isWholeFile()) {
-        cAudioCDRipper1->RangeStart(int32_t(item.rangeStart.value_or(0)));
-        cAudioCDRipper1->RangeLength(int32_t(item.rangeLength.value_or(0)));
+        const auto [rangeStart, rangeLength] = RowRange(lRow);
+        cAudioCDRipper1->RangeStart(rangeStart);
+        cAudioCDRipper1->RangeLength(rangeLength);
     }
     cAudioCDRipper1->OutputFile(path);
     m_job->Start();
     return BatchJobLoop::TaskResult::Started;
+}
+
+std::pair<int32_t, int32_t> frmCDRipper::RowRange(int row) const
+{
+    const ListItem& item = m_rows->item(row);
+    if (item.isWholeFile())
+        return {0, 0}; // the whole track
+    return {int32_t(item.rangeStart.value_or(0)), int32_t(item.rangeLength.value_or(0))};
+}
+
+void frmCDRipper::RipAhead(int row)
+{
+    // The row as its own ConvertTask will hand it over; when anything differs by then, the
+    // component rips it anew. A row that will ask before overwriting rips ahead all the same:
+    // only its temporary file is written, and a "No" throws it away.
+    const int lRow = m_loop.CurrentRow();
+    const QString name = MakeDestFileName(row);
+    if (!IsUsableOutputName(name))
+        return;
+    struct NextRow : OutputTargetMembers<ConversionRequest> {
+        ConversionRequest& request() { return m_request; }
+    } next;
+    next.request() = cAudioCDRipper1->Request();
+    TagTokenContext context;
+    context.trackNumber = row;
+    ApplyRowTags(next, *m_rows, row, context);
+    std::tie(next.request().rangeStart, next.request().rangeLength) = RowRange(row);
+    next.request().outputFile = OutputFolder() + name;
+    // The row may have ended meanwhile and the job gone on (or stopped) without this.
+    if (m_loop.CurrentRow() != lRow || !m_job->isRunning())
+        return;
+    cAudioCDRipper1->RipAhead(row, next.request());
 }
 
 void frmCDRipper::cAudioCDRipper1_Progress(int32_t percent)

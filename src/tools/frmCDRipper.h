@@ -7,6 +7,9 @@
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/frmToolDialog.h"
 
+#include <cstdint>
+#include <utility>
+
 class ToolJob;
 class cAudioCDRipper;
 class QCheckBox;
@@ -31,6 +34,8 @@ public:
     void SetID3Tags(int lRow);
     void SetDestination();
     QString MakeDestFileName(int lRow) const;
+    // Offers a marked row after the running one to the component, to rip while that one runs.
+    void RipAhead(int row);
 
     bool ItemFailed() const { return m_loop.ItemFailedFlag(); }
     int CurrentRow() const { return m_loop.CurrentRow(); }
@@ -48,6 +53,8 @@ private:
     void cAudioCDRipper1_Error(int32_t code, const QString& text);
     void cAudioCDRipper1_Aborted();
     void SetStatus(const QString& text, int32_t vbColor);
+    // A row's range in seconds; start 0 and length 0 for the whole track.
+    std::pair<int32_t, int32_t> RowRange(int row) const;
 
     cAudioCDRipper* cAudioCDRipper1 = nullptr;
     QComboBox* cboDevices = nullptr;

@@ -11,6 +11,7 @@
 #include "Widgets.h"
 
 #include "components/cd/CdDrives.h"
+#include "components/cd/cAudioCDRipper.h"
 #include "core/AppModes.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -39,6 +41,14 @@ namespace {
 
 const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
 const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
+
+// The number of tracks ripped ahead while one runs, for one test.
+struct RipAheadLimit {
+    explicit RipAheadLimit(int n) { cAudioCDRipper::SetDefaultAheadLimit(n); }
+    ~RipAheadLimit() { cAudioCDRipper::SetDefaultAheadLimit(-1); }
+    RipAheadLimit(const RipAheadLimit&) = delete;
+    RipAheadLimit& operator=(const RipAheadLimit&) = delete;
+};
 
 // A track row as the main window's list of a disc holds it.
 ListItem trackRow(int track, const QString& time, bool marked, int rangeStart = -1,
@@ -317,6 +327,113 @@ TEST_F(CdRipperWindowTest, AbortLeavesNoFileAndAFailedTrackIsLogged)
     EXPECT_TRUE(log[3].startsWith("Error: ")) << log[3].toStdString();
     EXPECT_EQ(main.balloons, QStringList({"Done. 1 of 1 items failed."}));
     EXPECT_FALSE(actions.calls.contains("countdown 30"));
+    EXPECT_EQ(audiotest::strayFiles(out, {}), QStringList());
+}
+
+// The tracks of a disc image rip ahead on other cores while one runs. However many rip ahead,
+// the window logs, shows on both bars at each log line, asks and ends the same: an unmarked row
+// is passed over, an existing file answered "No" is kept, a track the disc lacks fails when it is
+// reached; the files written are the tracks asked for.
+TEST_F(CdRipperWindowTest, RippingAheadLogsShowsAndAsksTheSame)
+{
+    const cdtest::Disc five = cdtest::makeDisc(dir.path(), "five",
+                                               {{150, true, 440, 660},
+                                                {113, true, 550, 825},
+                                                {338, true, 1000, 300},
+                                                {225, true, 330, 495},
+                                                {150, true, 770, 385}});
+    images << five.cue;
+    const int fiveDrive = cddrives::addImage(five.cue);
+    const QVector<ListItem> rows = {
+        trackRow(1, "00:00:02", true),       trackRow(2, "00:00:02", false),
+        trackRow(3, "00:00:05", true, 1, 2), trackRow(4, "00:00:03", true),
+        trackRow(5, "00:00:02", true),       trackRow(6, "00:00:01", true)};
+    struct Job {
+        QStringList log;
+        QStringList bars; // "current total" as each log line was written
+        QStringList questions;
+        QString end;
+    };
+    std::vector<Job> jobs;
+    for (const int ahead : {0, 1, 4}) {
+        SCOPED_TRACE(ahead);
+        const RipAheadLimit limit(ahead);
+        const QString folder = dir.path() + QString("/ahead%1/").arg(ahead);
+        QDir().mkpath(folder);
+        audiotest::writeFile(folder + "Track 4.mp3", "kept");
+        presenter().messages.clear();
+        presenter().messageAnswers = {platform::vbNo};
+        Job job;
+        launch(rows, [&](frmCDRipper* d) {
+            testwidgets::child<QComboBox>(d, "cboDevices")->setCurrentIndex(fiveDrive);
+            setUpJob(d, kMp3, folder);
+            testwidgets::child<QCheckBox>(d, "chkOverWrite")->setChecked(false);
+            auto* current = testwidgets::child<QProgressBar>(d, "prgCurrnet");
+            auto* total = testwidgets::child<QProgressBar>(d, "prgTotal");
+            QObject::connect(
+                testwidgets::child<QPlainTextEdit>(d, "txtLog"), &QPlainTextEdit::textChanged, d,
+                [&] { job.bars << QString("%1 %2").arg(current->value()).arg(total->value()); });
+            job.log = runJob(d);
+            job.end = testwidgets::child<QLabel>(d, "lblCurrentTrack")->text();
+        });
+        for (const auto& shown : presenter().messages)
+            job.questions << QString(shown.text).replace(folder, "<out>/");
+        EXPECT_EQ(audiotest::readFile(folder + "Track 4.mp3"), "kept");
+        EXPECT_EQ(audiotest::strayFiles(
+                      folder, {"Track 1.mp3", "Track 3.mp3", "Track 4.mp3", "Track 5.mp3"}),
+                  QStringList());
+        for (const auto& [name, seconds] :
+             {std::pair{"Track 1.mp3", 2.0}, {"Track 3.mp3", 2.0}, {"Track 5.mp3", 2.0}}) {
+            SCOPED_TRACE(name);
+            const QJsonObject p = audiotest::probe(folder + name);
+            EXPECT_EQ(p["codec_name"].toString(), "mp3");
+            EXPECT_NEAR(p["duration"].toDouble(), seconds, 0.1);
+        }
+        jobs.push_back(job);
+    }
+    ASSERT_EQ(jobs.size(), 3U);
+    EXPECT_EQ(jobs[0].end, "Done. 1 of 5 items failed.");
+    EXPECT_EQ(jobs[0].questions.size(), 1);
+    ASSERT_EQ(jobs[0].log.size(), 12) << jobs[0].log.join('\n').toStdString();
+    EXPECT_TRUE(jobs[0].log[11].startsWith("Error: ")) << jobs[0].log[11].toStdString();
+    for (size_t i = 1; i < jobs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(jobs[i].log, jobs[0].log);
+        EXPECT_EQ(jobs[i].bars, jobs[0].bars);
+        EXPECT_EQ(jobs[i].questions, jobs[0].questions);
+        EXPECT_EQ(jobs[i].end, jobs[0].end);
+    }
+}
+
+// An abort answered Yes while the next tracks rip ahead stops them all: "Aborted.", and neither
+// a temporary nor a partial file is left.
+TEST_F(CdRipperWindowTest, AbortWhileTracksRipAheadLeavesNoFile)
+{
+    const RipAheadLimit limit(3);
+    const cdtest::Disc longer = cdtest::makeDisc(
+        dir.path(), "longer",
+        {{75 * 60, true, 440, 660}, {75 * 60, true, 550, 825}, {75 * 60, true, 330, 495}});
+    images << longer.cue;
+    const int longerDrive = cddrives::addImage(longer.cue);
+    QStringList log;
+    launch({trackRow(1, "00:01:00", true), trackRow(2, "00:01:00", true),
+            trackRow(3, "00:01:00", true)},
+           [&](frmCDRipper* d) {
+               testwidgets::child<QComboBox>(d, "cboDevices")->setCurrentIndex(longerDrive);
+               setUpJob(d, kMp3, out);
+               auto* rip = testwidgets::child<QPushButton>(d, "cmdConvert");
+               QTest::mouseClick(rip, Qt::LeftButton);
+               // The running track and the ones ahead each write a temporary file.
+               EXPECT_TRUE(QTest::qWaitFor(
+                   [&] { return audiotest::strayFiles(out, {}).size() >= 2; }, 60000));
+               presenter().messageAnswers = {platform::vbYes};
+               QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdAbort"), Qt::LeftButton);
+               EXPECT_TRUE(QTest::qWaitFor([&] { return rip->isEnabled(); }, 60000));
+               log = transcriptWithoutBlanks(
+                   testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());
+           });
+    EXPECT_EQ(log, QStringList({"Preparing to rip: 3 tracks.", "Destination format: MP3",
+                                "Start to rip: Track01.cda...", "Aborted."}));
     EXPECT_EQ(audiotest::strayFiles(out, {}), QStringList());
 }
 

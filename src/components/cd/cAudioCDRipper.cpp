@@ -6,14 +6,21 @@
 #include "platform/AtomicFile.h"
 
 #include <QMetaObject>
+#include <QThread>
 
 #include <cdio/cdio.h>
+#include <cdio/logging.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -141,7 +148,8 @@ std::optional<Outcome> planSectors(const CdTrack& track, const ConversionRequest
 
 // Copies `count` sectors from `first` into the pipeline, reporting whole percents.
 ConversionResult copySectors(SectorReader& reader, AudioPipeline& pipeline, int32_t first,
-                             int32_t count, const WorkerJob::Context& job)
+                             int32_t count, const std::atomic<bool>& abort,
+                             const std::function<void(int)>& progress)
 {
     // A second of audio a read: small enough for a quick abort.
     constexpr int kChunk = cddrives::kSectorsPerSecond;
@@ -151,7 +159,7 @@ ConversionResult copySectors(SectorReader& reader, AudioPipeline& pipeline, int3
     ConversionResult r;
     QString error;
     for (int32_t done = 0; done < count;) {
-        if (job.aborted()) {
+        if (abort.load()) {
             r.outcome = ConversionResult::Aborted;
             return r;
         }
@@ -169,16 +177,260 @@ ConversionResult copySectors(SectorReader& reader, AudioPipeline& pipeline, int3
             return r;
         }
         done += n;
-        job.progress(int(std::min<int64_t>(99, int64_t(done) * 100 / count)));
+        progress(int(std::min<int64_t>(99, int64_t(done) * 100 / count)));
     }
     r.outcome = ConversionResult::Completed;
     return r;
 }
 
+// Rips one track of a drive into the request's output on the calling thread; on Done the
+// finished output, still under its temporary name, is in `finished`.
+Outcome ripTrack(const ConversionRequest& rq, const std::optional<CdDrive>& drive,
+                 int32_t trackNumber, const std::atomic<bool>& abort,
+                 const std::function<void(int)>& progress,
+                 const std::function<void(const QString&)>& notice,
+                 std::shared_ptr<platform::AtomicFile>& finished)
+{
+    if (!drive)
+        return failed(reDevice, QStringLiteral("No CD drive is selected."));
+    if (std::optional<ConversionResult> refused = checkOutputFile(rq.outputFile))
+        return failed(refused->code, refused->text);
+    QString error;
+    std::unique_ptr<AudioEncoder> encoder = createEncoder(rq, error);
+    if (!encoder)
+        return failed(ceFormat, error);
+    CdIo_t* cdio = cddrives::open(*drive, error);
+    if (!cdio)
+        return failed(reDevice, error);
+    const CdToc toc = cddrives::readToc(cdio);
+    const CdTrack* track = toc.track(trackNumber);
+    int32_t first = 0;
+    int32_t count = 0;
+    std::optional<Outcome> refused;
+    if (!toc.complete())
+        refused = failed(reRead, cddrives::incompleteImage(*drive));
+    else if (toc.tracks.empty())
+        refused = failed(reNoDisc, QStringLiteral("There is no disc in %1.").arg(drive->letter));
+    else if (!track)
+        refused = failed(reNoDisc, QStringLiteral("The disc has no track %1.").arg(trackNumber));
+    else if (!track->audio)
+        refused = failed(reNotAudio,
+                         QStringLiteral("Track %1 is a data track, not audio.").arg(trackNumber));
+    else
+        refused = planSectors(*track, rq, first, count);
+    if (refused) {
+        cdio_destroy(cdio);
+        return *refused;
+    }
+
+    ConversionResult result;
+    {
+        SectorReader reader(cdio, drive->image);
+        ConversionEvents events;
+        events.notice = notice;
+        // The output's length is counted at its own rate, which the encoder decides.
+        EncodedOutput output(std::move(encoder), abort);
+        const int64_t samples = int64_t(count) * cddrives::kSamplesPerSector;
+        if (auto refused = output.prepare(SourceFormat{44100, 2, 16}, events.notice))
+            result = *refused;
+        else if (auto unopened = output.open(rq.outputFile, rq.tags,
+                                             samples * output.spec().sampleRate / 44100))
+            result = *unopened;
+        else
+            result = output.finish(
+                copySectors(reader, output.pipeline(), first, count, abort, progress));
+    }
+    cdio_destroy(cdio);
+    switch (result.outcome) {
+    case ConversionResult::Completed:
+        finished = std::move(result.output);
+        return Outcome{End::Done, 0, QString()};
+    case ConversionResult::Aborted:
+        return Outcome{End::Aborted, 0, QString()};
+    case ConversionResult::Failed:
+        break;
+    }
+    return failed(result.code, result.text);
+}
+
 } // namespace
+
+// One track ripped ahead on a thread of its own. The thread writes the outcome, the output and
+// the percent under the mutex; the rest is touched on the owner's thread only.
+struct cAudioCDRipper::AheadRip {
+    quint64 id = 0;
+    int32_t device = -1;
+    int32_t track = 0;
+    ConversionRequest request;
+    std::optional<CdDrive> drive;
+    std::thread thread;
+    std::atomic<bool> abort{false};
+    bool launched = false;
+
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool ended = false;
+    Outcome outcome;
+    std::shared_ptr<platform::AtomicFile> output;
+    int lastPercent = 0;
+    // The job of the Rip that took this one over: its percents go there from then on.
+    const WorkerJob::Context* sink = nullptr;
+
+    ~AheadRip()
+    {
+        abort.store(true);
+        if (thread.joinable())
+            thread.join();
+        // A finished output nobody took is removed with the last reference to it.
+    }
+};
+
+namespace {
+std::atomic<int> s_defaultAheadLimit{-1};
+}
+
+void cAudioCDRipper::SetDefaultAheadLimit(int n)
+{
+    s_defaultAheadLimit.store(n < 0 ? -1 : n);
+}
+
+int cAudioCDRipper::DefaultAheadLimit()
+{
+    const int n = s_defaultAheadLimit.load();
+    // The running track takes one core, the tracks ahead the others.
+    return n >= 0 ? n : std::max(0, QThread::idealThreadCount() - 1);
+}
+
+int cAudioCDRipper::AheadLimit() const
+{
+    const QVector<CdDrive> drives = cddrives::list();
+    if (m_deviceIndex < 0 || m_deviceIndex >= drives.size() || !drives[m_deviceIndex].image)
+        return 0;
+    return DefaultAheadLimit();
+}
+
+void cAudioCDRipper::RipAhead(int32_t track, const ConversionRequest& request)
+{
+    if (!m_job->isRunning() || m_job->abortRequested() || AheadLimit() <= 0)
+        return;
+    for (const auto& run : m_ahead)
+        if (run->device == m_deviceIndex && run->track == track && run->request == request)
+            return; // offered already
+    auto run = std::make_shared<AheadRip>();
+    run->id = ++m_lastAhead;
+    run->device = m_deviceIndex;
+    run->track = track;
+    run->request = request;
+    const QVector<CdDrive> drives = cddrives::list();
+    run->drive = drives[m_deviceIndex];
+    m_ahead.push_back(std::move(run));
+    startWaiting();
+}
+
+void cAudioCDRipper::launch(AheadRip& run)
+{
+    AheadRip* r = &run;
+    const quint64 id = r->id;
+    r->launched = true;
+    r->thread = std::thread([this, r, id] {
+        std::shared_ptr<platform::AtomicFile> output;
+        const auto progress = [r](int percent) {
+            const std::lock_guard lock(r->mutex);
+            r->lastPercent = percent;
+            if (r->sink)
+                r->sink->progress(percent);
+        };
+        // The ripper has no notices of its own to pass on.
+        const Outcome outcome =
+            ripTrack(r->request, r->drive, r->track, r->abort, progress, {}, output);
+        {
+            const std::lock_guard lock(r->mutex);
+            r->outcome = outcome;
+            r->output = std::move(output);
+            r->ended = true;
+        }
+        r->cv.notify_all();
+        QMetaObject::invokeMethod(
+            this, [this, id] { aheadEnded(id); }, Qt::QueuedConnection);
+    });
+}
+
+void cAudioCDRipper::startWaiting()
+{
+    const int limit = AheadLimit();
+    // A rip that just ended counts until its end is handled and its thread joined.
+    const int running = int(std::count_if(m_ahead.begin(), m_ahead.end(), [](const auto& run) {
+        return run->launched && run->thread.joinable();
+    }));
+    int launched = 0;
+    for (const auto& run : m_ahead) {
+        if (running + launched >= limit)
+            return;
+        if (!run->launched) {
+            launch(*run);
+            ++launched;
+        }
+    }
+}
+
+void cAudioCDRipper::aheadEnded(quint64 id)
+{
+    for (const auto& run : m_ahead) {
+        if (run->id != id)
+            continue;
+        // Kept until a Rip takes it over or it is dropped; its core goes to the next.
+        if (run->thread.joinable())
+            run->thread.join();
+        startWaiting();
+        return;
+    }
+}
+
+std::shared_ptr<cAudioCDRipper::AheadRip>
+cAudioCDRipper::takeAhead(int32_t device, int32_t track, const ConversionRequest& request)
+{
+    const auto found = std::find_if(m_ahead.begin(), m_ahead.end(), [&](const auto& run) {
+        return run->device == device && run->track == track && run->request == request;
+    });
+    if (found == m_ahead.end()) {
+        DropAhead();
+        return nullptr;
+    }
+    std::shared_ptr<AheadRip> run = std::move(*found);
+    // The tracks offered before this one were passed over (a "No" to their question).
+    for (auto it = m_ahead.begin(); it != found; ++it)
+        (*it)->abort.store(true);
+    m_ahead.erase(m_ahead.begin(), found + 1);
+    startWaiting();
+    if (!run->launched)
+        return nullptr;
+    {
+        // A track that failed ahead is ripped anew, so that its error is the one it gives now.
+        const std::lock_guard lock(run->mutex);
+        if (run->ended && run->outcome.end != End::Done)
+            return nullptr;
+    }
+    return run;
+}
+
+void cAudioCDRipper::DropAhead()
+{
+    // All are told to stop before any is waited for.
+    for (const auto& run : m_ahead)
+        run->abort.store(true);
+    m_ahead.clear(); // each stops and is waited for; its file goes with it
+}
 
 cAudioCDRipper::cAudioCDRipper(QObject* parent) : QObject(parent), m_job(new WorkerJob(this))
 {
+    // libcdio guards its log against recursion with a flag of no thread's own, so two tracks
+    // ripping at once that both log would trip its assertion. Only its assertions are shown
+    // anyway: the messages below them are not even made.
+    static const bool quiet = [] {
+        cdio_loglevel_default = CDIO_LOG_ASSERT;
+        return true;
+    }();
+    (void)quiet;
     connect(m_job, &WorkerJob::progress, this, [this](int percent) { emit Progress(percent); });
     connect(m_job, &WorkerJob::finished, this, [this](const WorkerJob::Outcome& outcome) {
         onFinished(int(outcome.end), outcome.code, outcome.text);
@@ -187,7 +439,7 @@ cAudioCDRipper::cAudioCDRipper(QObject* parent) : QObject(parent), m_job(new Wor
 
 cAudioCDRipper::~cAudioCDRipper()
 {
-    m_job->stop();
+    Close();
 }
 
 int32_t cAudioCDRipper::DeviceCount() const
@@ -281,69 +533,30 @@ void cAudioCDRipper::Rip()
     const int32_t trackNumber = m_track;
     m_output.reset();
 
+    m_taken = takeAhead(m_deviceIndex, trackNumber, rq);
+    if (m_taken) {
+        m_job->start([this, run = m_taken](const WorkerJob::Context& job) {
+            std::unique_lock lock(run->mutex);
+            // What it did so far shows now, as from a rip just started; the rest as it comes.
+            if (run->lastPercent > 0)
+                job.progress(run->lastPercent);
+            run->sink = &job;
+            run->cv.wait(lock, [&run] { return run->ended; });
+            run->sink = nullptr;
+            const Outcome outcome = run->outcome;
+            if (outcome.end == End::Done)
+                m_output = std::move(run->output);
+            lock.unlock();
+            if (run->thread.joinable())
+                run->thread.join();
+            return outcome;
+        });
+        return;
+    }
     m_job->start([this, rq = std::move(rq), drive, trackNumber](const WorkerJob::Context& job) {
-        if (!drive)
-            return failed(reDevice, QStringLiteral("No CD drive is selected."));
-        if (std::optional<ConversionResult> refused = checkOutputFile(rq.outputFile))
-            return failed(refused->code, refused->text);
-        QString error;
-        std::unique_ptr<AudioEncoder> encoder = createEncoder(rq, error);
-        if (!encoder)
-            return failed(ceFormat, error);
-        CdIo_t* cdio = cddrives::open(*drive, error);
-        if (!cdio)
-            return failed(reDevice, error);
-        const CdToc toc = cddrives::readToc(cdio);
-        const CdTrack* track = toc.track(trackNumber);
-        int32_t first = 0;
-        int32_t count = 0;
-        std::optional<Outcome> refused;
-        if (!toc.complete())
-            refused = failed(reRead, cddrives::incompleteImage(*drive));
-        else if (toc.tracks.empty())
-            refused =
-                failed(reNoDisc, QStringLiteral("There is no disc in %1.").arg(drive->letter));
-        else if (!track)
-            refused =
-                failed(reNoDisc, QStringLiteral("The disc has no track %1.").arg(trackNumber));
-        else if (!track->audio)
-            refused =
-                failed(reNotAudio,
-                       QStringLiteral("Track %1 is a data track, not audio.").arg(trackNumber));
-        else
-            refused = planSectors(*track, rq, first, count);
-        if (refused) {
-            cdio_destroy(cdio);
-            return *refused;
-        }
-
-        ConversionResult result;
-        {
-            SectorReader reader(cdio, drive->image);
-            ConversionEvents events;
-            events.notice = [&job](const QString& text) { job.notice(text); };
-            // The output's length is counted at its own rate, which the encoder decides.
-            EncodedOutput output(std::move(encoder), job.abortFlag());
-            const int64_t samples = int64_t(count) * cddrives::kSamplesPerSector;
-            if (auto refused = output.prepare(SourceFormat{44100, 2, 16}, events.notice))
-                result = *refused;
-            else if (auto unopened = output.open(rq.outputFile, rq.tags,
-                                                 samples * output.spec().sampleRate / 44100))
-                result = *unopened;
-            else
-                result = output.finish(copySectors(reader, output.pipeline(), first, count, job));
-        }
-        cdio_destroy(cdio);
-        switch (result.outcome) {
-        case ConversionResult::Completed:
-            m_output = std::move(result.output);
-            return Outcome{End::Done, 0, QString()};
-        case ConversionResult::Aborted:
-            return Outcome{End::Aborted, 0, QString()};
-        case ConversionResult::Failed:
-            break;
-        }
-        return failed(result.code, result.text);
+        return ripTrack(
+            rq, drive, trackNumber, job.abortFlag(), [&job](int percent) { job.progress(percent); },
+            [&job](const QString& text) { job.notice(text); }, m_output);
     });
 }
 
@@ -374,6 +587,10 @@ void cAudioCDRipper::onFinished(int end, int32_t code, const QString& text)
 
 void cAudioCDRipper::Abort()
 {
+    // The job is stopping: what was ripped ahead for it is not wanted either.
+    DropAhead();
+    if (m_taken && m_job->isRunning())
+        m_taken->abort.store(true);
     m_job->abort();
 }
 
@@ -389,7 +606,12 @@ bool cAudioCDRipper::Eject()
 
 void cAudioCDRipper::Close()
 {
+    DropAhead();
+    // A rip taken over waits for its thread, which must stop first.
+    if (m_taken)
+        m_taken->abort.store(true);
     m_job->stop();
+    m_taken.reset();
     m_output.reset();
     m_selected = -1;
     m_toc = CdToc();

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 class WorkerJob;
@@ -75,6 +76,26 @@ public:
 
     bool isRipping() const;
 
+    // What the next Rip would rip, as the properties stand now.
+    const ConversionRequest& Request() const { return m_request; }
+    // Starts ripping `track` of the drive DeviceIndex into `request` on a core of its own while
+    // the running rip goes on, when the drive is a disc image (a real drive would seek between
+    // the tracks read at once). Each call offers the item after the ones offered before; at most
+    // AheadLimit() rip at once, the others wait. Nothing of a rip ahead is reported and nothing is
+    // put in place: a later Rip of exactly that track and request takes the work over (its events
+    // then follow as for any Rip) and throws away the rips offered before it, which the job
+    // passed; one that failed ahead is ripped anew by that Rip, so that its error comes from the
+    // track being reached. Any other Rip, Abort, Close or DropAhead throws every rip ahead away
+    // with its temporary file.
+    void RipAhead(int32_t track, const ConversionRequest& request);
+    void DropAhead();
+    // How many tracks may rip ahead at once; 0 rips nothing ahead. The default is the cores less
+    // one, or what SetDefaultAheadLimit gave (-1 restores it).
+    static void SetDefaultAheadLimit(int n);
+    static int DefaultAheadLimit();
+    // The default for an image in DeviceIndex, 0 for a real drive.
+    int AheadLimit() const;
+
 signals:
     void Progress(int32_t percent);
     void TrackDone();
@@ -82,7 +103,14 @@ signals:
     void Error(int32_t code, const QString& text);
 
 private:
+    struct AheadRip;
     void onFinished(int end, int32_t code, const QString& text);
+    void launch(AheadRip& run);
+    void startWaiting();
+    void aheadEnded(quint64 id);
+    // The rip ahead that can take over this one's work; the ones before it go.
+    std::shared_ptr<AheadRip> takeAhead(int32_t device, int32_t track,
+                                        const ConversionRequest& request);
 
     int32_t m_deviceIndex = -1;
     int32_t m_track = 0;
@@ -92,4 +120,7 @@ private:
     // The finished file of the last rip, written by the worker before it ends; committed or
     // dropped when the end arrives.
     std::shared_ptr<platform::AtomicFile> m_output;
+    std::deque<std::shared_ptr<AheadRip>> m_ahead; // the tracks after the running one, in order
+    std::shared_ptr<AheadRip> m_taken;             // the rip ahead the running Rip took over
+    quint64 m_lastAhead = 0;
 };
