@@ -38,6 +38,10 @@ void quietLibcdio()
 {
     static const bool done = [] {
         cdio_log_set_handler(quietLog);
+        // libcdio guards its log against recursion with one flag for all threads, so two tracks
+        // read at once that both log would trip its assertion. Only its assertions are shown
+        // anyway: the messages below them are not even made.
+        cdio_loglevel_default = CDIO_LOG_ASSERT;
         return true;
     }();
     (void)done;

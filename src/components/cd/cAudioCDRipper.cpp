@@ -9,7 +9,6 @@
 #include <QThread>
 
 #include <cdio/cdio.h>
-#include <cdio/logging.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
 
@@ -423,14 +422,6 @@ void cAudioCDRipper::DropAhead()
 
 cAudioCDRipper::cAudioCDRipper(QObject* parent) : QObject(parent), m_job(new WorkerJob(this))
 {
-    // libcdio guards its log against recursion with a flag of no thread's own, so two tracks
-    // ripping at once that both log would trip its assertion. Only its assertions are shown
-    // anyway: the messages below them are not even made.
-    static const bool quiet = [] {
-        cdio_loglevel_default = CDIO_LOG_ASSERT;
-        return true;
-    }();
-    (void)quiet;
     connect(m_job, &WorkerJob::progress, this, [this](int percent) { emit Progress(percent); });
     connect(m_job, &WorkerJob::finished, this, [this](const WorkerJob::Outcome& outcome) {
         onFinished(int(outcome.end), outcome.code, outcome.text);
