@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 #include <cdio/cdio.h>
 #include <cdio/device.h>
@@ -179,6 +180,10 @@ int indexOfLetter(const QString& driveName)
 CdIo_t* open(const CdDrive& drive, QString& error)
 {
     quietLibcdio();
+    // libcdio parses a cue sheet with strtok, whose state all threads share: two tracks of one
+    // image opened at once could each read the other's sheet. Opens take turns.
+    static std::mutex opening;
+    const std::lock_guard<std::mutex> lock(opening);
     const QByteArray address = QFile::encodeName(drive.address);
     if (drive.image) {
         const QFileInfo cue(drive.address);
