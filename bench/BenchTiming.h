@@ -26,6 +26,24 @@ inline double timeTool(const QString& program, const QStringList& args)
     return timer.nsecsElapsed() / 1e9;
 }
 
+// Seconds for `xargs` with `args` over the NUL-separated arguments in `input`: a tool run over
+// many files, several processes at a time (`-P`).
+inline double timeXargs(const QByteArray& input, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    QElapsedTimer timer;
+    timer.start();
+    p.start(QStringLiteral("xargs"), QStringList{QStringLiteral("-0")} + args);
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "xargs %s failed\n", qPrintable(args.join(QLatin1Char(' '))));
+        std::exit(1);
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+
 // Seconds from `start` to the component's Done; an Error ends the benchmark.
 template <class Component>
 double timeJob(Component& component, void (Component::*start)(), const char* what)

@@ -11,6 +11,8 @@
 #include "settings/Settings.h"
 #include "tooldialogs/EndOfJob.h"
 
+#include "BenchTiming.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
@@ -61,18 +63,6 @@ inline int cores()
     return std::max(1, QThread::idealThreadCount());
 }
 
-// Converters made from now on work at most `rows` rows ahead of the running one, where the
-// converter has such a cap; false where it has none (it then works one row ahead).
-template <class Converter = cAudioConverter> bool limitConvertAhead(int rows)
-{
-    if constexpr (requires { Converter::SetDefaultAheadLimit(rows); }) {
-        Converter::SetDefaultAheadLimit(rows);
-        return true;
-    } else {
-        return false;
-    }
-}
-
 // The cap for the one-core comparison: one row ahead, as the converter worked before it used
 // every core; BENCH_ONE_CORE_AHEAD sets another.
 inline int oneCoreAhead()
@@ -103,22 +93,11 @@ inline double parallelLame(const QList<LameFile>& files, int jobs)
             input += '\0';
         }
     }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    QElapsedTimer timer;
-    timer.start();
-    p.start(QStringLiteral("xargs"),
-            {QStringLiteral("-0"), QStringLiteral("-n"), QStringLiteral("6"), QStringLiteral("-P"),
-             QString::number(jobs), QStringLiteral("lame"), QStringLiteral("--quiet"),
-             QStringLiteral("-b"), QStringLiteral("128"), QStringLiteral("-q"), QStringLiteral("5"),
-             QStringLiteral("-m"), QStringLiteral("j")});
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "parallel lame failed\n");
-        std::exit(1);
-    }
-    return timer.nsecsElapsed() / 1e9;
+    return timeXargs(input,
+                     {QStringLiteral("-n"), QStringLiteral("6"), QStringLiteral("-P"),
+                      QString::number(jobs), QStringLiteral("lame"), QStringLiteral("--quiet"),
+                      QStringLiteral("-b"), QStringLiteral("128"), QStringLiteral("-q"),
+                      QStringLiteral("5"), QStringLiteral("-m"), QStringLiteral("j")});
 }
 
 } // namespace benchjob

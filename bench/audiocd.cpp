@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -65,21 +64,10 @@ double parallelFfmpeg(const QStringList& files, int jobs)
         input += f.toUtf8();
         input += '\0';
     }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    QElapsedTimer timer;
-    timer.start();
-    p.start(QStringLiteral("xargs"),
-            {"-0", "-n", "1", "-P", QString::number(jobs), "sh", "-c",
-             "exec ffmpeg -nostdin -v error -y -i \"$1\" -f s16le -ar 44100 -ac 2 \"$1.raw\"",
-             "_"});
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "parallel ffmpeg failed\n");
-        std::exit(1);
-    }
-    return timer.nsecsElapsed() / 1e9;
+    return timeXargs(input, {"-n", "1", "-P", QString::number(jobs), "sh", "-c",
+                             "exec ffmpeg -nostdin -v error -y -i \"$1\" -f s16le -ar 44100 -ac "
+                             "2 \"$1.raw\"",
+                             "_"});
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 // quality 5, joint stereo, with a title and a track tag on both sides. The memory of lame is that
 // of one lame process. With BENCH_HIDDEN set the converter's window is not shown, which leaves out
 // its drawing; BENCH_ONE_CORE_AHEAD sets how far ahead the converter works for the one-by-one
-// comparison, where it has such a setting; BENCH_KEEP leaves every file of the run behind. Ends
+// comparison; BENCH_KEEP leaves every file of the run behind. Ends
 // with `ratio batch_parallel V` and `ratio batch V` (our time over lame's).
 
 #include "itemlists/ItemsListModel.h"
@@ -195,12 +195,9 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_SELF, &self);
     const double lameParallelSeconds = benchjob::parallelLame(lameFiles, cores);
 
-    // Ours one row ahead, against lame one file after another. A converter without a cap on how
-    // far it works ahead works one row ahead already: the run above serves both.
-    OurRun one = parallel;
-    const bool capped = benchjob::limitConvertAhead(benchjob::oneCoreAhead());
-    if (capped)
-        one = runConverter(rows, oursOne);
+    // Ours one row ahead, against lame one file after another.
+    cAudioConverter::SetDefaultAheadLimit(benchjob::oneCoreAhead());
+    const OurRun one = runConverter(rows, oursOne);
 
     QElapsedTimer timer;
     timer.start();
@@ -248,18 +245,14 @@ int main(int argc, char** argv)
             lamePeak = QString::fromUtf8(p.readAllStandardError()).trimmed().toLong();
     }
 
-    const QByteArray oneHow = capped ? QByteArray("at most ") +
-                                           QByteArray::number(benchjob::oneCoreAhead()) +
-                                           QByteArray(" row(s) ahead")
-                                     : QByteArray("one row ahead, its default");
+    const QByteArray oneHow = QByteArray("at most ") +
+                              QByteArray::number(benchjob::oneCoreAhead()) +
+                              QByteArray(" row(s) ahead");
     std::printf("items: %d (2 s each)\n", items);
     std::printf("cores: %d\n", cores);
     printOurs("default", parallel, items);
     std::printf("ours peak memory %ld KiB (default run)\n", self.ru_maxrss);
-    if (capped)
-        printOurs(oneHow.constData(), one, items);
-    else
-        std::printf("ours (%s): the default run\n", oneHow.constData());
+    printOurs(oneHow.constData(), one, items);
     std::printf("lame -P %d: %.2f s, %.1f items/s\n", cores, lameParallelSeconds,
                 items / lameParallelSeconds);
     std::printf("lame one by one: %.2f s, %.1f items/s, peak memory %ld KiB (one process)\n",

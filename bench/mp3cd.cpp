@@ -2,8 +2,8 @@
 // to an ISO image on the image drive) against `lame` over the same files followed by
 // `xorriso -as mkisofs -J -joliet-long` of lame's results, in the same run, twice: lame on every
 // core at once (`xargs -P <cores>`) against our job as it works by default, and lame one file
-// after another against our job with its converter at most one row ahead (where the converter
-// has such a setting; else the default run serves both; BENCH_ONE_CORE_AHEAD sets another cap).
+// after another against our job with its converter at most one row ahead (BENCH_ONE_CORE_AHEAD
+// sets another cap).
 // Argument 1: the number of items (default 30); each is three minutes of 44.1 kHz stereo tone,
 // written to MP3 at 128 kbps, quality 5, joint stereo, on both sides. Ends with
 // `ratio mp3cd_parallel V` and `ratio mp3cd V` (our time over the reference's).
@@ -150,14 +150,10 @@ int main(int argc, char** argv)
     xorrisoImage(theirsParallel, dir.path() + QStringLiteral("/referenceP.iso"));
     const double refParallelSeconds = timer.nsecsElapsed() / 1e9;
 
-    // Ours at most one row ahead (the run above where the converter has no cap), against lame
-    // per file.
-    double ourOneSeconds = ourSeconds;
-    const bool capped = benchjob::limitConvertAhead(benchjob::oneCoreAhead());
-    if (capped) {
-        QFile::remove(ourIso);
-        ourOneSeconds = runJob(rows, ourIso);
-    }
+    // Ours at most one row ahead, against lame per file.
+    cAudioConverter::SetDefaultAheadLimit(benchjob::oneCoreAhead());
+    QFile::remove(ourIso);
+    const double ourOneSeconds = runJob(rows, ourIso);
     platform::setPresenter(nullptr);
 
     timer.restart();
@@ -176,11 +172,8 @@ int main(int argc, char** argv)
     std::printf("cores: %d\n", cores);
     std::printf("ours (default): %.2f s, image %lld bytes\n", ourSeconds,
                 static_cast<long long>(ourIsoSize));
-    if (capped)
-        std::printf("ours (at most %d row(s) ahead): %.2f s\n", benchjob::oneCoreAhead(),
-                    ourOneSeconds);
-    else
-        std::printf("ours for the one-by-one comparison: the default run (no cap to set)\n");
+    std::printf("ours (at most %d row(s) ahead): %.2f s\n", benchjob::oneCoreAhead(),
+                ourOneSeconds);
     std::printf("lame -P %d + xorriso: %.2f s\n", cores, refParallelSeconds);
     std::printf("lame one by one + xorriso: %.2f s, image %lld bytes\n", refSeconds,
                 static_cast<long long>(QFileInfo(theirIso).size()));

@@ -229,18 +229,14 @@ void DataCdJob::ConvertAhead(int row)
     const QString path = m_setup.workFolder + name;
     if (!IsUsableOutputName(name) || QFileInfo(path).isFile())
         return;
-    struct NextRow : OutputTargetMembers<ConversionRequest> {
-        ConversionRequest& request() { return m_request; }
-    } next;
-    next.request() = m_converter.Request();
+    RowRequest next(m_converter.Request());
     const ListItem& item = Item(row);
     // Its "[TRACK_NUM]" is its row, as the loop's number will be when its turn comes.
     ApplyItemTags(next, item, [this, row](const QString& text) {
         return m_setup.tagText ? m_setup.tagText(text, row) : text;
     });
     next.request().inputFile = item.text(ciFile);
-    next.request().rangeStart = item.isWholeFile() ? 0 : int32_t(item.rangeStart.value_or(0));
-    next.request().rangeLength = item.isWholeFile() ? 0 : int32_t(item.rangeLength.value_or(0));
+    next.range(item);
     next.request().outputFile = path;
     if (m_rows.CurrentRow() != running || !m_conversion.isRunning() || m_abort)
         return;

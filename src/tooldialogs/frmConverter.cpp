@@ -6,6 +6,7 @@
 #include "core/FileFunctions.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
+#include "jobs/RowOutput.h"
 #include "jobs/ToolJob.h"
 #include "settings/Settings.h"
 #include "tooldialogs/TagTokens.h"
@@ -156,7 +157,7 @@ BatchJobLoop::TaskResult frmConverter::ConvertTask(int lRow)
             name, path, !chkOverWrite->isChecked(),
             [this](int32_t code, const QString& text) { cAudioConverter1_Error(code, text); }))
         return *refused;
-    const auto [rangeStart, rangeLength] = RowRange(lRow);
+    const auto [rangeStart, rangeLength] = ItemRange(m_rows->item(lRow));
     cAudioConverter1->RangeStart(rangeStart);
     cAudioConverter1->RangeLength(rangeLength);
     cAudioConverter1->OutputFile(path);
@@ -165,14 +166,6 @@ BatchJobLoop::TaskResult frmConverter::ConvertTask(int lRow)
         return BatchJobLoop::TaskResult::Stop;
     m_job->Start();
     return BatchJobLoop::TaskResult::Started;
-}
-
-std::pair<int32_t, int32_t> frmConverter::RowRange(int row) const
-{
-    const ListItem& item = m_rows->item(row);
-    if (item.isWholeFile())
-        return {0, 0}; // the whole file
-    return {int32_t(item.rangeStart.value_or(0)), int32_t(item.rangeLength.value_or(0))};
 }
 
 void frmConverter::ConvertAhead(int row)
@@ -185,13 +178,10 @@ void frmConverter::ConvertAhead(int row)
     const QString path = OutputFolder() + name;
     if (!IsUsableOutputName(name))
         return;
-    struct NextRow : OutputTargetMembers<ConversionRequest> {
-        ConversionRequest& request() { return m_request; }
-    } next;
-    next.request() = cAudioConverter1->Request();
+    RowRequest next(cAudioConverter1->Request());
     ApplyRowTags(next, *m_rows, row, TagContext(row));
     next.request().inputFile = Cell(row, ciFile);
-    std::tie(next.request().rangeStart, next.request().rangeLength) = RowRange(row);
+    next.range(m_rows->item(row));
     next.request().outputFile = path;
     // Building names and tags lets pending events run: the row may have ended meanwhile and the
     // job gone on (or stopped) without this.

@@ -48,7 +48,6 @@ private:
     TagTokenContext TagContext() const;
     TagTokenContext TagContext(int row) const;
     // The row's range in seconds as the component takes it: start and length 0 for the whole file.
-    std::pair<int32_t, int32_t> RowRange(int row) const;
     // Lets the component convert `row`, one of the next items, while the current one converts.
     void ConvertAhead(int row);
 

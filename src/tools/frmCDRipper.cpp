@@ -205,21 +205,13 @@ BatchJobLoop::TaskResult frmCDRipper::ConvertTask(int lRow)
             [this](int32_t code, const QString& text) { cAudioCDRipper1_Error(code, text); }))
         return *refused;
     if (!item.isWholeFile()) {
-        const auto [rangeStart, rangeLength] = RowRange(lRow);
+        const auto [rangeStart, rangeLength] = ItemRange(m_rows->item(lRow));
         cAudioCDRipper1->RangeStart(rangeStart);
         cAudioCDRipper1->RangeLength(rangeLength);
     }
     cAudioCDRipper1->OutputFile(path);
     m_job->Start();
     return BatchJobLoop::TaskResult::Started;
-}
-
-std::pair<int32_t, int32_t> frmCDRipper::RowRange(int row) const
-{
-    const ListItem& item = m_rows->item(row);
-    if (item.isWholeFile())
-        return {0, 0}; // the whole track
-    return {int32_t(item.rangeStart.value_or(0)), int32_t(item.rangeLength.value_or(0))};
 }
 
 void frmCDRipper::RipAhead(int row)
@@ -231,14 +223,11 @@ void frmCDRipper::RipAhead(int row)
     const QString name = MakeDestFileName(row);
     if (!IsUsableOutputName(name))
         return;
-    struct NextRow : OutputTargetMembers<ConversionRequest> {
-        ConversionRequest& request() { return m_request; }
-    } next;
-    next.request() = cAudioCDRipper1->Request();
+    RowRequest next(cAudioCDRipper1->Request());
     TagTokenContext context;
     context.trackNumber = row;
     ApplyRowTags(next, *m_rows, row, context);
-    std::tie(next.request().rangeStart, next.request().rangeLength) = RowRange(row);
+    next.range(m_rows->item(row));
     next.request().outputFile = OutputFolder() + name;
     // The row may have ended meanwhile and the job gone on (or stopped) without this.
     if (m_loop.CurrentRow() != lRow || !m_job->isRunning())

@@ -54,7 +54,6 @@ private:
     void cAudioCDRipper1_Aborted();
     void SetStatus(const QString& text, int32_t vbColor);
     // A row's range in seconds; start 0 and length 0 for the whole track.
-    std::pair<int32_t, int32_t> RowRange(int row) const;
 
     cAudioCDRipper* cAudioCDRipper1 = nullptr;
     QComboBox* cboDevices = nullptr;

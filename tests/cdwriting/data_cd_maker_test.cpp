@@ -663,12 +663,7 @@ TEST_F(DataCdMaker, HowFarAheadItConvertsChangesNothingShownOrBurned)
         presenter().reset();
         Seen s;
         launch(rows, [&](QDialog* d) {
-            auto* txtLog = testwidgets::child<QPlainTextEdit>(d, "txtLog");
-            auto* current = testwidgets::child<QProgressBar>(d, "prgCurrnet");
-            auto* total = testwidgets::child<QProgressBar>(d, "prgTotal");
-            QObject::connect(txtLog, &QPlainTextEdit::textChanged, d, [&] {
-                s.bars << QString::number(current->value()) + "/" + QString::number(total->value());
-            });
+            recordBarsAtLogLines(d, s.bars);
             presenter().messageAnswers = {platform::vbOK};
             s.log = burn(d, 0);
             s.end = testwidgets::child<QLabel>(d, "lblCurrentTrack")->text();

@@ -1,10 +1,14 @@
 #pragma once
 // The main window's services as the tool dialogs call them: the tray balloons are written down,
 // whole or by their text alone, the external program's command line is a fixed text. Also the
-// job log without its times.
+// job log without its times, and the bars as each log line came.
+
+#include "Widgets.h"
 
 #include "mainwindow/MainWindowServices.h"
 
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -47,4 +51,17 @@ inline QStringList transcript(const QString& log)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// Writes down a tool window's two bars ("current/total") each time its log changes, so that two
+// runs of a job can be compared bar by bar at every line.
+inline void recordBarsAtLogLines(QWidget* window, QStringList& bars)
+{
+    auto* current = testwidgets::child<QProgressBar>(window, "prgCurrnet");
+    auto* total = testwidgets::child<QProgressBar>(window, "prgTotal");
+    QObject::connect(testwidgets::child<QPlainTextEdit>(window, "txtLog"),
+                     &QPlainTextEdit::textChanged, window, [current, total, &bars] {
+                         bars << QString::number(current->value()) + "/" +
+                                     QString::number(total->value());
+                     });
 }

@@ -425,12 +425,7 @@ TEST_F(ConverterTest, HowFarAheadItConvertsChangesNothingShown)
         presenter().reset();
         Seen s;
         launch(rows, [&](QDialog* d) {
-            auto* txtLog = testwidgets::child<QPlainTextEdit>(d, "txtLog");
-            auto* current = testwidgets::child<QProgressBar>(d, "prgCurrnet");
-            auto* total = testwidgets::child<QProgressBar>(d, "prgTotal");
-            QObject::connect(txtLog, &QPlainTextEdit::textChanged, d, [&] {
-                s.bars << QString::number(current->value()) + "/" + QString::number(total->value());
-            });
+            recordBarsAtLogLines(d, s.bars);
             presenter().messageAnswers = {platform::vbNo, platform::vbYes};
             s.log = runJob(d, kMp3, out);
             s.end = testwidgets::child<QLabel>(d, "lblCurrentTrack")->text();

@@ -368,11 +368,7 @@ TEST_F(CdRipperWindowTest, RippingAheadLogsShowsAndAsksTheSame)
             testwidgets::child<QComboBox>(d, "cboDevices")->setCurrentIndex(fiveDrive);
             setUpJob(d, kMp3, folder);
             testwidgets::child<QCheckBox>(d, "chkOverWrite")->setChecked(false);
-            auto* current = testwidgets::child<QProgressBar>(d, "prgCurrnet");
-            auto* total = testwidgets::child<QProgressBar>(d, "prgTotal");
-            QObject::connect(
-                testwidgets::child<QPlainTextEdit>(d, "txtLog"), &QPlainTextEdit::textChanged, d,
-                [&] { job.bars << QString("%1 %2").arg(current->value()).arg(total->value()); });
+            recordBarsAtLogLines(d, job.bars);
             job.log = runJob(d);
             job.end = testwidgets::child<QLabel>(d, "lblCurrentTrack")->text();
         });

@@ -1,6 +1,7 @@
 #include "components/audio/cAudioConverter.h"
 
 #include "components/audio/AudioCatalog.h"
+#include "components/audio/WorkAhead.h"
 #include "platform/AtomicFile.h"
 
 #include <QFile>
@@ -84,19 +85,17 @@ bool sameState(const struct stat& a, const struct stat& b)
 } // namespace
 
 namespace {
-std::atomic<int> s_defaultAheadLimit{-1};
+WorkAheadWidth s_defaultAheadLimit;
 }
 
 void cAudioConverter::SetDefaultAheadLimit(int n)
 {
-    s_defaultAheadLimit.store(n < 0 ? -1 : n);
+    s_defaultAheadLimit.set(n);
 }
 
 int cAudioConverter::DefaultAheadLimit()
 {
-    const int n = s_defaultAheadLimit.load();
-    // The running item takes one core, the items ahead the others.
-    return n >= 0 ? n : std::max(0, QThread::idealThreadCount() - 1);
+    return s_defaultAheadLimit.value();
 }
 
 void cAudioConverter::AheadLimit(int n)

@@ -1,6 +1,7 @@
 #include "components/burn/cAudioBurner.h"
 
 #include "components/audio/AudioEncoder.h"
+#include "components/audio/WorkAhead.h"
 #include "components/burn/AudioCdImage.h"
 #include "components/burn/BurnRules.h"
 #include "platform/AtomicFile.h"
@@ -22,14 +23,8 @@ namespace {
 
 constexpr int64_t kCapacityUnitsPerSecond = 153535;
 
-// Tracks decoded ahead of the one being written; below 0, one per spare core.
-std::atomic<int> s_decodeAhead{-1};
-
-int decodeAheadCount()
-{
-    const int n = s_decodeAhead.load();
-    return n >= 0 ? n : std::max(0, QThread::idealThreadCount() - 1);
-}
+// Tracks decoded ahead of the one being written.
+WorkAheadWidth s_decodeAhead;
 
 struct Track {
     QString path;
@@ -448,7 +443,7 @@ void cAudioBurner::Burn(const QString& letter, int32_t speed)
             return failed(optical::kImageFolder, error);
 
         const int count = int(files.size());
-        const int aheadCount = decodeAheadCount();
+        const int aheadCount = s_decodeAhead.value();
         // Declared after the targets: on any end the decodes stop and their scratch files go
         // before the end is told.
         std::vector<std::unique_ptr<DecodeAhead>> ahead(static_cast<size_t>(count));
@@ -564,7 +559,7 @@ WorkerJob::Outcome cAudioBurner::writeDriveTracks(const WorkerJob::Context& ctx,
 
 void cAudioBurner::SetDefaultDecodeAhead(int n)
 {
-    s_decodeAhead = n;
+    s_decodeAhead.set(n);
 }
 
 void cAudioBurner::stopBurn()

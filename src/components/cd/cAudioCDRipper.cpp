@@ -2,6 +2,7 @@
 
 #include "components/audio/AudioPipeline.h"
 #include "components/audio/ConversionSteps.h"
+#include "components/audio/WorkAhead.h"
 #include "components/audio/WorkerJob.h"
 #include "platform/AtomicFile.h"
 
@@ -285,19 +286,17 @@ struct cAudioCDRipper::AheadRip {
 };
 
 namespace {
-std::atomic<int> s_defaultAheadLimit{-1};
+WorkAheadWidth s_defaultAheadLimit;
 }
 
 void cAudioCDRipper::SetDefaultAheadLimit(int n)
 {
-    s_defaultAheadLimit.store(n < 0 ? -1 : n);
+    s_defaultAheadLimit.set(n);
 }
 
 int cAudioCDRipper::DefaultAheadLimit()
 {
-    const int n = s_defaultAheadLimit.load();
-    // The running track takes one core, the tracks ahead the others.
-    return n >= 0 ? n : std::max(0, QThread::idealThreadCount() - 1);
+    return s_defaultAheadLimit.value();
 }
 
 int cAudioCDRipper::AheadLimit() const
