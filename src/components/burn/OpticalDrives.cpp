@@ -725,11 +725,18 @@ BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports)
         disc = burn::burn_disc_create();
         session = burn::burn_session_create();
         track = burn::burn_track_create();
-        fifo = burn::burn_fifo_source_new(build.source(), 2048, 1024, 0);
+        // A drive is fed through libburn's fifo so that it never runs dry. An image file needs no
+        // such reserve, and that fifo naps 50 ms whenever it is full or empty, which holds a file
+        // write to some 40 MB/s; the image's own ring buffer is enough between the two threads.
+        if (request.drive.image) {
+            fifo = build.source();
+        } else {
+            fifo = burn::burn_fifo_source_new(build.source(), 2048, 1024, 0);
+            if (fifo)
+                w.sources.push_back(fifo);
+        }
         if (track)
             w.tracks.push_back(track);
-        if (fifo)
-            w.sources.push_back(fifo);
         if (!opts || !disc || !session || !track || !fifo) {
             freeWriteObjects();
             grabbed.release(false);
