@@ -128,6 +128,20 @@ SoundServer* SoundServer::shared()
     return s.server.get();
 }
 
+void SoundServer::endShared()
+{
+    Shared& s = testsupport::shared();
+    if (!s.server)
+        return;
+    if (s.server->m_pid > 0) {
+        kill(s.server->m_pid, SIGKILL);
+        int status = 0;
+        waitpid(s.server->m_pid, &status, 0);
+        s.server->m_pid = -1;
+    }
+    s.server.reset();
+}
+
 QString SoundServer::unavailableReason()
 {
     return testsupport::shared().reason;

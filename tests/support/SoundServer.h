@@ -18,6 +18,9 @@ public:
     // (unavailableReason() says why, for the test's skip message).
     static SoundServer* shared();
     static QString unavailableReason();
+    // Kills the shared server at once and removes its folder, running no events: for the end of
+    // the process, once the application object is gone.
+    static void endShared();
 
     static constexpr const char* sinkName = "korvane_null";
     static constexpr const char* monitorName = "korvane_null.monitor";

@@ -2,6 +2,9 @@
 
 #include "platform/Folders.h"
 #include "platform/Hive.h"
+#include "platform/ProcessEnd.h"
+
+#include "SoundServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +42,13 @@ QString root()
         qputenv("HOME", dir->path().toUtf8());
     }
     return dir->path();
+}
+
+void endProcess(int code)
+{
+    testsupport::SoundServer::endShared();
+    tempRoot().reset();
+    ::endProcess(code);
 }
 
 QString freshUserFolders()

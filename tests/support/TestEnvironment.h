@@ -10,6 +10,9 @@ namespace testenv {
 void prepareProcess();
 // The root of this process's temporary home (created by the test main).
 QString root();
+// What every test main does last: removes the private home and the sound server, then ends the
+// process with `code` (see platform/ProcessEnd.h).
+[[noreturn]] void endProcess(int code);
 // Points XDG_CONFIG_HOME and XDG_DATA_HOME at fresh empty folders under root(); returns the
 // folder that holds both ("<root>/<n>").
 QString freshUserFolders();

@@ -28,12 +28,9 @@ struct NeverPowerOff : platform::PowerControl {
         return false;
     }
 };
-} // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    testenv::prepareProcess();
     QApplication app(argc, argv);
     // Windows are named for assistive technology as the program names them.
     platform::installAccessibleNames();
@@ -46,4 +43,12 @@ int main(int argc, char** argv)
     platform::setPresenter(nullptr);
     platform::setPowerControl(nullptr);
     return result;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    testenv::prepareProcess();
+    testenv::endProcess(run(argc, argv));
 }

@@ -7,10 +7,17 @@
 
 #include <gtest/gtest.h>
 
-int main(int argc, char** argv)
+namespace {
+int run(int argc, char** argv)
 {
-    testenv::prepareProcess();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testenv::prepareProcess();
+    testenv::endProcess(run(argc, argv));
 }
