@@ -63,13 +63,13 @@ inline int cores()
     return std::max(1, QThread::idealThreadCount());
 }
 
-// The cap for the one-core comparison: one row ahead, as the converter worked before it used
-// every core; BENCH_ONE_CORE_AHEAD sets another.
+// The cap for the one-core comparison: nothing ahead, so that one item converts at a time as lame
+// does run one file after another; BENCH_ONE_CORE_AHEAD sets another.
 inline int oneCoreAhead()
 {
     bool ok = false;
     const int rows = qEnvironmentVariableIntValue("BENCH_ONE_CORE_AHEAD", &ok);
-    return ok && rows >= 0 ? rows : 1;
+    return ok && rows >= 0 ? rows : 0;
 }
 
 // One lame run of the reference: `lame --quiet -b 128 -q 5 -m j --tt title --tn track in out`.

@@ -1,6 +1,6 @@
 // The batch converter's job over many short items against `lame` over the same files, in the same
 // run, twice: our converter working as far ahead as it does by default against lame on every core
-// at once (`xargs -P <cores>`), and our converter working one row ahead against lame run over the
+// at once (`xargs -P <cores>`), and our converter one item at a time against lame run over the
 // files one by one. Items per second and peak memory of each side, and our resident memory after
 // the first tenth of the items and at the end (growth across items). Argument 1: the number of
 // items (default 200); each is two seconds of 44.1 kHz stereo tone, written to MP3 at 128 kbps,
@@ -195,7 +195,7 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_SELF, &self);
     const double lameParallelSeconds = benchjob::parallelLame(lameFiles, cores);
 
-    // Ours one row ahead, against lame one file after another.
+    // Ours one item at a time, against lame one file after another.
     cAudioConverter::SetDefaultAheadLimit(benchjob::oneCoreAhead());
     const OurRun one = runConverter(rows, oursOne);
 

@@ -2,8 +2,8 @@
 // to an ISO image on the image drive) against `lame` over the same files followed by
 // `xorriso -as mkisofs -J -joliet-long` of lame's results, in the same run, twice: lame on every
 // core at once (`xargs -P <cores>`) against our job as it works by default, and lame one file
-// after another against our job with its converter at most one row ahead (BENCH_ONE_CORE_AHEAD
-// sets another cap).
+// after another against our job converting one item at a time (BENCH_ONE_CORE_AHEAD sets another
+// cap).
 // Argument 1: the number of items (default 30); each is three minutes of 44.1 kHz stereo tone,
 // written to MP3 at 128 kbps, quality 5, joint stereo, on both sides. Ends with
 // `ratio mp3cd_parallel V` and `ratio mp3cd V` (our time over the reference's).
@@ -150,7 +150,7 @@ int main(int argc, char** argv)
     xorrisoImage(theirsParallel, dir.path() + QStringLiteral("/referenceP.iso"));
     const double refParallelSeconds = timer.nsecsElapsed() / 1e9;
 
-    // Ours at most one row ahead, against lame per file.
+    // Ours one item at a time, against lame per file.
     cAudioConverter::SetDefaultAheadLimit(benchjob::oneCoreAhead());
     QFile::remove(ourIso);
     const double ourOneSeconds = runJob(rows, ourIso);

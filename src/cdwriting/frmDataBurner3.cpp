@@ -380,15 +380,22 @@ DataCdJob::Setup frmDataBurner3::JobSetup(const QString& format) const
         context.trackNumber = trackNumber;
         return CreateID3TagsString(text, context);
     };
-    setup.drive = cboDrv->currentText();
-    setup.volumeName = m_folderBox ? m_folderBox->text() : QString();
+    static_cast<DataCdJob::Disc&>(setup) = ChosenDisc();
+    return setup;
+}
+
+DataCdJob::Disc frmDataBurner3::ChosenDisc() const
+{
+    DataCdJob::Disc disc;
+    disc.drive = cboDrv->currentText();
+    disc.volumeName = m_folderBox ? m_folderBox->text() : QString();
     if (cmbEngine->currentIndex() != 0) {
         const burnrules::FileSystems systems = burnrules::fileSystemsFor(
             chkISO->isChecked(), chkJOLIET->isChecked(), chkUDF->isChecked());
-        setup.joliet = systems.joliet;
-        setup.rockRidge = systems.rockRidge;
+        disc.joliet = systems.joliet;
+        disc.rockRidge = systems.rockRidge;
     }
-    return setup;
+    return disc;
 }
 
 void frmDataBurner3::ConvertTracks()
@@ -460,7 +467,7 @@ void frmDataBurner3::EndOfConversion()
     Timer1->stop();
     prgTotal->setValue(0);
     lblFilesToConvert->setText(FilesCountText(m_dataCd->WrittenItems(), m_rows->Rows()));
-    if (const QString text = m_dataCd->DoesNotFitAfter(); !text.isEmpty()) {
+    if (const QString text = m_dataCd->DoesNotFitAfter(ChosenDisc()); !text.isEmpty()) {
         DoesNotFit(text);
         return;
     }

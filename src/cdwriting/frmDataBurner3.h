@@ -52,6 +52,8 @@ private:
     // What the job is handed for a run: the rows, the work folder, the format and the
     // choices of this window.
     DataCdJob::Setup JobSetup(const QString& format) const;
+    // The disc the controls choose now: drive, CD name and the second engine's file systems.
+    DataCdJob::Disc ChosenDisc() const;
     // A row's conversion starts: the row selected, its count and start line.
     void ShowRowStart(int row);
     void CopyFinished(int32_t end, int32_t code, const QString& text);

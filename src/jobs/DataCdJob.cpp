@@ -149,18 +149,18 @@ QString DataCdJob::DoesNotFitBefore() const
            burnrules::megabytes(capacity) + QLatin1Char('.');
 }
 
-QString DataCdJob::DoesNotFitAfter() const
+QString DataCdJob::DoesNotFitAfter(const Disc& disc) const
 {
-    const int64_t capacity = driveCapacity(m_setup.drive);
+    const int64_t capacity = driveCapacity(disc.drive);
     if (capacity <= 0)
         return QString();
     optical::BurnRequest request;
     request.files = WrittenFiles();
     if (request.files.isEmpty())
         return QString();
-    request.volumeName = m_setup.volumeName;
-    request.joliet = m_setup.joliet;
-    request.rockRidge = m_setup.rockRidge;
+    request.volumeName = disc.volumeName;
+    request.joliet = disc.joliet;
+    request.rockRidge = disc.rockRidge;
     const int64_t needed = optical::imageBytes(request, nullptr);
     if (needed < 0 || burnrules::fitsOnDisc(needed, capacity))
         return QString();
@@ -169,7 +169,8 @@ QString DataCdJob::DoesNotFitAfter() const
 
 BatchJobLoop::Pass DataCdJob::ConvertRows(JobQuestions& questions)
 {
-    const BatchJobLoop::Rows rows{RowCount(), {}, [this](int row) { ConvertAhead(row); }};
+    const BatchJobLoop::Rows rows{
+        RowCount(), {}, [this](int row) { ConvertAhead(row); }, m_converter.AheadLimit()};
     const BatchJobLoop::Pass pass =
         m_rows.Walk(rows, [this, &questions](int row) { return ConvertRow(row, questions); });
     // A row converted ahead that the job did not reach (a "No" to its question, a stop) goes.
@@ -207,10 +208,9 @@ BatchJobLoop::TaskResult DataCdJob::ConvertRow(int row, JobQuestions& questions)
         if (answer == OverwriteAnswer::Stop)
             return BatchJobLoop::TaskResult::Stop;
     }
-    if (!item.isWholeFile()) {
-        m_converter.RangeStart(int32_t(item.rangeStart.value_or(0)));
-        m_converter.RangeLength(int32_t(item.rangeLength.value_or(0)));
-    }
+    const auto [rangeStart, rangeLength] = RangeSeconds(item);
+    m_converter.RangeStart(rangeStart);
+    m_converter.RangeLength(rangeLength);
     m_converter.OutputFile(path);
     // An abort confirmed while this row was being prepared stops the job before it converts.
     if (m_rows.AbortRequested() || m_abort)
@@ -224,7 +224,6 @@ void DataCdJob::ConvertAhead(int row)
 {
     // The next row as its own ConvertRow will hand it over; when anything differs by then, the
     // converter converts it anew. A row that will ask before overwriting is left to its turn.
-    const int running = m_rows.CurrentRow();
     const QString name = WorkName(row);
     const QString path = m_setup.workFolder + name;
     if (!IsUsableOutputName(name) || QFileInfo(path).isFile())
@@ -238,8 +237,7 @@ void DataCdJob::ConvertAhead(int row)
     next.request().inputFile = item.text(ciFile);
     next.range(item);
     next.request().outputFile = path;
-    if (m_rows.CurrentRow() != running || !m_conversion.isRunning() || m_abort)
-        return;
+    // The converter takes nothing once its item ended or an abort was asked.
     m_converter.ConvertAhead(next.request());
 }
 

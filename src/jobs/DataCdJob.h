@@ -31,8 +31,17 @@ class cBurner;
 class DataCdJob : public QObject {
     Q_OBJECT
 public:
-    // What one run of the job is handed: its rows, where and how it writes them, and the disc.
-    struct Setup {
+    // The disc: the drive list's entry, and what the image of the written files is made with (the
+    // CD name; Joliet and Rock Ridge names on the second engine).
+    struct Disc {
+        QString drive;
+        QString volumeName;
+        bool joliet = true;
+        bool rockRidge = true;
+    };
+    // What one run of the job is handed: its rows, where and how it writes them, and the disc as
+    // chosen when it started.
+    struct Setup : Disc {
         const ItemsListModel* rows = nullptr; // the list the job was opened over; it stays
         QString workFolder;                   // ends with "/"
         QString format;        // the target format's caption ("MP3 - ..."), for the fit check
@@ -42,12 +51,6 @@ public:
         std::function<QString(int row, const ListItem& item, const QString& extension)> fileName;
         // A tag text with the tag tokens of item `trackNumber` replaced.
         std::function<QString(const QString& text, int trackNumber)> tagText;
-        // The disc: the drive list's entry, and what the image of the written files is made
-        // with (the CD name; Joliet and Rock Ridge names on the second engine).
-        QString drive;
-        QString volumeName;
-        bool joliet = true;
-        bool rockRidge = true;
     };
     enum class CopyEnd { Running, Done, Aborted };
 
@@ -87,9 +90,11 @@ public:
     // The running copy's end: a whole copy is written, an aborted one stops the run.
     void CopyEnded(WorkerJob::End end);
 
-    // The text telling that the written files do not fit on the disc in the drive, measured as
-    // the image will hold them; empty when they fit or the disc's size is not known.
-    QString DoesNotFitAfter() const;
+    // The text telling that the written files do not fit on `disc`, measured as the image will
+    // hold them; empty when they fit or the disc's size is not known. The user may choose another
+    // drive or names while the rows convert: the burn takes the disc chosen at its start.
+    QString DoesNotFitAfter(const Disc& disc) const;
+    QString DoesNotFitAfter() const { return DoesNotFitAfter(m_setup); }
     // The files the rows were written to, in the rows' order: what the burn adds.
     QStringList WrittenFiles() const;
     int WrittenItems() const;

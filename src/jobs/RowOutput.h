@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <tuple>
 #include <utility>
 
 // False for a name that would not name a file inside its folder: empty, ".", "..", or holding
@@ -33,7 +34,7 @@ void ApplyItemTags(Target& target, const ListItem& item,
 
 // The range a component is handed for a row, in seconds from the start and long: {0, 0}, no
 // range, for the whole file.
-inline std::pair<int32_t, int32_t> ItemRange(const ListItem& item)
+inline std::pair<int32_t, int32_t> RangeSeconds(const ListItem& item)
 {
     if (item.isWholeFile())
         return {0, 0};
@@ -48,6 +49,6 @@ public:
     ConversionRequest& request() { return m_request; }
     void range(const ListItem& item)
     {
-        std::tie(m_request.rangeStart, m_request.rangeLength) = ItemRange(item);
+        std::tie(m_request.rangeStart, m_request.rangeLength) = RangeSeconds(item);
     }
 };

@@ -98,16 +98,8 @@ public:
     QSystemTrayIcon* cSysTray = nullptr;
 
     // The commands of the dispatcher (frmMain_commands.cpp), one per command key. The batch
-    // tools' commands run from their offers; these run the shipped tools' commands by key,
+    // tools' commands run from their offers; this runs a batch tool's command by its key,
     // offered or not.
-    CommandEnd AudioConverterCommand();
-    CommandEnd MP3CDMakerCommand();
-    CommandEnd WMACDMakerCommand();
-    CommandEnd AudioCDRipperCommand();
-    CommandEnd ACMConverterCommand();
-    CommandEnd AudioJoinerCommand();
-    CommandEnd AudioSplitterCommand();
-    CommandEnd AudioCDMakerCommand();
     CommandEnd RunToolCommand(const char* key);
     CommandEnd AudioAnalyserCommand();
     CommandEnd AudioRecorderCommand();

@@ -220,7 +220,6 @@ frmMain::CommandEnd frmMain::LaunchOffered(const ToolOffer& offer)
         }
     }
     ToolLaunchRequest request;
-    request.kind = offer.launch;
     request.command = QString::fromLatin1(offer.key);
     request.format = offer.format ? QString::fromLatin1(offer.format) : QString();
     request.listName = SafeListName();
@@ -236,39 +235,6 @@ frmMain::CommandEnd frmMain::RunToolCommand(const char* key)
     // Offered or not: the switches decide only what the menus and toolbars show.
     const ToolOffer* offer = toolOfferFor(QString::fromLatin1(key));
     return offer ? LaunchOffered(*offer) : CommandEnd::Ended;
-}
-
-frmMain::CommandEnd frmMain::AudioConverterCommand()
-{
-    return RunToolCommand("Audio Converter");
-}
-frmMain::CommandEnd frmMain::MP3CDMakerCommand()
-{
-    return RunToolCommand("MP3 CD Maker");
-}
-frmMain::CommandEnd frmMain::WMACDMakerCommand()
-{
-    return RunToolCommand("WMA CD Maker");
-}
-frmMain::CommandEnd frmMain::AudioCDRipperCommand()
-{
-    return RunToolCommand("Audio CD Ripper");
-}
-frmMain::CommandEnd frmMain::ACMConverterCommand()
-{
-    return RunToolCommand("ACM Converter");
-}
-frmMain::CommandEnd frmMain::AudioJoinerCommand()
-{
-    return RunToolCommand("Audio Joiner");
-}
-frmMain::CommandEnd frmMain::AudioSplitterCommand()
-{
-    return RunToolCommand("Audio Splitter");
-}
-frmMain::CommandEnd frmMain::AudioCDMakerCommand()
-{
-    return RunToolCommand("Audio CD Maker");
 }
 
 frmMain::CommandEnd frmMain::AudioAnalyserCommand()

@@ -56,7 +56,6 @@ enum class ToolLaunchKind {
 };
 
 struct ToolLaunchRequest {
-    ToolLaunchKind kind = ToolLaunchKind::MarkedRows;
     QString command;  // the command's key
     QString format;   // the target format the command asks for; empty: the tool's own
     QString listName; // the selected node's caption made a safe file name

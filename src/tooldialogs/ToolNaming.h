@@ -1,8 +1,6 @@
 #pragma once
-// Output file names of the batch tools: the file-name patterns with their tokens, the sub-folder
-// part of the output folder, and the guard that keeps a generated name inside its folder.
-
-#include "jobs/RowOutput.h"
+// Output file names of the batch tools: the file-name patterns with their tokens and the
+// sub-folder part of the output folder.
 
 #include <QDateTime>
 #include <QString>

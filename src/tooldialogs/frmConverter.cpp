@@ -157,7 +157,7 @@ BatchJobLoop::TaskResult frmConverter::ConvertTask(int lRow)
             name, path, !chkOverWrite->isChecked(),
             [this](int32_t code, const QString& text) { cAudioConverter1_Error(code, text); }))
         return *refused;
-    const auto [rangeStart, rangeLength] = ItemRange(m_rows->item(lRow));
+    const auto [rangeStart, rangeLength] = RangeSeconds(m_rows->item(lRow));
     cAudioConverter1->RangeStart(rangeStart);
     cAudioConverter1->RangeLength(rangeLength);
     cAudioConverter1->OutputFile(path);
@@ -173,7 +173,6 @@ void frmConverter::ConvertAhead(int row)
     // The row as its own ConvertTask will hand it over; when anything differs by then, the
     // component converts it anew. A row that will ask before overwriting converts ahead all the
     // same: only its temporary file is written, and a "No" throws it away.
-    const int lRow = m_loop.CurrentRow();
     const QString name = MakeDestFileName(row);
     const QString path = OutputFolder() + name;
     if (!IsUsableOutputName(name))
@@ -183,10 +182,7 @@ void frmConverter::ConvertAhead(int row)
     next.request().inputFile = Cell(row, ciFile);
     next.range(m_rows->item(row));
     next.request().outputFile = path;
-    // Building names and tags lets pending events run: the row may have ended meanwhile and the
-    // job gone on (or stopped) without this.
-    if (m_loop.CurrentRow() != lRow || !m_job->isRunning())
-        return;
+    // The component takes nothing once its item ended or an abort was asked.
     cAudioConverter1->ConvertAhead(next.request());
 }
 

@@ -47,7 +47,6 @@ private:
     void cAudioConverter1_Aborted();
     TagTokenContext TagContext() const;
     TagTokenContext TagContext(int row) const;
-    // The row's range in seconds as the component takes it: start and length 0 for the whole file.
     // Lets the component convert `row`, one of the next items, while the current one converts.
     void ConvertAhead(int row);
 

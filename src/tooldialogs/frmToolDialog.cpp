@@ -15,6 +15,7 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "jobs/BatchJobLoop.h"
+#include "jobs/RowOutput.h"
 #include "jobs/ToolJob.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Folders.h"

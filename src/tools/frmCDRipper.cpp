@@ -24,8 +24,6 @@
 #include <QTabBar>
 #include <QTimer>
 
-#include <tuple>
-
 using namespace settingsui;
 
 namespace {
@@ -204,11 +202,9 @@ BatchJobLoop::TaskResult frmCDRipper::ConvertTask(int lRow)
             name, path, !chkOverWrite->isChecked(),
             [this](int32_t code, const QString& text) { cAudioCDRipper1_Error(code, text); }))
         return *refused;
-    if (!item.isWholeFile()) {
-        const auto [rangeStart, rangeLength] = ItemRange(m_rows->item(lRow));
-        cAudioCDRipper1->RangeStart(rangeStart);
-        cAudioCDRipper1->RangeLength(rangeLength);
-    }
+    const auto [rangeStart, rangeLength] = RangeSeconds(item);
+    cAudioCDRipper1->RangeStart(rangeStart);
+    cAudioCDRipper1->RangeLength(rangeLength);
     cAudioCDRipper1->OutputFile(path);
     m_job->Start();
     return BatchJobLoop::TaskResult::Started;

@@ -8,7 +8,6 @@
 #include "tooldialogs/frmToolDialog.h"
 
 #include <cstdint>
-#include <utility>
 
 class ToolJob;
 class cAudioCDRipper;
@@ -53,7 +52,6 @@ private:
     void cAudioCDRipper1_Error(int32_t code, const QString& text);
     void cAudioCDRipper1_Aborted();
     void SetStatus(const QString& text, int32_t vbColor);
-    // A row's range in seconds; start 0 and length 0 for the whole track.
 
     cAudioCDRipper* cAudioCDRipper1 = nullptr;
     QComboBox* cboDevices = nullptr;

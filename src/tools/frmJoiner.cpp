@@ -4,6 +4,7 @@
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"
 #include "core/PathHistory.h"
+#include "jobs/RowOutput.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Presenter.h"
 #include "settings/Settings.h"

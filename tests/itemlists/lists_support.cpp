@@ -1,5 +1,6 @@
 #include "lists_support.h"
 
+#include "TestEnvironment.h"
 #include "audio_support.h"
 
 #include <QDir>
@@ -49,7 +50,8 @@ ListItem row(const QString& name, const QString& file, int inc, const QString& b
 
 QString audioFolder()
 {
-    static QTemporaryDir dir;
+    // Inside the process's private home, which the test main removes as it ends.
+    static QTemporaryDir dir(testenv::root() + QStringLiteral("/audio-XXXXXX"));
     static bool made = false;
     if (!made) {
         made = true;

@@ -183,7 +183,7 @@ TEST_F(ToolLaunchTest, DataCDMakersOpenWithTheMarkedRows)
         if (QString(c.key) == "MP3 CD Maker")
             run(c.key);
         else
-            main->WMACDMakerCommand();
+            main->RunToolCommand("WMA CD Maker");
         ASSERT_EQ(seen.size(), 1);
         const Seen& s = seen[0];
         EXPECT_EQ(s.windowName, "frmDataBurner3");
@@ -329,8 +329,8 @@ TEST_F(ToolLaunchTest, SplitterAndACMConverterTakeTheCurrentRow)
     openList();
     selectRow(2);
     expectDialog();
-    main->AudioSplitterCommand();
-    main->ACMConverterCommand();
+    main->RunToolCommand("Audio Splitter");
+    main->RunToolCommand("ACM Converter");
     ASSERT_EQ(seen.size(), 2);
     EXPECT_EQ(seen[0].windowName, "frmSplitter");
     EXPECT_EQ(seen[0].countLine, "Split: Current");
@@ -468,8 +468,8 @@ TEST_F(ToolLaunchTest, JoinerAndRipperRefusals)
     liststest::writeAll(listFile(), fileOf({record("1", "One", tone("one.wav", 1.0)),
                                             record("0", "Two", tone("two.wav", 1.0))}));
     openList();
-    main->AudioJoinerCommand();
-    main->AudioCDRipperCommand();
+    main->RunToolCommand("Audio Joiner");
+    main->RunToolCommand("Audio CD Ripper");
     ASSERT_EQ(presenter().messages.size(), 2);
     EXPECT_EQ(presenter().messages[0].text, "Nothing to join." + QString(55, ' ') + "\r\n\r\n");
     EXPECT_EQ(presenter().messages[1].text,
@@ -478,7 +478,7 @@ TEST_F(ToolLaunchTest, JoinerAndRipperRefusals)
     // Two marked rows are enough to join.
     rows().setImage(2, ciInc, kImageMarked);
     expectDialog();
-    main->AudioJoinerCommand();
+    main->RunToolCommand("Audio Joiner");
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen[0].windowName, "frmJoiner");
     EXPECT_EQ(seen[0].countLine, "2 items to join.");
@@ -486,7 +486,7 @@ TEST_F(ToolLaunchTest, JoinerAndRipperRefusals)
     // On the "Items Lists" root the ripper asks for the CD's list and opens the first list.
     presenter().reset();
     main->cTreeView1_NodeClick(main->g_oItemsListsNode);
-    main->AudioCDRipperCommand();
+    main->RunToolCommand("Audio CD Ripper");
     waitLoaded();
     ASSERT_EQ(presenter().messages.size(), 1);
     EXPECT_EQ(presenter().messages[0].text, "Select the Items List of the CD." + QString(40, ' '));

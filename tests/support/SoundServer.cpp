@@ -93,6 +93,16 @@ int recordingStreams(const QString& address)
     return int(pactl.readAllStandardOutput().count('\n'));
 }
 
+void killNow(pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+}
+
 void end(pid_t& pid)
 {
     if (pid <= 0)
@@ -103,9 +113,7 @@ void end(pid_t& pid)
         pid = -1;
         return;
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    pid = -1;
+    killNow(pid);
 }
 
 bool exited(pid_t pid)
@@ -133,12 +141,7 @@ void SoundServer::endShared()
     Shared& s = testsupport::shared();
     if (!s.server)
         return;
-    if (s.server->m_pid > 0) {
-        kill(s.server->m_pid, SIGKILL);
-        int status = 0;
-        waitpid(s.server->m_pid, &status, 0);
-        s.server->m_pid = -1;
-    }
+    killNow(s.server->m_pid);
     s.server.reset();
 }
 

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QStringList>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>

@@ -703,7 +703,7 @@ BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports)
     burn::burn_disc*& disc = w.disc;
     burn::burn_session*& session = w.session;
     burn::burn_track* track = nullptr;
-    burn::burn_source* fifo = nullptr;
+    burn::burn_source* source = nullptr;
     const auto freeWriteObjects = [&w] { w.free(); };
     {
         std::lock_guard<std::mutex> lock(libraryMutex());
@@ -729,22 +729,22 @@ BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports)
         // such reserve, and that fifo naps 50 ms whenever it is full or empty, which holds a file
         // write to some 40 MB/s; the image's own ring buffer is enough between the two threads.
         if (request.drive.image) {
-            fifo = build.source();
+            source = build.source();
         } else {
-            fifo = burn::burn_fifo_source_new(build.source(), 2048, 1024, 0);
-            if (fifo)
-                w.sources.push_back(fifo);
+            source = burn::burn_fifo_source_new(build.source(), 2048, 1024, 0);
+            if (source)
+                w.sources.push_back(source);
         }
         if (track)
             w.tracks.push_back(track);
-        if (!opts || !disc || !session || !track || !fifo) {
+        if (!opts || !disc || !session || !track || !source) {
             freeWriteObjects();
             grabbed.release(false);
             return failure(kNoLibrary, burnrules::burnFailedText());
         }
         burn::burn_disc_add_session(disc, session, BURN_POS_END);
         burn::burn_track_define_data(track, 0, 0, 1, BURN_MODE1);
-        burn::burn_track_set_source(track, fifo);
+        burn::burn_track_set_source(track, source);
         burn::burn_session_add_track(session, track, BURN_POS_END);
         burn::burn_write_opts_set_perform_opc(opts, 0);
         // An image file holds one session: there is nothing to leave open.

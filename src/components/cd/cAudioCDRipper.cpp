@@ -7,7 +7,6 @@
 #include "platform/AtomicFile.h"
 
 #include <QMetaObject>
-#include <QThread>
 
 #include <cdio/cdio.h>
 #include <cdio/paranoia/cdda.h>
