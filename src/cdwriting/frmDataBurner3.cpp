@@ -160,9 +160,12 @@ void frmDataBurner3::BuildBurnerControls()
     chkUDF = makeCheck(p, "chkUDF", QStringLiteral("UDF"), 6000, 1200, 700);
     chkJOLIET->setChecked(true);
     chkISO->setChecked(true);
-    // The file-system group sits over the speed list.
-    for (QWidget* w : std::initializer_list<QWidget*>{lblFileSys, chkJOLIET, chkISO, chkUDF})
+    // The file-system group sits over the speed list, and covers it: its texts would otherwise
+    // be drawn over "Speeds:" and the list's frame.
+    for (QWidget* w : std::initializer_list<QWidget*>{lblFileSys, chkJOLIET, chkISO, chkUDF}) {
+        w->setAutoFillBackground(true);
         w->raise();
+    }
     makeLabel(p, QStringLiteral("CD Name:"), 360, 2040);
     if (m_folderBox)
         place(m_folderBox, 360, 2280, 3705, 285);
