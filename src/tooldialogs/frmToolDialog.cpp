@@ -56,7 +56,6 @@ namespace {
 // Code of the error a row gets when its output name would not name a file in the destination.
 constexpr int32_t kUnusableNameCode = -1;
 
-// A 16 x 16 picture beside a link; it does nothing on a click.
 // Keeps a link's 16x16 picture just left of its link: windows built on this dialog move or hide
 // the links, and the picture must go with them.
 class LinkIconFollower : public QObject {
@@ -100,6 +99,7 @@ private:
     QLabel* m_picture;
 };
 
+// A 16 x 16 picture beside a link; it does nothing on a click.
 QLabel* linkIcon(QLabel* link, const char* name, const QIcon& icon)
 {
     auto* picture = new QLabel(link->parentWidget());
