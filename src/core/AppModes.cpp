@@ -2,7 +2,7 @@
 
 #include "platform/Presenter.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 QString g_sProductName;
 QString g_sVersion;

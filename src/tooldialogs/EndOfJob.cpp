@@ -1,10 +1,9 @@
 #include "tooldialogs/EndOfJob.h"
 
-#include "core/FileFunctions.h"
+#include "components/media/SoundOutput.h"
 #include "core/FileFunctionsWidgets.h"
 #include "core/frmTurnOff.h"
 #include "platform/DesktopOpener.h"
-#include "settings/SoundOutput.h"
 
 #include <QProcess>
 

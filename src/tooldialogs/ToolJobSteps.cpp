@@ -7,14 +7,12 @@
 #include "itemlists/ListItem.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Presenter.h"
-#include "settings/FormatRecords.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolNaming.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTextCursor>
