@@ -241,7 +241,10 @@ void frmDataBurner3::EraseTempFiles()
 
 void frmDataBurner3::Stage(const QString& text)
 {
+    // From the end of the conversion on, the caption says what the status line says, so it
+    // never keeps "Ready." past the job's end.
     lblCurrentTrack->setText(text);
+    setWindowTitle(text);
 }
 
 void frmDataBurner3::UpdateFormatControlsEnabled()
@@ -350,6 +353,10 @@ void frmDataBurner3::cmdConvert_Click()
         Log(text);
         Log(QStringLiteral("Aborted."));
         platform::MsgBox(text, platform::vbExclamation | platform::vbOKOnly, QString(), this);
+        return;
+    }
+    if (PresenterQuestions questions(this); !m_dataCd->ConvertWhenItMayNotFit(questions)) {
+        Log(QStringLiteral("Aborted."));
         return;
     }
     CreateFolderPath(GetBurnTempFolder().chopped(1));
@@ -475,7 +482,7 @@ void frmDataBurner3::EndOfConversion()
         return;
     }
     PresenterQuestions questions(this);
-    if (!DataCdJob::AskToBurn(questions))
+    if (!m_dataCd->AskToBurn(questions))
         return;
     if (cmbEngine->currentIndex() == 0)
         BurnWithEngineV1();
@@ -761,7 +768,7 @@ void frmDataBurner3::DoEndEvents()
         JobEndText(QStringLiteral("Done."), m_dataCd->FailedItems(), m_rows->Rows());
     ShowJobBalloon(done);
     Log(done);
-    lblCurrentTrack->setText(done);
+    Stage(done);
 }
 
 void frmDataBurner3::lblErasetempfilesnow_Click()

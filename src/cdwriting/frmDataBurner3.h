@@ -73,6 +73,7 @@ private:
     // The window's lines and bars over a burn, worded as that engine's burn has them.
     void ConnectBurnJob(BurnToolJob* job, bool secondEngine);
     void BurnEnded(const BurnToolJob& job, bool secondEngine, const ToolJob::Result& result);
+    // The status line from the end of the conversion on, and the caption with it.
     void Stage(const QString& text);
 
     cAudioConverter* cAudioConverter1 = nullptr;

@@ -59,7 +59,12 @@ QString JobEndText(const QString& word, int failed, int items)
 {
     if (failed <= 0)
         return word;
-    return word + QStringLiteral(" %1 of %2 items failed.").arg(failed).arg(items);
+    return word + QLatin1Char(' ') + FailedItemsText(failed, items);
+}
+
+QString FailedItemsText(int failed, int items)
+{
+    return QStringLiteral("%1 of %2 items failed.").arg(failed).arg(items);
 }
 
 int32_t RoundHalfEven(double value)

@@ -77,6 +77,8 @@ private:
 // written, otherwise followed by how many of its `items` failed ("Done. 2 of 3 items failed."),
 // so a failure never hides behind a plain "Done." with its reason only in the log.
 QString JobEndText(const QString& word, int failed, int items);
+// "2 of 3 items failed."
+QString FailedItemsText(int failed, int items);
 
 // Nearest whole number, halves to the even neighbour.
 int32_t RoundHalfEven(double value);

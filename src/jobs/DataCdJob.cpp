@@ -2,6 +2,7 @@
 
 #include "components/FormatSettings.h"
 #include "components/audio/AudioCatalog.h"
+#include "components/audio/LameEncoder.h"
 #include "components/audio/OutputTargetMembers.h"
 #include "components/audio/cAudioConverter.h"
 #include "components/burn/BurnRules.h"
@@ -26,25 +27,44 @@ namespace {
 // The code a row fails with when its name would not name a file in the work folder.
 constexpr int32_t kUnusableNameCode = -1;
 
-// The bit rate a conversion to the caption's format writes at least, in kbit/s; 0 when the
-// settings give no such floor (variable bit rates, formats without a set rate).
-int32_t targetKbps(const QString& caption)
+// The bit rates a conversion to the caption's format writes at, in kbit/s: `constant` when every
+// file's size follows from its length (0 when it varies), `highest` the most any part of a file
+// may take; both 0 when the settings give no rate (formats without a set rate).
+struct TargetRate {
+    int32_t constant = 0;
+    int32_t highest = 0;
+};
+
+TargetRate targetRate(const QString& caption)
 {
     switch (TargetFormatIndex(caption)) {
     case tfMP3: {
         const Mp3FormatSettings mp3 = Mp3FormatFromSettings();
-        if (mp3.lVbrMode == vmOff)
-            return mp3.lBitrate;
-        return mp3.lVbrMode == vmAbr ? mp3.lAbrBitrate : 0;
+        return {Mp3ConstantKbps(mp3), Mp3HighestKbps(mp3)};
     }
     case tfWMA: {
         const WmaFormatSettings wma = WmaFormatFromSettings();
         const WmaFormat* format = AudioCatalog::wmaFormatAt(wma.lCodecIndex, wma.lFormatIndex);
-        return format ? format->bitRate / 1000 : 0;
+        const int32_t kbps = format ? format->bitRate / 1000 : 0;
+        return {kbps, kbps};
     }
     default:
-        return 0;
+        return {};
     }
+}
+
+int64_t bytesAt(int64_t seconds, int32_t kbps)
+{
+    return seconds * kbps * 1000 / 8;
+}
+
+// "<length> at <rate> kbit/s need <need><size>, the disc holds <capacity>."
+QString lengthAtRate(int64_t seconds, const QString& rate, const QString& need, int64_t bytes,
+                     int64_t capacity)
+{
+    return FormatSeconds(int32_t(std::min<int64_t>(seconds, INT32_MAX))) + QStringLiteral(" at ") +
+           rate + QStringLiteral(" kbit/s need ") + need + burnrules::megabytes(bytes) +
+           QStringLiteral(", the disc holds ") + burnrules::megabytes(capacity) + QLatin1Char('.');
 }
 
 // Bytes the disc in the drive of a list entry can take; 0 when unknown (no disc, no drive).
@@ -133,20 +153,40 @@ QString DataCdJob::DoesNotFitBefore() const
             return QString();
         return burnrules::doesNotFitText(needed, capacity);
     }
-    const int32_t kbps = targetKbps(m_setup.format);
+    const int32_t kbps = targetRate(m_setup.format).constant;
     if (kbps <= 0)
         return QString();
     const int64_t seconds = m_setup.rows->totalSeconds(false);
-    const int64_t needed = seconds * kbps * 1000 / 8;
-    // Only a clear excess is refused: the encoder's real sizes differ a little from the rate,
-    // and the converted files are measured again before the burn.
-    if (needed <= capacity + capacity / 10)
+    const int64_t needed = bytesAt(seconds, kbps);
+    // At a constant rate the files come to their estimate within a fraction of a percent; what
+    // the file system adds is measured on the converted files before the burn.
+    if (burnrules::fitsOnDisc(needed, capacity))
         return QString();
     return QStringLiteral("The marked items do not fit on the disc: ") +
-           FormatSeconds(int32_t(std::min<int64_t>(seconds, INT32_MAX))) + QStringLiteral(" at ") +
-           QString::number(kbps) + QStringLiteral(" kbit/s need about ") +
-           burnrules::megabytes(needed) + QStringLiteral(", the disc holds ") +
-           burnrules::megabytes(capacity) + QLatin1Char('.');
+           lengthAtRate(seconds, QString::number(kbps), QStringLiteral("about "), needed, capacity);
+}
+
+bool DataCdJob::ConvertWhenItMayNotFit(JobQuestions& questions) const
+{
+    if (m_setup.copyOnly)
+        return true;
+    const TargetRate rate = targetRate(m_setup.format);
+    // A constant rate is settled by DoesNotFitBefore.
+    if (rate.constant > 0 || rate.highest <= 0)
+        return true;
+    const int64_t capacity = driveCapacity(m_setup.drive);
+    if (capacity <= 0)
+        return true;
+    const int64_t seconds = m_setup.rows->totalSeconds(false);
+    const int64_t most = bytesAt(seconds, rate.highest);
+    if (burnrules::fitsOnDisc(most, capacity))
+        return true;
+    const QString text =
+        QStringLiteral("The marked items may not fit on the disc: ") +
+        lengthAtRate(seconds, QStringLiteral("up to ") + QString::number(rate.highest),
+                     QStringLiteral("up to "), most, capacity) +
+        QStringLiteral("\r\n\r\nConvert them anyway?");
+    return questions.Ask(text, JobQuestions::Question | JobQuestions::YesNo) == JobQuestions::Yes;
 }
 
 QString DataCdJob::DoesNotFitAfter(const Disc& disc) const
@@ -278,6 +318,14 @@ DataCdJob::CopyEnd DataCdJob::CopyRows(JobQuestions& questions)
                 return CopyEnd::Done;
             // Yes replaces the existing file only once the copy is whole.
             copy = answer == JobQuestions::Yes;
+            if (!copy) {
+                // No keeps the file there as this row's: it goes on the disc in the row's place.
+                // Something there that is no file cannot, and the row counts as failed.
+                if (QFileInfo(target).isFile())
+                    m_written[row - 1] = name;
+                else
+                    ++m_failedItems;
+            }
         }
         if (copy) {
             emit CopyStarting(row);
@@ -315,8 +363,8 @@ void DataCdJob::CopyEnded(WorkerJob::End end)
 
 QStringList DataCdJob::WrittenFiles() const
 {
-    // Only the files this job finished go on the disc, under the names it gave them; a row that
-    // failed, was skipped or came after a cancel has none.
+    // Only the files this job finished (or kept) go on the disc, under the names it gave them; a
+    // row that failed, was skipped while converting or came after a cancel has none.
     QStringList files;
     for (const QString& name : m_written)
         if (!name.isEmpty())
@@ -348,8 +396,15 @@ void DataCdJob::EraseFolderFiles(const QString& folder)
 
 bool DataCdJob::AskToBurn(JobQuestions& questions)
 {
-    return questions.Ask(QStringLiteral("Burn CD?") + QString(46, ' '), JobQuestions::OkCancel) ==
-           JobQuestions::Ok;
+    QString text = QStringLiteral("Burn CD?") + QString(46, ' ');
+    if (m_failedItems > 0) {
+        // The failures were logged one by one, among many lines: the question would otherwise
+        // read as if every item were ready.
+        const QString failed = FailedItemsText(m_failedItems, RowCount());
+        emit Log(failed);
+        text = failed + QStringLiteral("\r\n\r\n") + text;
+    }
+    return questions.Ask(text, JobQuestions::OkCancel) == JobQuestions::Ok;
 }
 
 void DataCdJob::Abort()

@@ -68,11 +68,14 @@ public:
     // A new run over `setup`: no row named or written yet, no item failed, no abort asked.
     void Begin(const Setup& setup);
     bool CopyOnly() const { return m_setup.copyOnly; }
-    // The text telling that the rows will clearly not fit on the disc in the drive, before
-    // anything is written; empty when they may fit or the disc's size is not known. A copy
-    // needs what its sources take; a conversion what the rows' seconds take at the format's
-    // bit rate (when the settings give it one), with a tenth to spare for the encoder.
+    // The text telling that the rows will not fit on the disc in the drive, before anything is
+    // written; empty when they may fit or the disc's size is not known. A copy needs what its
+    // sources take; a conversion at a constant bit rate what the rows' seconds take at it.
     QString DoesNotFitBefore() const;
+    // Before a conversion whose sizes are known only once written (a variable or average bit
+    // rate): when the rows' seconds at the highest rate the format may take exceed the disc,
+    // asks through `questions` whether to convert anyway. False when the answer is No.
+    bool ConvertWhenItMayNotFit(JobQuestions& questions) const;
 
     // Starts the next rows' conversions through the loop: each row's work file, tags and range
     // handed to the converter, an existing file asked about through `questions`. While a row
@@ -104,8 +107,9 @@ public:
     int FailedItems() const { return m_failedItems; }
     void ItemNotBurned() { ++m_failedItems; }
 
-    // Between the halves: true when the user answers OK to "Burn CD?".
-    static bool AskToBurn(JobQuestions& questions);
+    // Between the halves: true when the user answers OK to "Burn CD?". When items failed, how
+    // many is said first, in the log and above the question.
+    bool AskToBurn(JobQuestions& questions);
     // Deletes the plain files of a work folder; files that cannot go stay.
     static void EraseFolderFiles(const QString& folder);
 
@@ -118,10 +122,10 @@ public:
 signals:
     // A row's conversion starts (before its file is checked): the window shows which.
     void RowStarting(int row);
-    // A copy starts, or a row is passed over by the copies (its file could not be copied).
+    // A copy starts, or a row is passed over by the copies (its file was not copied).
     void CopyStarting(int row);
     void CopyPassed(int row);
-    // The job's own lines (an existing file's question, a stop).
+    // The job's own lines (an existing file's question, a stop, the items that failed).
     void Log(const QString& line);
 
 private:

@@ -101,9 +101,12 @@ protected:
         ASSERT_TRUE(dir.isValid());
         work = frmDataBurner3::GetBurnTempFolder();
         images = optical::imageFolder();
+        formats = appSettings().formats;
     }
     void TearDown() override
     {
+        // A test's format settings end with it, whether or not its checks passed.
+        Settings::instance().edit([this](SettingsValues& s) { s.formats = formats; });
         setMp3TagWriter(nullptr);
         setMainWindowServices(nullptr);
         setEndOfJobActions(nullptr);
@@ -163,6 +166,7 @@ protected:
     QTemporaryDir dir;
     QString work;
     QString images;
+    FormatValues formats;
     RecordingActions actions;
     RecordingMainWindow main{RecordingMainWindow::Balloons::TextOnly};
     ToolDialogLauncher launcher;
@@ -329,6 +333,47 @@ TEST_F(DataCdMaker, CopyOnlyBurnsTheSourcesUnchanged)
     EXPECT_EQ(files.keys(), (QStringList{"one.wav", "three.flac", "two.ogg"}));
     EXPECT_EQ(files.value("two.ogg"), burntest::readFile(dir.path() + "/two.ogg"));
     EXPECT_EQ(burntest::folderEntries(work), QStringList());
+}
+
+// "Burn CD?" decides the burn: Cancel writes no image and leaves the converted files in the work
+// folder for the next job; OK writes the image.
+TEST_F(DataCdMaker, OnlyAnOkToBurnCdWritesTheImage)
+{
+    const QVector<ListItem> rows = threeSources();
+    const struct {
+        int answer;
+        QStringList images;
+        QStringList work;
+        QString end;
+    } cases[] = {
+        {platform::vbCancel, {}, {"one.mp3", "three.mp3", "two.mp3"}, "Ready."},
+        {platform::vbOK, {"Road Mix.iso"}, {}, "Done."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        presenter().reset();
+        actions.calls.clear();
+        QStringList log;
+        launch(rows, [&](QDialog* d) {
+            presenter().messageAnswers = {c.answer};
+            log = burn(d, 0);
+            EXPECT_EQ(burntest::folderEntries(images), c.images);
+            EXPECT_EQ(burntest::folderEntries(work), c.work);
+            EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), c.end);
+        });
+        ASSERT_EQ(presenter().messages.size(), 1);
+        EXPECT_EQ(presenter().messages[0].text, "Burn CD?" + QString(46, ' '));
+        EXPECT_EQ(presenter().messages[0].buttons(), platform::vbOKCancel);
+        EXPECT_EQ(log.last(),
+                  c.answer == platform::vbOK ? "Done." : "Start to convert: three.flac...")
+            << log.join(" | ").toStdString();
+        if (c.answer == platform::vbOK) {
+            EXPECT_EQ(burntest::imageFiles(images + "/Road Mix.iso", false).keys(),
+                      QStringList({"one.mp3", "three.mp3", "two.mp3"}));
+        } else {
+            EXPECT_TRUE(actions.calls.isEmpty());
+        }
+    }
 }
 
 // "Open destination folder" after a burn to the image drive shows the folder that holds the
@@ -618,16 +663,27 @@ TEST_F(DataCdMaker, ItemsThatFailAreCountedWhereTheJobSaysDone)
         QStringList log;
         QString count;
         QString label;
+        QString caption;
         launch(rows, [&](QDialog* d) {
             testwidgets::child<QCheckBox>(d, "chkDoNotConvertSource")->setChecked(c.copyOnly);
             presenter().messageAnswers = {platform::vbOK};
             log = burn(d, 0);
             count = testwidgets::child<QLabel>(d, "lblFilesToConvert")->text();
             label = testwidgets::child<QLabel>(d, "lblCurrentTrack")->text();
+            caption = d->windowTitle();
         });
-        const QString done = QString("Done. %1 of 5 items failed.").arg(c.failed);
+        // The question says first that items failed, as the log does right before it.
+        const QString failed = QString("%1 of 5 items failed.").arg(c.failed);
+        ASSERT_EQ(presenter().messages.size(), 1);
+        EXPECT_EQ(presenter().messages[0].text, failed + "\r\n\r\nBurn CD?" + QString(46, ' '));
+        const qsizetype said = log.indexOf(failed);
+        EXPECT_GT(said, log.lastIndexOf(QRegularExpression("^Error: .*")))
+            << log.join(" | ").toStdString();
+        EXPECT_EQ(log.indexOf("Add files to burn."), said + 1) << log.join(" | ").toStdString();
+        const QString done = "Done. " + failed;
         EXPECT_EQ(log.last(), done) << log.join(" | ").toStdString();
         EXPECT_EQ(label, done);
+        EXPECT_EQ(caption, done);
         EXPECT_EQ(main.balloons, QStringList{done});
         const int written = 5 - c.failed;
         EXPECT_EQ(count, QString("Files: %1/5").arg(written));
@@ -738,9 +794,83 @@ TEST_F(DataCdMaker, CopiesRunInTheBackgroundAndReplaceOnlyWhenWhole)
     });
     ASSERT_EQ(presenter().messages.size(), 2);
     EXPECT_TRUE(presenter().messages[0].text.startsWith("The file name .kept.mp3 is already"));
-    EXPECT_TRUE(presenter().messages[1].text.startsWith("Burn CD?"));
+    // The failed copy is told before the burn question.
+    EXPECT_EQ(presenter().messages[1].text,
+              "1 of 1 items failed.\r\n\r\nBurn CD?" + QString(46, ' '));
     EXPECT_TRUE(log.join("\n").contains("Error: ")) << log.join(" | ").toStdString();
     EXPECT_EQ(burntest::readFile(left), "left from before");
     EXPECT_EQ(burntest::folderEntries(work), QStringList{".kept.mp3"});
     QFile::remove(left);
+}
+
+// Copy-only, "No" to replacing a file left in the work folder: that file is the row's, and the
+// disc holds it; the job ends "Done." with no item missing.
+TEST_F(DataCdMaker, NoToReplacingAFileLeftInTheWorkFolderBurnsThatFile)
+{
+    // A hidden file outlives the erase at the start of a job.
+    const QString kept = burntest::writeFile(dir.path() + "/.kept.mp3", "the source");
+    QDir().mkpath(work);
+    burntest::writeFile(work + ".kept.mp3", "left from before");
+    const QVector<ListItem> rows = {row(kept, "Kept"), threeSources()[0]};
+    QStringList log;
+    QString label;
+    QString count;
+    launch(rows, [&](QDialog* d) {
+        testwidgets::child<QCheckBox>(d, "chkDoNotConvertSource")->setChecked(true);
+        presenter().messageAnswers = {platform::vbNo, platform::vbOK};
+        log = burn(d, 0);
+        label = testwidgets::child<QLabel>(d, "lblCurrentTrack")->text();
+        count = testwidgets::child<QLabel>(d, "lblFilesToConvert")->text();
+    });
+    ASSERT_EQ(presenter().messages.size(), 2);
+    EXPECT_TRUE(presenter().messages[0].text.startsWith("The file name .kept.mp3 is already"));
+    EXPECT_EQ(presenter().messages[1].text, "Burn CD?" + QString(46, ' '));
+    EXPECT_EQ(log.last(), "Done.") << log.join(" | ").toStdString();
+    EXPECT_EQ(label, "Done.");
+    EXPECT_EQ(count, "Files: 2/2");
+    EXPECT_EQ(
+        burntest::imageFiles(images + "/Road Mix.iso", false),
+        (QMap<QString, QByteArray>{{".kept.mp3", "left from before"},
+                                   {"one.wav", burntest::readFile(dir.path() + "/one.wav")}}));
+    QFile::remove(work + ".kept.mp3");
+}
+
+// At a variable bit rate the size is known only once converted: when the items at the highest
+// rate would not fit, the user is asked first. No ends the job before anything converts; Yes
+// converts.
+TEST_F(DataCdMaker, AVariableRateThatMayNotFitIsAskedAboutBeforeConverting)
+{
+    QVector<ListItem> rows = threeSources();
+    rows[0].setText(ciTime, "10:00:00");
+    Settings::instance().edit([&](SettingsValues& s) {
+        s.formats.bMp3VbrTag = true;
+        s.formats.bMp3Abr = false;
+        s.formats.lMp3VbrMinBitrateIndex = 11;
+        s.formats.lMp3VbrMaxBitrateIndex = 18;
+    });
+    const struct {
+        int answer;
+        QString last; // the log's last line
+    } cases[] = {
+        {platform::vbNo, "Aborted."},
+        {platform::vbYes, "Start to convert: three.flac..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        presenter().reset();
+        QStringList log;
+        launch(rows, [&](QDialog* d) {
+            presenter().messageAnswers = {c.answer, platform::vbCancel};
+            log = burn(d, 0);
+        });
+        ASSERT_GE(presenter().messages.size(), 1);
+        EXPECT_EQ(presenter().messages[0].text,
+                  "The marked items may not fit on the disc: 10:00:02 at up to 320 kbit/s need up "
+                  "to 1373.4 MB, the disc holds 703.1 MB.\r\n\r\nConvert them anyway?");
+        EXPECT_EQ(presenter().messages[0].style, platform::vbQuestion | platform::vbYesNo);
+        EXPECT_EQ(log.last(), c.last) << log.join(" | ").toStdString();
+        EXPECT_EQ(log.join("\n").contains("Start to convert"), c.answer == platform::vbYes);
+        EXPECT_EQ(presenter().messages.size(), c.answer == platform::vbYes ? 2 : 1);
+        EXPECT_TRUE(isoFiles().isEmpty());
+    }
 }

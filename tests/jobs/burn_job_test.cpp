@@ -1,6 +1,6 @@
 // One burn job behind both engines: each burn on the image drive ends once, Done, with the image
 // it wrote (read back by xorriso), and a burn that cannot start ends once with its error. The data
-// CD job between its halves: the burn follows only an OK, and an abort reaches the rows.
+// CD job's abort reaches the rows.
 
 #include "TestEnvironment.h"
 #include "burn_support.h"
@@ -119,37 +119,6 @@ TEST_F(BurnJobs, ABurnWithoutItsDriveEndsOnceWithTheError)
 } // namespace
 
 namespace {
-
-// The data CD job's question between its halves, answered through the seam.
-class Answer : public JobQuestions {
-public:
-    explicit Answer(int answer) : m_answer(answer) {}
-    int Ask(const QString& text, int style) override
-    {
-        asked << text;
-        styles << style;
-        return m_answer;
-    }
-    QStringList asked;
-    QList<int> styles;
-
-private:
-    int m_answer;
-};
-
-TEST(DataCdJobSteps, TheBurnFollowsOnlyAnOkToBurnCd)
-{
-    const struct {
-        int answer;
-        bool burn;
-    } cases[] = {{JobQuestions::Ok, true}, {JobQuestions::Cancel, false}};
-    for (const auto& c : cases) {
-        Answer questions(c.answer);
-        EXPECT_EQ(DataCdJob::AskToBurn(questions), c.burn);
-        EXPECT_EQ(questions.asked, QStringList{"Burn CD?" + QString(46, ' ')});
-        EXPECT_EQ(questions.styles, QList<int>{JobQuestions::OkCancel});
-    }
-}
 
 TEST(DataCdJobSteps, AnAbortWithNoRowConvertingStopsTheNextRow)
 {

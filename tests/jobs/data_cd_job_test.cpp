@@ -9,6 +9,7 @@
 #include "burn_support.h"
 
 #include "components/audio/cAudioConverter.h"
+#include "components/burn/BurnRules.h"
 #include "components/burn/OpticalDrives.h"
 #include "components/burn/cAudioDataBurner.h"
 #include "components/burn/cBurner.h"
@@ -257,18 +258,27 @@ TEST_F(DataCdRows, CopiesKeepTheirBytesAndNamesAndBurnAsTheyWereNamed)
     EXPECT_EQ(image, (QMap<QString, QByteArray>{
                          {"Song.mp3", one}, {"SONG (2).mp3", two}, {"Song.wma", three}}));
 
-    // A file already in the work folder: No passes the row over, Cancel ends the copies there.
+    // A file already in the work folder: No keeps it as the row's own, to be burned in its place
+    // (something there that is no file cannot be, and the row fails); Cancel ends the copies.
     const struct {
         int answer;
+        bool folder; // a folder is in the way, not a file
         QStringList written;
-        QStringList log;
+        int failed;
     } cases[] = {
-        {JobQuestions::No, {m_work + "SONG (2).mp3", m_work + "Song.wma"}, {"Passed 1"}},
-        {JobQuestions::Cancel, {}, {}},
+        {JobQuestions::No,
+         false,
+         {m_work + "Song.mp3", m_work + "SONG (2).mp3", m_work + "Song.wma"},
+         0},
+        {JobQuestions::No, true, {m_work + "SONG (2).mp3", m_work + "Song.wma"}, 1},
+        {JobQuestions::Cancel, false, {}, 0},
     };
     for (const auto& c : cases) {
         DataCdJob::EraseFolderFiles(m_work);
-        burntest::writeFile(m_work + "Song.mp3", "old");
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkpath(m_work + "Song.mp3"));
+        else
+            burntest::writeFile(m_work + "Song.mp3", "old");
         questions = ScriptedQuestions();
         questions.answers = {c.answer};
         log.clear();
@@ -278,12 +288,17 @@ TEST_F(DataCdRows, CopiesKeepTheirBytesAndNamesAndBurnAsTheyWereNamed)
         EXPECT_EQ(questions.styles,
                   QList<int>{JobQuestions::Information | JobQuestions::YesNoCancel});
         EXPECT_EQ(m_job.WrittenFiles(), c.written) << c.answer;
-        EXPECT_EQ(log, c.log) << c.answer;
-        EXPECT_EQ(burntest::readFile(m_work + "Song.mp3"), "old") << c.answer;
+        EXPECT_EQ(m_job.FailedItems(), c.failed) << c.answer;
+        EXPECT_EQ(log, c.answer == JobQuestions::No ? QStringList{"Passed 1"} : QStringList())
+            << c.answer;
+        if (c.folder)
+            EXPECT_TRUE(QDir(m_work + "Song.mp3").removeRecursively());
+        else
+            EXPECT_EQ(burntest::readFile(m_work + "Song.mp3"), "old") << c.answer;
     }
 }
 
-TEST_F(DataCdRows, RowsThatClearlyDoNotFitAreRefusedBeforeAnythingIsWritten)
+TEST_F(DataCdRows, RowsThatDoNotFitAreRefusedOrAskedAboutBeforeAnythingIsWritten)
 {
     // A disc's worth of sources, made sparse: their size is what a copy needs.
     const QString big = source("big.mp3");
@@ -293,33 +308,116 @@ TEST_F(DataCdRows, RowsThatClearlyDoNotFitAreRefusedBeforeAnythingIsWritten)
     file.close();
     const QString imageDrive = m_first.DriveName(m_first.DriveCount());
     const QString small = burntest::writeFile(source("small.mp3"), "small");
+    // The image drive's disc holds 46080 seconds at 128 kbit/s (16000 bytes a second).
+    const int64_t full = burnrules::kCdCapacityBytes / 16000;
+    ASSERT_EQ(full * 16000, burnrules::kCdCapacityBytes);
+    const int64_t minute = 60 * 1000;
+    enum Rate { Constant, Variable, Average };
 
     const struct {
         const char* what;
         ListItem item;
         bool copyOnly;
+        Rate rate;
         QString drive;
-        QString startsWith; // empty: it fits, or the disc's size is not known
+        QString refusal;  // the start of the refusal; empty: none
+        QString question; // the start of the question asked; empty: none
     } cases[] = {
-        {"20 hours at 128 kbit/s", audioRow(small, 20 * 3600 * 1000), false, imageDrive,
+        {"20 hours at 128 kbit/s",
+         audioRow(small, 20 * 3600 * 1000),
+         false,
+         Constant,
+         imageDrive,
          "The marked items do not fit on the disc: 20:00:00 at 128 kbit/s need about 1098.6 MB, "
-         "the disc holds "},
-        {"an hour at 128 kbit/s", audioRow(small, 3600 * 1000), false, imageDrive, {}},
-        {"a copy of 900 MB", audioRow(big, 1000), true, imageDrive,
-         "The files do not fit on the disc: 900.0 MB are needed, "},
-        {"a small copy", audioRow(small, 20 * 3600 * 1000), true, imageDrive, {}},
-        {"no drive", audioRow(big, 20 * 3600 * 1000), true, {}, {}},
+         "the disc holds 703.1 MB.",
+         {}},
+        {"a minute over the disc at 128 kbit/s",
+         audioRow(small, full * 1000 + minute),
+         false,
+         Constant,
+         imageDrive,
+         "The marked items do not fit on the disc: 12:49:00 at 128 kbit/s need about 704.0 MB, ",
+         {}},
+        {"the whole disc at 128 kbit/s",
+         audioRow(small, full * 1000),
+         false,
+         Constant,
+         imageDrive,
+         {},
+         {}},
+        {"a minute under the disc at 128 kbit/s",
+         audioRow(small, full * 1000 - minute),
+         false,
+         Constant,
+         imageDrive,
+         {},
+         {}},
+        {"a minute under the disc, variable up to 320 kbit/s",
+         audioRow(small, full * 1000 - minute),
+         false,
+         Variable,
+         imageDrive,
+         {},
+         "The marked items may not fit on the disc: 12:47:00 at up to 320 kbit/s need up to "
+         "1755.5 MB, the disc holds 703.1 MB.\r\n\r\nConvert them anyway?"},
+        {"a minute under the disc, average 128 kbit/s",
+         audioRow(small, full * 1000 - minute),
+         false,
+         Average,
+         imageDrive,
+         {},
+         "The marked items may not fit on the disc: 12:47:00 at up to 320 kbit/s need up to "},
+        {"an hour, variable up to 320 kbit/s",
+         audioRow(small, 3600 * 1000),
+         false,
+         Variable,
+         imageDrive,
+         {},
+         {}},
+        {"variable, no drive", audioRow(small, 20 * 3600 * 1000), false, Variable, {}, {}, {}},
+        {"a copy of 900 MB",
+         audioRow(big, 1000),
+         true,
+         Constant,
+         imageDrive,
+         "The files do not fit on the disc: 900.0 MB are needed, ",
+         {}},
+        {"a small copy", audioRow(small, 20 * 3600 * 1000), true, Variable, imageDrive, {}, {}},
+        {"no drive", audioRow(big, 20 * 3600 * 1000), true, Constant, {}, {}, {}},
     };
     for (const auto& c : cases) {
+        Settings::instance().edit([&](SettingsValues& s) {
+            s.formats.bMp3VbrTag = c.rate == Variable;
+            s.formats.bMp3Abr = c.rate == Average;
+            s.formats.lMp3AbrBitrate = 128;
+            s.formats.lMp3VbrMinBitrateIndex = 11; // 128 kbit/s
+            s.formats.lMp3VbrMaxBitrateIndex = 18; // 320 kbit/s
+        });
         m_rows.setRows({c.item});
         DataCdJob::Setup s = setup(c.copyOnly);
         s.drive = c.drive;
         m_job.Begin(s);
         const QString text = m_job.DoesNotFitBefore();
-        if (c.startsWith.isEmpty())
+        if (c.refusal.isEmpty())
             EXPECT_TRUE(text.isEmpty()) << c.what << ": " << text.toStdString();
         else
-            EXPECT_TRUE(text.startsWith(c.startsWith)) << c.what << ": " << text.toStdString();
+            EXPECT_TRUE(text.startsWith(c.refusal)) << c.what << ": " << text.toStdString();
+        // The question, where there is one, decides: No ends the job, Yes converts.
+        for (const int answer : {JobQuestions::No, JobQuestions::Yes}) {
+            questions = ScriptedQuestions();
+            questions.answers = {answer};
+            const bool convert = m_job.ConvertWhenItMayNotFit(questions);
+            if (c.question.isEmpty()) {
+                EXPECT_TRUE(convert) << c.what;
+                EXPECT_TRUE(questions.asked.isEmpty()) << c.what;
+                continue;
+            }
+            EXPECT_EQ(convert, answer == JobQuestions::Yes) << c.what;
+            ASSERT_EQ(questions.asked.size(), 1) << c.what;
+            EXPECT_TRUE(questions.asked[0].startsWith(c.question))
+                << c.what << ": " << questions.asked[0].toStdString();
+            EXPECT_EQ(questions.styles[0], JobQuestions::Question | JobQuestions::YesNo);
+        }
         // Nothing is written yet: nothing to measure after.
         EXPECT_TRUE(m_job.DoesNotFitAfter().isEmpty()) << c.what;
     }

@@ -40,6 +40,22 @@ bool isMp3Rate(int rate)
 
 } // namespace
 
+int Mp3ConstantKbps(const Mp3FormatSettings& s)
+{
+    return s.lVbrMode == vmVbr || s.lVbrMode == vmAbr ? 0 : askedBitrate(s);
+}
+
+int Mp3HighestKbps(const Mp3FormatSettings& s)
+{
+    // An average rate is held over the file, not over each frame: any frame may take the top of
+    // the list.
+    if (s.lVbrMode == vmVbr)
+        return vbrLimits(s).second;
+    if (s.lVbrMode == vmAbr)
+        return kMp3BitrateList[18];
+    return askedBitrate(s);
+}
+
 LameEncoder::LameEncoder(const Mp3FormatSettings& settings) : m_settings(settings) {}
 
 LameEncoder::~LameEncoder()

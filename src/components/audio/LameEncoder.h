@@ -35,3 +35,9 @@ private:
     QList<AudioPicture> m_pictures;
     std::vector<unsigned char> m_buffer;
 };
+
+// The bit rate, in kbit/s, a record writes at throughout: its constant rate, 0 for a variable or
+// an average rate, whose files' sizes are known only once written.
+int Mp3ConstantKbps(const Mp3FormatSettings& s);
+// The highest bit rate, in kbit/s, any frame of a record's file may take.
+int Mp3HighestKbps(const Mp3FormatSettings& s);
