@@ -195,6 +195,80 @@ TEST_F(WaveSound, TheFileHoldsTheTimeFromStartToStopWhateverBlocksTheInputHands)
     }
 }
 
+// A pause, with the samples before it still held back by the input: a stop while paused or the
+// device closed then waits for them, and the file holds all before the pause; resumed before
+// they came, the input's paused time, which it hands over after them, is left out exactly.
+TEST_F(WaveSound, APauseKeepsTheSamplesBeforeItThatTheInputHandsOverLate)
+{
+    enum class Then { Stop, Close, ResumeThenStop };
+    for (Then then : {Then::Stop, Then::Close, Then::ResumeThenStop}) {
+        SCOPED_TRACE(testing::Message() << "case " << int(then));
+        wavetest::LateInput late(m_dir.path());
+        ASSERT_TRUE(late.loaded());
+        cWave wave;
+        int32_t device = wavetest::inputIndex(wave, wavetest::LateInput::inputName);
+        ASSERT_GE(device, 0);
+        QSignalSpy done(&wave, &cWave::RecordDone);
+        const QString path = file("late-pause.wav");
+        WaveFormat format = pcmFormat(2, 44100, 16);
+        // The time recorded and paused as this test saw it: at least from one call's return to
+        // the next one's call, at most from one's call to the next one's return.
+        Span recorded;
+        QElapsedTimer outer;
+        outer.start();
+        ASSERT_EQ(wave.StartRecord(device, path, format, 1600), 0);
+        QElapsedTimer inner;
+        inner.start();
+        late.startHeld();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wave.RecordedMs() >= 500; }, 20000));
+        recorded.inner += inner.elapsed();
+        QElapsedTimer pauseOuter;
+        pauseOuter.start();
+        wave.PauseRecord();
+        recorded.outer += outer.elapsed();
+        QElapsedTimer pauseInner;
+        pauseInner.start();
+        EXPECT_TRUE(wave.IsRecordPaused());
+        EXPECT_EQ(wave.RecordedBytes(), 0); // all is still held back
+        Span paused;
+        if (then == Then::ResumeThenStop) {
+            ASSERT_FALSE(QTest::qWaitFor([&] { return !wave.IsRecordPaused(); }, 300));
+            paused.inner = pauseInner.elapsed();
+            outer.restart();
+            wave.ResumeRecord();
+            paused.outer = pauseOuter.elapsed();
+            inner.restart();
+            EXPECT_FALSE(wave.IsRecordPaused());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return wave.RecordedMs() >= 1000; }, 20000));
+            recorded.inner += inner.elapsed();
+        }
+        late.release();
+        wave.StopRecord();
+        if (then == Then::ResumeThenStop)
+            recorded.outer += outer.elapsed();
+        if (then == Then::Close) {
+            wave.CloseDevice();
+            EXPECT_FALSE(wave.IsRecording());
+        }
+        ASSERT_TRUE(done.wait(cWave::kStopWaitMs + 2000));
+        EXPECT_EQ(wave.RecordError(), 0);
+
+        const double ms = soxi(path, "-D").toDouble() * 1000;
+        EXPECT_GE(ms, double(recorded.inner) - 100.0);
+        EXPECT_LE(ms, double(recorded.outer) + 100.0);
+        // The input's frames from its first on, with the paused stretch left out.
+        const std::vector<wavetest::InputRun> runs =
+            wavetest::inputRuns(wavetest::soxSamples(path, 2));
+        ASSERT_EQ(runs.size(), then == Then::ResumeThenStop ? 2u : 1u);
+        EXPECT_EQ(runs[0].first, 0);
+        if (runs.size() == 2) {
+            const double left = double(runs[1].first - runs[0].length) * 1000 / 44100;
+            EXPECT_GE(left, double(paused.inner) - 1.0);
+            EXPECT_LE(left, double(paused.outer) + 1.0);
+        }
+    }
+}
+
 TEST_F(WaveSound, PauseLeavesNoGapAndTheMeterFollowsTheSine)
 {
     wavetest::SineIntoSink sine(m_dir.path());
