@@ -271,44 +271,46 @@ TEST_F(WaveSound, APauseKeepsTheSamplesBeforeItThatTheInputHandsOverLate)
 
 TEST_F(WaveSound, PauseLeavesNoGapAndTheMeterFollowsTheSine)
 {
-    wavetest::SineIntoSink sine(m_dir.path());
-    ASSERT_TRUE(sine.playing());
+    // A sine that never runs dry: on a busy machine it comes later, never with a silent stretch.
+    wavetest::LateInput sine(m_dir.path(), wavetest::LateInput::Frames::Sine);
+    ASSERT_TRUE(sine.loaded());
     cWave wave;
     wave.MeterOn(true);
     QSignalSpy levels(&wave, &cWave::MeterLevel);
     QSignalSpy done(&wave, &cWave::RecordDone);
     const QString path = file("paused.wav");
-    int32_t device = wavetest::inputIndex(wave, wavetest::SineIntoSink::liveInputName);
+    int32_t device = wavetest::inputIndex(wave, wavetest::LateInput::inputName);
     ASSERT_GE(device, 0);
     WaveFormat format = pcmFormat(1, 44100, 16);
     QElapsedTimer clock;
     ASSERT_EQ(wave.StartRecord(device, path, format, 1600), 0);
     clock.start();
+    sine.start(wavetest::LateInput::releasedBlockMs);
     ASSERT_TRUE(waitRecorded(wave, format, 700));
     qint64 recorded = clock.restart();
     wave.PauseRecord();
     EXPECT_TRUE(wave.IsRecordPaused());
-    // Paused while the sine plays on, the file takes no more than the samples already on their
-    // way (a buffer, well under 100 ms): the wait would end early if recording went on.
-    const qint64 pausedBytes = wave.RecordedBytes();
-    const qint64 inFlight = format.nAvgBytesPerSec / 10;
+    // Paused while the sine goes on, the file takes the samples up to the pause, which may still
+    // be on their way, and no more: the second wait would end early if recording went on.
+    const qint64 atPause =
+        wave.RecordedMs() * format.nAvgBytesPerSec / 1000 / format.nBlockAlign * format.nBlockAlign;
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return wave.RecordedBytes() >= atPause; }, cWave::kStopWaitMs));
     EXPECT_FALSE(QTest::qWaitFor(
-        [&] { return wave.RecordedBytes() > pausedBytes + inFlight || !wave.IsRecordPaused(); },
-        800));
+        [&] { return wave.RecordedBytes() > atPause || !wave.IsRecordPaused(); }, 800));
     clock.restart();
     wave.ResumeRecord();
     EXPECT_FALSE(wave.IsRecordPaused());
     ASSERT_TRUE(waitRecorded(wave, format, 1400));
     recorded += clock.elapsed();
     wave.StopRecord();
-    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(done.wait(cWave::kStopWaitMs + 2000));
 
     // The paused time is not in the file, and the sine runs on without a silent stretch.
     EXPECT_NEAR(soxi(path, "-D").toDouble() * 1000, double(recorded), 150.0);
     const QByteArray samples = wavetest::soxSamples(path);
     ASSERT_GT(samples.size(), 44100);
-    // A 440 Hz sine is near zero for a few samples at each crossing, and the test's sound chain
-    // may drop a few milliseconds when the machine is busy; 50 ms of quiet is a gap.
+    // A 440 Hz sine is near zero for a few samples at each crossing; 50 ms of quiet is a gap.
     EXPECT_LT(longestQuietRun(samples.mid(2000), 200), 2205);
 
     ASSERT_GT(levels.count(), 5);

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -108,7 +109,8 @@ SineIntoSink::~SineIntoSink()
     m_play.waitForFinished(5000);
 }
 
-LateInput::LateInput(const QString& folder) : m_fifo(folder + QStringLiteral("/late.fifo"))
+LateInput::LateInput(const QString& folder, Frames frames)
+    : m_fifo(folder + QStringLiteral("/late.fifo")), m_frames(frames)
 {
     QProcess load;
     load.start(QStringLiteral("pactl"),
@@ -133,9 +135,9 @@ LateInput::~LateInput()
         QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"), m_module});
 }
 
-void LateInput::start()
+void LateInput::start(int everyMs)
 {
-    feed(blockMs, false);
+    feed(everyMs, false);
 }
 
 void LateInput::startHeld()
@@ -183,6 +185,13 @@ void LateInput::feed(int block, bool held)
             const long long until = passed.count() * 44100 / 1000000;
             samples.clear();
             for (; frame < until; ++frame) {
+                if (m_frames == Frames::Sine) {
+                    const auto v =
+                        int16_t(16384 * std::sin(2.0 * M_PI * 440.0 * double(frame) / 44100));
+                    samples.push_back(v);
+                    samples.push_back(v);
+                    continue;
+                }
                 const auto count = quint32(frame + 1);
                 samples.push_back(int16_t(quint16(count & 0xFFFF)));
                 samples.push_back(int16_t(quint16(count >> 16)));

@@ -49,22 +49,24 @@ private:
 
 // An input that hands over what it captured late, as some sound systems do: a pipe source on the
 // sound server (16 bits, 44100 Hz, stereo), fed by a thread of its own from start() until this
-// goes. Each frame says where it stands in the input: the frame's number from 0, plus one, in
-// 32 bits, the low half on the left.
+// goes. It never runs dry: a busy machine makes it later, never silent.
 class LateInput {
 public:
     static constexpr const char* inputName = "korvane_late";
     static constexpr int blockMs = 1000;
     static constexpr int releasedBlockMs = 20;
+    // What its frames carry: each its place in the input (the frame's number from 0, plus one,
+    // in 32 bits, the low half on the left), or a 440 Hz sine at half of full scale.
+    enum class Frames { Numbered, Sine };
 
-    explicit LateInput(const QString& folder);
+    explicit LateInput(const QString& folder, Frames frames = Frames::Numbered);
     ~LateInput();
     LateInput(const LateInput&) = delete;
     LateInput& operator=(const LateInput&) = delete;
     bool loaded() const { return !m_module.isEmpty(); }
-    // Captures from now on, and at the end of every block's time hands over that block: each
-    // second a second late. Once only: later calls, and startHeld(), do nothing.
-    void start();
+    // Captures from now on, and at the end of every block's time hands over that block: by
+    // default each second a second late. Once only: later calls, and startHeld(), do nothing.
+    void start(int everyMs = blockMs);
     // Captures from now on but hands over nothing until release(); from then on all that was
     // captured, and the rest as it comes, within releasedBlockMs.
     void startHeld();
@@ -75,6 +77,7 @@ private:
 
     QString m_fifo;
     QString m_module;
+    Frames m_frames;
     std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_stop = false;
