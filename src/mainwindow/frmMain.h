@@ -258,8 +258,15 @@ public:
     void LoadAudioCDTracks(const QString& drive);
     int32_t FindCDDriveIndex();
     void tmrCDs_Timer();
-    // "-addaudiocd": opens the first drive that holds a disc with tracks.
+    // "-addaudiocd": opens the first drive that holds a disc with tracks, or says there is none.
     void SelectFirstAudioCD();
+    // Adds the nodes of the drives listed since the tree was built (audio CDs the image drive
+    // wrote meanwhile).
+    void AddNewAudioCDNodes();
+    // The "Audio CDs" root has a drive under it.
+    bool HasAudioCDDrives() const;
+    // Why no audio CD can be read: no disc in the drives, or no drive and no image at all.
+    void SayNoAudioCD();
     void cAudioCDRipper1_Error(int32_t code, const QString& text);
 
     // --- the preview player (frmMain_player.cpp) ---

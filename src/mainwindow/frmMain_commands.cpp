@@ -175,6 +175,8 @@ frmMain::CommandEnd frmMain::LaunchTool(BatchTool which, const ToolLaunchRequest
     m_openTool = tool->dialog();
     platform::presenter().execModal(tool->dialog());
     m_openTool = nullptr;
+    // The Audio CD Maker may have burned a disc to the image drive: it can be read now.
+    AddNewAudioCDNodes();
     return CommandEnd::Finished;
 }
 
@@ -186,6 +188,11 @@ QString frmMain::SafeListName() const
 
 bool frmMain::CDTracksCheck(const QString& noMarks)
 {
+    // Without a drive or an image there is nothing to select or open.
+    if (!IsCDNode(SelectedNodeKey()) && g_oAudioCDsNode && !HasAudioCDDrives()) {
+        SayNoAudioCD();
+        return false;
+    }
     if (!ListNodeCheck(padded("Select the Items List of the CD.", 40)))
         return false;
     // On a list the first drive is opened instead; without the "Audio CDs" root there is none.
@@ -197,6 +204,10 @@ bool frmMain::CDTracksCheck(const QString& noMarks)
             if (g_oAudioCDsNode->childCount() > 0)
                 cTreeView1_NodeClick(g_oAudioCDsNode->child(0));
         }
+        return false;
+    }
+    if (m_items->Rows() == 0) {
+        SayNoAudioCD();
         return false;
     }
     return MarksCheck(noMarks);
@@ -336,12 +347,19 @@ frmMain::CommandEnd frmMain::ExitCommand()
 frmMain::CommandEnd frmMain::FreeDBCommand()
 {
     leaveOnTop(this);
-    if (m_items->Rows() == 0)
+    // Only the tracks of a CD drive node can be looked up. An empty list has nothing to look up;
+    // a root or a list with rows is told where to look, unless there is nowhere.
+    const QString key = SelectedNodeKey();
+    if (!IsCDNode(key)) {
+        if (g_oAudioCDsNode && !HasAudioCDDrives())
+            SayNoAudioCD();
+        else if (m_items->Rows() > 0 || IsMainNode(key))
+            platform::MsgBox(padded("Select the CD drive to get the information about.", 18),
+                             kInfoBox, QString(), this);
         return CommandEnd::Ended;
-    // Only the tracks of a CD drive node can be looked up.
-    if (!IsCDNode(SelectedNodeKey())) {
-        platform::MsgBox(padded("Select the CD drive to get the information about.", 18), kInfoBox,
-                         QString(), this);
+    }
+    if (m_items->Rows() == 0) {
+        SayNoAudioCD();
         return CommandEnd::Ended;
     }
     setCursor(Qt::WaitCursor);
