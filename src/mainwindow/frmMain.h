@@ -376,6 +376,7 @@ private:
     // the rows it was given, so a second launch would leave the user's new marks unseen.
     bool ToolWindowBusy();
     QPointer<QDialog> m_openTool;
+    QString m_openToolName;
     QString SafeListName() const;
     QStandardItemModel* m_info = nullptr;
     ItemsListLoad* m_load = nullptr;

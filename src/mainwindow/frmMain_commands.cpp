@@ -133,7 +133,7 @@ bool frmMain::ToolWindowBusy()
 {
     if (!m_openTool)
         return false;
-    platform::MsgBox(QStringLiteral("The window \"") + m_openTool->windowTitle() +
+    platform::MsgBox(QStringLiteral("The window \"") + m_openToolName +
                          QStringLiteral("\" is open with the items it was given. Close it to "
                                         "start again with the items marked now."),
                      kInfoBox, QString(), this);
@@ -173,6 +173,8 @@ frmMain::CommandEnd frmMain::LaunchTool(BatchTool which, const ToolLaunchRequest
     }
     // The dialog runs its own job; nothing is read back.
     m_openTool = tool->dialog();
+    // Its caption follows the job (the product's name while it runs): the name it opened with.
+    m_openToolName = tool->dialog()->windowTitle();
     platform::presenter().execModal(tool->dialog());
     m_openTool = nullptr;
     return CommandEnd::Finished;
