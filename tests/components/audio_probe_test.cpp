@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,17 @@ protected:
     }
     void TearDown() override { setMp3TagWriter(nullptr); }
     static QString path(const QString& name) { return s_dir->filePath(name); }
+    // The file measures what FFmpeg decodes of it, within 50 ms; the decode holds at least
+    // `leastMs`, so a file that lost its audio cannot pass by measuring nothing.
+    void expectTheDecodedLength(const QString& file, double leastMs)
+    {
+        ASSERT_EQ(m_conv.OpenFile(file), 0);
+        const int rate = m_conv.SourceSampleRate();
+        ASSERT_GT(rate, 0);
+        const double decodedMs = decodedSamples(file) * 1000.0 / rate;
+        ASSERT_GT(decodedMs, leastMs);
+        EXPECT_NEAR(m_conv.SourceLength(), decodedMs, 50.0);
+    }
 
     static QTemporaryDir* s_dir;
     static QString s_wav;
@@ -156,6 +168,7 @@ TEST_F(AudioProbe, WmaAndAdpcmLengthsMatchTheirDecode)
         {"v2-32k.wma", 3.0, {"-c:a", "wmav2", "-b:a", "48k", "-ar", "32000"}},
         {"v2-44k.wma", 20.0, {"-c:a", "wmav2", "-b:a", "128k"}},
         {"v2-48k.wma", 3.0, {"-c:a", "wmav2", "-b:a", "160k", "-ar", "48000"}},
+        {"v2-48k-stereo.wma", 3.712, {"-c:a", "wmav2", "-ar", "48000", "-ac", "2"}},
         {"v1-22k.wma", 10.0, {"-c:a", "wmav1", "-b:a", "32k", "-ar", "22050", "-ac", "1"}},
     };
     for (const auto& m : made) {
@@ -165,7 +178,7 @@ TEST_F(AudioProbe, WmaAndAdpcmLengthsMatchTheirDecode)
                                        m.args + QStringList{whole})
                          .isNull());
         const QByteArray bytes = readFile(whole);
-        for (int percent : {100, 95, 50, 20}) {
+        for (int percent : {100, 95, 50, 23, 20}) {
             const QString file =
                 percent == 100
                     ? whole
@@ -177,6 +190,43 @@ TEST_F(AudioProbe, WmaAndAdpcmLengthsMatchTheirDecode)
             const int rate = m_conv.SourceSampleRate();
             ASSERT_GT(rate, 0);
             EXPECT_NEAR(m_conv.SourceLength(), decodedSamples(file) * 1000.0 / rate, 50.0);
+        }
+    }
+}
+
+TEST_F(AudioProbe, WavLengthsMatchTheirDecodeWhateverTheCodec)
+{
+    // The codecs FFmpeg writes into WAVE files, MPEG audio (format tag 0x55, as broadcast tools
+    // write) among them; each whole and cut short with head -c.
+    const struct {
+        const char* codec;
+        QStringList args;
+    } made[] = {
+        {"libmp3lame", {}}, {"libmp3lame", {"-b:a", "64k", "-ar", "22050", "-ac", "1"}},
+        {"pcm_u8", {}},     {"pcm_s24le", {}},
+        {"pcm_f32le", {}},  {"pcm_alaw", {}},
+        {"pcm_mulaw", {}},  {"adpcm_ima_wav", {}},
+        {"adpcm_ms", {}},   {"adpcm_yamaha", {}},
+        {"adpcm_swf", {}},  {"libgsm_ms", {"-ar", "8000", "-ac", "1"}},
+    };
+    for (const auto& m : made) {
+        const QString whole = path(QStringLiteral("%1-%2.wav").arg(m.codec).arg(m.args.size()));
+        if (run("ffmpeg",
+                QStringList{"-v", "error", "-y", "-i", s_wav, "-t", "5.042", "-c:a", m.codec} +
+                    m.args + QStringList{"-f", "wav", whole})
+                .isNull()) {
+            ADD_FAILURE() << "ffmpeg cannot write " << m.codec;
+            continue;
+        }
+        const QByteArray bytes = readFile(whole);
+        for (int percent : {100, 61}) {
+            const QString file =
+                percent == 100
+                    ? whole
+                    : writeFile(path(QStringLiteral("cut-%1").arg(QFileInfo(whole).fileName())),
+                                bytes.left(bytes.size() * percent / 100));
+            SCOPED_TRACE(file.toStdString());
+            expectTheDecodedLength(file, 1000);
         }
     }
 }
@@ -508,12 +558,6 @@ TEST_F(AudioProbe, LengthsThatHeadersGetWrongGiveWayToTheBytesPresent)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = writeFile(path(c.name), c.bytes);
-        ASSERT_EQ(m_conv.OpenFile(file), 0);
-        const int rate = m_conv.SourceSampleRate();
-        ASSERT_GT(rate, 0);
-        const double decodedMs = decodedSamples(file) * 1000.0 / rate;
-        ASSERT_GT(decodedMs, 500);
-        EXPECT_NEAR(m_conv.SourceLength(), decodedMs, 50.0);
+        expectTheDecodedLength(writeFile(path(c.name), c.bytes), 500);
     }
 }
