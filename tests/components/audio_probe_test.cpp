@@ -16,6 +16,7 @@ extern "C" {
 }
 
 #include <atomic>
+#include <limits>
 
 #include <random>
 
@@ -559,5 +560,60 @@ TEST_F(AudioProbe, LengthsThatHeadersGetWrongGiveWayToTheBytesPresent)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         expectTheDecodedLength(writeFile(path(c.name), c.bytes), 500);
+    }
+}
+
+TEST_F(AudioProbe, DamagedGranulesOfAChainedOggGiveALengthItsPagesHold)
+{
+    // Two chained streams, 2 s and 3 s; a page's granule rewritten (its checksum made again, so
+    // the page stays valid) near the 64-bit limit or past what the packets before it can hold.
+    auto make = [&](const char* name, double seconds) {
+        const QString target = path(name);
+        run("ffmpeg", {"-v", "error", "-y", "-i", s_wav, "-t", QString::number(seconds), "-c:a",
+                       "libvorbis", target});
+        return readFile(target);
+    };
+    const QByteArray first = make("g1.ogg", 2.0);
+    const QByteArray chained = first + make("g2.ogg", 3.0);
+    const int lastOfFirst = int(first.lastIndexOf("OggS"));
+    const int lastOfAll = int(chained.lastIndexOf("OggS"));
+    ASSERT_GT(lastOfFirst, 0);
+    auto withGranule = [&](int page, qint64 granule) {
+        QByteArray b = chained;
+        for (int i = 0; i < 8; ++i)
+            b[page + 6 + i] = char(quint64(granule) >> (8 * i));
+        const int segments = quint8(b[page + 26]);
+        int size = 27 + segments;
+        for (int i = 0; i < segments; ++i)
+            size += quint8(b[page + 27 + i]);
+        for (int i = 22; i < 26; ++i)
+            b[page + i] = 0;
+        quint32 crc = 0;
+        for (int i = 0; i < size; ++i) {
+            crc ^= quint32(quint8(b[page + i])) << 24;
+            for (int k = 0; k < 8; ++k)
+                crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+        }
+        for (int i = 0; i < 4; ++i)
+            b[page + 22 + i] = char(crc >> (8 * i));
+        return b;
+    };
+    const qint64 nearLimit = std::numeric_limits<qint64>::max() - 1000;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"last-near-limit.ogg", withGranule(lastOfAll, nearLimit)},
+        {"first-near-limit.ogg", withGranule(lastOfFirst, nearLimit)},
+        {"last-an-hour.ogg", withGranule(lastOfAll, qint64(44100) * 3600)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeFile(path(c.name), c.bytes);
+        ASSERT_EQ(m_conv.OpenFile(file), 0);
+        const double decodedMs = decodedSamples(file) * 1000.0 / m_conv.SourceSampleRate();
+        // The streams' other pages still count: at least the first stream, at most the decode.
+        EXPECT_GE(m_conv.SourceLength(), 2000 - 50);
+        EXPECT_LE(m_conv.SourceLength(), decodedMs + 50);
     }
 }
