@@ -47,8 +47,11 @@ bool findAudioStream(AVFormatContext* fmt, int& stream)
     }
     if (stream < 0)
         return false;
+    // FFmpeg's decoders refuse more channels than this: such a header is damage.
+    constexpr int kMostChannels = 512;
     const AVCodecParameters* p = fmt->streams[stream]->codecpar;
-    return p->sample_rate > 0 && p->ch_layout.nb_channels > 0;
+    return p->sample_rate > 0 && p->ch_layout.nb_channels > 0 &&
+           p->ch_layout.nb_channels <= kMostChannels;
 }
 
 int32_t bitsOf(const AVCodecParameters* p)
