@@ -24,6 +24,7 @@ class QProgressBar;
 class QStandardItemModel;
 class QSystemTrayIcon;
 class QTimer;
+class QUrl;
 class QVariant;
 class QTreeWidgetItem;
 class ToolDialogLaunch;
@@ -137,6 +138,9 @@ public:
     CommandEnd NotesCommand();
     CommandEnd HelpTopicCommand();
     CommandEnd SupportCommand();
+    // A page of the help (a file, possibly with a section) or a web address, in the desktop's
+    // browser; a missing page or no program to show it is said.
+    void ShowHelpAddress(const QUrl& address);
     CommandEnd RCExitCommand();
     CommandEnd RCOpenCommand();
     CommandEnd OpenDefaultPlayerCommand();
@@ -383,6 +387,7 @@ private:
     // the rows it was given, so a second launch would leave the user's new marks unseen.
     bool ToolWindowBusy();
     QPointer<QDialog> m_openTool;
+    QString m_openToolName;
     QString SafeListName() const;
     QStandardItemModel* m_info = nullptr;
     ItemsListLoad* m_load = nullptr;
