@@ -7,6 +7,7 @@
 #include "core/FileFunctions.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
+#include "jobs/BurnToolJob.h"
 
 AudioCdJob::AudioCdJob(QObject* parent) : AudioCdJob(*new cAudioBurner, parent)
 {
@@ -43,21 +44,12 @@ AudioCdJob::AudioCdJob(cAudioBurner& burner, QObject* parent) : ToolJob(parent),
 
 QStringList AudioCdJob::Drives() const
 {
-    QStringList names;
-    const int32_t count = m_burner.DriveCount();
-    for (int32_t i = 1; i <= count; ++i)
-        names << m_burner.DriveName(i);
-    return names;
+    return EngineDrives(m_burner);
 }
 
 QList<int32_t> AudioCdJob::Speeds(const QString& letter) const
 {
-    QString drive = letter;
-    QList<int32_t> speeds;
-    const int32_t count = m_burner.SpeedCount(drive);
-    for (int32_t i = 1; i <= count; ++i)
-        speeds << m_burner.Speed(i);
-    return speeds;
+    return EngineSpeeds(m_burner, letter);
 }
 
 AudioCdJob::DiscInfo AudioCdJob::Disc(const QString& letter) const
