@@ -24,6 +24,7 @@ class QProgressBar;
 class QStandardItemModel;
 class QSystemTrayIcon;
 class QTimer;
+class QUrl;
 class QVariant;
 class QTreeWidgetItem;
 class ToolDialogLaunch;
@@ -137,6 +138,9 @@ public:
     CommandEnd NotesCommand();
     CommandEnd HelpTopicCommand();
     CommandEnd SupportCommand();
+    // A page of the help (a file, possibly with a section) or a web address, in the desktop's
+    // browser; a missing page or no program to show it is said.
+    void ShowHelpAddress(const QUrl& address);
     CommandEnd RCExitCommand();
     CommandEnd RCOpenCommand();
     CommandEnd OpenDefaultPlayerCommand();
@@ -258,8 +262,15 @@ public:
     void LoadAudioCDTracks(const QString& drive);
     int32_t FindCDDriveIndex();
     void tmrCDs_Timer();
-    // "-addaudiocd": opens the first drive that holds a disc with tracks.
+    // "-addaudiocd": opens the first drive that holds a disc with tracks, or says there is none.
     void SelectFirstAudioCD();
+    // Adds the nodes of the drives listed since the tree was built (audio CDs the image drive
+    // wrote meanwhile).
+    void AddNewAudioCDNodes();
+    // The "Audio CDs" root has a drive under it.
+    bool HasAudioCDDrives() const;
+    // Why no audio CD can be read: no disc in the drives, or no drive and no image at all.
+    void SayNoAudioCD();
     void cAudioCDRipper1_Error(int32_t code, const QString& text);
 
     // --- the preview player (frmMain_player.cpp) ---
@@ -376,6 +387,7 @@ private:
     // the rows it was given, so a second launch would leave the user's new marks unseen.
     bool ToolWindowBusy();
     QPointer<QDialog> m_openTool;
+    QString m_openToolName;
     QString SafeListName() const;
     QStandardItemModel* m_info = nullptr;
     ItemsListLoad* m_load = nullptr;

@@ -1,7 +1,8 @@
 // The CD drives under the tree's "Audio CDs" root: a drive node shows the tracks of its disc in
 // the items grid, to be marked and handed to the CD ripper like the items of a list. A poll
 // follows discs arriving in and leaving the drive shown. The rows are kept nowhere: a drive has no
-// list file.
+// list file. After the real drives come the audio CDs the image drive wrote, each a drive of its
+// own, so that a machine without a drive can read what it burned.
 
 #include "mainwindow/frmMain.h"
 
@@ -13,11 +14,13 @@
 #include "itemlists/ItemsListFile.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListNodes.h"
+#include "platform/Folders.h"
 #include "platform/Presenter.h"
 #include "settings/Settings.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
@@ -81,13 +84,40 @@ void frmMain::AddAudioCDNodes()
         return;
     g_oAudioCDsNode =
         cTreeView1->AddNode(nullptr, AudioCDsRootKey(), QStringLiteral("Audio CDs"), 71, 71);
+    AddNewAudioCDNodes();
+    g_oAudioCDsNode->setExpanded(true);
+}
+
+void frmMain::AddNewAudioCDNodes()
+{
+    if (!g_oAudioCDsNode || !cAudioCDRipper1)
+        return;
+    cddrives::findImages();
     // Child i stands for device i - 1: the poll and the first-disc search rely on that order.
+    // Images found later come after the others, so the nodes there keep their devices.
     const int32_t count = cAudioCDRipper1->DeviceCount();
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = g_oAudioCDsNode->childCount(); i < count; ++i) {
         const QString name = cAudioCDRipper1->DeviceName(i);
         cTreeView1->AddNode(g_oAudioCDsNode, CDNodeKey(name), name.left(2), 25, 25);
     }
-    g_oAudioCDsNode->setExpanded(true);
+}
+
+bool frmMain::HasAudioCDDrives() const
+{
+    return g_oAudioCDsNode && g_oAudioCDsNode->childCount() > 0;
+}
+
+void frmMain::SayNoAudioCD()
+{
+    // With a drive the disc is missing; without one, where the images would be read from.
+    const QString text =
+        HasAudioCDDrives()
+            ? QString::fromLatin1(kInsertPrompt)
+            : QStringLiteral("There is no CD drive, and no audio CD image in \"%1\".\r\n\r\nAn "
+                             "audio CD that the Audio CD Maker burns to the image drive is "
+                             "read from there.")
+                  .arg(QDir::toNativeSeparators(platform::ImagesFolder()));
+    platform::MsgBox(text, platform::vbOKOnly | platform::vbInformation, QString(), this);
 }
 
 void frmMain::ShowAudioCDNode(QTreeWidgetItem* node)
@@ -187,6 +217,7 @@ void frmMain::SelectFirstAudioCD()
             return;
         }
     }
+    SayNoAudioCD();
 }
 
 void frmMain::cAudioCDRipper1_Error(int32_t code, const QString& text)

@@ -133,7 +133,7 @@ bool frmMain::ToolWindowBusy()
 {
     if (!m_openTool)
         return false;
-    platform::MsgBox(QStringLiteral("The window \"") + m_openTool->windowTitle() +
+    platform::MsgBox(QStringLiteral("The window \"") + m_openToolName +
                          QStringLiteral("\" is open with the items it was given. Close it to "
                                         "start again with the items marked now."),
                      kInfoBox, QString(), this);
@@ -173,8 +173,12 @@ frmMain::CommandEnd frmMain::LaunchTool(BatchTool which, const ToolLaunchRequest
     }
     // The dialog runs its own job; nothing is read back.
     m_openTool = tool->dialog();
+    // Its caption follows the job (the product's name while it runs): the name it opened with.
+    m_openToolName = tool->dialog()->windowTitle();
     platform::presenter().execModal(tool->dialog());
     m_openTool = nullptr;
+    // The Audio CD Maker may have burned a disc to the image drive: it can be read now.
+    AddNewAudioCDNodes();
     return CommandEnd::Finished;
 }
 
@@ -186,6 +190,11 @@ QString frmMain::SafeListName() const
 
 bool frmMain::CDTracksCheck(const QString& noMarks)
 {
+    // Without a drive or an image there is nothing to select or open.
+    if (!IsCDNode(SelectedNodeKey()) && g_oAudioCDsNode && !HasAudioCDDrives()) {
+        SayNoAudioCD();
+        return false;
+    }
     if (!ListNodeCheck(padded("Select the Items List of the CD.", 40)))
         return false;
     // On a list the first drive is opened instead; without the "Audio CDs" root there is none.
@@ -197,6 +206,10 @@ bool frmMain::CDTracksCheck(const QString& noMarks)
             if (g_oAudioCDsNode->childCount() > 0)
                 cTreeView1_NodeClick(g_oAudioCDsNode->child(0));
         }
+        return false;
+    }
+    if (m_items->Rows() == 0) {
+        SayNoAudioCD();
         return false;
     }
     return MarksCheck(noMarks);
@@ -336,12 +349,19 @@ frmMain::CommandEnd frmMain::ExitCommand()
 frmMain::CommandEnd frmMain::FreeDBCommand()
 {
     leaveOnTop(this);
-    if (m_items->Rows() == 0)
+    // Only the tracks of a CD drive node can be looked up. An empty list has nothing to look up;
+    // a root or a list with rows is told where to look, unless there is nowhere.
+    const QString key = SelectedNodeKey();
+    if (!IsCDNode(key)) {
+        if (g_oAudioCDsNode && !HasAudioCDDrives())
+            SayNoAudioCD();
+        else if (m_items->Rows() > 0 || IsMainNode(key))
+            platform::MsgBox(padded("Select the CD drive to get the information about.", 18),
+                             kInfoBox, QString(), this);
         return CommandEnd::Ended;
-    // Only the tracks of a CD drive node can be looked up.
-    if (!IsCDNode(SelectedNodeKey())) {
-        platform::MsgBox(padded("Select the CD drive to get the information about.", 18), kInfoBox,
-                         QString(), this);
+    }
+    if (m_items->Rows() == 0) {
+        SayNoAudioCD();
         return CommandEnd::Ended;
     }
     setCursor(Qt::WaitCursor);
@@ -436,27 +456,37 @@ frmMain::CommandEnd frmMain::NotesCommand()
     return CommandEnd::Finished;
 }
 
-frmMain::CommandEnd frmMain::HelpTopicCommand()
+void frmMain::ShowHelpAddress(const QUrl& address)
 {
-    // The help page is installed with the program; the desktop's browser shows it.
-    const QString page = platform::ResourceFolder() + QStringLiteral("/help/index.html");
-    if (!QFileInfo(page).isFile()) {
+    const QString page = address.isLocalFile() ? address.toLocalFile() : address.toString();
+    if (address.isLocalFile() && !QFileInfo(page).isFile()) {
         platform::MsgBox(QStringLiteral("There is no help page: ") + page +
                              QStringLiteral(" is missing. Reinstall the program to get it back."),
                          platform::vbExclamation, QString(), this);
-        return CommandEnd::Finished;
+        return;
     }
-    if (!platform::openWithDesktop(QUrl::fromLocalFile(page)))
+    if (!platform::openWithDesktop(address))
         platform::MsgBox(QStringLiteral("The help page cannot be shown: no program of the "
                                         "desktop opens ") +
                              page + QStringLiteral("."),
                          platform::vbExclamation, QString(), this);
+}
+
+frmMain::CommandEnd frmMain::HelpTopicCommand()
+{
+    // The help page is installed with the program; the desktop's browser shows it.
+    ShowHelpAddress(
+        QUrl::fromLocalFile(platform::ResourceFolder() + QStringLiteral("/help/index.html")));
     return CommandEnd::Finished;
 }
 
 frmMain::CommandEnd frmMain::SupportCommand()
 {
-    platform::openWithDesktop(QUrl(g_sSupportPage));
+    if (g_sSupportPage.isEmpty())
+        platform::MsgBox(QStringLiteral("There is no support address."), platform::vbInformation,
+                         QString(), this);
+    else
+        ShowHelpAddress(QUrl(g_sSupportPage));
     return CommandEnd::Finished;
 }
 

@@ -21,6 +21,11 @@ QString DataFolder()
                    QStringLiteral("/Korvane"));
 }
 
+QString ImagesFolder()
+{
+    return DataFolder() + QStringLiteral("/Images");
+}
+
 QString ConfigFolder()
 {
     return ensured(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +

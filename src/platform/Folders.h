@@ -8,6 +8,9 @@ namespace platform {
 
 // $XDG_DATA_HOME/Korvane, created on first use. Holds "PathHistory", "Notes", "Main/", work files.
 QString DataFolder();
+// "<data folder>/Images": where the image drive writes its discs, and where the CD readers find
+// them. Not created here.
+QString ImagesFolder();
 
 // The read-only files shipped with the program ("hive/", "sound/", "SysIcon/", "View/"): beside the
 // executable in a build tree, <prefix>/share/korvane when installed.

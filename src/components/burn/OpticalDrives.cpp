@@ -568,7 +568,7 @@ bool findDrive(const QString& letter, Drive* drive)
 
 QString imageFolder()
 {
-    return platform::DataFolder() + QStringLiteral("/Images");
+    return platform::ImagesFolder();
 }
 
 DiscState discState(const Drive& drive)

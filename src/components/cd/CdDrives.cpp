@@ -1,9 +1,13 @@
 #include "components/cd/CdDrives.h"
 
+#include "platform/Folders.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,12 +19,26 @@
 
 namespace {
 
+struct ListedImage {
+    QString cue;
+    bool found = false; // found in the images folder rather than added by path
+};
+
 struct DriveTable {
     QMutex mutex;
     bool scanned = false;
-    QVector<CdDrive> drives; // real drives, in scan order
-    QVector<QString> images; // .cue paths, in the order they were added
+    QVector<CdDrive> drives;     // real drives, in scan order
+    QVector<ListedImage> images; // in the order they were added or found
+    QString imagesFolder;        // where the images found were looked for
 };
+
+int imageAt(const DriveTable& t, const QString& cue)
+{
+    for (int i = 0; i < t.images.size(); ++i)
+        if (t.images[i].cue == cue)
+            return i;
+    return -1;
+}
 
 DriveTable& table()
 {
@@ -134,9 +152,9 @@ QVector<CdDrive> list()
     QMutexLocker lock(&t.mutex);
     scanLocked(t);
     QVector<CdDrive> all = t.drives;
-    for (const QString& cue : t.images) {
+    for (const ListedImage& listed : t.images) {
         CdDrive image;
-        image.address = cue;
+        image.address = listed.cue;
         image.image = true;
         all.push_back(image);
     }
@@ -151,12 +169,35 @@ int addImage(const QString& cuePath)
     DriveTable& t = table();
     QMutexLocker lock(&t.mutex);
     scanLocked(t);
-    int at = int(t.images.indexOf(path));
+    int at = imageAt(t, path);
     if (at < 0) {
-        t.images.push_back(path);
+        t.images.push_back({path, false});
         at = int(t.images.size()) - 1;
     }
     return int(t.drives.size()) + at;
+}
+
+void findImages()
+{
+    const QString folder = QDir::cleanPath(platform::ImagesFolder());
+    // A pair is a cue sheet with the data file the image drive writes beside it.
+    QStringList found;
+    const QDir dir(folder);
+    for (const QFileInfo& cue :
+         dir.entryInfoList({QStringLiteral("*.cue")}, QDir::Files, QDir::Name))
+        if (QFileInfo::exists(cue.path() + QLatin1Char('/') + cue.completeBaseName() +
+                              QStringLiteral(".bin")))
+            found << cue.absoluteFilePath();
+    DriveTable& t = table();
+    QMutexLocker lock(&t.mutex);
+    scanLocked(t);
+    if (t.imagesFolder != folder) {
+        t.images.removeIf([](const ListedImage& listed) { return listed.found; });
+        t.imagesFolder = folder;
+    }
+    for (const QString& cue : found)
+        if (imageAt(t, cue) < 0)
+            t.images.push_back({cue, true});
 }
 
 void removeImage(const QString& cuePath)
@@ -164,7 +205,7 @@ void removeImage(const QString& cuePath)
     const QString path = QFileInfo(cuePath).absoluteFilePath();
     DriveTable& t = table();
     QMutexLocker lock(&t.mutex);
-    t.images.removeAll(path);
+    t.images.removeIf([&path](const ListedImage& listed) { return listed.cue == path; });
 }
 
 int indexOfLetter(const QString& driveName)

@@ -3,7 +3,8 @@
 // in one. Drives get the letters "D:", "E:", ... in scan order, so every window that takes a
 // drive's first two characters works unchanged; each also carries its device address. Disc
 // images (a BIN/CUE pair, opened by its .cue file) are listed after the drives and read like a
-// disc in a drive.
+// disc in a drive: as the burners' drive lists end with the image drive, the readers' end with
+// the discs it wrote.
 
 #include <QString>
 #include <QVector>
@@ -56,6 +57,11 @@ QVector<CdDrive> list();
 // Lists a disc image (its .cue path) after the drives and returns its position; an image already
 // listed keeps its position.
 int addImage(const QString& cuePath);
+// Lists the BIN/CUE pairs of the images folder (where the image drive writes) that are not listed
+// yet, after the others, in name order. A pair keeps its place once found, so the letters do not
+// move under a window that shows them; one whose files went reads as an empty drive. The pairs
+// found in another folder (the data folder changed) are taken off.
+void findImages();
 // Takes an image off the list; the drives after it move up (and change their letters).
 void removeImage(const QString& cuePath);
 // The drive whose letter starts `driveName` ("D:" or a whole name); -1 when none.

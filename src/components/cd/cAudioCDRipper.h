@@ -31,7 +31,8 @@ public:
     explicit cAudioCDRipper(QObject* parent = nullptr);
     ~cAudioCDRipper() override;
 
-    // Drives, from 0: the drives the system reports, then the disc images added.
+    // Drives, from 0: the drives the system reports, then the disc images added here or found in
+    // the images folder (cddrives::findImages).
     int32_t DeviceCount() const;
     // "D: /dev/sr0 (VENDOR MODEL)": the drive letter and colon come first. "" past the list.
     QString DeviceName(int32_t index) const;
