@@ -10,6 +10,7 @@
 #include "components/burn/FileCopyJob.h"
 #include "jobs/BatchJobLoop.h"
 #include "jobs/BurnToolJob.h"
+#include "jobs/ConversionRows.h"
 #include "jobs/JobQuestions.h"
 #include "jobs/ToolJob.h"
 
@@ -49,7 +50,7 @@ public:
         // The name the job's file-name pattern gives row `row` (from 1); a non-empty `extension`
         // stands for the format's in the name (a copy keeps its own).
         std::function<QString(int row, const ListItem& item, const QString& extension)> fileName;
-        // A tag text with the tag tokens of item `trackNumber` replaced.
+        // A tag text with the tag tokens of item `trackNumber` replaced; none: no tags.
         std::function<QString(const QString& text, int trackNumber)> tagText;
     };
     enum class CopyEnd { Running, Done, Aborted };
@@ -133,12 +134,12 @@ private:
     QString WorkName(int row);
     const ListItem& Item(int row) const;
     BatchJobLoop::TaskResult ConvertRow(int row, JobQuestions& questions);
-    void ConvertAhead(int row);
     int RowCount() const;
 
-    cAudioConverter& m_converter;
     BatchJobLoop m_rows;
     ConverterToolJob m_conversion;
+    ConversionRows m_rowWork;
+    ConversionRows::Target m_target;
     FileCopyJob m_copy;
     DataBurnerJob m_firstEngine;
     BurnerJob m_secondEngine;

@@ -24,11 +24,6 @@
 #include <QTabBar>
 #include <QTextCursor>
 
-namespace {
-// Code of the error a job gets when its joined name would not name a file in the destination.
-constexpr int32_t kUnusableNameCode = -1;
-} // namespace
-
 frmJoiner::frmJoiner(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
 {
     cAudioJoin1 = new cAudioJoin(this);
@@ -124,8 +119,7 @@ int32_t frmJoiner::JoinFiles()
     const QString path = OutputFolder() + name;
     if (!IsUsableOutputName(name)) {
         // A name with a folder separator, or none at all, names no file in the destination.
-        cAudioJoin1_Error(kUnusableNameCode, QStringLiteral("No usable output file name: '") +
-                                                 name + QLatin1Char('\''));
+        cAudioJoin1_Error(kUnusableNameCode, UnusableNameText(name, false));
         return 0;
     }
     if (QFileInfo::exists(path)) {
