@@ -36,6 +36,7 @@ void BatchToolJob::Abort()
 void BatchToolJob::Pass()
 {
     emit PassStarting();
+    m_stopQuietly = false;
     const BatchJobLoop::Pass pass = m_loop.Walk(JobRows(), [this](int row) {
         emit RowStarting(row);
         return StartRow(row);
@@ -43,7 +44,7 @@ void BatchToolJob::Pass()
     if (pass.end == BatchJobLoop::End::None)
         return;
     RowsEnded();
-    if (pass.logAborted)
+    if (pass.logAborted && !m_stopQuietly)
         emit Log(QStringLiteral("Aborted."));
     emit Ended(pass.end);
 }

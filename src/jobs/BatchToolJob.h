@@ -59,6 +59,8 @@ protected:
     // A pass ended the job (before Ended): what was prepared ahead goes.
     virtual void RowsEnded() {}
     JobQuestions& Questions() { return m_questions; }
+    // The stop the row being started asks for ends the job without the log's "Aborted.".
+    void StopQuietly() { m_stopQuietly = true; }
     BatchJobLoop m_loop;
 
 private:
@@ -67,4 +69,5 @@ private:
 
     ToolJob* m_item = nullptr;
     JobQuestions& m_questions;
+    bool m_stopQuietly = false;
 };
