@@ -162,11 +162,7 @@ void frmCDRipper::cmdConvert_Click()
     target.askExisting = [this] { return !chkOverWrite->isChecked(); };
     target.name = [this](int row) { return MakeDestFileName(row); };
     // A track's tags know its number alone.
-    target.tagText = [](const QString& text, int row) {
-        TagTokenContext context;
-        context.trackNumber = row;
-        return CreateID3TagsString(text, context);
-    };
+    target.tagText = [](const QString& text, int row) { return CreateID3TagsString(text, row); };
     m_job->SetTarget(target);
     m_job->Start();
 }

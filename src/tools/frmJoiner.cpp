@@ -98,9 +98,7 @@ void frmJoiner::JoinFiles()
     const QString name = ExpandJoinedFileName(txtJoinedFileName->text());
     PresenterQuestions questions(this);
     const auto tagText = [](const QString& text, int row) {
-        TagTokenContext context;
-        context.trackNumber = row;
-        return CreateID3TagsString(text, context);
+        return CreateID3TagsString(text, row);
     };
     switch (m_job->Prepare(*m_rows, tagText, OutputFolder(), name, questions,
                            [this](const QString& line) { Log(line); })) {

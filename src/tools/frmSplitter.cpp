@@ -87,11 +87,7 @@ void frmSplitter::cmdConvert_Click()
     target.folder = [this] { return OutputFolder(); };
     target.askExisting = [this] { return !chkOverWrite->isChecked(); };
     target.name = [this](int part) { return MakePartFileName(g_sFileToSplit, part, m_jobFormat); };
-    target.tagText = [](const QString& text, int row) {
-        TagTokenContext context;
-        context.trackNumber = row;
-        return CreateID3TagsString(text, context);
-    };
+    target.tagText = [](const QString& text, int row) { return CreateID3TagsString(text, row); };
     m_job->SetTarget(target);
     m_job->Start();
 }

@@ -88,6 +88,36 @@ class CheckIncludes(unittest.TestCase):
                 self.assertIn(place, out)
                 self.assertIn(reason, out)
 
+    def test_a_batch_tools_window_reaches_its_engine_only_through_jobs(self):
+        layers = ("audio ^components/\njobs ^jobs/ audio\n"
+                  "tools ^(tools|tooldialogs)/ jobs audio\n")
+        tree = {
+            "layers.txt": layers,
+            "components/audio/cAudioConverter.h": "#pragma once\n",
+            "components/audio/cAudioJoin.h": "#pragma once\n",
+            "components/audio/AudioTags.h": "#pragma once\n",
+            "components/cd/cAudioCDRipper.h": "#pragma once\n",
+            "jobs/ConverterJob.h": '#pragma once\n#include "components/audio/cAudioConverter.h"\n',
+            "tools/frmTool.cpp": '#include "jobs/ConverterJob.h"\n'
+                                 '#include "components/audio/AudioTags.h"\n',
+            "tooldialogs/frmOther.cpp": '#include "components/audio/cAudioConverter.h"\n',
+        }
+        code, out = run(tree)
+        self.assertEqual(code, 0, out)
+        # (the window, the engine it includes)
+        cases = [("tools/frmTool.cpp", "components/audio/cAudioConverter.h"),
+                 ("tools/frmTool.cpp", "components/audio/cAudioJoin.h"),
+                 ("tools/frmTool.cpp", "components/cd/cAudioCDRipper.h"),
+                 ("tooldialogs/frmConverter.cpp", "components/audio/cAudioConverter.h")]
+        for rel, engine in cases:
+            with self.subTest(rel + " " + engine):
+                broken = dict(tree)
+                broken[rel] = '#include "jobs/ConverterJob.h"\n#include "' + engine + '"\n'
+                code, out = run(broken)
+                self.assertEqual(code, 1, out)
+                self.assertIn(f"src/{rel}:2:", out)
+                self.assertIn("only through its job", out)
+
     def test_a_declaration_defined_in_a_library_above_fails(self):
         # The window function declared in the logic's header, defined in the window library.
         tree = dict(GOOD)
