@@ -2,7 +2,7 @@
 
 #include "components/audio/cAudioConverter.h"
 #include "itemlists/ItemsListModel.h"
-#include "jobs/TargetFormat.h"
+#include "jobs/RowOutput.h"
 
 namespace {
 // ACM format tag of PCM, the source the lists describe.

@@ -4,7 +4,6 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "jobs/RowOutput.h"
-#include "jobs/TargetFormat.h"
 
 #include <QFileInfo>
 

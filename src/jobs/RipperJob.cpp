@@ -4,7 +4,6 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "jobs/RowOutput.h"
-#include "jobs/TargetFormat.h"
 
 RipperJob::RipperJob(JobQuestions& questions, QObject* parent)
     : BatchToolJob(questions, parent), m_ripper(new cAudioCDRipper(this)), m_rip(*m_ripper)

@@ -3,7 +3,6 @@
 #include "components/audio/cAudioConverter.h"
 #include "itemlists/ItemsListModel.h"
 #include "jobs/RowOutput.h"
-#include "jobs/TargetFormat.h"
 
 #include <QFileInfo>
 

@@ -103,6 +103,11 @@ int PresenterQuestions::Ask(const QString& text, int style)
     return platform::MsgBox(text, style, QString(), m_owner);
 }
 
+int PresenterQuestions::AskWithTitle(const QString& title, const QString& text, int style)
+{
+    return platform::MsgBox(text, style, title, m_owner);
+}
+
 OverwriteAnswer AskOverwrite(const QString& path, QWidget* owner,
                              const std::function<void(const QString&)>& log)
 {

@@ -1,7 +1,7 @@
 #pragma once
-// Steps the batch tools' jobs take alike whatever component does their work: the target format
-// handed to the component, the tags of a row, the file name of a row, the tray balloon and the
-// busy pointer.
+// Steps the batch tools' jobs take alike whatever component does their work (the target format
+// handed to the component is jobs/RowOutput.h's): the tags of a row, the file name of a row, the
+// tray balloon and the busy pointer.
 
 #include "components/audio/OutputTargetMembers.h"
 #include "core/Formats.h"
@@ -9,7 +9,6 @@
 #include "itemlists/ListItem.h"
 #include "jobs/JobQuestions.h"
 #include "jobs/RowOutput.h"
-#include "jobs/TargetFormat.h"
 #include "jobs/ToolJob.h"
 #include "settings/FormatRecords.h"
 #include "tooldialogs/TagTokens.h"
@@ -111,6 +110,7 @@ class PresenterQuestions : public JobQuestions {
 public:
     explicit PresenterQuestions(QWidget* owner) : m_owner(owner) {}
     int Ask(const QString& text, int style) override;
+    int AskWithTitle(const QString& title, const QString& text, int style) override;
 
 private:
     QWidget* m_owner;

@@ -217,16 +217,10 @@ void frmCDRipper::cmdAbort_Click()
 void frmCDRipper::DoEndEvents()
 {
     EndOfJobInput input = JobEndInput();
-    // The eject comes after the external program and before the turn-off countdown.
-    EventsWhenDone before = EventSwitches();
-    before.chkTurnOffComputer = false;
-    ::DoEndEvents(before, input, this, endOfJobActions());
-    if (chkOpenCDdrive->isChecked())
-        m_job->Eject();
-    EventsWhenDone after;
-    after.chkTurnOffComputer = chkTurnOffComputer->isChecked();
     input.itemFailed = m_job->ItemFailed();
-    ::DoEndEvents(after, input, this, endOfJobActions());
+    if (chkOpenCDdrive->isChecked())
+        input.eject = [this] { m_job->Eject(); };
+    ::DoEndEvents(EventSwitches(), input, this, endOfJobActions());
 }
 
 void frmCDRipper::SetDestination()

@@ -78,6 +78,9 @@ class CheckIncludes(unittest.TestCase):
              '#include "../top/Top.h"\n', "src/base/Base.cpp:1:", "base does not link top"),
             ("a header that is not there", "lib/Logic.cpp",
              '#include "lib/Missing.h"\n', "src/lib/Logic.cpp:1:", "no file of src/"),
+            ("a header a through row keeps from its library, though its links reach it",
+             "layers.txt", LAYERS + "through top ^base/ win\n", "src/top/Top.cpp:2:",
+             "top reaches it only through win"),
         ]
         for what, rel, text, place, reason in cases:
             with self.subTest(what):
@@ -87,36 +90,6 @@ class CheckIncludes(unittest.TestCase):
                 self.assertEqual(code, 1, out)
                 self.assertIn(place, out)
                 self.assertIn(reason, out)
-
-    def test_a_batch_tools_window_reaches_its_engine_only_through_jobs(self):
-        layers = ("audio ^components/\njobs ^jobs/ audio\n"
-                  "tools ^(tools|tooldialogs)/ jobs audio\n")
-        tree = {
-            "layers.txt": layers,
-            "components/audio/cAudioConverter.h": "#pragma once\n",
-            "components/audio/cAudioJoin.h": "#pragma once\n",
-            "components/audio/AudioTags.h": "#pragma once\n",
-            "components/cd/cAudioCDRipper.h": "#pragma once\n",
-            "jobs/ConverterJob.h": '#pragma once\n#include "components/audio/cAudioConverter.h"\n',
-            "tools/frmTool.cpp": '#include "jobs/ConverterJob.h"\n'
-                                 '#include "components/audio/AudioTags.h"\n',
-            "tooldialogs/frmOther.cpp": '#include "components/audio/cAudioConverter.h"\n',
-        }
-        code, out = run(tree)
-        self.assertEqual(code, 0, out)
-        # (the window, the engine it includes)
-        cases = [("tools/frmTool.cpp", "components/audio/cAudioConverter.h"),
-                 ("tools/frmTool.cpp", "components/audio/cAudioJoin.h"),
-                 ("tools/frmTool.cpp", "components/cd/cAudioCDRipper.h"),
-                 ("tooldialogs/frmConverter.cpp", "components/audio/cAudioConverter.h")]
-        for rel, engine in cases:
-            with self.subTest(rel + " " + engine):
-                broken = dict(tree)
-                broken[rel] = '#include "jobs/ConverterJob.h"\n#include "' + engine + '"\n'
-                code, out = run(broken)
-                self.assertEqual(code, 1, out)
-                self.assertIn(f"src/{rel}:2:", out)
-                self.assertIn("only through its job", out)
 
     def test_a_declaration_defined_in_a_library_above_fails(self):
         # The window function declared in the logic's header, defined in the window library.
@@ -140,6 +113,9 @@ class CheckIncludes(unittest.TestCase):
              "src/top/TopServices.h:1:", "header-only"),
             ("a table row linking an unknown library", {"layers.txt": LAYERS + "x ^x/ nowhere\n"},
              "layers.txt", "does not define"),
+            ("a through row naming an unknown library",
+             {"layers.txt": LAYERS + "through top ^base/ nowhere\n"}, "layers.txt",
+             "does not define"),
         ]
         for what, extra, place, reason in cases:
             with self.subTest(what):
