@@ -322,10 +322,10 @@ TEST_F(PlayerWindowQuietTest, MissingFileIsReportedAndTheListReloaded)
     EXPECT_EQ(presenter().messages[0].text, gone + " is not existed.");
     EXPECT_EQ(presenter().messages[0].icon(), platform::vbInformation);
     waitLoaded();
-    // Read again from the file, which leaves out the row whose file is gone.
+    // Read again from the file, which leaves out the row whose file is gone and says so.
     EXPECT_EQ(column(ciItemName), (QStringList{"t1", "t3"}));
     EXPECT_FALSE(playing());
-    EXPECT_EQ(status(), "Ready.");
+    EXPECT_EQ(status(), "1 item of the Items List was not found; the list keeps it.");
 }
 
 // "Pause" pressed while nothing plays springs back; Play on an empty list does nothing. A click
