@@ -4,6 +4,8 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListNodes.h"
 
+#include <QFile>
+
 #include <utility>
 
 ListSession::ListSession(QObject* parent)
@@ -68,8 +70,9 @@ void ListSession::onReadFinished()
         emit statusText(NotFoundItemsText(m_load->result().dropped));
 }
 
-void ListSession::listRemoved(const QString& listKey)
+void ListSession::removeList(const QString& listKey)
 {
+    QFile::remove(listKey);
     if (m_rows->listPath() == listKey)
         m_rows->setListPath(QString());
     if (m_adding && m_addKey == listKey)
@@ -109,6 +112,58 @@ bool ListSession::emptyList(const QString& listKey)
     }
     m_rows->Clear();
     return true;
+}
+
+// --- changing the rows ---
+
+bool ListSession::toggleMarks(const QString& listKey, const QVector<int>& rows)
+{
+    // As "Mark/Unmark All" does for the whole list: one marked row among them unmarks them all.
+    QVector<int> markable;
+    bool anyMarked = false;
+    for (int row : rows) {
+        if (!m_rows->isRow(row) || m_rows->item(row).isDataTrack())
+            continue;
+        markable << row;
+        anyMarked = anyMarked || m_rows->image(row, ciInc) == kImageMarked;
+    }
+    if (markable.isEmpty())
+        return false;
+    for (int row : markable)
+        m_rows->setImage(row, ciInc, anyMarked ? kImageUnmarked : kImageMarked);
+    save(listKey);
+    return true;
+}
+
+void ListSession::setAllMarks(const QString& listKey, bool mark)
+{
+    m_rows->SetAllMarks(mark);
+    save(listKey);
+}
+
+int ListSession::moveCurrentRow(const QString& listKey, int move, int current)
+{
+    const ItemsListModel::MoveResult r =
+        m_rows->moveCurrentRow(ItemsListModel::Move(move), current);
+    if (r.save)
+        save(listKey);
+    return r.current;
+}
+
+std::optional<int> ListSession::removeRows(const QString& listKey, const QVector<int>& selected,
+                                           int current)
+{
+    const QVector<ListItem> before = m_rows->items();
+    const QVector<ItemsListModel::HiddenRecord> hiddenBefore = m_rows->hiddenRecords();
+    const int next = m_rows->RemoveSelectedRows(selected, current);
+    if (!save(listKey)) {
+        // The file still holds the rows: they are shown again rather than a list that exists
+        // nowhere.
+        m_rows->setRows(before);
+        m_rows->setHiddenRecords(hiddenBefore);
+        return std::nullopt;
+    }
+    return next;
 }
 
 // --- adding ---

@@ -13,6 +13,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+#include <optional>
 
 class ItemsListLoad;
 class ItemsListModel;
@@ -37,8 +40,8 @@ public:
     bool isReading() const;
     // The list shown is read and complete: rows can be added, changed and written.
     bool listRowsReady() const;
-    // The list file was deleted: nothing is written into it any more, not even by an add running.
-    void listRemoved(const QString& listKey);
+    // Deletes the list file; nothing is written into it any more, not even by an add running.
+    void removeList(const QString& listKey);
     // The list file got a new name: the rows, and an add running on it, follow.
     void listRenamed(const QString& oldKey, const QString& newKey);
 
@@ -50,6 +53,18 @@ public:
     // Writes the list file at listKey empty and empties the rows; false with saveFailed when it
     // could not be written (the rows stay then).
     bool emptyList(const QString& listKey);
+
+    // --- changing the rows; each change is written at once into the list file at listKey ---
+    // Marks the rows (from 1) or, when one of them is marked, unmarks them all; data tracks and
+    // rows that do not exist are left out. False when none was left.
+    bool toggleMarks(const QString& listKey, const QVector<int>& rows);
+    void setAllMarks(const QString& listKey, bool mark);
+    // The new current row, 0 when nothing moved (an empty list is not written).
+    int moveCurrentRow(const QString& listKey, int move, int current);
+    // Removes the rows (from 1) and writes the list; the current row afterwards. When the list
+    // could not be written the rows are put back, as the file still holds them: nullopt then.
+    std::optional<int> removeRows(const QString& listKey, const QVector<int>& selected,
+                                  int current);
 
     // --- adding ---
     // Files, or with no paths the "Add Files" dialog, for the list shown while it is read wait

@@ -417,10 +417,9 @@ void frmMain::RemoveItemsList()
         platform::MsgBox(question, platform::vbInformation | platform::vbYesNo, QString(), this) !=
             platform::vbYes)
         return;
-    QFile::remove(key);
+    m_list->removeList(key);
     cTreeView1->Select(nullptr);
     delete node;
-    m_list->listRemoved(key);
     cTreeView1_NodeClick(g_oItemsListsNode->child(g_oItemsListsNode->childCount() - 1));
 }
 
@@ -487,34 +486,14 @@ void frmMain::cGrid1_MouseUp(Qt::MouseButton button, int x, int y)
     if (PixelsToTwips(x) > 300 || !RowsShown())
         return;
     LoadSelectedIntoPlayer();
-    const int row = cGrid1->SelectedRow();
-    if (!m_items->isRow(row) || m_items->item(row).isDataTrack())
-        return;
-    if (cGrid1->SelectedCol() != ciInc + 1)
-        return;
-    const bool marked = m_items->image(row, ciInc) == kImageMarked;
-    m_items->setImage(row, ciInc, marked ? kImageUnmarked : kImageMarked);
-    SaveGridToFile();
+    if (cGrid1->SelectedCol() == ciInc + 1)
+        m_list->toggleMarks(SelectedNodeKey(), {cGrid1->SelectedRow()});
 }
 
 void frmMain::cGrid1_ToggleMarks(const QVector<int>& rows)
 {
-    if (!RowsShown())
-        return;
-    // As "Mark/Unmark All" does for the whole list: one marked row among them unmarks them all.
-    QVector<int> markable;
-    bool anyMarked = false;
-    for (int row : rows) {
-        if (!m_items->isRow(row) || m_items->item(row).isDataTrack())
-            continue;
-        markable << row;
-        anyMarked = anyMarked || m_items->image(row, ciInc) == kImageMarked;
-    }
-    if (markable.isEmpty())
-        return;
-    for (int row : markable)
-        m_items->setImage(row, ciInc, anyMarked ? kImageUnmarked : kImageMarked);
-    SaveGridToFile();
+    if (RowsShown())
+        m_list->toggleMarks(SelectedNodeKey(), rows);
 }
 
 void frmMain::cGrid1_DblClick()
@@ -678,19 +657,13 @@ void frmMain::RemoveSelectedItems()
     QVector<int> selected = cGrid1->SelectedRows();
     if (selected.isEmpty() && current > 0)
         selected << current;
-    const QVector<ListItem> before = m_items->items();
-    const QVector<ItemsListModel::HiddenRecord> hiddenBefore = m_items->hiddenRecords();
-    const int next = m_items->RemoveSelectedRows(selected, current);
-    if (!SaveGridToFile()) {
-        // The file still holds the rows: the grid shows them again rather than a list that
-        // exists nowhere.
-        m_items->setRows(before);
-        m_items->setHiddenRecords(hiddenBefore);
+    const std::optional<int> next = m_list->removeRows(SelectedNodeKey(), selected, current);
+    if (!next) {
         cGrid1->SelectedRow(current);
         return;
     }
-    if (next > 0)
-        cGrid1->SelectedRow(next);
+    if (*next > 0)
+        cGrid1->SelectedRow(*next);
     DisplayGridInfoStatusBar();
     if (m_items->Rows() == 0)
         ShowEmptyState();
@@ -702,20 +675,16 @@ void frmMain::RemoveSelectedItems()
 
 void frmMain::SetAllMarks(bool mark)
 {
-    m_items->SetAllMarks(mark);
-    SaveGridToFile();
+    m_list->setAllMarks(SelectedNodeKey(), mark);
 }
 
 frmMain::CommandEnd frmMain::MoveCurrentRow(int move)
 {
     if (!RowsShown() || m_items->Rows() == 0)
         return CommandEnd::Ended;
-    const ItemsListModel::MoveResult r =
-        m_items->moveCurrentRow(ItemsListModel::Move(move), cGrid1->SelectedRow());
-    if (r.current > 0)
-        cGrid1->SelectedRow(r.current);
-    if (r.save)
-        SaveGridToFile();
+    const int current = m_list->moveCurrentRow(SelectedNodeKey(), move, cGrid1->SelectedRow());
+    if (current > 0)
+        cGrid1->SelectedRow(current);
     return CommandEnd::Finished;
 }
 

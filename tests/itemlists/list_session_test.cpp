@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using liststest::fileOf;
 using liststest::readAll;
 using liststest::record;
@@ -105,6 +107,83 @@ TEST_F(ListSessionTest, AFailedWriteIsSaidAndKeepsTheRows)
     EXPECT_EQ(names(), QStringList({"A"}));
 }
 
+// Every change of the rows is in the list file at once; marks follow "one marked unmarks all".
+TEST_F(ListSessionTest, RowChangesAreWrittenAtOnce)
+{
+    const QString a = tone("a.wav"), b = tone("b.wav"), c = tone("c.wav");
+    const QString rock = list("Rock.flst");
+    const QString gone = dir.path() + "/gone.wav";
+    const QString ra = record("1", "A", a), rb = record("0", "B", b), rc = record("0", "C", c);
+    const QString unmarked = record("0", "A", a), marked = record("1", "B", b),
+                  markedC = record("1", "C", c);
+    const QString rg = record("1", "Gone", gone);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QStringList file;
+        QStringList shown;
+    } cases[] = {
+        {"toggling rows with one marked unmarks them",
+         [&] {
+             EXPECT_TRUE(session.toggleMarks(rock, {1, 2, 9}));
+         },
+         {unmarked, rg, rb, rc},
+         {"A", "B", "C"}},
+        {"toggling unmarked rows marks them",
+         [&] {
+             EXPECT_TRUE(session.toggleMarks(rock, {2, 3}));
+         },
+         {ra, rg, marked, markedC},
+         {"A", "B", "C"}},
+        {"nothing to toggle writes nothing",
+         [&] {
+             EXPECT_FALSE(session.toggleMarks(rock, {0, 4}));
+         },
+         {},
+         {"A", "B", "C"}},
+        {"all marked",
+         [&] { session.setAllMarks(rock, true); },
+         {ra, rg, marked, markedC},
+         {"A", "B", "C"}},
+        {"the first exchanged with the last",
+         [&] { EXPECT_EQ(session.moveCurrentRow(rock, 3, 1), 3); },
+         {rc, rg, rb, ra},
+         {"C", "B", "A"}},
+        {"removed, the record not found stays after the row before it",
+         [&] { EXPECT_EQ(session.removeRows(rock, {2}, 2), std::optional<int>(2)); },
+         {ra, rg, rc},
+         {"A", "C"}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        const QByteArray before = fileOf({ra, rg, rb, rc});
+        writeAll(rock, before);
+        show(rock);
+        t.change();
+        EXPECT_EQ(readAll(rock), t.file.isEmpty() ? before : fileOf(t.file));
+        EXPECT_EQ(names(), t.shown);
+    }
+}
+
+TEST_F(ListSessionTest, RowsRemovedFromAListThatCannotBeWrittenComeBack)
+{
+    const QString a = tone("a.wav"), b = tone("b.wav");
+    const QString folder = dir.path() + "/lists";
+    QDir().mkpath(folder);
+    const QString rock = folder + "/Rock.flst";
+    writeAll(rock, fileOf({record("1", "A", a), record("1", "Gone", dir.path() + "/gone.wav"),
+                           record("1", "B", b)}));
+    show(rock);
+    const QVector<ItemsListModel::HiddenRecord> hidden = session.rows().hiddenRecords();
+    ASSERT_EQ(hidden.size(), 1);
+    QSignalSpy failed(&session, &ListSession::saveFailed);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_EQ(session.removeRows(rock, {1}, 1), std::nullopt);
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_EQ(names(), QStringList({"A", "B"}));
+    EXPECT_EQ(session.rows().hiddenRecords(), hidden);
+}
+
 // The add-files window appends to the rows beginAdd gives; what it appends reaches the list the
 // add began for, with that list's records not found in their places.
 TEST_F(ListSessionTest, AnAddEndsInTheListItBeganForWhateverIsShownMeanwhile)
@@ -163,8 +242,7 @@ TEST_F(ListSessionTest, AnAddEndsInTheListItBeganForWhateverIsShownMeanwhile)
             session.showList(jazz, false);
             break;
         case Then::Removed:
-            ASSERT_TRUE(QFile::remove(rock));
-            session.listRemoved(rock);
+            session.removeList(rock);
             owner.clear();
             session.showList(jazz, false);
             break;
