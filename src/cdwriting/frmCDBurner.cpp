@@ -224,11 +224,13 @@ void frmCDBurner::OpenDriveRoot(bool endOfJob)
     optical::Drive drive;
     QString why = cboDrv->currentIndex() < 0 ? QStringLiteral("No CD burner was found.")
                                              : burnrules::noSuchDriveText(DriveLetter());
-    const QString folder =
-        optical::findDrive(DriveLetter(), &drive) ? optical::driveFolder(drive, &why) : QString();
-    if (!folder.isEmpty()) {
-        endOfJobActions().OpenFolder(this, folder);
-        return;
+    if (optical::findDrive(DriveLetter(), &drive)) {
+        const Result<QString> folder = optical::driveFolder(drive);
+        if (folder) {
+            endOfJobActions().OpenFolder(this, folder.value());
+            return;
+        }
+        why = folder.failure().text;
     }
     // Said where the user looks: in the log at the end of a burn, in a box for the link.
     if (endOfJob)

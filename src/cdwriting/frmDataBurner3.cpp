@@ -748,14 +748,13 @@ void frmDataBurner3::DoEndEvents()
     if (events.chkOpenDestFolder) {
         // The image drive's files are its images; a disc's are where the system mounted it.
         optical::Drive drive;
-        QString why;
-        const QString folder = optical::findDrive(cboDrv->currentText().left(1), &drive)
-                                   ? optical::driveFolder(drive, &why)
-                                   : QString();
-        if (!folder.isEmpty())
-            actions.OpenFolder(this, folder);
-        else if (!why.isEmpty())
-            Log(why);
+        if (optical::findDrive(cboDrv->currentText().left(1), &drive)) {
+            const Result<QString> folder = optical::driveFolder(drive);
+            if (folder)
+                actions.OpenFolder(this, folder.value());
+            else
+                Log(folder.failure().text);
+        }
     }
     if (events.chkNoticeApp) {
         if (MainWindowServices* main = mainWindowServices())

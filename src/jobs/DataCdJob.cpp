@@ -201,10 +201,10 @@ QString DataCdJob::DoesNotFitAfter(const Disc& disc) const
     request.volumeName = disc.volumeName;
     request.joliet = disc.joliet;
     request.rockRidge = disc.rockRidge;
-    const int64_t needed = optical::imageBytes(request, nullptr);
-    if (needed < 0 || burnrules::fitsOnDisc(needed, capacity))
+    const Result<int64_t> needed = optical::imageBytes(request);
+    if (!needed || burnrules::fitsOnDisc(needed.value(), capacity))
         return QString();
-    return burnrules::doesNotFitText(needed, capacity);
+    return burnrules::doesNotFitText(needed.value(), capacity);
 }
 
 BatchJobLoop::Pass DataCdJob::ConvertRows(JobQuestions& questions)

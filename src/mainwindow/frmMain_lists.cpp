@@ -434,10 +434,10 @@ bool frmMain::SaveGridToFile()
     // Nothing is written while a list is read: its rows are not all in the grid yet.
     if (!IsListNode(key) || IsLoadingList())
         return false;
-    QString error;
-    if (SaveItemsList(*m_items, key, &error))
+    const Result<> saved = SaveItemsList(*m_items, key);
+    if (saved)
         return true;
-    reportUnsaved(key, error, this);
+    reportUnsaved(key, saved.failure().text, this);
     return false;
 }
 
@@ -670,10 +670,9 @@ void frmMain::DoClearTheList()
 
 bool frmMain::EmptyListFile(const QString& key)
 {
-    QString error;
     // The file is replaced in one step: a failed write keeps the old file, and the rows stay.
-    if (!WriteEmptyItemsList(*m_items, key, &error)) {
-        reportUnsaved(key, error, this);
+    if (Result<> emptied = WriteEmptyItemsList(*m_items, key); !emptied) {
+        reportUnsaved(key, emptied.failure().text, this);
         return false;
     }
     m_items->Clear();
@@ -879,7 +878,7 @@ void frmMain::OpenDestFolder(const QString& sDir)
                 platform::vbInformation | platform::vbYesNo, QString(), this) != platform::vbYes)
             return;
         // A folder that cannot be made is said, and the desktop is asked all the same.
-        if (CreateFolderPath(d) != 0)
+        if (!CreateFolderPath(d))
             platform::MsgBox(QStringLiteral("The path: ") + d +
                                  QStringLiteral(" cannot be created."),
                              platform::vbOKOnly, QString(), this);

@@ -38,7 +38,7 @@ public:
     int32_t SourceLength(const QString& path) override
     {
         // A file that cannot be opened measures 0, which the split refuses.
-        return m_converter.OpenFile(path) == 0 ? m_converter.SourceLength() : 0;
+        return m_converter.OpenFile(path) ? m_converter.SourceLength() : 0;
     }
     void SetPart(const QString& input, int32_t start, int32_t length,
                  const QString& output) override
