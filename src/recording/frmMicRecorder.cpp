@@ -262,6 +262,7 @@ void frmMicRecorder::Form_Load()
                             QStringLiteral(" - ") + QString::number(caps.dwFormats));
     }
     cboDevices->setCurrentIndex(count > 0 ? 0 : -1);
+    ShowState();
 }
 
 WaveFormat frmMicRecorder::FormatFromLists() const
@@ -275,6 +276,22 @@ WaveFormat frmMicRecorder::FormatFromLists() const
     f.nAvgBytesPerSec = f.nBlockAlign * f.nSamplesPerSec;
     f.cbSize = 0;
     return f;
+}
+
+void frmMicRecorder::ShowState()
+{
+    const bool recording = cWave1->IsRecording() && !cWave1->IsRecordStopping();
+    const bool paused = recording && cWave1->IsRecordPaused();
+    cmdRecord->setEnabled(!cWave1->IsRecording());
+    cmdStopRec->setEnabled(recording);
+    cmdPauseIn->setEnabled(recording && !paused);
+    cmdUnPauseIn->setEnabled(paused);
+    const bool playing = cWave1->IsPlaying();
+    cmdPlay->setEnabled(!playing);
+    // Stop also ends the position's display, which runs on after the end of playing.
+    cmdStop->setEnabled(playing || tmSlider->isActive());
+    cmdPauseOut->setEnabled(playing && !cWave1->IsPlayPaused());
+    cmdUnPauseOut->setEnabled(playing && cWave1->IsPlayPaused());
 }
 
 void frmMicRecorder::Log(const QString& eventText)
@@ -337,33 +354,39 @@ void frmMicRecorder::cmdRecord_Click()
     }
     m_lRecSeconds = 0;
     tmrRec->start();
-    cmdRecord->setEnabled(false);
+    ShowState();
     Log(QStringLiteral(": RecordStart Success."));
 }
 
 void frmMicRecorder::tmrRec_Timer()
 {
-    cmdRecord->setEnabled(false);
     ++m_lRecSeconds;
     lblRecTime->setText(cWave1->FormatSeconds(m_lRecSeconds));
     if (m_lRecSeconds >= kRecordLimitSeconds) {
         cmdStopRec_Click();
         m_lRecSeconds = 0;
         tmrRec->stop();
-        cmdRecord->setEnabled(true);
     }
+    ShowState();
 }
 
 void frmMicRecorder::cmdStopRec_Click()
 {
+    // Nothing recording, nothing stops: a start that failed keeps its error as the last word.
+    if (!cWave1->IsRecording() || cWave1->IsRecordStopping())
+        return;
     cWave1->StopRecord();
     Log(QStringLiteral(": RecordStop Success."));
+    ShowState();
 }
 
 void frmMicRecorder::cmdPauseIn_Click()
 {
+    if (!cWave1->IsRecording() || cWave1->IsRecordStopping() || cWave1->IsRecordPaused())
+        return;
     cWave1->PauseRecord();
     Log(QStringLiteral(": RecordPause."));
+    ShowState();
 }
 
 void frmMicRecorder::cmdUnPauseIn_Click()
@@ -372,6 +395,7 @@ void frmMicRecorder::cmdUnPauseIn_Click()
         return;
     cWave1->ResumeRecord();
     Log(QStringLiteral(": RecordUnPause."));
+    ShowState();
 }
 
 void frmMicRecorder::cWave1_RecordDone()
@@ -380,8 +404,8 @@ void frmMicRecorder::cWave1_RecordDone()
     if (int32_t code = cWave1->RecordError(); code != 0)
         Log(QStringLiteral(": Error Record .") + cWave1->ErrorText(code));
     Log(QStringLiteral(": DoneRecord Event."));
-    cmdRecord->setEnabled(true);
     tmrRec->stop();
+    ShowState();
 }
 
 void frmMicRecorder::cWave1_MeterLevel(int16_t level)
@@ -410,6 +434,7 @@ void frmMicRecorder::cmdPlay_Click()
     lbTotalLengthSec->setText(cWave1->FormatSeconds(info.SecondsLength));
     cSlider1->setRange(0, cWave1->PlayLength());
     tmSlider->start();
+    ShowState();
     QTextCursor end(txtResults->document());
     end.movePosition(QTextCursor::End);
     end.insertText(QStringLiteral("\n"));
@@ -432,23 +457,27 @@ void frmMicRecorder::cmdStop_Click()
     cSlider1->setValue(0);
     if (code == 0)
         Log(QStringLiteral(": PlayStop Success."));
+    ShowState();
 }
 
 void frmMicRecorder::cmdPauseOut_Click()
 {
     cWave1->PausePlay();
     Log(QStringLiteral(": PlayPause."));
+    ShowState();
 }
 
 void frmMicRecorder::cmdUnPauseOut_Click()
 {
     cWave1->ResumePlay();
     Log(QStringLiteral(": PlayUnPause."));
+    ShowState();
 }
 
 void frmMicRecorder::cWave1_PlayDone()
 {
     Log(QStringLiteral(": DonePlay Event."));
+    ShowState();
 }
 
 void frmMicRecorder::cmdAdd_Click()

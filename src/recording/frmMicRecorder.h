@@ -95,6 +95,8 @@ private:
     bool AskOverwrite(const QString& path);
     // One log line: the time of day and the event text, which begins with ": ".
     void Log(const QString& eventText);
+    // Enables the recorder's and the player's buttons for what each can do now.
+    void ShowState();
     bool m_bUnloaded = false;
     // The existing file the user agreed to replace when choosing it; the next recording into it
     // asks nothing more.

@@ -750,9 +750,19 @@ QString frmToolDialog::OutputFolder() const
     return OutputFolderPath(txtToPath->currentText(), GetSubFolderPart());
 }
 
+bool frmToolDialog::RefuseMissingDestination()
+{
+    if (!DestinationMissing(txtToPath->currentText()))
+        return false;
+    platform::MsgBox(QStringLiteral("Select the destination folder."),
+                     platform::vbInformation | platform::vbOKOnly, QString(), this);
+    txtToPath->setFocus();
+    return true;
+}
+
 void frmToolDialog::CreateSubFolder()
 {
-    if (!chkCreateSubFolder->isChecked())
+    if (!chkCreateSubFolder->isChecked() || OutputFolder().isEmpty())
         return;
     const QString folder = OutputFolder();
     CreateFolderPath(folder.left(folder.size() - 1));
@@ -824,9 +834,10 @@ void frmToolDialog::ShowJobDone(int rows, int failed, int items)
     ShowJobBalloon(end);
     lblCurrentTrack->setText(end);
     setWindowTitle(lblCurrentTrack->text());
-    prgTotal->setValue(std::max(0, rows - failed) * 100);
+    // Every row was handled, failed ones too: the bar ends full, as the count line says.
+    prgTotal->setValue(rows * 100);
     prgCurrnet->setValue(100);
-    Timer1->stop();
+    EndTimeLeft();
 }
 
 void frmToolDialog::ShowJobAborted()
@@ -834,6 +845,13 @@ void frmToolDialog::ShowJobAborted()
     lblCurrentTrack->setText(QStringLiteral("Aborted."));
     setWindowTitle(lblCurrentTrack->text());
     ShowJobBalloon(QStringLiteral("Aborted."));
+    EndTimeLeft();
+}
+
+void frmToolDialog::EndTimeLeft()
+{
+    Timer1->stop();
+    lblTimeLeft->setText(QStringLiteral("Time Left: 00:00:00"));
 }
 
 EndOfJobInput frmToolDialog::JobEndInput() const

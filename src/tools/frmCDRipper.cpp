@@ -137,6 +137,8 @@ void frmCDRipper::cboDevices_Click()
 
 void frmCDRipper::cmdConvert_Click()
 {
+    if (RefuseMissingDestination())
+        return;
     BeginJobLog(txtLog, txtToPath);
     Log(QStringLiteral("Preparing to rip: ") + QString::number(m_rows->Rows()) +
         QStringLiteral(" tracks."));

@@ -88,6 +88,8 @@ QString frmSplitter::SourceName() const
 
 void frmSplitter::cmdConvert_Click()
 {
+    if (RefuseMissingDestination())
+        return;
     SeparateJobLog(txtLog);
     SavePathHistory(txtToPath);
     LoadPathHistory(txtToPath);

@@ -52,6 +52,10 @@ protected:
     {
         if (!SoundServer::shared())
             GTEST_SKIP() << SoundServer::unavailableReason().toStdString();
+        open();
+    }
+    void open()
+    {
         ASSERT_TRUE(m_dir.isValid());
         presenter().reset();
         setCurrentListServices(&m_list);
@@ -93,6 +97,17 @@ protected:
     bool waitForLine(const QString& text, int ms = 5000)
     {
         return QTest::qWaitFor([&] { return transcript().contains(text); }, ms);
+    }
+
+    // The names of the recorder's and the player's buttons that can be pressed now.
+    QString enabledButtons()
+    {
+        QStringList names;
+        for (const char* name : {"cmdRecord", "cmdStopRec", "cmdPauseIn", "cmdUnPauseIn", "cmdPlay",
+                                 "cmdStop", "cmdPauseOut", "cmdUnPauseOut"})
+            if (control<QAbstractButton>(name)->isEnabled())
+                names << QString::fromLatin1(name);
+        return names.join(' ');
     }
 
     QTemporaryDir m_dir;
@@ -218,6 +233,39 @@ TEST_F(MicRecorder, SessionLogAndTheChosenFormat)
     EXPECT_TRUE(presenter().messages.isEmpty());
 }
 
+// Each button can be pressed when it has something to do: Record while no recording runs, Stop
+// and Pause while one runs, Unpause while it is paused, and the player's likewise; Stop of the
+// player also ends the position's display, which runs on after the end of playing.
+TEST_F(MicRecorder, TheButtonsFollowTheRecordersAndThePlayersState)
+{
+    control<QLineEdit>("txtAudioFile")->setText(file("states.wav"));
+    EXPECT_EQ(enabledButtons(), "cmdRecord cmdPlay");
+    click("cmdRecord");
+    EXPECT_EQ(enabledButtons(), "cmdStopRec cmdPauseIn cmdPlay");
+    click("cmdPauseIn");
+    EXPECT_EQ(enabledButtons(), "cmdStopRec cmdUnPauseIn cmdPlay");
+    click("cmdUnPauseIn");
+    EXPECT_EQ(enabledButtons(), "cmdStopRec cmdPauseIn cmdPlay");
+    const cWave& wave = *w().cWave1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wave.RecordedBytes() >= 176400; }, 20000));
+    click("cmdStopRec");
+    // Until the recorder has the samples up to the stop it takes no other order.
+    EXPECT_EQ(enabledButtons(), wave.IsRecording() ? "cmdPlay" : "cmdRecord cmdPlay");
+    ASSERT_TRUE(waitForLine(QStringLiteral(": DoneRecord Event.")));
+    EXPECT_EQ(enabledButtons(), "cmdRecord cmdPlay");
+
+    click("cmdPlay");
+    EXPECT_EQ(enabledButtons(), "cmdRecord cmdStop cmdPauseOut");
+    click("cmdPauseOut");
+    EXPECT_EQ(enabledButtons(), "cmdRecord cmdStop cmdUnPauseOut");
+    click("cmdUnPauseOut");
+    EXPECT_EQ(enabledButtons(), "cmdRecord cmdStop cmdPauseOut");
+    ASSERT_TRUE(waitForLine(QStringLiteral(": DonePlay Event.")));
+    EXPECT_EQ(enabledButtons(), "cmdRecord cmdPlay cmdStop");
+    click("cmdStop");
+    EXPECT_EQ(enabledButtons(), "cmdRecord cmdPlay");
+}
+
 TEST_F(MicRecorder, StopsAtTheThirtiethTick)
 {
     const QString path = file("limit.wav");
@@ -235,9 +283,11 @@ TEST_F(MicRecorder, StopsAtTheThirtiethTick)
     w().tmrRec_Timer();
     EXPECT_EQ(w().m_lRecSeconds, 0);
     EXPECT_FALSE(w().tmrRec->isActive());
-    EXPECT_TRUE(control<QToolButton>("cmdRecord")->isEnabled());
+    // Record comes back once the recorder has the samples up to the stop.
+    EXPECT_NE(control<QToolButton>("cmdRecord")->isEnabled(), w().cWave1->IsRecording());
     EXPECT_EQ(control<QLabel>("lblRecTime")->text(), QStringLiteral("0:00:30"));
     ASSERT_TRUE(waitForLine(QStringLiteral(": DoneRecord Event.")));
+    EXPECT_TRUE(control<QToolButton>("cmdRecord")->isEnabled());
     EXPECT_EQ(transcript().mid(1),
               (QStringList{": MeterIn=True.", ": PreScreenClose.", ": RecordStart Success.",
                            ": RecordStop Success.", ": DoneRecord Event."}));
@@ -427,6 +477,41 @@ TEST_F(MicRecorder, FullDiskEndsTheRecordingWithTheErrorInTheLog)
                            ": Error Record .The wave file cannot be written; the disk may be full.",
                            ": DoneRecord Event."}));
     EXPECT_EQ(soxi(path, "-s"), QStringLiteral("5000"));
+}
+
+// Without any sound server (its own CTest entry, PULSE_SERVER at a socket that does not exist)
+// there is no input: Record logs why, and a recording that never started is neither paused nor
+// stopped, whether by its buttons, which cannot be pressed, or by their handlers.
+class MicRecorderWithoutServer : public MicRecorder {
+protected:
+    void SetUp() override
+    {
+        const QByteArray address = qgetenv("PULSE_SERVER");
+        if (!address.startsWith("unix:") ||
+            QFileInfo::exists(QString::fromLocal8Bit(address.mid(5))))
+            GTEST_SKIP() << "runs as its own CTest entry, with PULSE_SERVER at a missing socket";
+        open();
+    }
+};
+
+TEST_F(MicRecorderWithoutServer, ARecordingThatNeverStartedEndsWithItsError)
+{
+    EXPECT_EQ(control<QComboBox>("cboDevices")->count(), 0);
+    const QString path = file("never.wav");
+    control<QLineEdit>("txtAudioFile")->setText(path);
+    click("cmdRecord");
+    EXPECT_FALSE(w().tmrRec->isActive());
+    EXPECT_EQ(enabledButtons(), "cmdRecord cmdPlay");
+    click("cmdPauseIn");
+    click("cmdStopRec");
+    w().cmdPauseIn_Click();
+    w().cmdUnPauseIn_Click();
+    w().cmdStopRec_Click();
+    EXPECT_EQ(transcript().mid(1),
+              (QStringList{": MeterIn=True.", ": PreScreenClose.",
+                           ": Error RecordStart .The sound device does not exist."}));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(enabledButtons(), "cmdRecord cmdPlay");
 }
 
 } // namespace

@@ -288,11 +288,14 @@ TEST_F(WaveTTSTest, SayItSelectsEachWordAsItIsHeardThenTheWholeText)
                      [&] { selected << w().txtSpeak->textCursor().selectedText(); });
     QSignalSpy done(w().cWaveTTS1, &cWaveTTS::SpeakDone);
     MonitorCapture capture(*server);
+    ASSERT_TRUE(capture.connected());
     click(w().cmdSay);
     ASSERT_TRUE(done.wait(15000));
-    // The speech came out of the server's sink.
-    const QByteArray heard = capture.stop();
-    EXPECT_GT(MonitorCapture::rms(heard), 30.0) << heard.size() << " bytes captured";
+    // The speech came out of the server's sink: it reaches the capture through the server, a
+    // busy machine's slower part, some time after the speech has played.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return MonitorCapture::rms(capture.heard()) > 30.0; }, 15000))
+        << capture.heard().size() << " bytes captured";
+    capture.stop();
     EXPECT_EQ(done.size(), 1);
     EXPECT_EQ(selected, (QStringList{"Hello", "big", "world", "again"}));
     EXPECT_EQ(w().txtSpeak->textCursor().selectedText(), text);

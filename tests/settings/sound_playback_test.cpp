@@ -158,7 +158,29 @@ bool waitToneEnded(const std::function<Heard()>& heard)
         10000);
 }
 
-TEST(SoundPlayback, TheTestSoundComesOutOfTheDefaultOutput)
+// The test points the process at its private server; the tests after it in this process find
+// the environment as it was, also after a failed assertion.
+class SoundPlayback : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
+        m_server = qgetenv("PULSE_SERVER");
+    }
+    void TearDown() override
+    {
+        if (m_hadServer)
+            qputenv("PULSE_SERVER", m_server);
+        else
+            qunsetenv("PULSE_SERVER");
+    }
+
+private:
+    bool m_hadServer = false;
+    QByteArray m_server;
+};
+
+TEST_F(SoundPlayback, TheTestSoundComesOutOfTheDefaultOutput)
 {
     for (const char* tool : {"pulseaudio", "pactl", "parecord", "ffmpeg"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())

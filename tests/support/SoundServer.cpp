@@ -232,10 +232,17 @@ MonitorCapture::MonitorCapture(const SoundServer& server)
                    parec, m_file},
                   {QStringLiteral("PULSE_SERVER=") + server.address()});
     // What plays before parec's stream is connected is not captured: wait until the server has
-    // the new stream.
-    if (!QTest::qWaitFor([&] { return before < 0 || recordingStreams(server.address()) > before; },
-                         5000))
-        qWarning("the capture's stream did not connect within 5 s");
+    // the new stream (a busy machine may take long to start parec).
+    m_connected = QTest::qWaitFor(
+        [&] { return before < 0 || recordingStreams(server.address()) > before; }, 20000);
+    if (!m_connected)
+        qWarning("the capture's stream did not connect within 20 s");
+}
+
+QByteArray MonitorCapture::heard() const
+{
+    QFile file(m_file);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 MonitorCapture::~MonitorCapture()
@@ -248,11 +255,8 @@ QByteArray MonitorCapture::stop()
     if (m_pid <= 0)
         return QByteArray();
     end(m_pid);
-    QFile file(m_file);
-    QByteArray data;
-    if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
-    file.remove();
+    const QByteArray data = heard();
+    QFile::remove(m_file);
     return data;
 }
 

@@ -52,6 +52,10 @@ public:
     MonitorCapture(const MonitorCapture&) = delete;
     MonitorCapture& operator=(const MonitorCapture&) = delete;
 
+    // True once the server has the capture's stream: from then on all that plays is captured.
+    bool connected() const { return m_connected; }
+    // What was recorded so far, the capture going on.
+    QByteArray heard() const;
     // Ends the capture and returns what was recorded.
     QByteArray stop();
     // Root mean square of 16-bit samples, 0 to 32767.
@@ -60,6 +64,7 @@ public:
 private:
     QString m_file;
     pid_t m_pid = -1;
+    bool m_connected = false;
 };
 
 } // namespace testsupport

@@ -110,13 +110,30 @@ TEST(OutputNames, SubFolderPart)
 }
 
 // One folder for the files, the created sub-folder and the folder opened at the end, whether or
-// not the destination was typed with its closing "/".
+// not the destination was typed with its closing "/". An emptied box names no folder at all,
+// neither the root nor a sub-folder of it.
 TEST(OutputNames, OutputFolderPath)
 {
-    EXPECT_EQ(OutputFolderPath("/music/dest", "Live/"), "/music/dest/Live/");
-    EXPECT_EQ(OutputFolderPath("/music/dest/", "Live/"), "/music/dest/Live/");
-    EXPECT_EQ(OutputFolderPath("/music/dest", ""), "/music/dest/");
-    EXPECT_EQ(OutputFolderPath("/music/dest/", ""), "/music/dest/");
+    const struct {
+        const char* destination;
+        const char* subFolder;
+        const char* folder;
+    } cases[] = {
+        {"/music/dest", "Live/", "/music/dest/Live/"},
+        {"/music/dest/", "Live/", "/music/dest/Live/"},
+        {"/music/dest", "", "/music/dest/"},
+        {"/music/dest/", "", "/music/dest/"},
+        {"/", "", "/"}, // the root typed as such stays the root
+        {"", "", ""},
+        {"", "Sub/", ""},
+        {"   ", "Sub/", ""},
+        {"\t", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.destination + "\" + \"" + c.subFolder + "\"");
+        EXPECT_EQ(OutputFolderPath(c.destination, c.subFolder), c.folder);
+        EXPECT_EQ(DestinationMissing(c.destination), QString(c.folder).isEmpty());
+    }
 }
 
 // The caption while an item runs shows both percentages whole.

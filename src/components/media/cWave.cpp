@@ -49,12 +49,17 @@ template <typename Signal> void raiseLater(cWave* wave, Signal signal)
 
 } // namespace
 
-cWave::cWave(QObject* parent) : QObject(parent), m_stopWait(new QTimer(this))
+cWave::cWave(QObject* parent)
+    : QObject(parent), m_pauseWait(new QTimer(this)), m_stopWait(new QTimer(this))
 {
-    // Samples that never come after a stop (an input gone quiet) do not hold the recording open.
-    m_stopWait->setSingleShot(true);
-    m_stopWait->setInterval(kStopWaitMs);
+    // Samples that never come after a stop or a pause (an input gone quiet) do not hold the
+    // recording open, nor the input running.
+    for (QTimer* wait : {m_stopWait, m_pauseWait}) {
+        wait->setSingleShot(true);
+        wait->setInterval(kStopWaitMs);
+    }
     connect(m_stopWait, &QTimer::timeout, this, [this] { endRecording(errNone); });
+    connect(m_pauseWait, &QTimer::timeout, this, &cWave::holdInput);
 }
 
 cWave::~cWave()
@@ -139,6 +144,8 @@ int32_t cWave::StartRecord(int32_t& device, const QString& fileName, WaveFormat&
     m_recordedMs = 0;
     m_bClockRunning = true;
     m_stopBytes = -1;
+    m_gaps.clear();
+    m_bPaused = false;
     m_lRecordError = errNone;
     m_source = std::move(source);
     m_input = stream;
@@ -146,40 +153,84 @@ int32_t cWave::StartRecord(int32_t& device, const QString& fileName, WaveFormat&
     return errNone;
 }
 
-qint64 cWave::bytesOfTimeRecorded() const
+qint64 cWave::bytesOfMs(qint64 ms) const
 {
-    const qint64 ms = RecordedMs();
     const qint64 block = qMax<qint64>(1, m_recordFormat.nBlockAlign);
     return ms * m_recordFormat.nAvgBytesPerSec / 1000 / block * block;
+}
+
+qint64 cWave::bytesOfTimeRecorded() const
+{
+    return bytesOfMs(RecordedMs());
 }
 
 bool cWave::takeInput()
 {
     if (!m_input)
         return false;
-    QByteArray samples = m_input->readAll();
-    // After the stop only the samples of the time before it belong to the recording.
-    if (m_stopBytes >= 0)
-        samples.truncate(qMax<qint64>(0, m_stopBytes - m_writer.dataSize()));
-    if (!samples.isEmpty()) {
-        if (!m_writer.append(samples.constData(), samples.size())) {
-            // Ended once the device has finished telling us of these samples.
-            disconnect(m_input, nullptr, this, nullptr);
-            m_input = nullptr;
-            QMetaObject::invokeMethod(
-                this, [this] { endRecording(errFileWrite); }, Qt::QueuedConnection);
+    const QByteArray samples = m_input->readAll();
+    // The input's samples in order: those of the time recorded, then those of a pause's time,
+    // which are left out; after the stop only the samples of the time before it belong.
+    QByteArray kept;
+    qsizetype pos = 0;
+    while (pos < samples.size()) {
+        const qint64 held = m_writer.dataSize() + kept.size();
+        if (!m_gaps.empty() && held >= m_gaps.front().at) {
+            Gap& gap = m_gaps.front();
+            if (gap.skip < 0)
+                break; // still paused: the rest is the pause's
+            const qint64 n = qMin<qint64>(gap.skip, samples.size() - pos);
+            pos += n;
+            gap.skip -= n;
+            if (gap.skip == 0)
+                m_gaps.pop_front();
+            continue;
+        }
+        qint64 n = samples.size() - pos;
+        if (!m_gaps.empty())
+            n = qMin(n, m_gaps.front().at - held);
+        if (m_stopBytes >= 0)
+            n = qMin(n, m_stopBytes - held);
+        if (n <= 0)
+            break;
+        kept.append(samples.constData() + pos, n);
+        pos += n;
+    }
+    if (!kept.isEmpty()) {
+        if (!m_writer.append(kept.constData(), kept.size())) {
+            failWrite();
             return false;
         }
         if (m_bMeterOn)
-            emit MeterLevel(PeakLevel(samples.constData(), samples.size(), m_recordBits));
+            emit MeterLevel(PeakLevel(kept.constData(), kept.size(), m_recordBits));
     }
     return m_stopBytes >= 0 && m_writer.dataSize() >= m_stopBytes;
 }
 
+void cWave::failWrite()
+{
+    // Ended once the device has finished telling us of these samples.
+    if (m_input)
+        disconnect(m_input, nullptr, this, nullptr);
+    m_input = nullptr;
+    QMetaObject::invokeMethod(
+        this, [this] { endRecording(errFileWrite); }, Qt::QueuedConnection);
+}
+
 void cWave::inputReady()
 {
-    if (!takeInput())
+    if (!takeInput()) {
+        // Held after this signal has returned, as the input is not stopped inside its own signal.
+        if (m_input && pauseIsComplete())
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (pauseIsComplete())
+                        holdInput();
+                },
+                Qt::QueuedConnection);
         return;
+    }
     // All is in. The input is released once it has finished telling of these samples.
     disconnect(m_input, nullptr, this, nullptr);
     m_input = nullptr;
@@ -187,18 +238,35 @@ void cWave::inputReady()
         this, [this] { endRecording(errNone); }, Qt::QueuedConnection);
 }
 
+bool cWave::pauseIsComplete() const
+{
+    return m_bPaused && m_stopBytes < 0 && !m_gaps.empty() && m_gaps.back().skip < 0 &&
+           m_writer.dataSize() >= m_gaps.back().at;
+}
+
+void cWave::holdInput()
+{
+    m_pauseWait->stop();
+    if (!m_source || !m_bPaused || m_stopBytes >= 0 || m_source->state() == QAudio::SuspendedState)
+        return;
+    // What the input delivers from the resume on is the time after it.
+    m_gaps.clear();
+    m_source->suspend();
+}
+
 int32_t cWave::StopRecord()
 {
     if (!m_source || m_stopBytes >= 0)
         return errNone;
-    // A paused input is held: what it has delivered is all there is.
-    const bool paused = IsRecordPaused();
+    // A held input has delivered all there is; a paused one not held yet has more on its way.
+    const bool held = m_source->state() == QAudio::SuspendedState;
+    m_pauseWait->stop();
     if (m_bClockRunning)
         m_recordedMs += m_recordClock.elapsed();
     m_bClockRunning = false;
     m_stopBytes = bytesOfTimeRecorded();
     m_stopClock.start();
-    if (takeInput() || paused || !m_input) {
+    if (takeInput() || held || !m_input) {
         if (m_input)
             endRecording(errNone);
         return errNone;
@@ -242,6 +310,9 @@ void cWave::endRecording(int32_t error)
     m_recordFile.close();
     m_lRecordError = error;
     m_stopBytes = -1;
+    m_gaps.clear();
+    m_bPaused = false;
+    m_pauseWait->stop();
     m_bClockRunning = false;
     raiseLater(this, &cWave::RecordDone);
 }
@@ -250,31 +321,48 @@ int32_t cWave::PauseRecord()
 {
     // Idle only means that no samples are waiting just now.
     const QAudio::State state = m_source ? m_source->state() : QAudio::StoppedState;
-    if (m_stopBytes < 0 && (state == QAudio::ActiveState || state == QAudio::IdleState)) {
-        // What was captured before the pause is kept before the input stops.
-        takeInput();
-        if (m_source && m_input) {
-            m_source->suspend();
-            m_recordedMs += m_recordClock.elapsed();
-            m_bClockRunning = false;
-        }
+    if (m_bPaused || m_stopBytes >= 0 ||
+        (state != QAudio::ActiveState && state != QAudio::IdleState))
+        return errNone;
+    takeInput();
+    if (!m_input)
+        return errNone;
+    m_recordedMs += m_recordClock.elapsed();
+    m_bClockRunning = false;
+    const qint64 at = bytesOfTimeRecorded();
+    // An input that hands out its samples ahead of time gave some of the pause's already.
+    if (m_writer.dataSize() > at && !m_writer.cut(at)) {
+        failWrite();
+        return errNone;
     }
+    m_gaps.push_back(Gap{at, -1});
+    m_bPaused = true;
+    m_pauseClock.start();
+    // The samples captured before the pause may still be on their way: the input runs on until
+    // they are in.
+    if (pauseIsComplete())
+        holdInput();
+    else
+        m_pauseWait->start();
     return errNone;
 }
 
 int32_t cWave::ResumeRecord()
 {
-    if (m_source && m_stopBytes < 0 && m_source->state() == QAudio::SuspendedState) {
+    if (!m_source || !m_bPaused || m_stopBytes >= 0)
+        return errNone;
+    m_bPaused = false;
+    if (m_source->state() == QAudio::SuspendedState) {
         m_source->resume();
-        m_recordClock.start();
-        m_bClockRunning = true;
+    } else {
+        // The input never stopped: after the samples before the pause it carries the pause's.
+        m_pauseWait->stop();
+        if (!m_gaps.empty())
+            m_gaps.back().skip = bytesOfMs(m_pauseClock.elapsed());
     }
+    m_recordClock.start();
+    m_bClockRunning = true;
     return errNone;
-}
-
-bool cWave::IsRecordPaused() const
-{
-    return m_source && m_source->state() == QAudio::SuspendedState;
 }
 
 int16_t cWave::PeakLevel(const char* data, qint64 size, int bitsPerSample)
@@ -393,6 +481,11 @@ int32_t cWave::ResumePlay()
 bool cWave::IsPlaying() const
 {
     return m_sink != nullptr;
+}
+
+bool cWave::IsPlayPaused() const
+{
+    return m_sink && m_sink->state() == QAudio::SuspendedState;
 }
 
 int32_t cWave::PlayPosition() const

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 class QAudioSink;
@@ -79,10 +80,15 @@ public:
     // the recording is still running.
     int32_t StopRecord();
     static constexpr int kStopWaitMs = 4000;
+    // Pauses at this moment: the file gets all that was captured until now, and the input is
+    // held once those samples are in (at most kStopWaitMs later), so that a stop while paused
+    // loses none of them.
     int32_t PauseRecord();
     int32_t ResumeRecord();
     bool IsRecording() const { return m_source != nullptr; }
-    bool IsRecordPaused() const;
+    bool IsRecordPaused() const { return m_source && m_bPaused; }
+    // Between a stop and RecordDone: the samples up to the stop are still awaited.
+    bool IsRecordStopping() const { return m_source && m_stopBytes >= 0; }
     // What ended the last recording: 0 when it was stopped, else the error code.
     int32_t RecordError() const { return m_lRecordError; }
     // The samples written so far (or by the last recording), in bytes.
@@ -101,6 +107,7 @@ public:
     int32_t PausePlay();
     int32_t ResumePlay();
     bool IsPlaying() const;
+    bool IsPlayPaused() const;
     // The play position in milliseconds, and in whole seconds.
     int32_t PlayPosition() const;
     int32_t PlayPositionSeconds() const;
@@ -125,7 +132,15 @@ private:
     // Writes what the input has delivered; true once the file holds all up to the stop.
     bool takeInput();
     void inputReady();
-    // The samples of the time recorded so far, paused time left out, in whole blocks.
+    // Ends the recording with a write error once the input has finished telling of its samples.
+    void failWrite();
+    // While paused: true once the file holds the samples up to the pause.
+    bool pauseIsComplete() const;
+    // Stops the paused input, once it has delivered what came before the pause.
+    void holdInput();
+    // The samples of `ms` of the recording's format, and of the time recorded so far (paused
+    // time left out), in whole blocks.
+    qint64 bytesOfMs(qint64 ms) const;
     qint64 bytesOfTimeRecorded() const;
     // Waits here (at most until the stop's time limit) for the samples up to the stop, and ends.
     void finishStopNow();
@@ -145,6 +160,17 @@ private:
     QElapsedTimer m_recordClock;
     qint64 m_recordedMs = 0;
     bool m_bClockRunning = false;
+    // A pause: where it falls in the file, and how much input it takes, -1 while it lasts. The
+    // input runs on after a pause until the samples before it are in, so until then it may carry
+    // paused time, which is left out.
+    struct Gap {
+        qint64 at = 0;
+        qint64 skip = -1;
+    };
+    std::deque<Gap> m_gaps;
+    bool m_bPaused = false;
+    QElapsedTimer m_pauseClock;
+    QTimer* m_pauseWait = nullptr;
     // From the stop on: the samples the file is to hold (-1 before), and how long to wait for them.
     qint64 m_stopBytes = -1;
     QElapsedTimer m_stopClock;

@@ -195,46 +195,122 @@ TEST_F(WaveSound, TheFileHoldsTheTimeFromStartToStopWhateverBlocksTheInputHands)
     }
 }
 
+// A pause, with the samples before it still held back by the input: a stop while paused or the
+// device closed then waits for them, and the file holds all before the pause; resumed before
+// they came, the input's paused time, which it hands over after them, is left out exactly.
+TEST_F(WaveSound, APauseKeepsTheSamplesBeforeItThatTheInputHandsOverLate)
+{
+    enum class Then { Stop, Close, ResumeThenStop };
+    for (Then then : {Then::Stop, Then::Close, Then::ResumeThenStop}) {
+        SCOPED_TRACE(testing::Message() << "case " << int(then));
+        wavetest::LateInput late(m_dir.path());
+        ASSERT_TRUE(late.loaded());
+        cWave wave;
+        int32_t device = wavetest::inputIndex(wave, wavetest::LateInput::inputName);
+        ASSERT_GE(device, 0);
+        QSignalSpy done(&wave, &cWave::RecordDone);
+        const QString path = file("late-pause.wav");
+        WaveFormat format = pcmFormat(2, 44100, 16);
+        // The time recorded and paused as this test saw it: at least from one call's return to
+        // the next one's call, at most from one's call to the next one's return.
+        Span recorded;
+        QElapsedTimer outer;
+        outer.start();
+        ASSERT_EQ(wave.StartRecord(device, path, format, 1600), 0);
+        QElapsedTimer inner;
+        inner.start();
+        late.startHeld();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wave.RecordedMs() >= 500; }, 20000));
+        recorded.inner += inner.elapsed();
+        QElapsedTimer pauseOuter;
+        pauseOuter.start();
+        wave.PauseRecord();
+        recorded.outer += outer.elapsed();
+        QElapsedTimer pauseInner;
+        pauseInner.start();
+        EXPECT_TRUE(wave.IsRecordPaused());
+        EXPECT_EQ(wave.RecordedBytes(), 0); // all is still held back
+        Span paused;
+        if (then == Then::ResumeThenStop) {
+            ASSERT_FALSE(QTest::qWaitFor([&] { return !wave.IsRecordPaused(); }, 300));
+            paused.inner = pauseInner.elapsed();
+            outer.restart();
+            wave.ResumeRecord();
+            paused.outer = pauseOuter.elapsed();
+            inner.restart();
+            EXPECT_FALSE(wave.IsRecordPaused());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return wave.RecordedMs() >= 1000; }, 20000));
+            recorded.inner += inner.elapsed();
+        }
+        late.release();
+        wave.StopRecord();
+        if (then == Then::ResumeThenStop)
+            recorded.outer += outer.elapsed();
+        if (then == Then::Close) {
+            wave.CloseDevice();
+            EXPECT_FALSE(wave.IsRecording());
+        }
+        ASSERT_TRUE(done.wait(cWave::kStopWaitMs + 2000));
+        EXPECT_EQ(wave.RecordError(), 0);
+
+        const double ms = soxi(path, "-D").toDouble() * 1000;
+        EXPECT_GE(ms, double(recorded.inner) - 100.0);
+        EXPECT_LE(ms, double(recorded.outer) + 100.0);
+        // The input's frames from its first on, with the paused stretch left out.
+        const std::vector<wavetest::InputRun> runs =
+            wavetest::inputRuns(wavetest::soxSamples(path, 2));
+        ASSERT_EQ(runs.size(), then == Then::ResumeThenStop ? 2u : 1u);
+        EXPECT_EQ(runs[0].first, 0);
+        if (runs.size() == 2) {
+            const double left = double(runs[1].first - runs[0].length) * 1000 / 44100;
+            EXPECT_GE(left, double(paused.inner) - 1.0);
+            EXPECT_LE(left, double(paused.outer) + 1.0);
+        }
+    }
+}
+
 TEST_F(WaveSound, PauseLeavesNoGapAndTheMeterFollowsTheSine)
 {
-    wavetest::SineIntoSink sine(m_dir.path());
-    ASSERT_TRUE(sine.playing());
+    // A sine that never runs dry: on a busy machine it comes later, never with a silent stretch.
+    wavetest::LateInput sine(m_dir.path(), wavetest::LateInput::Frames::Sine);
+    ASSERT_TRUE(sine.loaded());
     cWave wave;
     wave.MeterOn(true);
     QSignalSpy levels(&wave, &cWave::MeterLevel);
     QSignalSpy done(&wave, &cWave::RecordDone);
     const QString path = file("paused.wav");
-    int32_t device = wavetest::inputIndex(wave, wavetest::SineIntoSink::liveInputName);
+    int32_t device = wavetest::inputIndex(wave, wavetest::LateInput::inputName);
     ASSERT_GE(device, 0);
     WaveFormat format = pcmFormat(1, 44100, 16);
     QElapsedTimer clock;
     ASSERT_EQ(wave.StartRecord(device, path, format, 1600), 0);
     clock.start();
+    sine.start(wavetest::LateInput::releasedBlockMs);
     ASSERT_TRUE(waitRecorded(wave, format, 700));
     qint64 recorded = clock.restart();
     wave.PauseRecord();
     EXPECT_TRUE(wave.IsRecordPaused());
-    // Paused while the sine plays on, the file takes no more than the samples already on their
-    // way (a buffer, well under 100 ms): the wait would end early if recording went on.
-    const qint64 pausedBytes = wave.RecordedBytes();
-    const qint64 inFlight = format.nAvgBytesPerSec / 10;
+    // Paused while the sine goes on, the file takes the samples up to the pause, which may still
+    // be on their way, and no more: the second wait would end early if recording went on.
+    const qint64 atPause =
+        wave.RecordedMs() * format.nAvgBytesPerSec / 1000 / format.nBlockAlign * format.nBlockAlign;
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return wave.RecordedBytes() >= atPause; }, cWave::kStopWaitMs));
     EXPECT_FALSE(QTest::qWaitFor(
-        [&] { return wave.RecordedBytes() > pausedBytes + inFlight || !wave.IsRecordPaused(); },
-        800));
+        [&] { return wave.RecordedBytes() > atPause || !wave.IsRecordPaused(); }, 800));
     clock.restart();
     wave.ResumeRecord();
     EXPECT_FALSE(wave.IsRecordPaused());
     ASSERT_TRUE(waitRecorded(wave, format, 1400));
     recorded += clock.elapsed();
     wave.StopRecord();
-    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(done.wait(cWave::kStopWaitMs + 2000));
 
     // The paused time is not in the file, and the sine runs on without a silent stretch.
     EXPECT_NEAR(soxi(path, "-D").toDouble() * 1000, double(recorded), 150.0);
     const QByteArray samples = wavetest::soxSamples(path);
     ASSERT_GT(samples.size(), 44100);
-    // A 440 Hz sine is near zero for a few samples at each crossing, and the test's sound chain
-    // may drop a few milliseconds when the machine is busy; 50 ms of quiet is a gap.
+    // A 440 Hz sine is near zero for a few samples at each crossing; 50 ms of quiet is a gap.
     EXPECT_LT(longestQuietRun(samples.mid(2000), 200), 2205);
 
     ASSERT_GT(levels.count(), 5);

@@ -49,13 +49,13 @@ QString soxi(const QString& path, const char* flag)
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
-QByteArray soxSamples(const QString& path)
+QByteArray soxSamples(const QString& path, int channels)
 {
     QProcess p;
     p.start(QStringLiteral("sox"),
             {path, QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"),
              QStringLiteral("signed"), QStringLiteral("-b"), QStringLiteral("16"),
-             QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-")});
+             QStringLiteral("-c"), QString::number(channels), QStringLiteral("-")});
     if (!p.waitForFinished(20000) || p.exitCode() != 0)
         return QByteArray();
     return p.readAllStandardOutput();
@@ -114,7 +114,8 @@ SineIntoSink::~SineIntoSink()
     m_play.waitForFinished(5000);
 }
 
-LateInput::LateInput(const QString& folder) : m_fifo(folder + QStringLiteral("/late.fifo"))
+LateInput::LateInput(const QString& folder, Frames frames)
+    : m_fifo(folder + QStringLiteral("/late.fifo")), m_frames(frames)
 {
     QProcess load;
     load.start(QStringLiteral("pactl"),
@@ -139,36 +140,69 @@ LateInput::~LateInput()
         QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"), m_module});
 }
 
-void LateInput::start()
+void LateInput::start(int everyMs)
+{
+    feed(everyMs, false);
+}
+
+void LateInput::startHeld()
+{
+    feed(releasedBlockMs, true);
+}
+
+void LateInput::release()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_held = false;
+    }
+    m_wake.notify_all();
+}
+
+void LateInput::feed(int block, bool held)
 {
     if (m_feeder.joinable())
         return;
-    m_feeder = std::thread([this] {
+    m_held = held;
+    m_feeder = std::thread([this, block] {
         // The server holds the pipe open for reading, so this open does not wait; it reads only
         // while something records, so a write must not wait for it for ever.
         const int fd = ::open(QFile::encodeName(m_fifo).constData(), O_WRONLY | O_NONBLOCK);
         if (fd < 0)
             return;
-        constexpr int frames = 44100 * blockMs / 1000;
-        std::vector<int16_t> block(size_t(frames) * 2);
+        const auto begin = std::chrono::steady_clock::now();
+        auto due = begin;
         long long frame = 0;
-        auto due = std::chrono::steady_clock::now();
+        std::vector<int16_t> samples;
         for (;;) {
             // The device's clock: a block is handed over once its time has passed.
-            due += std::chrono::milliseconds(blockMs);
+            due += std::chrono::milliseconds(block);
             {
                 std::unique_lock<std::mutex> lock(m_lock);
                 if (m_wake.wait_until(lock, due, [this] { return m_stop; }))
                     break;
+                m_wake.wait(lock, [this] { return m_stop || !m_held; });
+                if (m_stop)
+                    break;
             }
-            for (int i = 0; i < frames; ++i, ++frame) {
-                const auto v =
-                    int16_t(16384 * std::sin(2.0 * M_PI * 440.0 * double(frame) / 44100));
-                block[size_t(i) * 2] = v;
-                block[size_t(i) * 2 + 1] = v;
+            const auto passed = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - begin);
+            const long long until = passed.count() * 44100 / 1000000;
+            samples.clear();
+            for (; frame < until; ++frame) {
+                if (m_frames == Frames::Sine) {
+                    const auto v =
+                        int16_t(16384 * std::sin(2.0 * M_PI * 440.0 * double(frame) / 44100));
+                    samples.push_back(v);
+                    samples.push_back(v);
+                    continue;
+                }
+                const auto count = quint32(frame + 1);
+                samples.push_back(int16_t(quint16(count & 0xFFFF)));
+                samples.push_back(int16_t(quint16(count >> 16)));
             }
-            const char* p = reinterpret_cast<const char*>(block.data());
-            size_t left = block.size() * sizeof(int16_t);
+            const char* p = reinterpret_cast<const char*>(samples.data());
+            size_t left = samples.size() * sizeof(int16_t);
             while (left > 0) {
                 const ssize_t n = ::write(fd, p, left);
                 if (n > 0) {
@@ -185,6 +219,24 @@ void LateInput::start()
         }
         ::close(fd);
     });
+}
+
+std::vector<InputRun> inputRuns(const QByteArray& frames)
+{
+    std::vector<InputRun> runs;
+    const auto* p = reinterpret_cast<const int16_t*>(frames.constData());
+    const qsizetype count = frames.size() / 4;
+    qsizetype i = 0;
+    while (i < count && p[2 * i] == 0 && p[2 * i + 1] == 0)
+        ++i;
+    for (; i < count; ++i) {
+        const long long number =
+            (qint64(quint16(p[2 * i])) | (qint64(quint16(p[2 * i + 1])) << 16)) - 1;
+        if (runs.empty() || number != runs.back().first + runs.back().length)
+            runs.push_back(InputRun{number, 0});
+        ++runs.back().length;
+    }
+    return runs;
 }
 
 int32_t inputIndex(const cWave& wave, const char* id)

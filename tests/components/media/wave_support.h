@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class cWave;
 
@@ -20,9 +21,9 @@ WaveFormat pcmFormat(int channels, int rate, int bits);
 bool readWave(const QString& path, RiffWave& wave);
 // `soxi <flag> <path>`, trimmed; empty when soxi fails.
 QString soxi(const QString& path, const char* flag);
-// The 16-bit samples of a WAVE file as sox decodes them (mono mix, native order), for checks
-// that must not trust our own reader.
-QByteArray soxSamples(const QString& path);
+// The 16-bit samples of a WAVE file as sox decodes them (mixed to `channels`, native order),
+// for checks that must not trust our own reader.
+QByteArray soxSamples(const QString& path, int channels = 1);
 
 // A sine played into the sound server's null sink for as long as this lives, so that the sink's
 // monitor is an input that runs in real time: the server's sine source hands out its sound in
@@ -46,30 +47,52 @@ private:
     bool m_heard = false; // the sine has reached the listener
 };
 
-// An input that hands over what it captured a second late, in blocks of a second, as some sound
-// systems do: a pipe source on the sound server, fed a 440 Hz sine (16 bits, 44100 Hz, stereo)
-// by a thread of its own from start() until this goes.
+// An input that hands over what it captured late, as some sound systems do: a pipe source on the
+// sound server (16 bits, 44100 Hz, stereo), fed by a thread of its own from start() until this
+// goes. It never runs dry: a busy machine makes it later, never silent.
 class LateInput {
 public:
     static constexpr const char* inputName = "korvane_late";
     static constexpr int blockMs = 1000;
+    static constexpr int releasedBlockMs = 20;
+    // What its frames carry: each its place in the input (the frame's number from 0, plus one,
+    // in 32 bits, the low half on the left), or a 440 Hz sine at half of full scale.
+    enum class Frames { Numbered, Sine };
 
-    explicit LateInput(const QString& folder);
+    explicit LateInput(const QString& folder, Frames frames = Frames::Numbered);
     ~LateInput();
     LateInput(const LateInput&) = delete;
     LateInput& operator=(const LateInput&) = delete;
     bool loaded() const { return !m_module.isEmpty(); }
-    // From now on, at the end of every block's time, that block (once; later calls do nothing).
-    void start();
+    // Captures from now on, and at the end of every block's time hands over that block: by
+    // default each second a second late. Once only: later calls, and startHeld(), do nothing.
+    void start(int everyMs = blockMs);
+    // Captures from now on but hands over nothing until release(); from then on all that was
+    // captured, and the rest as it comes, within releasedBlockMs.
+    void startHeld();
+    void release();
 
 private:
+    void feed(int block, bool held);
+
     QString m_fifo;
     QString m_module;
+    Frames m_frames;
     std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_stop = false;
+    bool m_held = false;
     std::thread m_feeder;
 };
+
+// A stretch of consecutive frames of a LateInput: the number of its first, and how many.
+struct InputRun {
+    long long first = 0;
+    long long length = 0;
+};
+// The stretches of a LateInput that 16-bit stereo samples hold, in order; the silence before
+// its first frame (the server's, until the pipe is written) left out.
+std::vector<InputRun> inputRuns(const QByteArray& frames);
 
 // The index of the input with the sound system's name `id`, or -1.
 int32_t inputIndex(const cWave& wave, const char* id);
