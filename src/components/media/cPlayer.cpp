@@ -5,6 +5,7 @@
 #include "components/audio/AudioSource.h"
 #include "components/audio/WorkerJob.h"
 #include "components/media/cAudioGraph.h"
+#include "platform/ClockText.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -469,11 +470,7 @@ void cPlayer::Seek(int32_t seconds)
 
 QString cPlayer::FormatSeconds(int32_t seconds)
 {
-    const int32_t s = std::max(0, seconds);
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600)
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
+    return clockText(std::max(0, seconds));
 }
 
 int32_t cPlayer::OpenInfo(const QString& path)
