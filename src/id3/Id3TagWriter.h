@@ -6,7 +6,7 @@
 
 #include <QString>
 
-// The shape of the audio engine's tag writer hook (Mp3TagWriter), which sits below the result type:
-// false with the failure's text in `error`.
+// The shape of the audio engine's tag writer hook (Mp3TagWriter), a step inside a conversion's
+// work like the encoders: false with the failure's text in `error`.
 bool WriteId3Tags(const QString& path, const AudioTags& tags, const QList<AudioPicture>& pictures,
                   QString& error);
