@@ -12,7 +12,6 @@
 #include "jobs/AudioCdJob.h"
 #include "jobs/BatchJobLoop.h"
 #include "mainwindow/MainWindowServices.h"
-#include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
 #include "settings/Settings.h"
@@ -35,8 +34,6 @@ using namespace settingsui;
 
 namespace {
 constexpr int32_t kMaxSpeed = 65535;
-const QString kEjectSection = QStringLiteral("General");
-const QString kEjectKey = QStringLiteral("chkOpenCDdrive");
 } // namespace
 
 frmCDBurner::frmCDBurner(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
@@ -48,8 +45,7 @@ frmCDBurner::frmCDBurner(const Shape& shape, QWidget* owner) : frmToolDialog(sha
 
     BuildBurnerOptions();
     FillDrives();
-    chkOpenCDdrive->setChecked(
-        int16_t(platform::GetSetting(g_sProductName, kEjectSection, kEjectKey, "1").toInt()) == 1);
+    chkOpenCDdrive->setChecked(UserSettings(g_sProductName).ejectWhenDone());
 }
 
 frmCDBurner::~frmCDBurner()
@@ -353,6 +349,5 @@ void frmCDBurner::DoEndEvents()
 void frmCDBurner::ReleaseComponents()
 {
     m_job->Close();
-    platform::SaveSetting(g_sProductName, kEjectSection, kEjectKey,
-                          chkOpenCDdrive->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    UserSettings(g_sProductName).storeEjectWhenDone(chkOpenCDdrive->isChecked());
 }

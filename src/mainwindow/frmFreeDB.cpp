@@ -8,7 +8,6 @@
 #include "itemlists/ListItem.h"
 #include "itemlists/ListNodes.h"
 #include "mainwindow/frmMain.h"
-#include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
 #include "settings/DialogLook.h"
 #include "settings/Settings.h"
@@ -32,27 +31,8 @@ constexpr int kBodyTop = 495;
 
 // The server is the public CD database unless the user's settings name another one (a mirror,
 // or a server of the user's own).
-const char* const kSection = "FreeDB";
 constexpr int32_t kServerPort = 8880;
 constexpr int32_t kTimeoutSeconds = 20;
-
-QString serverHost(const QString& fallback)
-{
-    const QString host = platform::GetSetting(g_sProductName, QString::fromLatin1(kSection),
-                                              QStringLiteral("ServerHost"), fallback)
-                             .trimmed();
-    return host.isEmpty() ? fallback : host;
-}
-
-int32_t serverPort()
-{
-    bool ok = false;
-    const int port = platform::GetSetting(g_sProductName, QString::fromLatin1(kSection),
-                                          QStringLiteral("ServerPort"))
-                         .trimmed()
-                         .toInt(&ok);
-    return ok && port > 0 && port < 65536 ? port : kServerPort;
-}
 
 QString clientHost()
 {
@@ -161,8 +141,9 @@ void frmFreeDB::DeleteWhenIdle()
 void frmFreeDB::ConfigureServer()
 {
     cFreeDB1->Timeout(kTimeoutSeconds);
-    cFreeDB1->ServerHost(serverHost(cFreeDB1->ServerHost()));
-    cFreeDB1->ServerPort(serverPort());
+    const UserSettings stored(g_sProductName);
+    cFreeDB1->ServerHost(stored.cdDatabaseHost(cFreeDB1->ServerHost()));
+    cFreeDB1->ServerPort(stored.cdDatabasePort(kServerPort));
 }
 
 bool frmFreeDB::GetFreeDB()

@@ -205,7 +205,7 @@ public:
     // ripper is offered.
     void AddAudioCDFromCommandLine();
     // The dialogs the main window opens are its own: centred on it, no task-bar entry.
-    void OwnDialog(QWidget* dialog);
+    void OwnDialog(QWidget* dialog) override;
     // --- the lists tree, the items grid and the information grid (frmMain_lists.cpp) ---
     cTreeView* cTreeView1 = nullptr;
     cGrid* cGrid1 = nullptr;

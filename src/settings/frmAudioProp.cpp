@@ -567,10 +567,10 @@ void frmAudioProp::chkBestAccordToSource_Click()
     if (!chkBestAccordToSource->isChecked()) {
         cAudioConverter1->EnumAcmFormatTags(1, 44100, 2, 16, 0);
     } else {
-        g_OFN.lpstrFilter = QStringLiteral("MP3 Audio Files (*.mp3)") + QChar(0) +
-                            QStringLiteral("*.mp3") + QChar(0);
-        g_OFN.lpstrTitle = QStringLiteral("Open MP3 audio file");
-        const FileDialogResult result = ShowOpenDialog(this, true);
+        const FileDialogFields fields{QStringLiteral("MP3 Audio Files (*.mp3)") + QChar(0) +
+                                          QStringLiteral("*.mp3") + QChar(0),
+                                      QStringLiteral("Open MP3 audio file")};
+        const FileDialogResult result = ShowOpenDialog(fields, this, true);
         if (result.bCancelled)
             return;
         if (result.sNames.isEmpty() || result.sNames.at(0).isEmpty())

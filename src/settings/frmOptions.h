@@ -196,5 +196,9 @@ private:
 
 extern frmOptions* g_frmOptions;
 
-// The Options dialog, loaded hidden when it is not loaded yet.
+// The Options dialog, loaded hidden when it is not loaded yet; the registered main window owns it.
 frmOptions* LoadOptionsDialog();
+// Start-up: the Options dialog's settings read from the store into the settings object over the
+// dialog's design state, as loading the dialog would read them, without building it. A dialog
+// loaded afterwards shows the object's values.
+void LoadOptionsSettings();

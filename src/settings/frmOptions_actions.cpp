@@ -72,12 +72,13 @@ void frmOptions::cmdCancel_Click()
 
 void frmOptions::cmdAddSound_Click()
 {
-    g_OFN.lpstrFilter =
+    const FileDialogFields fields{
         QStringLiteral("media files (*.wav; *.mp3)") + QChar(0) + QStringLiteral("*.wav; *.mp3") +
-        QChar(0) + QStringLiteral("mp3 (*.mp3)") + QChar(0) + QStringLiteral("*.mp3") + QChar(0) +
-        QStringLiteral("wav (*.wav)") + QChar(0) + QStringLiteral("*.wav") + QChar(0);
-    g_OFN.lpstrTitle = QStringLiteral("Select files");
-    const FileDialogResult result = ShowOpenDialog(this, true);
+            QChar(0) + QStringLiteral("mp3 (*.mp3)") + QChar(0) + QStringLiteral("*.mp3") +
+            QChar(0) + QStringLiteral("wav (*.wav)") + QChar(0) + QStringLiteral("*.wav") +
+            QChar(0),
+        QStringLiteral("Select files")};
+    const FileDialogResult result = ShowOpenDialog(fields, this, true);
     if (result.bCancelled || result.nCount < 1 || result.sNames.size() < 2)
         return;
     QString path = result.sFolder;

@@ -245,7 +245,7 @@ TEST_F(WindowFit, EveryWindowShowsItsControlsWholeOnEveryPage)
              (void)d.release();
              return w;
          }},
-        {"Options", [](std::unique_ptr<QObject>&) -> QWidget* { return g_frmOptions; },
+        {"Options", [](std::unique_ptr<QObject>&) -> QWidget* { return LoadOptionsDialog(); },
          [](QWidget* w, int i) -> QString {
              auto* options = static_cast<frmOptions*>(w);
              auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("cTreeView1"));
