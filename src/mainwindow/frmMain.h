@@ -40,6 +40,7 @@ class cStatusBar;
 class cToolbar;
 class cToolbarHost;
 class frmFreeDB;
+struct FreeDbTrack;
 
 class frmMain : public QMainWindow, public MainWindowServices {
     Q_OBJECT
@@ -143,6 +144,11 @@ public:
 
     // The CD-database window while it is loaded: hidden after a lookup, it serves the next one.
     QPointer<frmFreeDB> g_frmFreeDB;
+    // Loads it, with its entries going into the rows shown.
+    frmFreeDB* LoadFreeDBWindow();
+    // A track's entry into its row (track n is row n); the last one names the drive's node
+    // after the disc, and true says the lookup is complete.
+    bool ApplyFreeDBTrack(const FreeDbTrack& entry);
 
     // Set when the preparation of the analyser's input was aborted; the analyser then stays shut.
     bool g_bAbortedAudioEditor = false;
