@@ -450,8 +450,7 @@ void frmOptions::Form_Load()
     // Window icon.
     SetFormIcon(this, QStringLiteral("gears"), true);
     // The settings key.
-    m_reg.hkey = HKEY_LOCAL_MACHINE;
-    m_reg.KeyRoot = ProductKeyRoot();
+    m_keyRoot = ProductKeyRoot();
     // The pages stand right of the tree, as high as the tree.
     const QRect tree = cTreeView1->geometry();
     froGeneral->move(tree.x() + tree.width() + tw(200), froGeneral->y());
@@ -487,7 +486,7 @@ void frmOptions::GetOptions()
         return;
     }
     // The controls are the base: a stored text a control cannot take leaves it as it is.
-    settings.loadOptions(m_reg.KeyRoot, EditedValues());
+    settings.loadOptions(m_keyRoot, EditedValues());
     ShowValues(settings.values());
     // The default lists folder, used for want of a stored one, goes to the top of the history.
     if (settings.listsFolderWasDefaulted()) {

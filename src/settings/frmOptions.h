@@ -4,7 +4,6 @@
 // copy of the settings it edits; OK stores and applies them, Cancel reloads.
 // Other windows open it on a page with ShowPage.
 
-#include "core/RegistryRoutines.h"
 #include "settings/Settings.h"
 
 #include <QDialog>
@@ -187,7 +186,7 @@ private:
     // The colour dialog; a chosen colour is written at once under "Display" as `valueName`.
     std::optional<int32_t> ChooseDisplayColor(const QString& valueName);
 
-    RegistryRoutines m_reg;
+    QString m_keyRoot; // where the store keeps the settings
     int32_t m_lPicColor = 0;
     int32_t m_lPicTextColor = 0;
     // The settings as last shown, to tell which one another window changed.

@@ -51,7 +51,7 @@ void frmOptions::cmdOk_Click()
     // The list's choice becomes the stored default; the load that follows takes it.
     edited.general.sListsFolder = text;
     edited.general.sTargetFormat = edited.general.sTargetFormatChoice;
-    Settings::writeOptions(m_reg.KeyRoot, edited);
+    Settings::writeOptions(m_keyRoot, edited);
     SetRunOnStartup(chkRunWhenWinStarts->isChecked());
 
     GetOptions();
@@ -156,7 +156,7 @@ std::optional<int32_t> frmOptions::ChooseDisplayColor(const QString& valueName)
     const ColorDialogResult result = ShowColorDialog(this, false);
     if (result.lColor == -1)
         return std::nullopt;
-    Settings::storeDisplayColor(m_reg.KeyRoot, valueName, result.lColor);
+    Settings::storeDisplayColor(m_keyRoot, valueName, result.lColor);
     return result.lColor;
 }
 
