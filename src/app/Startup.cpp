@@ -62,6 +62,22 @@ void reportSettingsWriteFailure(const QString& file, const QString& reason)
 
 bool waitingForSplash = false;
 
+} // namespace
+
+void RegisterBatchTools(ToolDialogLauncher& launcher)
+{
+    // One line per batch tool: its descriptor lives in the tool's own folder.
+    launcher.Register(kAudioConverterTool);
+    launcher.Register(kDataCDMakerTool);
+    launcher.Register(kCDRipperTool);
+    launcher.Register(kACMConverterTool);
+    launcher.Register(kJoinerTool);
+    launcher.Register(kSplitterTool);
+    launcher.Register(kAudioCDMakerTool);
+}
+
+namespace {
+
 // The dialogs, the tool registrations and the main window, loaded in order under the splash's
 // status lines; then the splash goes and the main window shows or starts in the tray.
 void LoadAfterSplash(const QStringList& arguments)
@@ -75,14 +91,7 @@ void LoadAfterSplash(const QStringList& arguments)
     // The main window opens the batch tools through this, without linking them.
     static ToolDialogLauncher toolDialogs;
     setToolDialogServices(&toolDialogs);
-    // One line per batch tool: its descriptor lives in the tool's own folder.
-    toolDialogs.Register(kAudioConverterTool);
-    toolDialogs.Register(kDataCDMakerTool);
-    toolDialogs.Register(kCDRipperTool);
-    toolDialogs.Register(kACMConverterTool);
-    toolDialogs.Register(kJoinerTool);
-    toolDialogs.Register(kSplitterTool);
-    toolDialogs.Register(kAudioCDMakerTool);
+    RegisterBatchTools(toolDialogs);
     // The same for the recorder, the analyser and text to speech.
     static RecordingLauncher recordingWindows;
     setRecordingServices(&recordingWindows);

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+class ToolDialogLauncher;
 class frmSplash;
 
 // Lets a test watch the splash window that start-up creates.
@@ -19,6 +20,10 @@ bool Main(const QStringList& arguments, StartupObserver* observer = nullptr);
 
 // True from Main's return until the main window is up after the splash.
 bool StartupPending();
+
+// Registers every batch tool with the launcher the main window opens them through, as start-up
+// does.
+void RegisterBatchTools(ToolDialogLauncher& launcher);
 
 // The arguments as the one command-line text the program compares.
 QString CommandLineText(const QStringList& arguments);

@@ -1,8 +1,10 @@
 #include "core/AppModes.h"
 
+#include "platform/Folders.h"
 #include "platform/Presenter.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
+#include <QUrl>
 
 QString g_sProductName;
 QString g_sVersion;
@@ -43,7 +45,11 @@ void InitAppModes()
     g_sVersion = QStringLiteral("3.1");
     g_sFullVersion = QStringLiteral("3.1.0");
     g_sSiteRoot = g_sHomePage + QLatin1Char('/');
-    g_sSupportPage = g_sSiteRoot + QStringLiteral("support.html");
+    // The help page installed with the program says how to report a problem.
+    QUrl support =
+        QUrl::fromLocalFile(platform::ResourceFolder() + QStringLiteral("/help/index.html"));
+    support.setFragment(QStringLiteral("support"));
+    g_sSupportPage = support.toString();
     g_sProductDescription =
         QStringLiteral("Burn MP3 CDs from many types of audio files (MP3, WMA, WAV, OGG and APE).");
     // The application title: given to message boxes explicitly, never as a display name, which

@@ -2,10 +2,10 @@
 
 #include "components/cd/cFreeDB.h"
 #include "core/AppModes.h"
+#include "core/DialogLook.h"
 #include "core/WindowModes.h"
 #include "itemlists/ListNodes.h"
 #include "platform/Presenter.h"
-#include "settings/DialogLook.h"
 #include "settings/Settings.h"
 
 #include <QCloseEvent>

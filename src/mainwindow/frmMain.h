@@ -2,6 +2,7 @@
 // The main window. So far it carries the menu object with every popup, the toolbars, the status
 // panels, the tray icon, the title strip, the one command dispatcher and the unload sequence.
 
+#include "itemlists/PendingAdds.h"
 #include "mainwindow/MainLayout.h"
 #include "mainwindow/MainWindowServices.h"
 #include "tooldialogs/ToolDialogServices.h"
@@ -24,6 +25,7 @@ class QProgressBar;
 class QStandardItemModel;
 class QSystemTrayIcon;
 class QTimer;
+class QUrl;
 class QVariant;
 class QTreeWidgetItem;
 class ToolDialogLaunch;
@@ -138,6 +140,9 @@ public:
     CommandEnd NotesCommand();
     CommandEnd HelpTopicCommand();
     CommandEnd SupportCommand();
+    // A page of the help (a file, possibly with a section) or a web address, in the desktop's
+    // browser; a missing page or no program to show it is said.
+    void ShowHelpAddress(const QUrl& address);
     CommandEnd RCExitCommand();
     CommandEnd RCOpenCommand();
     CommandEnd OpenDefaultPlayerCommand();
@@ -354,10 +359,12 @@ private:
     void ShowEmptyState();
     void AddPathsToList(const QStringList& paths);
     // Files and "Add Files" that arrive while the list is still being read wait here, in their
-    // order, and are carried out once it is shown. An entry without paths is the open dialog.
-    QVector<QStringList> m_pendingAdds;
+    // order, and are carried out once it is shown; those for a list no longer selected are
+    // dropped with a word in the status bar.
+    PendingAdds m_pendingAdds;
     bool WaitForListShown(const QStringList& paths);
     void RunPendingAdds();
+    void DropAddsForOtherLists();
     void ClearItemsList();
     void RemoveSelectedItems();
     void RemoveItemsList();
@@ -389,6 +396,7 @@ private:
     // the rows it was given, so a second launch would leave the user's new marks unseen.
     bool ToolWindowBusy();
     QPointer<QDialog> m_openTool;
+    QString m_openToolName;
     QString SafeListName() const;
     QStandardItemModel* m_info = nullptr;
     ItemsListLoad* m_load = nullptr;

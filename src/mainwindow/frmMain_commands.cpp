@@ -135,7 +135,7 @@ bool frmMain::ToolWindowBusy()
 {
     if (!m_openTool)
         return false;
-    platform::MsgBox(QStringLiteral("The window \"") + m_openTool->windowTitle() +
+    platform::MsgBox(QStringLiteral("The window \"") + m_openToolName +
                          QStringLiteral("\" is open with the items it was given. Close it to "
                                         "start again with the items marked now."),
                      kInfoBox, QString(), this);
@@ -175,6 +175,8 @@ frmMain::CommandEnd frmMain::LaunchTool(BatchTool which, const ToolLaunchRequest
     }
     // The dialog runs its own job; nothing is read back.
     m_openTool = tool->dialog();
+    // Its caption follows the job (the product's name while it runs): the name it opened with.
+    m_openToolName = tool->dialog()->windowTitle();
     platform::presenter().execModal(tool->dialog());
     m_openTool = nullptr;
     // The Audio CD Maker may have burned a disc to the image drive: it can be read now.
@@ -502,27 +504,37 @@ frmMain::CommandEnd frmMain::NotesCommand()
     return CommandEnd::Finished;
 }
 
-frmMain::CommandEnd frmMain::HelpTopicCommand()
+void frmMain::ShowHelpAddress(const QUrl& address)
 {
-    // The help page is installed with the program; the desktop's browser shows it.
-    const QString page = platform::ResourceFolder() + QStringLiteral("/help/index.html");
-    if (!QFileInfo(page).isFile()) {
+    const QString page = address.isLocalFile() ? address.toLocalFile() : address.toString();
+    if (address.isLocalFile() && !QFileInfo(page).isFile()) {
         platform::MsgBox(QStringLiteral("There is no help page: ") + page +
                              QStringLiteral(" is missing. Reinstall the program to get it back."),
                          platform::vbExclamation, QString(), this);
-        return CommandEnd::Finished;
+        return;
     }
-    if (!platform::openWithDesktop(QUrl::fromLocalFile(page)))
+    if (!platform::openWithDesktop(address))
         platform::MsgBox(QStringLiteral("The help page cannot be shown: no program of the "
                                         "desktop opens ") +
                              page + QStringLiteral("."),
                          platform::vbExclamation, QString(), this);
+}
+
+frmMain::CommandEnd frmMain::HelpTopicCommand()
+{
+    // The help page is installed with the program; the desktop's browser shows it.
+    ShowHelpAddress(
+        QUrl::fromLocalFile(platform::ResourceFolder() + QStringLiteral("/help/index.html")));
     return CommandEnd::Finished;
 }
 
 frmMain::CommandEnd frmMain::SupportCommand()
 {
-    platform::openWithDesktop(QUrl(g_sSupportPage));
+    if (g_sSupportPage.isEmpty())
+        platform::MsgBox(QStringLiteral("There is no support address."), platform::vbInformation,
+                         QString(), this);
+    else
+        ShowHelpAddress(QUrl(g_sSupportPage));
     return CommandEnd::Finished;
 }
 

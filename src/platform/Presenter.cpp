@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -9,9 +10,9 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -161,7 +162,8 @@ class OpenManyDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
-    // The files typed in the name box, when every one of them exists; else empty.
+    // The files typed in the name box, when at least one of them exists; else empty. A mistyped
+    // name among them is handed on too, so that the caller names it rather than losing the rest.
     QStringList typedFiles() const
     {
         const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -169,25 +171,22 @@ public:
         if (text.isEmpty())
             return {};
         const QDir folder = directory();
-        const auto existing = [&folder](const QString& name) {
-            const QFileInfo fi(folder, name);
-            return fi.isFile() ? fi.absoluteFilePath() : QString();
-        };
         // A whole name may hold quotes of its own.
-        if (const QString whole = existing(text); !whole.isEmpty())
-            return {whole};
+        if (const QFileInfo whole(folder, text); whole.isFile())
+            return {whole.absoluteFilePath()};
         // "a.mp3" "b.wav": the names between the quotes (a quote lost at either end is no matter).
         QStringList files;
+        bool anyExists = false;
         for (const QString& part : text.split(QLatin1Char('"'))) {
             if (part.trimmed().isEmpty())
                 continue;
-            const QString file = existing(part);
-            if (file.isEmpty())
-                return {};
-            if (!files.contains(file))
-                files << file;
+            const QFileInfo fi(folder, part);
+            anyExists = anyExists || fi.isFile();
+            if (!files.contains(fi.absoluteFilePath()))
+                files << fi.absoluteFilePath();
         }
-        return files;
+        // Not one of them there: Qt's own dialog says which name it cannot find.
+        return anyExists ? files : QStringList();
     }
 
     QStringList chosen() const { return m_chosen.isEmpty() ? selectedFiles() : m_chosen; }
@@ -216,6 +215,35 @@ void startIn(QFileDialog* dialog, const QString& start)
     const QFileInfo info(start);
     dialog->setDirectory(info.isDir() ? start : info.path());
 }
+
+// Qt's own dialog leaves its "Look in" and "Files of type" lists without the labels beside them
+// as their buddies, so assistive technology reads them out without a name. Its widgets exist
+// once it is shown.
+class NamesListsByLabels : public QObject {
+public:
+    explicit NamesListsByLabels(QFileDialog* dialog) : QObject(dialog), m_dialog(dialog)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_dialog || event->type() != QEvent::Show)
+            return false;
+        for (const auto& [label, list] : {std::pair{"lookInLabel", "lookInCombo"},
+                                          std::pair{"fileTypeLabel", "fileTypeCombo"}}) {
+            auto* caption = m_dialog->findChild<QLabel*>(QLatin1String(label));
+            auto* box = m_dialog->findChild<QComboBox*>(QLatin1String(list));
+            if (caption && box && !caption->buddy())
+                caption->setBuddy(box);
+        }
+        return false;
+    }
+
+private:
+    QFileDialog* m_dialog;
+};
 
 } // namespace
 
@@ -249,6 +277,7 @@ FileDialogAnswer QtPresenter::fileDialog(const FileDialogRequest& request)
     OpenManyDialog dialog(request.parent, request.title);
     startIn(&dialog, request.folder);
     new FitsColumns(&dialog);
+    new NamesListsByLabels(&dialog);
     // Qt's own dialog matches "*.mp3" against "SONG.MP3" as the filter texts expect; a desktop's
     // native dialog may match patterns letter for letter.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -294,6 +323,7 @@ QString QtPresenter::folderDialog(QWidget* parent, const QString& title, const Q
     dialog.setOption(QFileDialog::ShowDirsOnly);
     startIn(&dialog, start);
     new FitsColumns(&dialog);
+    new NamesListsByLabels(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);

@@ -75,8 +75,15 @@ QString SubFolderPart(bool ticked, const QString& name)
     return name + QLatin1Char('/');
 }
 
+bool DestinationMissing(const QString& destination)
+{
+    return destination.trimmed().isEmpty();
+}
+
 QString OutputFolderPath(const QString& destination, const QString& subFolderPart)
 {
+    if (DestinationMissing(destination))
+        return QString();
     QString folder = destination;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');

@@ -99,6 +99,8 @@ void frmConverter::ReleaseComponents()
 
 void frmConverter::cmdConvert_Click()
 {
+    if (RefuseMissingDestination())
+        return;
     BeginJobLog(txtLog, txtToPath);
     Log(QStringLiteral("Preparing to convert: ") + QString::number(m_rows->Rows()) +
         QStringLiteral(" tracks."));

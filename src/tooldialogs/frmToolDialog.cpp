@@ -4,6 +4,7 @@
 #include "components/cStatusBar.h"
 #include "core/AppModes.h"
 #include "core/CommonDialogs.h"
+#include "core/DialogLook.h"
 #include "core/FileFunctions.h"
 #include "core/FileFunctionsWidgets.h"
 #include "core/Formats.h"
@@ -20,11 +21,10 @@
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
 #include "platform/VbColor.h"
-#include "settings/DialogLook.h"
-#include "settings/ProgParameters.h"
 #include "settings/Settings.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
+#include "tooldialogs/ProgParametersServices.h"
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
 
@@ -55,7 +55,6 @@ namespace {
 // Code of the error a row gets when its output name would not name a file in the destination.
 constexpr int32_t kUnusableNameCode = -1;
 
-// A 16 x 16 picture beside a link; it does nothing on a click.
 // Keeps a link's 16x16 picture just left of its link: windows built on this dialog move or hide
 // the links, and the picture must go with them.
 class LinkIconFollower : public QObject {
@@ -99,6 +98,7 @@ private:
     QLabel* m_picture;
 };
 
+// A 16 x 16 picture beside a link; it does nothing on a click.
 QLabel* linkIcon(QLabel* link, const char* name, const QIcon& icon)
 {
     auto* picture = new QLabel(link->parentWidget());
@@ -748,9 +748,19 @@ QString frmToolDialog::OutputFolder() const
     return OutputFolderPath(txtToPath->currentText(), GetSubFolderPart());
 }
 
+bool frmToolDialog::RefuseMissingDestination()
+{
+    if (!DestinationMissing(txtToPath->currentText()))
+        return false;
+    platform::MsgBox(QStringLiteral("Select the destination folder."),
+                     platform::vbInformation | platform::vbOKOnly, QString(), this);
+    txtToPath->setFocus();
+    return true;
+}
+
 void frmToolDialog::CreateSubFolder()
 {
-    if (!chkCreateSubFolder->isChecked())
+    if (!chkCreateSubFolder->isChecked() || OutputFolder().isEmpty())
         return;
     const QString folder = OutputFolder();
     CreateFolderPath(folder.left(folder.size() - 1));
@@ -822,9 +832,10 @@ void frmToolDialog::ShowJobDone(int rows, int failed, int items)
     ShowJobBalloon(end);
     lblCurrentTrack->setText(end);
     setWindowTitle(lblCurrentTrack->text());
-    prgTotal->setValue(std::max(0, rows - failed) * 100);
+    // Every row was handled, failed ones too: the bar ends full, as the count line says.
+    prgTotal->setValue(rows * 100);
     prgCurrnet->setValue(100);
-    Timer1->stop();
+    EndTimeLeft();
 }
 
 void frmToolDialog::ShowJobAborted()
@@ -832,6 +843,13 @@ void frmToolDialog::ShowJobAborted()
     lblCurrentTrack->setText(QStringLiteral("Aborted."));
     setWindowTitle(lblCurrentTrack->text());
     ShowJobBalloon(QStringLiteral("Aborted."));
+    EndTimeLeft();
+}
+
+void frmToolDialog::EndTimeLeft()
+{
+    Timer1->stop();
+    lblTimeLeft->setText(QStringLiteral("Time Left: 00:00:00"));
 }
 
 EndOfJobInput frmToolDialog::JobEndInput() const

@@ -118,6 +118,9 @@ protected:
     QString OutputFolder() const;
     // The ticked sub folder, created; a failure shows when its files cannot be written.
     void CreateSubFolder();
+    // Before a job starts: an empty destination box is refused with a message (true), so that
+    // nothing is written into a folder the user did not choose.
+    bool RefuseMissingDestination();
     // Whether a row may be written as `name` at `path`. None when it may. A name that names no
     // file in the destination makes the row fail a moment later through `error` (the row counts
     // as started); an existing file, when `askExisting`, is asked about (skip or stop).
@@ -143,10 +146,12 @@ protected:
     // The component reported the item aborted: the buttons back, the log line and the label.
     void ShowItemAborted();
     // The end of a job that ran through its `rows`: the tray, the label and the caption say
-    // "Done." and how many of its `items` failed, and the bars show what was written.
+    // "Done." and how many of its `items` failed, the bars are full and no time is left.
     void ShowJobDone(int rows, int failed, int items);
     // The end of an aborted job: the label, the caption and the tray.
     void ShowJobAborted();
+    // No job runs any more: the estimate stops and shows no time left.
+    void EndTimeLeft();
     // The end-of-job input of the sound, the destination and the command line.
     EndOfJobInput JobEndInput() const;
     // The end-of-job actions of the ticked boxes; the turn-off only when no item failed.

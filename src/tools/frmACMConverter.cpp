@@ -3,11 +3,11 @@
 #include "components/audio/cAudioConverter.h"
 #include "components/cGrid.h"
 #include "core/AppModes.h"
+#include "core/DialogLook.h"
 #include "core/FileFunctions.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "jobs/ToolJob.h"
-#include "settings/DialogLook.h"
 #include "settings/Settings.h"
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
@@ -135,6 +135,8 @@ void frmACMConverter::ReleaseComponents()
 
 void frmACMConverter::cmdConvert_Click()
 {
+    if (RefuseMissingDestination())
+        return;
     BeginJobLog(txtLog, txtToPath);
     Log(QStringLiteral("Preparing to convert: ") + QString::number(m_rows->Rows()) +
         QStringLiteral(" tracks."));
@@ -177,15 +179,10 @@ void frmACMConverter::ConvertTracks()
     if (pass.logAborted)
         Log(QStringLiteral("Aborted."));
     SetIdle(true);
-    setWindowTitle(productCaption());
-    lblTimeLeft->setText(QStringLiteral("Time Left: 00:00:00"));
     if (pass.end == BatchJobLoop::End::Done) {
-        const QString end = JobEndText(QStringLiteral("Done."), m_loop.FailedItems(), rows);
-        ShowJobBalloon(end);
-        lblCurrentTrack->setText(end);
-        prgTotal->setValue((rows - m_loop.FailedItems()) * 100);
-        prgCurrnet->setValue(100);
-        Timer1->stop();
+        ShowJobDone(rows, m_loop.FailedItems(), rows);
+        // The caption stays the product's on this end.
+        setWindowTitle(productCaption());
         DoEndEvents();
     } else {
         ShowJobAborted();

@@ -73,6 +73,8 @@ void frmJoiner::ReleaseComponents()
 
 void frmJoiner::cmdConvert_Click()
 {
+    if (RefuseMissingDestination())
+        return;
     SeparateJobLog(txtLog);
     SavePathHistory(txtToPath);
     LoadPathHistory(txtToPath);

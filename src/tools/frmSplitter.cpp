@@ -2,7 +2,6 @@
 
 #include "components/audio/cAudioConverter.h"
 #include "core/AppModes.h"
-#include "core/FileFunctions.h"
 #include "core/PathHistory.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Presenter.h"
@@ -88,6 +87,8 @@ QString frmSplitter::SourceName() const
 
 void frmSplitter::cmdConvert_Click()
 {
+    if (RefuseMissingDestination())
+        return;
     SeparateJobLog(txtLog);
     SavePathHistory(txtToPath);
     LoadPathHistory(txtToPath);

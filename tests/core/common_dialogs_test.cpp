@@ -7,13 +7,16 @@
 #include "platform/Presenter.h"
 #include "settings/Settings.h"
 
+#include "AccessibleWindow.h"
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
 #include "core_test_files.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -28,6 +31,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest-spi.h>
@@ -462,6 +466,57 @@ TEST_F(CommonDialogsTest, RealDialogsStartWithoutAStaleNameAndShowEveryColumn)
     EXPECT_EQ(lastFolder(), song); // a cancelled dialog stores nothing
 }
 
+// Every input of the real open, save and folder dialogs is read out with a name, the "Look in"
+// and "Files of type" lists by their labels.
+TEST_F(CommonDialogsTest, RealFileDialogsNameEveryInput)
+{
+    QTemporaryDir dir;
+    // The open dialog starts in the stored folder, and the save dialog after it there too.
+    platform::SaveSetting(UserSettings::kLastFolderApp, QStringLiteral("path"),
+                          QStringLiteral("last_path"), dir.path());
+    const struct {
+        const char* kind;
+        std::function<void()> open;
+    } cases[] = {
+        {"open", [this] { ShowOpenDialog(fields, nullptr, true); }},
+        {"save", [this] { ShowSaveDialog(fields, nullptr, QStringLiteral("out.mp3"), true); }},
+        {"folder",
+         [&dir] {
+             BrowseForFolder(QStringLiteral("Select a new directory"), dir.path(), nullptr);
+         }},
+    };
+    platform::setPresenter(nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const coretest::ModalWatchdog watchdog(15000);
+        QStringList problems;
+        QStringList listNames;
+        bool seen = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || seen)
+                return;
+            seen = true;
+            problems = testsupport::accessibilityProblems(dialog);
+            for (const char* list : {"lookInCombo", "fileTypeCombo"}) {
+                if (auto* box = dialog->findChild<QComboBox*>(QLatin1String(list)))
+                    listNames << QAccessible::queryAccessibleInterface(box)->text(
+                        QAccessible::Name);
+            }
+            dialog->reject();
+        });
+        driver.start(20);
+        c.open();
+        driver.stop();
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(problems.join(QStringLiteral(" | ")).toStdString(), "");
+        EXPECT_EQ(listNames,
+                  (QStringList{QStringLiteral("Look in:"), QStringLiteral("Files of type:")}));
+    }
+    platform::setPresenter(&ScriptedPresenter::instance());
+}
+
 TEST(ModalWatchdog, FailsAndClosesAWindowNobodyAnswers)
 {
     // Nested as a save dialog's overwrite question is: both go, and the outer exec() returns.
@@ -533,6 +588,8 @@ TEST_F(CommonDialogsTest, RealOpenDialogChoosesEveryTypedName)
         {nullptr, "\"song.ape\" \"a.mp3\" \"b.wav\"", {"song.ape", "a.mp3", "b.wav"}},
         {"a.mp3", "\"dmg.mp3\" \"master.wav\"", {"dmg.mp3", "master.wav"}},
         {nullptr, "\"d.mp3\" \"dmg.mp3\"", {"d.mp3", "dmg.mp3"}},
+        // A mistyped name does not cost the others: it is handed on, for the caller to name.
+        {nullptr, "\"a.mp3\" \"mastr.wav\" \"b.wav\"", {"a.mp3", "mastr.wav", "b.wav"}},
     };
     platform::setPresenter(nullptr);
     for (const auto& c : cases) {

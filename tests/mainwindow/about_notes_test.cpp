@@ -13,6 +13,7 @@
 #include "mainwindow/frmNotes.h"
 #include "platform/AtomicFile.h"
 #include "platform/DesktopOpener.h"
+#include "platform/Folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -80,13 +82,17 @@ TEST_F(AboutNotesTest, AboutShowsTheIdentityAndOpensEachLink)
         shown->cTabControl1_TabClick(0);
         EXPECT_FALSE(shown->picAbout->isHidden());
 
+        // Support: the help page's section on reporting a problem.
+        const QString supportSection =
+            QUrl::fromLocalFile(platform::ResourceFolder() + "/help/index.html").toString() +
+            "#support";
         const struct {
             QLabel* label;
             QString address;
         } links[] = {
             {shown->lblHomePage, QStringLiteral("https://korvane.example/")},
             {shown->lblSite, QStringLiteral("https://korvane.example")},
-            {shown->lblSupport, QStringLiteral("https://korvane.example/support.html")},
+            {shown->lblSupport, supportSection},
             {shown->lblProducts, QStringLiteral("https://korvane.example/products.html")},
             {shown->lblDeveloper, QStringLiteral("https://korvane.example/components.html")},
             {shown->lblQuenlowAddress, shown->lblQuenlowAddress->text()},
@@ -102,7 +108,7 @@ TEST_F(AboutNotesTest, AboutShowsTheIdentityAndOpensEachLink)
         QTest::keyClick(shown->lblSupport, Qt::Key_Space);
         QTest::mouseClick(shown->lblAppName, Qt::LeftButton);
         QTest::mouseClick(shown->lblQuenlow, Qt::LeftButton);
-        EXPECT_EQ(opened, QStringList{QStringLiteral("https://korvane.example/support.html")});
+        EXPECT_EQ(opened, QStringList{supportSection});
         shown->cmdOK->click();
         EXPECT_EQ(shown->result(), int(QDialog::Accepted));
         return shown->result();

@@ -115,14 +115,16 @@ TEST_F(DispatcherTest, HelpSupportAndTheVolumeControl)
     run("HelpTopic");
     run("Support");
     const QString page = platform::ResourceFolder() + QStringLiteral("/help/index.html");
+    // Support opens the help page's section on reporting a problem.
     EXPECT_EQ(opened, (QStringList{QUrl::fromLocalFile(page).toString(),
-                                   QStringLiteral("https://korvane.example/support.html")}));
+                                   QUrl::fromLocalFile(page).toString() + "#support"}));
     EXPECT_TRUE(presenter().messages.isEmpty());
     // The page the program ships: a web page on this program, naming its tools and its limits.
     QFile help(page);
     ASSERT_TRUE(help.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(help.readAll());
-    for (const char* text : {"<title>Korvane Help</title>", "MP3 CD Maker", "Space", "UDF"})
+    for (const char* text : {"<title>Korvane Help</title>", "MP3 CD Maker", "Space", "UDF",
+                             "<h2 id=\"support\">Reporting a problem</h2>"})
         EXPECT_TRUE(html.contains(QLatin1String(text))) << text;
     // Well formed as an HTML parser reads it, when one is installed.
     if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
@@ -174,6 +176,47 @@ TEST_F(DispatcherTest, HelpTopicsSaysWhenThereIsNoHelpToShow)
     ASSERT_EQ(presenter().messages.size(), 2);
     EXPECT_TRUE(presenter().messages.back().text.startsWith(
         QStringLiteral("The help page cannot be shown: no program of the desktop opens ")));
+}
+
+// "Support" never does nothing: it opens the support address, or says why it cannot.
+TEST_F(DispatcherTest, SupportOpensItsAddressOrSaysWhyNot)
+{
+    QTemporaryDir empty;
+    const QString page = platform::ResourceFolder() + QStringLiteral("/help/index.html");
+    const QString missing = empty.path() + QStringLiteral("/help/index.html");
+    const QString shipped = g_sSupportPage;
+    const struct {
+        const char* what;
+        QString address;
+        bool desktopOpens;
+        QString opened;  // what the desktop was asked to open, or ""
+        QString message; // what the user is told, or ""
+    } cases[] = {
+        {"shipped", shipped, true, QUrl::fromLocalFile(page).toString() + "#support", ""},
+        {"no program", shipped, false, QUrl::fromLocalFile(page).toString() + "#support",
+         "The help page cannot be shown: no program of the desktop opens " + page + "."},
+        {"page missing", QUrl::fromLocalFile(missing).toString() + "#support", true, "",
+         "There is no help page: " + missing +
+             " is missing. Reinstall the program to get it back."},
+        {"none", "", true, "", "There is no support address."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        presenter().messages.clear();
+        g_sSupportPage = c.address;
+        platform::setDesktopOpenHandler([&](const QUrl& url) {
+            opened << url.toString();
+            return c.desktopOpens;
+        });
+        run("Support");
+        EXPECT_EQ(opened.value(0), c.opened);
+        EXPECT_LE(opened.size(), 1);
+        EXPECT_EQ(presenter().messages.isEmpty() ? QString() : presenter().messages.back().text,
+                  c.message);
+        EXPECT_LE(presenter().messages.size(), 1);
+    }
+    g_sSupportPage = shipped;
 }
 
 TEST_F(DispatcherTest, CommandsThatLeaveTheWindowEndWithoutTheTail)

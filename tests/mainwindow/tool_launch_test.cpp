@@ -4,6 +4,7 @@
 
 #include "ListsWindowFixture.h"
 
+#include "app/Startup.h"
 #include "cdwriting/ToolDescriptors.h"
 #include "components/cStatusBar.h"
 #include "core/SizeTime.h"
@@ -57,11 +58,8 @@ protected:
     void SetUp() override
     {
         ListsWindowTest::SetUp();
-        // Every batch tool, registered as the program registers it.
-        for (const ToolDescriptor* tool :
-             {&kAudioConverterTool, &kDataCDMakerTool, &kCDRipperTool, &kACMConverterTool,
-              &kJoinerTool, &kSplitterTool, &kAudioCDMakerTool})
-            m_tools.Register(*tool);
+        // Every batch tool, registered by start-up's own registration.
+        RegisterBatchTools(m_tools);
         setToolDialogServices(&m_tools);
     }
     void TearDown() override
@@ -206,7 +204,8 @@ TEST_F(ToolLaunchTest, DataCDMakersOpenWithTheMarkedRows)
 }
 
 // A launch while the maker's window is still open (its rows were the marks of that moment) opens
-// no second window with other rows: it says the window is open; once closed, it opens again.
+// no second window with other rows: it says the window is open, by the tool's name even after a
+// job gave the window the product's caption; once closed, it opens again.
 TEST_F(ToolLaunchTest, ALaunchWhileTheMakerIsOpenIsRefused)
 {
     fiveRows("Mix.flst");
@@ -216,6 +215,8 @@ TEST_F(ToolLaunchTest, ALaunchWhileTheMakerIsOpenIsRefused)
         ++opened;
         d->show();
         if (opened == 1) {
+            // What a splitter's or an ACM converter's job leaves as the caption.
+            d->setWindowTitle(g_sProductName + " " + g_sVersion);
             run("MarkUnmark All");
             run("MP3 CD Maker");
             EXPECT_TRUE(d->isVisible());

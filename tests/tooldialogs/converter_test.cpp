@@ -7,6 +7,7 @@
 #include "RecordingActions.h"
 #include "RecordingMainWindow.h"
 #include "ScriptedPresenter.h"
+#include "ToolRows.h"
 #include "Widgets.h"
 
 #include "components/audio/AudioTags.h"
@@ -49,13 +50,7 @@ const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
 
 ListItem row(const QString& path, const QString& itemName)
 {
-    ListItem item;
-    item.setText(ciType, "Audio");
-    item.setText(ciItemName, itemName);
-    item.setText(ciTime, "00:00:01");
-    item.setText(ciRange, "All");
-    item.setText(ciFile, path);
-    item.setText(ciRangeAll, "1");
+    ListItem item = toolRow(path, itemName);
     item.setText(ciTagAlbum, "Album [YEAR]");
     item.setText(ciTagArtist, "[PROG_NAME]");
     item.setText(ciTagComment, "[SOURCE_NAME] [RANGE]");
@@ -266,7 +261,8 @@ print(json.dumps({k: get(k) for k in ["TIT2", "TPE1", "TALB", "TRCK", "TCON", "C
 // Existing outputs: No on the last row ends "Aborted." without the log line or end actions;
 // Cancel on row 2 logs "Aborted." and leaves row 3; an unreadable row and a row whose source is
 // gone fail, are logged, and the job ends "Done." saying that two of its three items failed, with
-// the total bar at the one written, and keeps the computer on.
+// the total bar counting what the count line counts (every row handled) and no time left shown,
+// and keeps the computer on.
 TEST_F(ConverterTest, OverwriteQuestionsAndFailedItemsDecideTheEnd)
 {
     const QVector<ListItem> rows = {row(tone("a.wav"), "a.wav"), row(tone("b.wav"), "b.wav"),
@@ -314,13 +310,22 @@ TEST_F(ConverterTest, OverwriteQuestionsAndFailedItemsDecideTheEnd)
     main.balloons.clear();
     launch(failing, [&](QDialog* d) {
         testwidgets::child<QComboBox>(d, "cboFileName")->setCurrentIndex(0);
+        // The estimate as a tick during the last item leaves it.
+        auto* txtLog = testwidgets::child<QPlainTextEdit>(d, "txtLog");
+        auto* timeLeft = testwidgets::child<QLabel>(d, "lblTimeLeft");
+        QObject::connect(txtLog, &QPlainTextEdit::textChanged, d, [&] {
+            if (txtLog->toPlainText().endsWith("Start to convert: d.wav...\n"))
+                timeLeft->setText("Time Left: 00:00:01");
+        });
         log = runJob(d, kWav, out);
         EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(),
                   "Done. 2 of 3 items failed.");
         EXPECT_EQ(d->windowTitle(), "Done. 2 of 3 items failed.");
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblFilesToConvert")->text(), "Files: 3/3");
         auto* total = testwidgets::child<QProgressBar>(d, "prgTotal");
         EXPECT_EQ(total->maximum(), 300);
-        EXPECT_EQ(total->value(), 100);
+        EXPECT_EQ(total->value(), 300);
+        EXPECT_EQ(timeLeft->text(), "Time Left: 00:00:00");
     });
     ASSERT_EQ(log.size(), 8) << log.join('|').toStdString();
     for (int line : {3, 5}) {

@@ -12,8 +12,8 @@
 #include "core/PathHistory.h"
 #include "core/RegistryRoutines.h"
 #include "platform/DesktopOpener.h"
-#include "settings/ProgParameters.h"
 #include "settings/Settings.h"
+#include "tooldialogs/ProgParametersServices.h"
 #include "tooldialogs/frmConverter.h"
 #include "tooldialogs/frmToolDialog.h"
 
@@ -47,7 +47,18 @@ protected:
         testenv::installEmptySectionsHive();
         InitAppModes();
     }
-    void TearDown() override { presenter().onModal = nullptr; }
+    void TearDown() override
+    {
+        presenter().onModal = nullptr;
+        platform::setDesktopOpenHandler({});
+        // The stored defaults a test chose would be the next tool's choices: back to none, also
+        // after a failed assertion ended the test early.
+        Settings::instance().edit([&](SettingsValues& s) {
+            s.general.sTargetFormat.clear();
+            s.general.sTargetFormatChoice.clear();
+            s.general.sFileNameFormat.clear();
+        });
+    }
     ScriptedPresenter& presenter() { return ScriptedPresenter::instance(); }
     // The converter, registered as the program registers it.
     std::unique_ptr<ToolDialogLaunch> openConverter()
@@ -122,12 +133,6 @@ TEST_F(ToolWindowTest, SetAsDefaultLinksFollowTheStoredDefaults)
     click(testwidgets::child<QPushButton>(d, "cmdSelectPath"));
     EXPECT_EQ(path->currentText(), "/music/new/");
     EXPECT_TRUE(ReadTextFile(PathHistoryFile()).startsWith("/music/new/\r\n/music/c/"));
-    // The stored default is also the choice the next tool starts from.
-    Settings::instance().edit([&](SettingsValues& s) {
-        s.general.sTargetFormat.clear();
-        s.general.sTargetFormatChoice.clear();
-        s.general.sFileNameFormat.clear();
-    });
 }
 
 // "Open destination folder": a missing folder is created only on Yes, with its sub-folder; the
@@ -165,7 +170,6 @@ TEST_F(ToolWindowTest, OpenDestinationFolderAsksToCreateIt)
     EXPECT_FALSE(ReadTextFile(PathHistoryFile()).startsWith(destination + "/Live"));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toLocalFile(), destination + "/Live/");
-    platform::setDesktopOpenHandler({});
 }
 
 // Each section shows its own tokens at the same place; OK closes the sheet.

@@ -9,6 +9,7 @@
 #include "RecordingMainWindow.h"
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
+#include "ToolRows.h"
 #include "Widgets.h"
 
 #include "components/audio/AudioCatalog.h"
@@ -48,14 +49,7 @@ using testwidgets::child;
 
 ListItem row(const QString& path, const QString& itemName)
 {
-    ListItem item;
-    item.setText(ciType, "Audio");
-    item.setText(ciItemName, itemName);
-    item.setText(ciTime, "00:00:01");
-    item.setText(ciRange, "All");
-    item.setText(ciFile, path);
-    item.setText(ciRangeAll, "1");
-    return item;
+    return toolRow(path, itemName);
 }
 
 QStringList entries(const QComboBox* combo)
@@ -489,8 +483,8 @@ TEST_F(AcmConverterTest, ExistingOutputsAskAndDecideTheEnd)
 }
 
 // A failing row among others: logged, the others converted, the job ends "Done." saying that one
-// of its three items failed, with every ticked action but the countdown; the total bar shows the
-// two written.
+// of its three items failed, with every ticked action but the countdown; the total bar counts
+// what the count line counts, the three handled.
 TEST_F(AcmConverterTest, AFailedItemIsLoggedAndKeepsTheComputerOn)
 {
     const QString bad = audiotest::writeFile(dir.path() + "/bad.wav", "not audio at all");
@@ -502,7 +496,8 @@ TEST_F(AcmConverterTest, AFailedItemIsLoggedAndKeepsTheComputerOn)
         log = runJob(d, out);
         EXPECT_EQ(child<QLabel>(d, "lblCurrentTrack")->text(), "Done. 1 of 3 items failed.");
         EXPECT_EQ(d->windowTitle(), product());
-        EXPECT_EQ(child<QProgressBar>(d, "prgTotal")->value(), 200);
+        EXPECT_EQ(child<QLabel>(d, "lblFilesToConvert")->text(), "Files: 3/3");
+        EXPECT_EQ(child<QProgressBar>(d, "prgTotal")->value(), 300);
     });
     ASSERT_EQ(log.size(), 8) << log.join('|').toStdString();
     EXPECT_EQ(log[4], "Start to convert: bad.wav...");
