@@ -14,7 +14,7 @@
 #include "recording/RecordingLauncher.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
-#include "tooldialogs/frmConverter.h"
+#include "tooldialogs/ToolDescriptors.h"
 #include "tooldialogs/frmToolDialog.h"
 #include "tools/ToolDescriptors.h"
 

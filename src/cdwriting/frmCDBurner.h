@@ -11,6 +11,7 @@ class cAudioBurner;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 class frmCDBurner : public frmToolDialog {
@@ -21,6 +22,9 @@ public:
 
     // The launcher hands the list's name: the image drive names its pair after it.
     void SetFolderName(const QString& name) override { m_cdName = name; }
+    // The minutes bar against its maximum, red for too much music, and the line under it.
+    void SetMinutesBar(int maximum, int value, bool tooBig);
+    void SetDataSizeText(const QString& text, bool bold);
     void BurnDisk();
     void DoEndEvents();
     bool ItemFailed() const { return m_bItemFailed; }
@@ -60,6 +64,8 @@ private:
     QComboBox* cboSpeed = nullptr;
     QPushButton* cmdOpenCD = nullptr;
     QPushButton* cmdClose = nullptr;
+    QProgressBar* prgSize = nullptr;
+    QLabel* lblDataSize = nullptr;
     QLabel* lblDiskSize = nullptr;
     QLabel* lblDiskCapacity = nullptr;
     QLabel* lblState = nullptr;

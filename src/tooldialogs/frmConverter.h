@@ -5,7 +5,6 @@
 
 #include "jobs/BatchJobLoop.h"
 #include "tooldialogs/TagTokens.h"
-#include "tooldialogs/ToolDescriptor.h"
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/frmToolDialog.h"
 
@@ -63,6 +62,3 @@ private:
     QString m_jobPattern;
     QString m_jobFormat;
 };
-
-// The batch converter as the application registers it.
-extern const ToolDescriptor kAudioConverterTool;

@@ -41,7 +41,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
@@ -354,8 +353,6 @@ void frmToolDialog::LoadChoices()
     cStatusBar1->PanelAccessibleName(QStringLiteral("Total Size"), QStringLiteral("Total Time"));
     cStatusBar1->PanelAccessibleName(QStringLiteral("Total Time"), QStringLiteral("Total Size"));
 
-    if (m_shape.splitModes)
-        UpdateSplitModeInputs();
     CheckUnderFolderEna();
     g_ltmrItemSecsTotal = 0;
     g_ltmrCurItemSecs = 0;
@@ -368,33 +365,6 @@ void frmToolDialog::BuildSettingsPanel()
 {
     QFrame* p = TabSettings;
     int top = 120;
-    if (m_shape.splitModes) {
-        makeLabel(p, QStringLiteral("Splitter Mode:"), 120, top);
-        ptnSplitByParts =
-            named(new QRadioButton(
-                      QStringLiteral("Split to") + QString(25, ' ') + QStringLiteral("parts"), p),
-                  "ptnSplitByParts");
-        place(ptnSplitByParts, 1800, top, 3000, 255);
-        ptnSplitByParts->setChecked(true);
-        txtSplitParts = named(new QLineEdit(QStringLiteral("6"), p), "txtSplitParts");
-        place(txtSplitParts, 2900, top, 600, 255);
-        ptnSplitBySecs = named(new QRadioButton(QStringLiteral("Split each") + QString(20, ' ') +
-                                                    QStringLiteral("seconds"),
-                                                p),
-                               "ptnSplitBySecs");
-        place(ptnSplitBySecs, 1800, top + 300, 3000, 255);
-        txtSplitSecs = named(new QLineEdit(QStringLiteral("10"), p), "txtSplitSecs");
-        place(txtSplitSecs, 3000, top + 300, 600, 255);
-        InstallIllegalNameKeyFilter(txtSplitParts);
-        InstallIllegalNameKeyFilter(txtSplitSecs);
-        // Each box sits inside its option's caption, which names it.
-        txtSplitParts->setAccessibleName(QStringLiteral("Split to parts"));
-        txtSplitSecs->setAccessibleName(QStringLiteral("Split each seconds"));
-        connect(ptnSplitByParts, &QRadioButton::clicked, this, [this] { UpdateSplitModeInputs(); });
-        connect(ptnSplitBySecs, &QRadioButton::clicked, this, [this] { UpdateSplitModeInputs(); });
-        top += 660;
-    }
-
     makeLabel(p, QStringLiteral("Audio Format:"), 120, top, QStringLiteral("Label5"));
     lblSetAsDefaultFormat = makeLink(p, "lblSetAsDefaultFormat", QStringLiteral("Set as default"),
                                      QStringLiteral("Set as default format"),
@@ -471,17 +441,6 @@ void frmToolDialog::BuildSettingsPanel()
     }
     chkOverWrite =
         makeCheck(p, "chkOverWrite", QStringLiteral("Overwrite existing files"), 120, top, 3500);
-
-    if (m_shape.codecSources) {
-        cboBestAccordItem = makeCombo(p, "cboBestAccordItem", 3800, top, 3200, {}, true);
-    }
-    if (m_shape.minutesBar) {
-        prgSize = named(new QProgressBar(p), "prgSize");
-        prgSize->setTextVisible(false);
-        place(prgSize, 120, top + 360, 6880, 255);
-        lblDataSize = makeLabel(p, QString(), 120, top + 660, QStringLiteral("lblDataSize"));
-        lblDataSize->setMinimumWidth(tw(6880));
-    }
 }
 
 void frmToolDialog::BuildEventsPanel()
@@ -538,6 +497,38 @@ void frmToolDialog::WidenBy(int pixels)
     lblCurrentTrack->setMinimumWidth(lblCurrentTrack->minimumWidth() + pixels);
     for (QWidget* w : std::initializer_list<QWidget*>{lblTimeLeft, cmdExit})
         w->move(w->x() + pixels, w->y());
+}
+
+void frmToolDialog::MakeRoomAtTop(int twips)
+{
+    for (QWidget* w : TabSettings->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        w->move(w->x(), w->y() + tw(twips));
+}
+
+void frmToolDialog::PutFirstInSettings(std::initializer_list<QWidget*> own)
+{
+    const QList<QWidget*> panel =
+        TabSettings->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto isOwn = [&](QWidget* w) {
+        return std::find(own.begin(), own.end(), w) != own.end();
+    };
+    const auto firstShared = std::find_if(panel.begin(), panel.end(), [&](QWidget* w) {
+        return !isOwn(w) && w->focusPolicy() != Qt::NoFocus;
+    });
+    if (firstShared != panel.end()) {
+        // Tab order links only widgets that take focus.
+        QWidget* previous = (*firstShared)->previousInFocusChain();
+        while (previous->focusPolicy() == Qt::NoFocus && previous != this)
+            previous = previous->previousInFocusChain();
+        for (QWidget* w : own) {
+            if (w->focusPolicy() == Qt::NoFocus)
+                continue;
+            setTabOrder(previous, w);
+            previous = w;
+        }
+    }
+    for (auto w = std::rbegin(own); w != std::rend(own); ++w)
+        (*w)->lower();
 }
 
 void frmToolDialog::cTabControl1_TabClick(int)
@@ -677,7 +668,7 @@ void frmToolDialog::cmdEditTargetFormat_Click()
     // The format dialog's OK chose the format of its tab.
     cboTargetFormat->setCurrentIndex(
         cboTargetFormat->findText(appSettings().general.sTargetFormatChoice, Qt::MatchExactly));
-    if (!m_shape.dataCdFormat)
+    if (EditedFormatIsDefault())
         lblSetAsDefaultFormat_Click();
 }
 
@@ -871,19 +862,6 @@ void frmToolDialog::RunEndEvents(bool itemFailed)
     ::DoEndEvents(EventSwitches(), input, this, endOfJobActions());
 }
 
-void frmToolDialog::UpdateSplitModeInputs()
-{
-    if (!ptnSplitByParts)
-        return;
-    if (ptnSplitByParts->isChecked()) {
-        txtSplitParts->setEnabled(true);
-        txtSplitSecs->setEnabled(false);
-    } else {
-        txtSplitParts->setEnabled(false);
-        txtSplitSecs->setEnabled(true);
-    }
-}
-
 void frmToolDialog::Timer1_Timer()
 {
     g_ltmrSces += 1;
@@ -952,37 +930,6 @@ void frmToolDialog::SetFolderName(const QString& name)
 void frmToolDialog::SetTargetFormat(const QString& format)
 {
     cboTargetFormat->setCurrentIndex(cboTargetFormat->findText(format, Qt::MatchExactly));
-}
-
-void frmToolDialog::SetMinutesBar(int maximum, int value, bool tooBig)
-{
-    if (!prgSize)
-        return;
-    prgSize->setRange(0, maximum);
-    // Above the maximum the bar stays full rather than refusing the value.
-    prgSize->setValue(qMin(value, maximum));
-    QPalette palette = prgSize->palette();
-    if (tooBig)
-        palette.setColor(QPalette::Highlight, QColor(255, 0, 0));
-    prgSize->setPalette(palette);
-}
-
-void frmToolDialog::SetDataSizeText(const QString& text, bool bold)
-{
-    if (!lblDataSize)
-        return;
-    lblDataSize->setText(text);
-    QFont font = lblDataSize->font();
-    font.setBold(bold);
-    lblDataSize->setFont(font);
-}
-
-void frmToolDialog::SetCodecSources(const QStringList& entries, const QString& text)
-{
-    if (!cboBestAccordItem)
-        return;
-    cboBestAccordItem->addItems(entries);
-    cboBestAccordItem->setCurrentText(text);
 }
 
 void frmToolDialog::SetCurrentRow(int row)

@@ -13,6 +13,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,7 +27,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QRadioButton;
 class QTabBar;
 class QTimer;
 class ToolJob;
@@ -51,18 +51,10 @@ public:
     void SetPanelText(const QString& key, const QString& text) override;
     void SetFolderName(const QString& name) override;
     void SetTargetFormat(const QString& format) override;
-    void SetMinutesBar(int maximum, int value, bool tooBig) override;
-    void SetDataSizeText(const QString& text, bool bold) override;
-    void SetFileToSplit(const QString& path) override { g_sFileToSplit = path; }
-    void SetCodecSources(const QStringList& entries, const QString& text) override;
-    // Only the CD ripper has a drive.
-    void SelectDrive(const QString&) override {}
     ItemsListModel& Rows() override { return *m_rows; }
     void SetCurrentRow(int row) override;
     // Through the descriptor's set-up; a tool without one takes nothing.
     void SetUpFrom(const ToolLaunchRequest& request) override;
-
-    QString FileToSplit() const { return g_sFileToSplit; }
 
     // --- shared members of the tool dialogs ---
     void cTabControl1_TabClick(int tab);
@@ -84,7 +76,6 @@ public:
     void cboFileName_Click();
     void lblSetAsDefaultFileName_Click();
     void lblParameters_Click();
-    void UpdateSplitModeInputs();
 
 protected:
     // A tool's job: the action and abort buttons, and the estimate's tick.
@@ -98,6 +89,15 @@ protected:
     // its panels, status bar) wider by `pixels`, the right-hand controls moving along: for a
     // member whose own panel controls need more room than the shared width gives.
     void WidenBy(int pixels);
+    // For a tool's own rows above the shared ones on the Settings panel: moves the panel's rows
+    // down by `twips`.
+    void MakeRoomAtTop(int twips);
+    // A tool's own Settings controls, made after the shared ones but drawn above them, put
+    // before them: first among the panel's controls and in the Tab key's order.
+    void PutFirstInSettings(std::initializer_list<QWidget*> own);
+    // Whether a format the format dialog's OK chose becomes the stored default; a tool whose
+    // format its command sets keeps the default as it is.
+    virtual bool EditedFormatIsDefault() const { return true; }
     // Closing is refused while the action button is disabled (a job runs).
     void done(int result) override;
     void closeEvent(QCloseEvent* event) override;
@@ -192,13 +192,6 @@ protected:
     QLabel* lblParameters = nullptr;
     QComboBox* cboFileName = nullptr;
     QCheckBox* chkOverWrite = nullptr;
-    QRadioButton* ptnSplitByParts = nullptr;
-    QRadioButton* ptnSplitBySecs = nullptr;
-    QLineEdit* txtSplitParts = nullptr;
-    QLineEdit* txtSplitSecs = nullptr;
-    QComboBox* cboBestAccordItem = nullptr;
-    QProgressBar* prgSize = nullptr;
-    QLabel* lblDataSize = nullptr;
 
     // Events tab.
     QCheckBox* chkPlaySound = nullptr;
@@ -220,7 +213,6 @@ protected:
     int32_t g_ltmrSces = 0;
     int32_t g_ltmrItemSecs = 0;
     int32_t g_ltmrUpToItemSecs = 0;
-    QString g_sFileToSplit;
 
 private:
     void Form_Load();
@@ -244,8 +236,8 @@ private:
 class ToolDialogLauncher : public ToolDialogServices {
 public:
     ToolDialogLauncher();
-    // Each tool registers its descriptor at start-up; a later registration of the same tool
-    // replaces the earlier one.
+    // Each tool registers its descriptor at start-up, which also offers it in the main window's
+    // menus and toolbars; a later registration of the same tool replaces the earlier one.
     void Register(const ToolDescriptor& tool);
     std::unique_ptr<ToolDialogLaunch> CreateToolDialog(BatchTool tool, QWidget* owner) override;
 

@@ -6,7 +6,10 @@
 #include "jobs/BatchJobLoop.h"
 #include "tooldialogs/frmToolDialog.h"
 
+#include <QStringList>
+
 class cAudioConverter;
+class QComboBox;
 class ToolJob;
 
 class frmACMConverter : public frmToolDialog {
@@ -22,6 +25,8 @@ public:
     void SetDestination();
     QString MakeDestFileName(int lRow) const;
 
+    // The codec source list and its text, which the launch hands over.
+    void SetCodecSources(const QStringList& entries, const QString& text);
     // The codec choice: a codec source or a tag chosen.
     void cboBestAccordItem_Click();
     void cboTags_Click();
@@ -44,6 +49,7 @@ private:
     void cAudioConverter1_Error(int32_t code, const QString& text);
     void cAudioConverter1_Aborted();
 
+    QComboBox* cboBestAccordItem = nullptr;
     QComboBox* cboTags = nullptr;
     QComboBox* cboFormats = nullptr;
     cAudioConverter* cAudioConverter1 = nullptr;

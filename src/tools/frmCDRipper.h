@@ -26,7 +26,7 @@ public:
     void cboDevices_Click();
     // The drive of the CD node the window was opened on: the last entry beginning with it is
     // chosen, and the list and its "Open" button are disabled. No match changes nothing.
-    void SelectDrive(const QString& drive) override;
+    void SelectDrive(const QString& drive);
     void ConvertTracks();
     BatchJobLoop::TaskResult ConvertTask(int lRow);
     void DoEndEvents();

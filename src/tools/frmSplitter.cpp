@@ -3,9 +3,11 @@
 #include "components/audio/cAudioConverter.h"
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"
+#include "core/FileFunctionsWidgets.h"
 #include "core/PathHistory.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Presenter.h"
+#include "settings/DialogLook.h"
 #include "settings/Settings.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolJobSteps.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +26,8 @@
 #include <QTextCursor>
 
 #include <algorithm>
+
+using namespace settingsui;
 
 namespace {
 // The conversion component as the splitter's engine: each Start converts one range of the source.
@@ -62,6 +67,7 @@ private:
 frmSplitter::frmSplitter(const Shape& shape, QWidget* owner, std::unique_ptr<SplitterEngine> engine)
     : frmToolDialog(shape, owner), m_engine(std::move(engine))
 {
+    BuildSplitModes();
     cAudioConverter1 = new cAudioConverter(this);
     cAudioConverter1->setObjectName(QStringLiteral("cAudioConverter1"));
     if (!m_engine)
@@ -69,6 +75,46 @@ frmSplitter::frmSplitter(const Shape& shape, QWidget* owner, std::unique_ptr<Spl
     ConnectToolJob(m_engine.get(), this, &frmSplitter::cAudioConverter1_Progress, &frmSplitter::Log,
                    &frmSplitter::cAudioConverter1_Done, &frmSplitter::cAudioConverter1_Error,
                    &frmSplitter::cAudioConverter1_Aborted);
+}
+
+void frmSplitter::BuildSplitModes()
+{
+    // The two modes take the Settings panel's first rows; the shared rows move down below them.
+    MakeRoomAtTop(660);
+    QFrame* p = TabSettings;
+    const int top = 120;
+    QLabel* mode = makeLabel(p, QStringLiteral("Splitter Mode:"), 120, top);
+    ptnSplitByParts = new QRadioButton(
+        QStringLiteral("Split to") + QString(25, ' ') + QStringLiteral("parts"), p);
+    ptnSplitByParts->setObjectName(QStringLiteral("ptnSplitByParts"));
+    place(ptnSplitByParts, 1800, top, 3000, 255);
+    ptnSplitByParts->setChecked(true);
+    txtSplitParts = new QLineEdit(QStringLiteral("6"), p);
+    txtSplitParts->setObjectName(QStringLiteral("txtSplitParts"));
+    place(txtSplitParts, 2900, top, 600, 255);
+    ptnSplitBySecs = new QRadioButton(
+        QStringLiteral("Split each") + QString(20, ' ') + QStringLiteral("seconds"), p);
+    ptnSplitBySecs->setObjectName(QStringLiteral("ptnSplitBySecs"));
+    place(ptnSplitBySecs, 1800, top + 300, 3000, 255);
+    txtSplitSecs = new QLineEdit(QStringLiteral("10"), p);
+    txtSplitSecs->setObjectName(QStringLiteral("txtSplitSecs"));
+    place(txtSplitSecs, 3000, top + 300, 600, 255);
+    PutFirstInSettings({mode, ptnSplitByParts, txtSplitParts, ptnSplitBySecs, txtSplitSecs});
+    InstallIllegalNameKeyFilter(txtSplitParts);
+    InstallIllegalNameKeyFilter(txtSplitSecs);
+    // Each box sits inside its option's caption, which names it.
+    txtSplitParts->setAccessibleName(QStringLiteral("Split to parts"));
+    txtSplitSecs->setAccessibleName(QStringLiteral("Split each seconds"));
+    connect(ptnSplitByParts, &QRadioButton::clicked, this, [this] { UpdateSplitModeInputs(); });
+    connect(ptnSplitBySecs, &QRadioButton::clicked, this, [this] { UpdateSplitModeInputs(); });
+    UpdateSplitModeInputs();
+}
+
+void frmSplitter::UpdateSplitModeInputs()
+{
+    const bool byParts = ptnSplitByParts->isChecked();
+    txtSplitParts->setEnabled(byParts);
+    txtSplitSecs->setEnabled(!byParts);
 }
 
 frmSplitter::~frmSplitter()

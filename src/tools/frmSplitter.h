@@ -12,6 +12,8 @@
 #include <vector>
 
 class cAudioConverter;
+class QLineEdit;
+class QRadioButton;
 
 // What the splitter asks of the conversion component beyond format and tags: the source's length,
 // and one range of the source written to one file per Start.
@@ -32,6 +34,12 @@ public:
     // Without an engine the splitter converts through its own conversion component.
     frmSplitter(const Shape& shape, QWidget* owner, std::unique_ptr<SplitterEngine> engine = {});
     ~frmSplitter() override;
+
+    // The file to split, which the launch hands over.
+    void SetFileToSplit(const QString& path) { g_sFileToSplit = path; }
+    QString FileToSplit() const { return g_sFileToSplit; }
+    // The box of the chosen mode enabled, the other's disabled.
+    void UpdateSplitModeInputs();
 
     void ConvertTracks();
     // 0 started, 1 the user answered No to overwriting, 2 Cancel.
@@ -56,7 +64,13 @@ private:
     void cAudioConverter1_Aborted();
     void NextPart();
     QString SourceName() const;
+    void BuildSplitModes();
 
+    QRadioButton* ptnSplitByParts = nullptr;
+    QRadioButton* ptnSplitBySecs = nullptr;
+    QLineEdit* txtSplitParts = nullptr;
+    QLineEdit* txtSplitSecs = nullptr;
+    QString g_sFileToSplit;
     cAudioConverter* cAudioConverter1 = nullptr;
     std::unique_ptr<SplitterEngine> m_engine;
     // The parts of the running job, in order; the index picks the current one.

@@ -125,7 +125,8 @@ protected:
         tool->SetFolderName("Mix");
         tool->Rows().setRows(rows);
         tool->SetCurrentRow(1);
-        tool->SetCodecSources(QStringList{"All ACM Codecs"} + sources, current);
+        dynamic_cast<frmACMConverter&>(*tool->dialog())
+            .SetCodecSources(QStringList{"All ACM Codecs"} + sources, current);
         presenter().onModal = [&](QDialog* d) {
             d->show();
             user(d);
