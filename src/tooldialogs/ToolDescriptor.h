@@ -15,9 +15,9 @@ struct ToolDescriptor {
     BatchTool tool;
     const char* windowName = nullptr; // the tool window's name, also its object name
     const char* title = nullptr;      // caption and title label
-    // The box under the destination: "txtUndeForlder" (a sub folder), "txtCDName" (the CD's
-    // volume name) or nullptr (none).
-    const char* folderBox = "txtUndeForlder";
+    // The "Under a new directory name:" switch and its box (txtUndeForlder) under the
+    // destination, which the launch fills with the list's name.
+    bool subFolder = true;
     const char* icon = nullptr;     // the window's icon resource
     const char* firstTab = nullptr; // caption of the "Settings" tab
     int firstTabImage = -1;         // its picture, in the main window's menu image list

@@ -145,7 +145,7 @@ public:
     virtual int32_t TotalSeconds() const = 0;
     // The status panels keyed "Total Size" and "Total Time".
     virtual void SetPanelText(const QString& key, const QString& text) = 0;
-    // The sub-folder box, or the CD volume name box of the data CD maker.
+    // The sub-folder box, or what a tool names after the list in its place.
     virtual void SetFolderName(const QString& name) = 0;
     virtual void SetTargetFormat(const QString& format) = 0;
     // The dialog's own rows (its grid cGrid1), and its current row.

@@ -158,8 +158,8 @@ QString appendSlash(QString path)
 // The tab strip's height in twips; the panels fill the rest of the tab control.
 constexpr int kTabStripTwips = 360;
 constexpr int kTabLeft = 360, kTabTop = 2160, kTabWidth = 7335, kTabHeight = 4335;
-// The converter's client height, for which the tab control and the buttons above are placed; a
-// taller member gives its extra height to the tab control, so its panels are not cut short.
+// The client height the tab control and the buttons above are placed for; a taller member gives
+// its extra height to the tab control, so its panels are not cut short.
 constexpr int kReferenceHeight = 7515;
 } // namespace
 
@@ -349,7 +349,7 @@ void frmToolDialog::LoadChoices()
     cStatusBar1->AddPanel(0, QString(), QString(), -1, 64, false, false, 0,
                           QStringLiteral("Total Time"));
     // The launch writes the time into the panel keyed "Total Size" and the size into the other
-    // (the audio CD maker its minutes): each is named for what it shows.
+    // (or what a tool shows there instead): each is named for what it shows.
     cStatusBar1->PanelAccessibleName(QStringLiteral("Total Size"), QStringLiteral("Total Time"));
     cStatusBar1->PanelAccessibleName(QStringLiteral("Total Time"), QStringLiteral("Total Size"));
 
@@ -403,21 +403,13 @@ void frmToolDialog::BuildSettingsPanel()
     connect(cmdSelectPath, &QPushButton::clicked, this, [this] { cmdSelectPath_Click(); });
     top += 660;
 
-    if (m_shape.folderBox) {
-        const bool cdName = QLatin1String(m_shape.folderBox) == QLatin1String("txtCDName");
-        if (!cdName) {
-            chkCreateSubFolder =
-                makeCheck(p, "chkCreateSubFolder", QStringLiteral("Under a new directory name:"),
-                          120, top, 2900);
-            connect(chkCreateSubFolder, &QCheckBox::clicked, this,
-                    [this] { CheckUnderFolderEna(); });
-        } else {
-            makeLabel(p, QStringLiteral("CD Name:"), 120, top);
-        }
+    if (m_shape.subFolder) {
+        chkCreateSubFolder = makeCheck(
+            p, "chkCreateSubFolder", QStringLiteral("Under a new directory name:"), 120, top, 2900);
+        connect(chkCreateSubFolder, &QCheckBox::clicked, this, [this] { CheckUnderFolderEna(); });
         m_folderBox = new QLineEdit(p);
-        m_folderBox->setObjectName(QLatin1String(m_shape.folderBox));
-        m_folderBox->setAccessibleName(cdName ? QStringLiteral("CD Name")
-                                              : QStringLiteral("New directory name"));
+        m_folderBox->setObjectName(QStringLiteral("txtUndeForlder"));
+        m_folderBox->setAccessibleName(QStringLiteral("New directory name"));
         place(m_folderBox, 3100, top, 3900, 285);
         top += 400;
     }

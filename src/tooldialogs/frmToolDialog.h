@@ -187,7 +187,8 @@ protected:
     QComboBox* txtToPath = nullptr;
     QPushButton* cmdSelectPath = nullptr;
     QCheckBox* chkCreateSubFolder = nullptr;
-    QLineEdit* m_folderBox = nullptr; // txtUndeForlder or txtCDName
+    // txtUndeForlder, or the box of a tool's own that takes the list's name in its place.
+    QLineEdit* m_folderBox = nullptr;
     QLabel* lblSetAsDefaultFileName = nullptr;
     QLabel* lblParameters = nullptr;
     QComboBox* cboFileName = nullptr;

@@ -291,19 +291,23 @@ TEST_F(SplitJoinWindowTest, SplitModesEnableTheirBoxAndRefuseIllegalCharacters)
     auto* panel = testwidgets::child<QFrame>(d, "TabSettings");
     EXPECT_GT(testwidgets::child<QComboBox>(d, "cboTargetFormat")->y(),
               secsBox->geometry().bottom());
+    // The window's focus chain starts at the window: the panel's first stops for Tab, and its
+    // first controls, are the modes.
     QStringList tabOrder;
-    QWidget* w = parts;
-    while (tabOrder.size() < 5) {
+    for (QWidget* w = d->nextInFocusChain(); w != d && tabOrder.size() < 5;
+         w = w->nextInFocusChain()) {
         if (w->parentWidget() == panel && w->focusPolicy() != Qt::NoFocus)
             tabOrder << w->objectName();
-        w = w->nextInFocusChain();
     }
     EXPECT_EQ(tabOrder, QStringList({"ptnSplitByParts", "txtSplitParts", "ptnSplitBySecs",
                                      "txtSplitSecs", "lblSetAsDefaultFormat"}));
-    w = parts->previousInFocusChain();
-    while (w->focusPolicy() == Qt::NoFocus)
-        w = w->previousInFocusChain();
-    EXPECT_NE(w->parentWidget(), panel) << w->objectName().toStdString();
+    const QList<QWidget*> controls =
+        panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_GE(controls.size(), 5);
+    auto* caption = qobject_cast<QLabel*>(controls[0]);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "Splitter Mode:");
+    EXPECT_EQ(controls.mid(1, 4), QList<QWidget*>({parts, partsBox, secs, secsBox}));
 }
 
 // A part the full disk cannot hold is logged and the job goes on with the next number and range;
