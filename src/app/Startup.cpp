@@ -88,7 +88,8 @@ void LoadAfterSplash(const QStringList& arguments)
     ShowLoadingStatus(QStringLiteral("Loading audio properties..."));
     LoadAudioPropDialog();
 
-    // The main window opens the batch tools through this, without linking them.
+    // The main window opens the batch tools through this, without linking them; registered before
+    // the main window exists, so that its menus and toolbars offer them.
     static ToolDialogLauncher toolDialogs;
     setToolDialogServices(&toolDialogs);
     RegisterBatchTools(toolDialogs);

@@ -2,8 +2,8 @@
 // The window every batch tool dialog is built on: the title strip, the counters and two progress
 // bars, the "Settings", "Events" and "Log" tabs, the action, abort and exit buttons, the status
 // bar and the hidden items grid. It carries the controls around the destination, the target
-// format, the file-name pattern and the end-of-job switches; a tool adds its job by deriving
-// from it.
+// format, the file-name pattern and the end-of-job switches, which every tool shares; a tool
+// derives from it and adds its own controls and its job.
 
 #include "jobs/BatchJobLoop.h"
 #include "tooldialogs/EndOfJob.h"

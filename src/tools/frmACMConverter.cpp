@@ -81,9 +81,6 @@ void frmACMConverter::BuildCodecLists()
     MakeRoomAtTop(600);
 
     cboBestAccordItem = makeCombo(TabSettings, "cboBestAccordItem", 120, 360, 6880);
-    // Made after the shared controls, it still follows them for the Tab key, before the Events
-    // tab.
-    setTabOrder(chkOverWrite, cboBestAccordItem);
     QLabel* source = makeLabel(TabSettings, QStringLiteral("Best ACM Codecs According:"), 120, 120,
                                QStringLiteral("lblBestAccordItem"));
     captionFor(source, cboBestAccordItem);
