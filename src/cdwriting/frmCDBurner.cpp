@@ -1,20 +1,15 @@
 #include "cdwriting/frmCDBurner.h"
 
-#include "components/burn/BurnRules.h"
-#include "components/burn/DriveMount.h"
-#include "components/burn/OpticalDrives.h"
-#include "components/burn/cAudioBurner.h"
 #include "core/AppModes.h"
+#include "core/DialogLook.h"
 #include "core/FileFunctions.h"
 #include "core/FileFunctionsWidgets.h"
 #include "itemlists/ItemsListModel.h"
-#include "itemlists/ListItem.h"
 #include "jobs/AudioCdJob.h"
 #include "jobs/BatchJobLoop.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
-#include "settings/DialogLook.h"
 #include "settings/Settings.h"
 #include "tooldialogs/EndOfJob.h"
 #include "tooldialogs/ToolJobSteps.h"
@@ -41,9 +36,7 @@ const QString kEjectKey = QStringLiteral("chkOpenCDdrive");
 
 frmCDBurner::frmCDBurner(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
 {
-    cAudioBurner1 = new cAudioBurner(this);
-    cAudioBurner1->setObjectName(QStringLiteral("cAudioBurner1"));
-    m_job = new AudioCdJob(*cAudioBurner1, this);
+    m_job = new AudioCdJob(this);
     ConnectJob();
 
     BuildBurnerOptions();
@@ -75,6 +68,11 @@ void frmCDBurner::ConnectJob()
             [this] { Stage(QStringLiteral("Writing track...")); });
     connect(m_job, &ToolJob::Ended, this,
             [this](const ToolJob::Result& result) { BurnEnded(result); });
+    connect(m_job, &AudioCdJob::Log, this, &frmCDBurner::Log);
+    connect(m_job, &AudioCdJob::Listed, this, [this](int32_t files) {
+        if (files > 0)
+            prgTotal->setMaximum(files);
+    });
 }
 
 void frmCDBurner::BuildBurnerOptions()
@@ -118,7 +116,10 @@ void frmCDBurner::BuildBurnerOptions()
         l->setMinimumWidth(tw(5000));
     lblBrowse =
         makeLink(p, "lblOpenDestinationDestinationFolder", QStringLiteral("Browse with explorer"),
-                 QStringLiteral("Browse with the explorer."), [this] { OpenDriveRoot(false); });
+                 QStringLiteral("Browse with the explorer."), [this] {
+                     if (const QString folder = DriveRoot(false); !folder.isEmpty())
+                         endOfJobActions().OpenFolder(this, folder);
+                 });
     place(lblBrowse, 5000, 1560, 2000, 255);
     makeLabel(p, QStringLiteral("0 MIN"), 120, 1900);
     makeLabel(p, QStringLiteral("80 MIN"), 6400, 1900);
@@ -182,12 +183,10 @@ QString frmCDBurner::SpeedText(int32_t speed)
 
 void frmCDBurner::FillDrives()
 {
-    const int32_t count = cAudioBurner1->DriveCount();
     {
         // The first drive is selected once the list is whole.
         const QSignalBlocker quiet(cboDrv);
-        for (int32_t i = 1; i <= count; ++i)
-            cboDrv->addItem(cAudioBurner1->DriveName(i));
+        cboDrv->addItems(m_job->Drives());
     }
     if (cboDrv->count() > 0) {
         cboDrv->setCurrentIndex(0);
@@ -197,25 +196,22 @@ void frmCDBurner::FillDrives()
 
 void frmCDBurner::FillSpeeds()
 {
-    QString letter = DriveLetter();
-    const int32_t count = cAudioBurner1->SpeedCount(letter);
+    const QList<int32_t> speeds = m_job->Speeds(DriveLetter());
     cboSpeed->clear();
-    for (int32_t i = 1; i <= count; ++i) {
-        const int32_t s = cAudioBurner1->Speed(i);
+    for (const int32_t s : speeds)
         cboSpeed->addItem(SpeedText(s), s);
-    }
     cboSpeed->addItem(QStringLiteral("Max."), kMaxSpeed);
     cboSpeed->setCurrentIndex(cboSpeed->count() - 1);
 }
 
 void frmCDBurner::cboDrv_Click()
 {
-    const QString letter = DriveLetter();
     FillSpeeds();
-    lblDiskSize->setText(QString::number(cAudioBurner1->DiscSize(letter)));
-    lblDiskCapacity->setText(QString::number(CapacityMinutes(cAudioBurner1->DiscCapacity(letter))) +
+    const AudioCdJob::DiscInfo disc = m_job->Disc(DriveLetter());
+    lblDiskSize->setText(QString::number(disc.size));
+    lblDiskCapacity->setText(QString::number(CapacityMinutes(disc.capacity)) +
                              QStringLiteral(" Min"));
-    lblState->setText(cAudioBurner1->DiscState(letter));
+    lblState->setText(disc.state);
     QPalette palette = lblState->palette();
     QFont font = lblState->font();
     if (lblState->text().isEmpty()) {
@@ -232,30 +228,27 @@ void frmCDBurner::cboDrv_Click()
 
 void frmCDBurner::cmdOpenCD_Click()
 {
-    cAudioBurner1->OpenTray(DriveLetter());
+    m_job->OpenTray(DriveLetter());
 }
 
 void frmCDBurner::cmdClose_Click()
 {
-    cAudioBurner1->CloseTray(DriveLetter());
+    m_job->CloseTray(DriveLetter());
 }
 
-void frmCDBurner::OpenDriveRoot(bool endOfJob)
+QString frmCDBurner::DriveRoot(bool endOfJob)
 {
-    optical::Drive drive;
-    QString why = cboDrv->currentIndex() < 0 ? QStringLiteral("No CD burner was found.")
-                                             : burnrules::noSuchDriveText(DriveLetter());
+    QString why;
     const QString folder =
-        optical::findDrive(DriveLetter(), &drive) ? optical::driveFolder(drive, &why) : QString();
-    if (!folder.isEmpty()) {
-        endOfJobActions().OpenFolder(this, folder);
-        return;
-    }
+        AudioCdJob::DriveFolder(DriveLetter(), cboDrv->currentIndex() >= 0, &why);
+    if (!folder.isEmpty())
+        return folder;
     // Said where the user looks: in the log at the end of a burn, in a box for the link.
     if (endOfJob)
         Log(why);
     else
         platform::MsgBox(why, platform::vbInformation | platform::vbOKOnly, QString(), this);
+    return QString();
 }
 
 void frmCDBurner::cmdConvert_Click()
@@ -265,40 +258,18 @@ void frmCDBurner::cmdConvert_Click()
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(QStringLiteral("\n"));
     }
-    const int rows = m_rows->Rows();
-    Log(QStringLiteral("Preparing to burn: ") + QString::number(rows) + QStringLiteral(" tracks."));
+    Log(QStringLiteral("Preparing to burn: ") + QString::number(m_rows->Rows()) +
+        QStringLiteral(" tracks."));
     m_bItemFailed = false;
-    m_refusedRows = 0;
-    cTabControl1->setCurrentIndex(2);
-    cTabControl1_TabClick(2);
-    Log(QStringLiteral("List the files to burn..."));
-    for (int row = 1; row <= rows; ++row) {
-        const QString path = m_rows->text(row, ciFile);
-        if (!m_job->AddFile(path)) {
-            Log(QStringLiteral("Cannot add ") + GetFileName(path));
-            ++m_refusedRows;
-        }
-    }
-    // A row left off the disc is a failed item: the end says so and the computer stays on.
-    m_bItemFailed = m_refusedRows > 0;
-    BurnDisk();
-}
-
-void frmCDBurner::BurnDisk()
-{
-    const int16_t count = int16_t(m_job->FileCount());
-    if (count > 0)
-        prgTotal->setMaximum(count);
+    ShowLogTab();
     // With no drive listed the letter is empty, and the job says there is no burner.
     m_job->SetDrive(DriveLetter(), cboSpeed->currentData().toInt());
     m_job->SetCdName(m_cdName);
     PresenterQuestions questions(this);
-    if (!m_job->CanStart(questions)) {
-        cmdConvert->setEnabled(true);
-        return;
-    }
-    cmdConvert->setEnabled(false);
-    m_job->Start();
+    const bool burning = m_job->BurnRows(*m_rows, questions);
+    // A row left off the disc is a failed item: the end says so and the computer stays on.
+    m_bItemFailed = m_job->RefusedRows() > 0;
+    cmdConvert->setEnabled(!burning);
 }
 
 void frmCDBurner::cmdAbort_Click()
@@ -333,7 +304,7 @@ void frmCDBurner::BurnEnded(const ToolJob::Result& result)
         const QString image = m_job->ImageFile();
         if (!image.isEmpty())
             Log(QStringLiteral("Image file: ") + image);
-        Stage(JobEndText(QStringLiteral("Finished."), m_refusedRows, m_rows->Rows()));
+        Stage(JobEndText(QStringLiteral("Finished."), m_job->RefusedRows(), m_rows->Rows()));
         cmdConvert->setEnabled(true);
         DoEndEvents();
         return;
@@ -355,20 +326,12 @@ void frmCDBurner::BurnEnded(const ToolJob::Result& result)
 
 void frmCDBurner::DoEndEvents()
 {
-    EndOfJobActions& actions = endOfJobActions();
-    const EventsWhenDone events = EventSwitches();
-    if (events.chkPlaySound)
-        actions.PlaySound(appSettings().events.sPlayAtEnd);
-    if (events.chkOpenDestFolder)
-        OpenDriveRoot(true);
-    if (events.chkNoticeApp) {
-        if (MainWindowServices* main = mainWindowServices())
-            actions.RunProgram(main->GetNoticAppParameters());
-    }
+    EndOfJobInput input = JobEndInput();
+    input.itemFailed = m_bItemFailed;
+    input.findFolder = [this] { return DriveRoot(true); };
     if (chkOpenCDdrive->isChecked())
-        cmdOpenCD_Click();
-    if (events.chkTurnOffComputer && !m_bItemFailed)
-        actions.TurnOffCountdown(30);
+        input.eject = [this] { cmdOpenCD_Click(); };
+    ::DoEndEvents(EventSwitches(), input, this, endOfJobActions());
 }
 
 void frmCDBurner::ReleaseComponents()

@@ -7,7 +7,6 @@
 #include "tooldialogs/frmToolDialog.h"
 
 class AudioCdJob;
-class cAudioBurner;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -25,10 +24,8 @@ public:
     // The minutes bar against its maximum, red for too much music, and the line under it.
     void SetMinutesBar(int maximum, int value, bool tooBig);
     void SetDataSizeText(const QString& text, bool bold);
-    void BurnDisk();
     void DoEndEvents();
     bool ItemFailed() const { return m_bItemFailed; }
-    cAudioBurner* burner() const { return cAudioBurner1; }
 
     // The number before " Min" for a capacity the component reports.
     static int16_t CapacityMinutes(int32_t capacity);
@@ -47,8 +44,8 @@ private:
     void cboDrv_Click();
     void cmdOpenCD_Click();
     void cmdClose_Click();
-    // Opens the folder showing the selected drive's files, or says why there is none.
-    void OpenDriveRoot(bool endOfJob);
+    // The folder showing the selected drive's files, or empty after saying why there is none.
+    QString DriveRoot(bool endOfJob);
     QString DriveLetter() const;
     void Log(const QString& message);
     void Stage(const QString& text);
@@ -57,8 +54,7 @@ private:
     void TrackReached(int32_t track);
     void BurnEnded(const ToolJob::Result& result);
 
-    // The component answers the drive and disc questions; the job burns through it.
-    cAudioBurner* cAudioBurner1 = nullptr;
+    // The job answers the drive and disc questions, and burns.
     AudioCdJob* m_job = nullptr;
     QComboBox* cboDrv = nullptr;
     QComboBox* cboSpeed = nullptr;
@@ -72,8 +68,6 @@ private:
     QLabel* lblBrowse = nullptr;
     QCheckBox* chkOpenCDdrive = nullptr;
     bool m_bItemFailed = false;
-    // The rows of this burn that the burner refused: they are not on the disc.
-    int m_refusedRows = 0;
     QString m_cdName;
     int32_t m_lastTrack = 0;
 };

@@ -1,30 +1,19 @@
 #include "cdwriting/frmDataBurner3.h"
 
-#include "tooldialogs/ToolJobSteps.h"
-
-#include "components/audio/cAudioConverter.h"
-#include "components/burn/BurnRules.h"
-#include "components/burn/DriveMount.h"
-#include "components/burn/FileCopyJob.h"
-#include "components/burn/OpticalDrives.h"
-#include "components/burn/cAudioDataBurner.h"
-#include "components/burn/cBurner.h"
 #include "components/cGrid.h"
 #include "core/AppModes.h"
+#include "core/DialogLook.h"
 #include "core/FileFunctions.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
-#include "jobs/BatchJobLoop.h"
-#include "jobs/BurnToolJob.h"
 #include "jobs/DataCdJob.h"
-#include "jobs/ToolJob.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Folders.h"
 #include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
-#include "settings/DialogLook.h"
 #include "settings/Settings.h"
 #include "tooldialogs/TagTokens.h"
+#include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
 
 #include <QCheckBox>
@@ -63,40 +52,12 @@ int32_t leadingNumber(const QString& text)
 
 frmDataBurner3::frmDataBurner3(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
 {
-    cAudioConverter1 = new cAudioConverter(this);
-    cAudioConverter1->setObjectName(QStringLiteral("cAudioConverter1"));
-    cAudioDataBurner1 = new cAudioDataBurner(this);
-    cAudioDataBurner1->setObjectName(QStringLiteral("cAudioDataBurner1"));
-    cBurner1 = new cBurner(this);
-    cBurner1->setObjectName(QStringLiteral("cBurner1"));
     // The window is a view over the job: the conversion (or copy) of its rows, then the burn.
-    m_dataCd = new DataCdJob(*cAudioConverter1, *cAudioDataBurner1, *cBurner1, this);
-    m_job = &m_dataCd->Conversion();
-    m_loop = &m_dataCd->Rows();
-    m_copy = &m_dataCd->Copy();
-    m_burnV1 = &m_dataCd->FirstEngine();
-    m_burnV2 = &m_dataCd->SecondEngine();
-    ConnectToolJob(m_job, this, &frmDataBurner3::cAudioConverter1_Progress, &frmDataBurner3::Log,
-                   &frmDataBurner3::cAudioConverter1_Done, &frmDataBurner3::cAudioConverter1_Error,
-                   &frmDataBurner3::cAudioConverter1_Aborted);
-
-    connect(m_dataCd, &DataCdJob::Log, this, &frmDataBurner3::Log);
-    connect(m_dataCd, &DataCdJob::RowStarting, this, &frmDataBurner3::ShowRowStart);
-    connect(m_dataCd, &DataCdJob::CopyStarting, this, [this] { prgCurrnet->setValue(0); });
-    connect(m_dataCd, &DataCdJob::CopyPassed, this, [this] { ShowWrittenItems(); });
-    connect(m_copy, &FileCopyJob::progress, this, [this](int percent) {
-        if (!cmdConvert->isEnabled())
-            prgCurrnet->setValue(percent);
-    });
-    connect(m_copy, &FileCopyJob::finished, this,
-            [this](WorkerJob::End end, int32_t code, const QString& text) {
-                CopyFinished(int32_t(end), code, text);
-            });
-    ConnectBurnJob(m_burnV1, false);
-    ConnectBurnJob(m_burnV2, true);
+    m_dataCd = new DataCdJob(this);
+    ConnectJob();
 
     BuildBurnerControls();
-    FillDrivesV1();
+    FillDrives(0);
     // The engine kept per user; a value that is no position of the list selects nothing.
     const int32_t engine =
         leadingNumber(platform::GetSetting(g_sProductName, QStringLiteral("BurnerEngine"),
@@ -137,13 +98,12 @@ void frmDataBurner3::BuildBurnerControls()
     lblRefreshCDInfo = makeLink(p, "lblRefreshCDInfo", QStringLiteral("Refresh"),
                                 QStringLiteral("Refresh CD Information"), [] {});
     place(lblRefreshCDInfo, 2475, 960, 600, 255);
-    lblOpenCDDoor =
-        makeLink(p, "lblOpenCDDoor", QStringLiteral("Open"), QStringLiteral("Open CD"),
-                 [this] { cAudioDataBurner1->OpenTray(cboDrv->currentText().left(1)); });
+    lblOpenCDDoor = makeLink(p, "lblOpenCDDoor", QStringLiteral("Open"), QStringLiteral("Open CD"),
+                             [this] { m_dataCd->OpenTray(cboDrv->currentText().left(1)); });
     place(lblOpenCDDoor, 3120, 960, 450, 255);
     lblCloseCDDoor =
         makeLink(p, "lblCloseCDDoor", QStringLiteral("Close"), QStringLiteral("Close CD"),
-                 [this] { cAudioDataBurner1->CloseTray(cboDrv->currentText().left(1)); });
+                 [this] { m_dataCd->CloseTray(cboDrv->currentText().left(1)); });
     place(lblCloseCDDoor, 3600, 960, 450, 255);
     // Each link as wide as its text where the font needs more than the designed width.
     for (QLabel* link : {lblRefreshCDInfo, lblOpenCDDoor, lblCloseCDDoor})
@@ -225,12 +185,10 @@ void frmDataBurner3::BuildBurnerControls()
 
 void frmDataBurner3::ReleaseComponents()
 {
-    m_copy->stop();
+    m_dataCd->Close();
     EraseTempFiles();
     platform::SaveSetting(g_sProductName, QStringLiteral("BurnerEngine"),
                           QStringLiteral("cmbEngine"), QString::number(cmbEngine->currentIndex()));
-    m_job->Close();
-    m_burnV1->Close();
 }
 
 QString frmDataBurner3::GetBurnTempFolder()
@@ -266,31 +224,16 @@ void frmDataBurner3::cmbEngine_Click()
     const bool v2 = cmbEngine->currentIndex() != 0;
     for (QWidget* w : std::initializer_list<QWidget*>{chkJOLIET, chkISO, chkUDF, lblFileSys})
         w->setVisible(v2);
-    if (v2)
-        FillDrivesV2();
-    else
-        FillDrivesV1();
+    FillDrives(v2 ? 1 : 0);
 }
 
-void frmDataBurner3::FillDrivesV1()
+void frmDataBurner3::FillDrives(int engine)
 {
     cboDrv->clear();
-    const int32_t n = cAudioDataBurner1->DriveCount();
-    for (int32_t i = 1; i <= n; ++i)
-        cboDrv->addItem(cAudioDataBurner1->DriveName(i));
-    if (n > 0) {
-        cboDrv->setCurrentIndex(0);
-        cboDrv_Click();
-    }
-}
-
-void frmDataBurner3::FillDrivesV2()
-{
-    cboDrv->clear();
-    const int32_t n = cBurner1->DriveCount();
-    for (int32_t i = 0; i < n; ++i)
-        cboDrv->addItem(cBurner1->DriveId(i) + QStringLiteral(" - ") + cBurner1->DriveName(i));
-    if (n > 0) {
+    const QStringList drives = m_dataCd->Drives(engine);
+    for (const QString& drive : drives)
+        cboDrv->addItem(drive);
+    if (!drives.isEmpty()) {
         cboDrv->setCurrentIndex(0);
         cboDrv_Click();
     }
@@ -306,11 +249,9 @@ void frmDataBurner3::FillSpeeds()
 {
     if (cboDrv->currentIndex() < 0)
         return;
-    QString letter = cboDrv->currentText().left(1);
-    const int32_t n = cAudioDataBurner1->SpeedCount(letter);
+    const QList<int32_t> speeds = m_dataCd->Speeds(cboDrv->currentText().left(1));
     cboSpeed->clear();
-    for (int32_t i = 1; i <= n; ++i) {
-        const int32_t s = cAudioDataBurner1->Speed(i);
+    for (const int32_t s : speeds) {
         cboSpeed->addItem(QString::number(s) + QStringLiteral(" KB/s (") +
                               QString::number(s / 176) + QStringLiteral("x)"),
                           s);
@@ -328,6 +269,61 @@ void frmDataBurner3::SetBurnControlsEnabled(bool enabled)
 
 // --- the job ---
 
+void frmDataBurner3::ConnectJob()
+{
+    connect(m_dataCd, &DataCdJob::Log, this, &frmDataBurner3::Log);
+    connect(m_dataCd, &DataCdJob::Status, this, &frmDataBurner3::Stage);
+    connect(m_dataCd, &DataCdJob::ControlsChanged, this, &frmDataBurner3::ShowControls);
+    connect(m_dataCd, &DataCdJob::Started, this, [this] {
+        g_ltmrUpToItemSecs = 0;
+        ShowLogTab();
+        g_ltmrSces = 1;
+    });
+    connect(m_dataCd, &DataCdJob::Converting, this, [this] {
+        SetIdle(false);
+        if (!Timer1->isActive())
+            Timer1->start();
+        lblCurrentTrack->setText(QStringLiteral("Ready."));
+        prgTotal->setMaximum(m_dataCd->CopyOnly() ? m_rows->Rows() : m_rows->Rows() * 100);
+    });
+    connect(m_dataCd, &DataCdJob::RowStarting, this, &frmDataBurner3::ShowRowStart);
+    connect(m_dataCd, &DataCdJob::RowProgress, this, [this](int row, int32_t percent) {
+        if (percent <= 0)
+            return;
+        ShowItemPercent(percent, row);
+        g_ltmrCurItemSecs = RoundHalfEven(percent / 100.0 * g_ltmrItemSecs);
+    });
+    connect(m_dataCd, &DataCdJob::RowEnded, this, &frmDataBurner3::ShowRowEnd);
+    connect(m_dataCd, &DataCdJob::CopyStarting, this, [this] { prgCurrnet->setValue(0); });
+    connect(m_dataCd, &DataCdJob::CopyProgress, this, [this](int percent) {
+        if (!cmdConvert->isEnabled())
+            prgCurrnet->setValue(percent);
+    });
+    connect(m_dataCd, &DataCdJob::CopyEnded, this, [this](const ToolJob::Result& result) {
+        // A copy that failed is reported like a row the converter fails on.
+        if (result.end == WorkerJob::End::Error)
+            Log(JobErrorLine(result.code, result.text));
+        ShowWrittenItems();
+    });
+    connect(m_dataCd, &DataCdJob::CopyPassed, this, [this] { ShowWrittenItems(); });
+    connect(m_dataCd, &DataCdJob::ConversionEnded, this, &frmDataBurner3::ShowConversionEnd);
+    connect(m_dataCd, &DataCdJob::BurnStarting, this, [this] {
+        for (QProgressBar* bar : {prgCurrnet, prgTotal}) {
+            bar->setRange(0, 100);
+            bar->setValue(0);
+        }
+    });
+    connect(m_dataCd, &DataCdJob::BurnProgress, this, [this](int32_t percent) {
+        prgTotal->setValue(percent);
+        prgCurrnet->setValue(percent);
+        Stage(QString::number(percent) + QLatin1Char('%'));
+    });
+    connect(m_dataCd, &DataCdJob::JobEnded, this, [this](DataCdJob::End end) {
+        if (end == DataCdJob::End::Burned)
+            DoEndEvents();
+    });
+}
+
 void frmDataBurner3::cmdConvert_Click()
 {
     SeparateJobLog(txtLog);
@@ -335,49 +331,18 @@ void frmDataBurner3::cmdConvert_Click()
     cmdAbort->setEnabled(true);
     prgCurrnet->setValue(0);
     prgTotal->setValue(0);
-    Log(QStringLiteral("Preparing to burn: ") + QString::number(m_rows->Rows()) +
-        QStringLiteral(" tracks."));
-    if (cmbEngine->currentIndex() == 0) {
-        const QString letter = cboDrv->currentText().left(1);
-        const QString drive = cboDrv->currentText().left(2);
-        const bool ready = cAudioDataBurner1->IsDriveReady(letter);
-        if (!ready || !cAudioDataBurner1->IsDiscEmpty(letter)) {
-            Log(QStringLiteral("The CD drive '") + drive +
-                (ready ? QStringLiteral("' is not empty.") : QStringLiteral("' is not ready.")));
-            platform::MsgBox(QStringLiteral("Please insert an empty media into drive: ") + drive,
-                             platform::vbInformation | platform::vbOKOnly, QString(), this);
-            Log(QStringLiteral("Aborted."));
-            return;
-        }
-    }
-    const QString format = cboTargetFormat->currentText();
-    Log(QStringLiteral("Destination format: ") + ApplyTargetFormat(*cAudioConverter1, format));
-    m_dataCd->Begin(JobSetup(format));
-    if (const QString text = m_dataCd->DoesNotFitBefore(); !text.isEmpty()) {
-        Log(text);
-        Log(QStringLiteral("Aborted."));
-        platform::MsgBox(text, platform::vbExclamation | platform::vbOKOnly, QString(), this);
-        return;
-    }
-    if (PresenterQuestions questions(this); !m_dataCd->ConvertWhenItMayNotFit(questions)) {
-        Log(QStringLiteral("Aborted."));
-        return;
-    }
-    CreateFolderPath(GetBurnTempFolder().chopped(1));
-    g_ltmrUpToItemSecs = 0;
-    ShowLogTab();
-    g_ltmrSces = 1;
-    EraseTempFiles();
-    ConvertTracks();
+    m_dataCd->Start(JobSetup(cboTargetFormat->currentText()), m_questions);
 }
 
 DataCdJob::Setup frmDataBurner3::JobSetup(const QString& format) const
 {
     DataCdJob::Setup setup;
+    static_cast<DataCdJob::Disc&>(setup) = ChosenDisc();
     setup.rows = m_rows;
     setup.workFolder = GetBurnTempFolder();
     setup.format = format;
     setup.copyOnly = chkDoNotConvertSource->isChecked();
+    setup.publisher = g_sProductName;
     setup.fileName = [pattern = cboFileName->currentText(), format](int row, const ListItem& item,
                                                                     const QString& extension) {
         FileNameRow naming;
@@ -394,7 +359,7 @@ DataCdJob::Setup frmDataBurner3::JobSetup(const QString& format) const
         context.trackNumber = trackNumber;
         return CreateID3TagsString(text, context);
     };
-    static_cast<DataCdJob::Disc&>(setup) = ChosenDisc();
+    setup.chosenDisc = [this] { return ChosenDisc(); };
     return setup;
 }
 
@@ -402,59 +367,31 @@ DataCdJob::Disc frmDataBurner3::ChosenDisc() const
 {
     DataCdJob::Disc disc;
     disc.drive = cboDrv->currentText();
+    disc.driveIndex = cboDrv->currentIndex();
+    disc.engine = cmbEngine->currentIndex() == 0 ? 0 : 1;
+    disc.speed = cboSpeed->currentIndex() >= 0 ? cboSpeed->currentData().toInt() : kMaxSpeed;
     disc.volumeName = m_folderBox ? m_folderBox->text() : QString();
-    if (cmbEngine->currentIndex() != 0) {
-        const burnrules::FileSystems systems = burnrules::fileSystemsFor(
-            chkISO->isChecked(), chkJOLIET->isChecked(), chkUDF->isChecked());
-        disc.joliet = systems.joliet;
-        disc.rockRidge = systems.rockRidge;
-    }
+    disc.iso = chkISO->isChecked();
+    disc.joliet = chkJOLIET->isChecked();
+    disc.udf = chkUDF->isChecked();
     return disc;
 }
 
-void frmDataBurner3::ConvertTracks()
+void frmDataBurner3::ShowControls(DataCdJob::Controls controls)
 {
-    SetIdle(false);
-    if (!Timer1->isActive())
-        Timer1->start();
-    lblCurrentTrack->setText(QStringLiteral("Ready."));
-
-    const int rows = m_rows->Rows();
-    PresenterQuestions questions(this);
-    bool ended = true;
-    if (m_dataCd->CopyOnly()) {
-        prgTotal->setMaximum(rows);
-        const DataCdJob::CopyEnd end = m_dataCd->CopyRows(questions);
-        // A copy runs on: its end comes back here for the next row.
-        if (end == DataCdJob::CopyEnd::Running)
-            return;
-        ended = end == DataCdJob::CopyEnd::Done;
-    } else {
-        prgTotal->setMaximum(rows * 100);
-        const BatchJobLoop::Pass pass = m_dataCd->ConvertRows(questions);
-        if (pass.end == BatchJobLoop::End::None)
-            return;
-        if (pass.logAborted)
-            Log(QStringLiteral("Aborted."));
-        ended = pass.end == BatchJobLoop::End::Done;
+    switch (controls) {
+    case DataCdJob::Controls::Free:
+        SetBurnControlsEnabled(true);
+        break;
+    case DataCdJob::Controls::Busy:
+        SetIdle(false);
+        break;
+    case DataCdJob::Controls::Burning:
+    case DataCdJob::Controls::Writing:
+        SetBurnControlsEnabled(false);
+        cmdAbort->setEnabled(controls == DataCdJob::Controls::Burning);
+        break;
     }
-    SetIdle(true);
-    if (ended)
-        EndOfConversion();
-    else
-        ShowJobAborted();
-}
-
-void frmDataBurner3::CopyFinished(int32_t end, int32_t code, const QString& text)
-{
-    if (cmdConvert->isEnabled() || !m_dataCd->Copying())
-        return;
-    // A copy that failed is reported like a row the converter fails on.
-    if (WorkerJob::End(end) == WorkerJob::End::Error)
-        Log(JobErrorLine(code, text));
-    m_dataCd->CopyEnded(WorkerJob::End(end));
-    ShowWrittenItems();
-    ConvertTracks();
 }
 
 void frmDataBurner3::ShowWrittenItems()
@@ -463,35 +400,18 @@ void frmDataBurner3::ShowWrittenItems()
     lblFilesToConvert->setText(FilesCountText(m_dataCd->WrittenItems(), m_rows->Rows()));
 }
 
-void frmDataBurner3::DoesNotFit(const QString& text)
+void frmDataBurner3::ShowConversionEnd(bool done)
 {
-    // The converted files are of no use on this disc: they go at once, and the user is told
-    // in a box rather than in a line of the log.
-    Log(text);
-    Stage(text);
-    m_dataCd->EraseWrittenFiles();
-    SetBurnControlsEnabled(true);
-    platform::MsgBox(text, platform::vbExclamation | platform::vbOKOnly, QString(), this);
-}
-
-void frmDataBurner3::EndOfConversion()
-{
+    SetIdle(true);
+    if (!done) {
+        ShowJobAborted();
+        return;
+    }
     setWindowTitle(lblCurrentTrack->text());
     prgCurrnet->setValue(100);
     Timer1->stop();
     prgTotal->setValue(0);
     lblFilesToConvert->setText(FilesCountText(m_dataCd->WrittenItems(), m_rows->Rows()));
-    if (const QString text = m_dataCd->DoesNotFitAfter(ChosenDisc()); !text.isEmpty()) {
-        DoesNotFit(text);
-        return;
-    }
-    PresenterQuestions questions(this);
-    if (!m_dataCd->AskToBurn(questions))
-        return;
-    if (cmbEngine->currentIndex() == 0)
-        BurnWithEngineV1();
-    else
-        BurnWithEngineV2();
 }
 
 void frmDataBurner3::ShowRowStart(int row)
@@ -506,34 +426,20 @@ void frmDataBurner3::ShowRowStart(int row)
     lblCurrentTrack->setText(start);
 }
 
-void frmDataBurner3::cAudioConverter1_Progress(int32_t percent)
+void frmDataBurner3::ShowRowEnd(const ToolJob::Result& result)
 {
-    if (percent <= 0)
-        return;
-    ShowItemPercent(percent, m_loop->CurrentRow());
-    g_ltmrCurItemSecs = RoundHalfEven(percent / 100.0 * g_ltmrItemSecs);
-}
-
-void frmDataBurner3::cAudioConverter1_Done()
-{
-    if (cmdConvert->isEnabled())
-        return;
-    g_ltmrUpToItemSecs += g_ltmrItemSecs;
-    m_dataCd->RowDone();
-    ConvertTracks();
-}
-
-void frmDataBurner3::cAudioConverter1_Error(int32_t code, const QString& text)
-{
-    ShowItemError(code, text);
-    m_dataCd->RowFailed();
-    ConvertTracks();
-}
-
-void frmDataBurner3::cAudioConverter1_Aborted()
-{
-    ShowItemAborted();
-    setWindowTitle(lblCurrentTrack->text());
+    switch (result.end) {
+    case WorkerJob::End::Done:
+        g_ltmrUpToItemSecs += g_ltmrItemSecs;
+        break;
+    case WorkerJob::End::Error:
+        ShowItemError(result.code, result.text);
+        break;
+    case WorkerJob::End::Aborted:
+        ShowItemAborted();
+        setWindowTitle(lblCurrentTrack->text());
+        break;
+    }
 }
 
 void frmDataBurner3::cmdAbort_Click()
@@ -547,226 +453,31 @@ void frmDataBurner3::cmdAbort_Click()
     Timer1->stop();
 }
 
-// --- the burn ---
-
-void frmDataBurner3::ConnectBurnJob(BurnToolJob* job, bool secondEngine)
-{
-    // Both engines' burns are one job; the lines each engine's burn writes stay its own.
-    auto both = [this](const QString& text) {
-        Log(text);
-        Stage(text);
-    };
-    connect(job, &BurnToolJob::Preparing, this,
-            [both] { both(QStringLiteral("BurnerInitializing...")); });
-    connect(job, &BurnToolJob::FileCount, this, [this](int32_t files, int32_t folders) {
-        Log(QString::number(files) + QStringLiteral(" files to burn.\r\n") +
-            QString::number(folders) + QStringLiteral(" dirs to burn."));
-    });
-    connect(job, &BurnToolJob::AddingFile, this,
-            [both](const QString& path) { both(QStringLiteral("Adding:") + GetFileName(path)); });
-    connect(job, &BurnToolJob::Writing, this, [this, both, secondEngine] {
-        if (!secondEngine) {
-            both(QStringLiteral("Start the burning process..."));
-            return;
-        }
-        SetBurnControlsEnabled(false);
-        cmdAbort->setEnabled(false);
-        both(QStringLiteral("StartBurning..."));
-    });
-    connect(job, &ToolJob::Progress, this, [this](int32_t percent) {
-        prgTotal->setValue(percent);
-        prgCurrnet->setValue(percent);
-        Stage(QString::number(percent) + QLatin1Char('%'));
-    });
-    connect(job, &BurnToolJob::Closing, this, [this, both, secondEngine] {
-        if (!secondEngine) {
-            both(QStringLiteral("Closing session..."));
-            return;
-        }
-        Log(QStringLiteral("BurnerFinalization - Please wait..."));
-        Stage(QStringLiteral("BurnerFinalization"));
-    });
-    connect(job, &ToolJob::Ended, this, [this, job, secondEngine](const ToolJob::Result& result) {
-        BurnEnded(*job, secondEngine, result);
-    });
-}
-
-void frmDataBurner3::BurnEnded(const BurnToolJob& job, bool secondEngine,
-                               const ToolJob::Result& result)
-{
-    auto both = [this](const QString& text) {
-        Log(text);
-        Stage(text);
-    };
-    const QString image = job.ImageFile();
-    if (!secondEngine) {
-        if (result.end == WorkerJob::End::Done) {
-            if (!image.isEmpty())
-                Log(QStringLiteral("Image file: ") + image);
-            both(QStringLiteral("Finished"));
-            DoEndEvents();
-            return;
-        }
-        SetIdle(true);
-        if (result.code == optical::kDoesNotFit)
-            DoesNotFit(result.text);
-        else
-            both(result.text);
-        return;
-    }
-    switch (result.end) {
-    case WorkerJob::End::Done:
-        both(QStringLiteral("BurnerCompleted."));
-        both(QStringLiteral("BurnerDoneBurn."));
-        if (!image.isEmpty())
-            Log(QStringLiteral("Image file: ") + image);
-        both(QStringLiteral("BurnerEnd."));
-        SetBurnControlsEnabled(true);
-        DoEndEvents();
-        return;
-    case WorkerJob::End::Aborted:
-        both(QStringLiteral("BurnerCanceled..."));
-        break;
-    case WorkerJob::End::Error:
-        break;
-    }
-    const QString line =
-        result.text + QStringLiteral(" (") + QString::number(result.code) + QLatin1Char(')');
-    if (result.code == optical::kDoesNotFit) {
-        DoesNotFit(line);
-        return;
-    }
-    both(line);
-    SetBurnControlsEnabled(true);
-}
-
-void frmDataBurner3::BurnWithEngineV1()
-{
-    SetIdle(false);
-    Log(QStringLiteral("Add files to burn."));
-    int taken = 0;
-    for (QString path : m_dataCd->WrittenFiles()) {
-        if (cAudioDataBurner1->AddFile(path)) {
-            ++taken;
-        } else {
-            platform::MsgBox(QStringLiteral("Couldn't add the file ") + path,
-                             platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Error"),
-                             this);
-            Log(QStringLiteral("Couldn't add the file ") + GetFileName(path));
-            m_dataCd->ItemNotBurned();
-        }
-    }
-    prgCurrnet->setRange(0, 100);
-    prgCurrnet->setValue(0);
-    prgTotal->setRange(0, 100);
-    prgTotal->setValue(0);
-    cAudioDataBurner1->VolumeLabel(m_folderBox ? m_folderBox->text() : QString());
-    cAudioDataBurner1->FileSystem(QStringLiteral("CDFS"));
-    cAudioDataBurner1->PublisherId(g_sProductName);
-    cAudioDataBurner1->ApplicationId(g_sProductName);
-    cAudioDataBurner1->SessionOption(false);
-    if (taken == 0) {
-        NothingToBurn();
-        return;
-    }
-    if (cboDrv->currentIndex() < 0) {
-        BurnFailed(QStringLiteral("No drive to burn on."));
-        return;
-    }
-    m_burnV1->SetDrive(cboDrv->currentText().left(1),
-                       cboSpeed->currentIndex() >= 0 ? cboSpeed->currentData().toInt() : kMaxSpeed);
-    m_burnV1->Start();
-}
-
-void frmDataBurner3::NothingToBurn()
-{
-    // An empty disc is no result of a job: nothing is written and no end-of-job action runs.
-    BurnFailed(QStringLiteral("Nothing to burn."));
-    platform::MsgBox(QStringLiteral("Nothing to burn."),
-                     platform::vbInformation | platform::vbOKOnly, QString(), this);
-}
-
-void frmDataBurner3::BurnFailed(const QString& text)
-{
-    // No burn could start: the window returns to idle instead of staying locked.
-    Log(text);
-    Stage(text);
-    SetBurnControlsEnabled(true);
-}
-
-void frmDataBurner3::BurnWithEngineV2()
-{
-    // What the chosen file systems come to where libisofs cannot follow them.
-    for (const QString& note :
-         burnrules::fileSystemsFor(chkISO->isChecked(), chkJOLIET->isChecked(), chkUDF->isChecked())
-             .notes)
-        Log(note);
-    cBurner1->NewSession();
-    cBurner1->UseISO(false);
-    cBurner1->UseJoliet(false);
-    cBurner1->UseUDF(false);
-    if (chkISO->isChecked())
-        cBurner1->UseISO(true);
-    if (chkJOLIET->isChecked())
-        cBurner1->UseJoliet(true);
-    if (chkUDF->isChecked())
-        cBurner1->UseUDF(true);
-    cBurner1->VolumeName(m_folderBox ? m_folderBox->text() : QString());
-    int handed = 0;
-    for (QString path : m_dataCd->WrittenFiles()) {
-        cBurner1->AddFile(path);
-        ++handed;
-    }
-    prgCurrnet->setRange(0, 100);
-    prgCurrnet->setValue(0);
-    prgTotal->setRange(0, 100);
-    prgTotal->setValue(0);
-    if (handed == 0) {
-        NothingToBurn();
-        return;
-    }
-    SetBurnControlsEnabled(false);
-    cmdAbort->setEnabled(true);
-    if (cboDrv->currentIndex() < 0) {
-        BurnFailed(QStringLiteral("No drive to burn on."));
-        return;
-    }
-    m_burnV2->SetDrive(cboDrv->currentIndex());
-    m_burnV2->Start();
-}
-
 // --- end of the job ---
 
 void frmDataBurner3::DoEndEvents()
 {
-    const EventsWhenDone events = EventSwitches();
-    EndOfJobActions& actions = endOfJobActions();
-    if (events.chkPlaySound)
-        actions.PlaySound(appSettings().events.sPlayAtEnd);
+    EndOfJobInput input = JobEndInput();
+    input.itemFailed = m_dataCd->FailedItems() > 0;
+    const QString letter = cboDrv->currentText().left(1);
     if (chkEraseTempfiles->isChecked()) {
-        Log(QStringLiteral("Erase temp files..."));
-        EraseTempFiles();
+        input.eraseWorkFiles = [this] {
+            Log(QStringLiteral("Erase temp files..."));
+            EraseTempFiles();
+        };
     }
     if (chkOpenCDdrive->isChecked())
-        cAudioDataBurner1->OpenTray(cboDrv->currentText().left(1));
-    if (events.chkOpenDestFolder) {
-        // The image drive's files are its images; a disc's are where the system mounted it.
-        optical::Drive drive;
+        input.eject = [this, letter] { m_dataCd->OpenTray(letter); };
+    input.ejectBeforeFolder = true;
+    // The image drive's files are its images; a disc's are where the system mounted it.
+    input.findFolder = [this, letter] {
         QString why;
-        const QString folder = optical::findDrive(cboDrv->currentText().left(1), &drive)
-                                   ? optical::driveFolder(drive, &why)
-                                   : QString();
-        if (!folder.isEmpty())
-            actions.OpenFolder(this, folder);
-        else if (!why.isEmpty())
+        const QString folder = DataCdJob::DriveFolder(letter, &why);
+        if (folder.isEmpty() && !why.isEmpty())
             Log(why);
-    }
-    if (events.chkNoticeApp) {
-        if (MainWindowServices* main = mainWindowServices())
-            actions.RunProgram(main->GetNoticAppParameters());
-    }
-    if (m_dataCd->FailedItems() == 0 && events.chkTurnOffComputer)
-        actions.TurnOffCountdown(30);
+        return folder;
+    };
+    ::DoEndEvents(EventSwitches(), input, this, endOfJobActions());
     SetIdle(true);
     const QString done =
         JobEndText(QStringLiteral("Done."), m_dataCd->FailedItems(), m_rows->Rows());

@@ -1,22 +1,15 @@
 #pragma once
-// The MP3/WMA data CD maker: converts (or copies) every row into its own work folder, asks
-// whether to burn, and burns the work folder's files with one of the two burning engines, on a
-// real drive or on the image drive. Its end-of-job actions come after the burn.
+// The MP3/WMA data CD maker: a view over its job, which converts (or copies) every row into its
+// own work folder, asks whether to burn, and burns the work folder's files with one of the two
+// burning engines, on a real drive or on the image drive. Its end-of-job actions come after the
+// burn.
 
-#include "jobs/BatchJobLoop.h"
 #include "jobs/DataCdJob.h"
 #include "jobs/ToolJob.h"
+#include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/frmToolDialog.h"
 
 #include <cstdint>
-
-class FileCopyJob;
-class cAudioConverter;
-class cAudioDataBurner;
-class cBurner;
-class BurnToolJob;
-class BurnerJob;
-class DataBurnerJob;
 
 class frmDataBurner3 : public frmToolDialog {
     Q_OBJECT
@@ -24,7 +17,6 @@ public:
     frmDataBurner3(const Shape& shape, QWidget* owner);
     ~frmDataBurner3() override;
 
-    void ConvertTracks();
     void DoEndEvents();
     // "<data folder>/datacdtmp/".
     static QString GetBurnTempFolder();
@@ -48,48 +40,31 @@ private:
     void UpdateFormatControlsEnabled();
     void cmbEngine_Click();
     void cboDrv_Click();
-    void FillDrivesV1();
-    void FillDrivesV2();
+    // The drive list of an engine (0 the first, 1 the second).
+    void FillDrives(int engine);
     void FillSpeeds();
     void SetBurnControlsEnabled(bool enabled);
     // What the job is handed for a run: the rows, the work folder, the format and the
     // choices of this window.
     DataCdJob::Setup JobSetup(const QString& format) const;
-    // The disc the controls choose now: drive, CD name and the second engine's file systems.
+    // The disc the controls choose now: drive, engine, speed, CD name and file systems.
     DataCdJob::Disc ChosenDisc() const;
-    // A row's conversion starts: the row selected, its count and start line.
-    void ShowRowStart(int row);
-    void CopyFinished(int32_t end, int32_t code, const QString& text);
-    void ShowWrittenItems();
-    void EndOfConversion();
-    void DoesNotFit(const QString& text);
-    void BurnWithEngineV1();
-    void BurnWithEngineV2();
-    void BurnFailed(const QString& text);
-    void NothingToBurn();
-    void lblErasetempfilesnow_Click();
 
-    void cAudioConverter1_Progress(int32_t percent);
-    void cAudioConverter1_Done();
-    void cAudioConverter1_Error(int32_t code, const QString& text);
-    void cAudioConverter1_Aborted();
-    // The window's lines and bars over a burn, worded as that engine's burn has them.
-    void ConnectBurnJob(BurnToolJob* job, bool secondEngine);
-    void BurnEnded(const BurnToolJob& job, bool secondEngine, const ToolJob::Result& result);
+    // The job's signals as the window shows them.
+    void ConnectJob();
+    void ShowControls(DataCdJob::Controls controls);
+    // A row's conversion starts: the row selected, its count and start line; and its end.
+    void ShowRowStart(int row);
+    void ShowRowEnd(const ToolJob::Result& result);
+    void ShowWrittenItems();
+    void ShowConversionEnd(bool done);
+    void lblErasetempfilesnow_Click();
     // The status line from the end of the conversion on, and the caption with it.
     void Stage(const QString& text);
 
-    cAudioConverter* cAudioConverter1 = nullptr;
-    cAudioDataBurner* cAudioDataBurner1 = nullptr;
-    cBurner* cBurner1 = nullptr;
-    FileCopyJob* m_copy = nullptr;
-    // The job this window shows, and its parts: the conversion and its rows, the copy, the burn
-    // on each engine.
+    // The job this window shows, and who answers its questions.
     DataCdJob* m_dataCd = nullptr;
-    ToolJob* m_job = nullptr;
-    BatchJobLoop* m_loop = nullptr;
-    DataBurnerJob* m_burnV1 = nullptr;
-    BurnerJob* m_burnV2 = nullptr;
+    PresenterQuestions m_questions{this};
 
     QComboBox* cmbEngine = nullptr;
     QComboBox* cboDrv = nullptr;

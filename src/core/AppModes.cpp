@@ -3,7 +3,7 @@
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QUrl>
 
 QString g_sProductName;

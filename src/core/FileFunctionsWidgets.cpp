@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <QToolTip>
 #include <QUrl>
 

@@ -6,7 +6,6 @@
 #include "platform/SettingsWriteFailure.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 

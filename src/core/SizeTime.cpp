@@ -1,5 +1,7 @@
 #include "core/SizeTime.h"
 
+#include "platform/ClockText.h"
+
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -68,20 +70,6 @@ QString fixedHalfAway(double x, int decimals)
     if (negative && !zero)
         text.prepend(QLatin1Char('-'));
     return text;
-}
-
-QString twoDigits(int64_t n)
-{
-    const QString digits = QString::number(std::llabs(n)).rightJustified(2, QLatin1Char('0'));
-    return n < 0 ? QLatin1Char('-') + digits : digits;
-}
-
-int64_t floorDiv(int64_t a, int64_t b)
-{
-    int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
 }
 
 bool readNumber(const QString& text, double& value)
@@ -178,11 +166,7 @@ QString FormatSizeCurrency(int64_t bytes)
 
 QString FormatSeconds(int32_t seconds)
 {
-    const int64_t s = seconds;
-    const int64_t h = floorDiv(s, 3600);
-    const int64_t m = floorDiv(s, 60) - 60 * h;
-    const int64_t sec = s % 60;
-    return QString::number(h) + QLatin1Char(':') + twoDigits(m) + QLatin1Char(':') + twoDigits(sec);
+    return clockText(seconds);
 }
 
 int32_t TimeToSeconds(const QString& sTime)

@@ -1,7 +1,6 @@
 #include "core/WindowModes.h"
 
 #include <QCursor>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>

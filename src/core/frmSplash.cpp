@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <ctime>
 #include <limits>

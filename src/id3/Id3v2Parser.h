@@ -58,11 +58,6 @@ QList<Id3v2Frame> ParseID3v2Frames(const ByteSource& src, const Id3v2Header& hea
 // The v2.3 ID of a v2.2 ID; the empty text for one without an equivalent.
 QString MapV22FrameId(const QString& id);
 
-inline uint32_t syncsafe32(const uint8_t* p)
-{
-    return (uint32_t(p[0] & 0x7F) << 21) | (uint32_t(p[1] & 0x7F) << 14) |
-           (uint32_t(p[2] & 0x7F) << 7) | uint32_t(p[3] & 0x7F);
-}
 // The value of a 4-byte big-endian field from its bytes in file order.
 inline uint32_t SwapLong(const uint8_t* p)
 {

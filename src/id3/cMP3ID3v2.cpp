@@ -638,6 +638,8 @@ Result<> cMP3ID3v2::WriteID3v2Tag()
     int64_t sizeField = room - 10; // what the new header declares
     int64_t keepFrom = 0;          // where the old file's audio starts
     if (hasTag) {
+        // Only the first tag's own bytes are replaced, not all the readers skip
+        // (`skipId3v2Tags`): a further tag or padding behind it stays, as the file had it.
         keepFrom = old.totalSize();
         // A v2.4 footer belongs to the old tag: it becomes padding, not junk before the audio.
         sizeField = L < old.size ? keepFrom - 10 : room;

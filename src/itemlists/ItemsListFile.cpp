@@ -66,10 +66,39 @@ QString field(QStringView piece, int column)
     return fieldValue(piece, fieldTags(column));
 }
 
+// The reader splits records at every "<ITEM>" and takes each field's first opening and first
+// closing tag in the record: in the value of the field at `position` (in file order), the opening
+// tag of a later field and the closing tag of this or a later one would be taken for the real one.
+bool misreadMarkerAt(QStringView text, size_t position)
+{
+    if (text.startsWith(kItemOpen))
+        return true;
+    for (size_t p = position; p < std::size(kStoredColumns); ++p) {
+        const FieldTags& tags = fieldTags(kStoredColumns[p]);
+        if (text.startsWith(tags.close) || (p > position && text.startsWith(tags.open)))
+            return true;
+    }
+    return false;
+}
+
+// The value with the "<" of each such marker written as a full-width one: the text stays
+// readable, and no field or record is taken from the wrong place.
+QString safeValue(const QString& value, size_t position)
+{
+    QString safe = value;
+    for (qsizetype at = safe.indexOf(QLatin1Char('<')); at >= 0;
+         at = safe.indexOf(QLatin1Char('<'), at + 1)) {
+        if (misreadMarkerAt(QStringView(safe).sliced(at), position))
+            safe[at] = QChar(0xFF1C);
+    }
+    return safe;
+}
+
 void appendRecord(QString& out, const ListItem& row)
 {
     out += kItemOpen;
-    for (int column : kStoredColumns) {
+    for (size_t p = 0; p < std::size(kStoredColumns); ++p) {
+        const int column = kStoredColumns[p];
         const FieldTags& tags = fieldTags(column);
         out += tags.open;
         if (column == ciInc)
@@ -77,7 +106,7 @@ void appendRecord(QString& out, const ListItem& row)
         else if (column == ciType)
             out += QLatin1String("Audio"); // data tracks come back as audio items
         else
-            out += row.text(column);
+            out += safeValue(row.text(column), p);
         out += tags.close;
     }
     out += kItemClose;
@@ -161,8 +190,24 @@ QByteArray RenderItemsList(const QVector<ListItem>& rows)
     return text.toUtf8() + kLineEnd;
 }
 
+ListItem ListFileSafeRow(const ListItem& row)
+{
+    ListItem safe = row;
+    for (size_t p = 0; p < std::size(kStoredColumns); ++p) {
+        const int column = kStoredColumns[p];
+        // The mark, the type and the range cells are numbers and words the writer makes.
+        if (column == ciInc || column == ciType || column == ciRangeAll ||
+            column == ciRangeStartTime || column == ciRangeLengthTime)
+            continue;
+        safe.setText(column, safeValue(row.text(column), p));
+    }
+    return safe;
+}
+
 bool RowSurvivesListFile(const ListItem& row)
 {
+    if (ListFileSafeRow(row) != row)
+        return false;
     const QByteArray bytes = RenderItemsList({row});
     const ParsedItemsList parsed = ParseItemsList(bytes);
     return parsed.lossless && parsed.unreadable == 0 && parsed.records.size() == 1 &&
@@ -271,6 +316,7 @@ ItemsListLoadResult BuildLoadedRows(const ParsedItemsList& parsed, const QByteAr
     for (qsizetype i = 0; i < parsed.records.size() && i < measured.size(); ++i) {
         if (!measured[i].opened) {
             ++result.dropped;
+            result.notFound += {int(result.rows.size()), parsed.records[i]};
             continue;
         }
         ListItem row = parsed.records[i];
@@ -299,6 +345,17 @@ void ShowLoadedList(ItemsListModel& model, const QString& path, const ItemsListL
         model.clearPendingBackup();
     else
         model.setPendingBackup(loaded.backup);
+    model.setHiddenRecords(loaded.notFound);
+}
+
+QString NotFoundItemsText(int count)
+{
+    if (count <= 0)
+        return QString();
+    if (count == 1)
+        return QStringLiteral("1 item of the Items List was not found; the list keeps it.");
+    return QString::number(count) +
+           QStringLiteral(" items of the Items List were not found; the list keeps them.");
 }
 
 ItemsListLoad::ItemsListLoad(QObject* parent) : QObject(parent)
@@ -357,10 +414,14 @@ bool SaveItemsList(ItemsListModel& model, const QString& path, QString* error)
             *error = QStringLiteral("The rows shown belong to another Items List.");
         return false;
     }
-    return writeList(model, path, RenderItemsList(model.items()), error);
+    return writeList(model, path, RenderItemsList(model.fileRecords()), error);
 }
 
 bool WriteEmptyItemsList(ItemsListModel& model, const QString& path, QString* error)
 {
-    return writeList(model, path, kLineEnd, error);
+    if (!writeList(model, path, kLineEnd, error))
+        return false;
+    if (model.listPath() == path)
+        model.setHiddenRecords({});
+    return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The Items List file (".flst"): one line of records "<ITEM>" + fourteen fields + "</ITEM>",
 // values unescaped, UTF-8, one CR LF at the end. Reading measures every audio file again; writing
-// replaces the file atomically.
+// replaces the file atomically. Records whose audio file is not found are not shown but kept.
 
 #include "components/audio/AudioTags.h"
 #include "itemlists/ItemsListModel.h"
@@ -18,8 +18,13 @@
 // one stands before the end of the opening one.
 QString GetTagValue(const QString& sTag, const QString& sText);
 
-// The whole file content for the rows, CR LF included.
+// The whole file content for the rows, CR LF included. Every value is written as the row holds
+// it, but for a marker the reader would take for another field's or record's (a title holding
+// "</COL_TAG_TITLE>", a name holding "<COL_FILE>" or "<ITEM>"): its "<" is written as the
+// full-width "\uFF1C", so that no text changes any other field.
 QByteArray RenderItemsList(const QVector<ListItem>& rows);
+// The row as it reads back from the list file: its texts as RenderItemsList writes them.
+ListItem ListFileSafeRow(const ListItem& row);
 
 // What a list file holds before its audio files are looked at.
 struct ParsedItemsList {
@@ -33,9 +38,8 @@ struct ParsedItemsList {
     bool lossless = true;
 };
 ParsedItemsList ParseItemsList(const QByteArray& bytes);
-// True when the row reads back from a list file as it was written. The format has no escapes: a
-// path or tag holding the file's own markers (say "<ITEM>") would split or cut its record, and the
-// row would be lost at the next reading.
+// True when the row reads back from a list file exactly as it is. The format has no escapes: a
+// path or tag holding the file's own markers (say "<ITEM>") would be written changed.
 bool RowSurvivesListFile(const ListItem& row);
 
 // What the list shows of an audio file, measured from its headers.
@@ -60,6 +64,8 @@ struct ItemsListLoadResult {
     QVector<ListItem> rows;
     int unreadable = 0; // records that could not be read
     int dropped = 0;    // records whose audio file is gone or cannot be opened
+    // Those records, kept for the list file in their places.
+    QVector<ItemsListModel::HiddenRecord> notFound;
     // The file's bytes, to be kept beside it before it is first written again; empty when
     // nothing would be lost.
     QByteArray backup;
@@ -71,8 +77,12 @@ ItemsListLoadResult BuildLoadedRows(const ParsedItemsList& parsed, const QByteAr
 // Reads and measures a list at once (the file missing reads as an empty list). The window passes
 // the setting that takes the tags from the audio files.
 ItemsListLoadResult LoadItemsList(const QString& path, bool tagsFromFiles);
-// Puts a loaded list into the model, which remembers the file and any backup still owed.
+// Puts a loaded list into the model, which remembers the file, any backup still owed and the
+// records not found.
 void ShowLoadedList(ItemsListModel& model, const QString& path, const ItemsListLoadResult& loaded);
+
+// What the status bar says of the records of a list whose files were not found; "" for none.
+QString NotFoundItemsText(int count);
 
 // Reads a list in the background so that the window stays responsive; progress counts measured
 // files, and finished comes once, on the thread that started it.
@@ -106,9 +116,11 @@ private:
 
 // Beside the list, a name that is no list's: "Rock.flst" keeps "Rock.bak" ("Rock (2).bak" ...).
 QString BackupPathFor(const QString& listPath);
-// Writes the rows into the list file at path (nothing for a root or drive key, nor for a list
-// other than the one the rows were read from). A backup the model still owes for that file is
-// written first; when it cannot be, the list is not written.
+// Writes the rows, with the records not found in their places, into the list file at path
+// (nothing for a root or drive key, nor for a list other than the one the rows were read from). A
+// backup the model still owes for that file is written first; when it cannot be, the list is not
+// written.
 bool SaveItemsList(ItemsListModel& model, const QString& path, QString* error = nullptr);
-// Writes the list file as a list without items (CR LF), with the same backup rule.
+// Writes the list file as a list without items (CR LF), with the same backup rule; the records
+// not found go with the rest.
 bool WriteEmptyItemsList(ItemsListModel& model, const QString& path, QString* error = nullptr);

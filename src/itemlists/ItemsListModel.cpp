@@ -140,6 +140,9 @@ void ItemsListModel::RemoveRow(int row)
 {
     if (!isRow(row))
         return;
+    for (HiddenRecord& hidden : m_hidden)
+        if (hidden.after >= row)
+            --hidden.after;
     beginRemoveRows(QModelIndex(), row - 1, row - 1);
     m_items.removeAt(row - 1);
     m_bold.removeAt(row - 1);
@@ -322,6 +325,28 @@ void ItemsListModel::clearPendingBackup()
 {
     m_original.clear();
     m_backupPending = false;
+}
+
+void ItemsListModel::setListPath(const QString& path)
+{
+    if (path != m_listPath)
+        m_hidden.clear();
+    m_listPath = path;
+}
+
+QVector<ListItem> ItemsListModel::fileRecords() const
+{
+    QVector<ListItem> records;
+    records.reserve(m_items.size() + m_hidden.size());
+    qsizetype next = 0;
+    for (int shown = 0; shown <= Rows(); ++shown) {
+        // A record counted after more rows than are left goes last.
+        while (next < m_hidden.size() && std::min(m_hidden[next].after, Rows()) <= shown)
+            records += m_hidden[next++].record;
+        if (shown < Rows())
+            records += m_items[shown];
+    }
+    return records;
 }
 
 void ItemsListModel::rowsChanged(int first, int last)

@@ -91,7 +91,8 @@ public:
     // A list read with records it could not take over keeps its original bytes until the first
     // write of that list, which stores them beside it first.
     QString listPath() const { return m_listPath; }
-    void setListPath(const QString& path) { m_listPath = path; }
+    // Another list's path forgets the records kept for the one before.
+    void setListPath(const QString& path);
     // After the list's file got a new name the model follows it, with any backup it still owes.
     void listRenamed(const QString& oldPath, const QString& newPath)
     {
@@ -103,6 +104,21 @@ public:
     void setPendingBackup(const QByteArray& original);
     void clearPendingBackup();
 
+    // A record of the list file whose audio file was not found when the list was read: not
+    // shown, but written back in its place at every save until the list is emptied, so that it
+    // is shown again once its file is back. `after` counts the shown rows before it; removing
+    // one of those keeps it after the row that stood before it.
+    struct HiddenRecord {
+        int after = 0;
+        ListItem record;
+        bool operator==(const HiddenRecord&) const = default;
+    };
+    const QVector<HiddenRecord>& hiddenRecords() const { return m_hidden; }
+    // In file order.
+    void setHiddenRecords(const QVector<HiddenRecord>& records) { m_hidden = records; }
+    // The shown rows with the hidden records in their places: what the list file holds.
+    QVector<ListItem> fileRecords() const;
+
 private:
     void rowsChanged(int first, int last);
 
@@ -112,6 +128,7 @@ private:
     QString m_listPath;
     QByteArray m_original;
     bool m_backupPending = false;
+    QVector<HiddenRecord> m_hidden;
 };
 
 // Appends the source rows to a tool dialog's grid: the marked ones without their images, or all

@@ -1,6 +1,7 @@
 #include "itemlists/ListItem.h"
 
 #include "core/FileFunctions.h"
+#include "platform/ClockText.h"
 
 #include <QLocale>
 
@@ -41,11 +42,6 @@ const ColumnInfo kColumns[kListItemColumnCount] = {
 bool inRange(int column)
 {
     return column >= 0 && column < kListItemColumnCount;
-}
-
-QString twoDigits(int64_t v)
-{
-    return QString::number(v).rightJustified(2, QLatin1Char('0'));
 }
 
 } // namespace
@@ -241,9 +237,7 @@ int64_t MillisecondsToSeconds(int64_t ms)
 
 QString GridTimeText(int64_t seconds)
 {
-    const int64_t s = std::max<int64_t>(seconds, 0);
-    return twoDigits(s / 3600) + QLatin1Char(':') + twoDigits(s / 60 % 60) + QLatin1Char(':') +
-           twoDigits(s % 60);
+    return clockText(std::max<int64_t>(seconds, 0), 2);
 }
 
 QString RangeText(int64_t startSeconds, int64_t lengthSeconds)

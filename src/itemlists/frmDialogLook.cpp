@@ -1,6 +1,6 @@
 #include "itemlists/frmDialogLook.h"
 
-#include "settings/DialogLook.h"
+#include "core/DialogLook.h"
 
 #include <QBoxLayout>
 #include <QFrame>

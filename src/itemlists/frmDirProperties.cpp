@@ -1,11 +1,11 @@
 #include "itemlists/frmDirProperties.h"
 
+#include "core/DialogLook.h"
 #include "core/FileFunctions.h"
 #include "core/FileFunctionsWidgets.h"
 #include "core/WindowModes.h"
 #include "itemlists/frmDialogLook.h"
 #include "platform/Presenter.h"
-#include "settings/DialogLook.h"
 #include "settings/Settings.h"
 
 #include <QFrame>

@@ -1,5 +1,6 @@
 #include "itemlists/frmItem.h"
 
+#include "core/DialogLook.h"
 #include "core/FileFunctions.h"
 #include "core/FileFunctionsWidgets.h"
 #include "core/ImageLists.h"
@@ -9,10 +10,9 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/frmDialogLook.h"
 #include "platform/Presenter.h"
-#include "settings/DialogLook.h"
-#include "settings/ProgParameters.h"
 #include "settings/Settings.h"
 #include "settings/frmOptions.h"
+#include "tooldialogs/ProgParametersServices.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,7 +1,19 @@
 #include "jobs/AudioCdJob.h"
 
+#include "components/burn/BurnRules.h"
+#include "components/burn/DriveMount.h"
 #include "components/burn/OpticalDrives.h"
 #include "components/burn/cAudioBurner.h"
+#include "core/FileFunctions.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/ListItem.h"
+#include "jobs/BurnToolJob.h"
+
+AudioCdJob::AudioCdJob(QObject* parent) : AudioCdJob(*new cAudioBurner, parent)
+{
+    m_burner.setParent(this);
+    m_burner.setObjectName(QStringLiteral("cAudioBurner1"));
+}
 
 AudioCdJob::AudioCdJob(cAudioBurner& burner, QObject* parent) : ToolJob(parent), m_burner(burner)
 {
@@ -28,6 +40,56 @@ AudioCdJob::AudioCdJob(cAudioBurner& burner, QObject* parent) : ToolJob(parent),
                 {code == optical::kCancelled ? WorkerJob::End::Aborted : WorkerJob::End::Error,
                  code, text});
     });
+}
+
+QStringList AudioCdJob::Drives() const
+{
+    return EngineDrives(m_burner);
+}
+
+QList<int32_t> AudioCdJob::Speeds(const QString& letter) const
+{
+    return EngineSpeeds(m_burner, letter);
+}
+
+AudioCdJob::DiscInfo AudioCdJob::Disc(const QString& letter) const
+{
+    return {m_burner.DiscSize(letter), m_burner.DiscCapacity(letter), m_burner.DiscState(letter)};
+}
+
+void AudioCdJob::OpenTray(const QString& letter)
+{
+    m_burner.OpenTray(letter);
+}
+
+void AudioCdJob::CloseTray(const QString& letter)
+{
+    m_burner.CloseTray(letter);
+}
+
+QString AudioCdJob::DriveFolder(const QString& letter, bool listed, QString* why)
+{
+    *why = listed ? burnrules::noSuchDriveText(letter) : QStringLiteral("No CD burner was found.");
+    optical::Drive drive;
+    return optical::findDrive(letter, &drive) ? optical::driveFolder(drive, why) : QString();
+}
+
+bool AudioCdJob::BurnRows(const ItemsListModel& rows, JobQuestions& questions)
+{
+    m_refusedRows = 0;
+    emit Log(QStringLiteral("List the files to burn..."));
+    for (int row = 1; row <= rows.Rows(); ++row) {
+        const QString path = rows.text(row, ciFile);
+        if (!AddFile(path)) {
+            emit Log(QStringLiteral("Cannot add ") + GetFileName(path));
+            ++m_refusedRows;
+        }
+    }
+    emit Listed(FileCount());
+    if (!CanStart(questions))
+        return false;
+    Start();
+    return true;
 }
 
 bool AudioCdJob::AddFile(const QString& path)

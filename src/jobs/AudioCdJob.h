@@ -1,7 +1,9 @@
 #pragma once
-// The audio CD maker's job: the files it is given, each an audio track, burned in one go by the
-// audio burner on a drive or, on the image drive, into a BIN/CUE pair. The window is a view over
-// it: it adds the rows, starts the burn, and words the stages, the bars and the end.
+// The audio CD maker's job: the rows' files, each an audio track, burned in one go by the audio
+// burner on a drive or, on the image drive, into a BIN/CUE pair. It lists the rows' files for the
+// burner (saying which it cannot take), sets the burner up and burns; it answers the window's
+// questions about drives and discs. The window is a view over it: it words the stages, the bars
+// and the end.
 //
 // Every Start ends with exactly one Ended: Done; Error with the burner's code and text; or
 // Aborted after Abort, which stops the burn at once (the burner then reports nothing, and leaves
@@ -10,16 +12,45 @@
 #include "jobs/JobQuestions.h"
 #include "jobs/ToolJob.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
+class ItemsListModel;
 class cAudioBurner;
 
 class AudioCdJob : public ToolJob {
     Q_OBJECT
 public:
+    // The job with a burner of its own ("cAudioBurner1").
+    explicit AudioCdJob(QObject* parent = nullptr);
     AudioCdJob(cAudioBurner& burner, QObject* parent = nullptr);
+
+    // The drives the burner writes to, by name ("D: ..."), the image drive last.
+    QStringList Drives() const;
+    // The speeds a drive writes at, in KB/s, slowest first.
+    QList<int32_t> Speeds(const QString& letter) const;
+    // The disc in a drive: its size, its capacity and its state ("" when it can be burned).
+    struct DiscInfo {
+        int32_t size = 0;
+        int32_t capacity = 0;
+        QString state;
+    };
+    DiscInfo Disc(const QString& letter) const;
+    void OpenTray(const QString& letter);
+    void CloseTray(const QString& letter);
+    // The folder that shows a drive's files; empty when there is none, with why in `why`
+    // (`listed` false: no drive is listed at all).
+    static QString DriveFolder(const QString& letter, bool listed, QString* why);
+
+    // A burn of the rows: each row's file taken into the burn list (a line for each one the
+    // burner cannot take), then, when CanStart allows, the burn started on the drive set. False
+    // when no burn starts.
+    bool BurnRows(const ItemsListModel& rows, JobQuestions& questions);
+    // The rows of the last BurnRows the burner could not take: they are not on the disc.
+    int RefusedRows() const { return m_refusedRows; }
 
     // Takes a file into the burn list; false when the burner cannot decode it.
     bool AddFile(const QString& path);
@@ -53,6 +84,10 @@ signals:
     void WritingTrack();
     void ClosingTrack(int32_t track);
     void ClosingSession();
+    // The job's own lines (the listing of the rows' files).
+    void Log(const QString& line);
+    // The rows' files are listed: this many are in the burn list.
+    void Listed(int32_t files);
 
 private:
     // The burn ended (or stopped); true when it was this job's running burn.
@@ -68,4 +103,5 @@ private:
     bool m_running = false;
     // Ends of stopped burns still queued by the burner (a burn refused at its start).
     int m_staleEnds = 0;
+    int m_refusedRows = 0;
 };

@@ -1,6 +1,7 @@
 #include "jobs/BatchJobLoop.h"
 
 #include "components/audio/cAudioConverter.h"
+#include "platform/ClockText.h"
 
 #include <cmath>
 
@@ -84,8 +85,5 @@ int32_t TimeLeftSeconds(int32_t ticks, int32_t currentItemSecs, int32_t doneItem
 
 QString TimeLeftText(int32_t seconds)
 {
-    return QStringLiteral("Time Left: %1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("Time Left: ") + clockText(seconds, 2);
 }

@@ -6,7 +6,9 @@
 
 #include "jobs/ToolJob.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -66,3 +68,24 @@ private:
     cBurner& m_burner;
     int32_t m_index = -1;
 };
+
+// The drives a CD engine lists by name (numbered from 1, the image drive last), and the speeds in
+// KB/s it writes at on the drive of `letter`: what a CD maker's window lists.
+template <class Engine> QStringList EngineDrives(Engine& engine)
+{
+    QStringList names;
+    const int32_t count = engine.DriveCount();
+    for (int32_t i = 1; i <= count; ++i)
+        names << engine.DriveName(i);
+    return names;
+}
+
+template <class Engine> QList<int32_t> EngineSpeeds(Engine& engine, const QString& letter)
+{
+    QString drive = letter;
+    QList<int32_t> speeds;
+    const int32_t count = engine.SpeedCount(drive);
+    for (int32_t i = 1; i <= count; ++i)
+        speeds << engine.Speed(i);
+    return speeds;
+}

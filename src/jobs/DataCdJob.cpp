@@ -6,7 +6,11 @@
 #include "components/audio/OutputTargetMembers.h"
 #include "components/audio/cAudioConverter.h"
 #include "components/burn/BurnRules.h"
+#include "components/burn/DriveMount.h"
 #include "components/burn/OpticalDrives.h"
+#include "components/burn/cAudioDataBurner.h"
+#include "components/burn/cBurner.h"
+#include "core/FileFunctions.h"
 #include "core/Formats.h"
 #include "core/SizeTime.h"
 #include "itemlists/ItemsListModel.h"
@@ -78,12 +82,369 @@ int64_t driveCapacity(const QString& entry)
 
 } // namespace
 
+DataCdJob::DataCdJob(QObject* parent)
+    : DataCdJob(*new cAudioConverter, *new cAudioDataBurner, *new cBurner, parent)
+{
+    // Children of the job: they go after the jobs that drive them.
+    m_converter.setParent(this);
+    m_converter.setObjectName(QStringLiteral("cAudioConverter1"));
+    m_first.setParent(this);
+    m_first.setObjectName(QStringLiteral("cAudioDataBurner1"));
+    m_second.setParent(this);
+    m_second.setObjectName(QStringLiteral("cBurner1"));
+}
+
 DataCdJob::DataCdJob(cAudioConverter& converter, cAudioDataBurner& firstEngine,
                      cBurner& secondEngine, QObject* parent)
-    : QObject(parent), m_converter(converter), m_conversion(converter), m_copy(),
-      m_firstEngine(firstEngine), m_secondEngine(secondEngine)
+    : QObject(parent), m_converter(converter), m_first(firstEngine), m_second(secondEngine),
+      m_conversion(converter), m_copy(), m_firstEngine(firstEngine), m_secondEngine(secondEngine)
 {
     m_copy.setObjectName(QStringLiteral("m_copy"));
+    connect(&m_conversion, &ToolJob::Progress, this, [this](int32_t percent) {
+        if (m_phase == Phase::Converting)
+            emit RowProgress(m_rows.CurrentRow(), percent);
+    });
+    connect(&m_conversion, &ToolJob::Ended, this, [this](const ToolJob::Result& result) {
+        if (m_phase != Phase::Converting)
+            return;
+        emit RowEnded(result);
+        switch (result.end) {
+        case WorkerJob::End::Done:
+            m_rows.ItemDone();
+            break;
+        case WorkerJob::End::Error:
+            RowFailed();
+            break;
+        case WorkerJob::End::Aborted:
+            // The row's end shows the abort; no pass follows.
+            EndJob(End::Aborted);
+            return;
+        }
+        NextPass();
+    });
+    connect(&m_copy, &FileCopyJob::progress, this, &DataCdJob::CopyProgress);
+    connect(&m_copy, &FileCopyJob::finished, this,
+            [this](WorkerJob::End end, int32_t code, const QString& text) {
+                if (m_phase != Phase::Converting || !m_copying)
+                    return;
+                CopyFinished(end);
+                emit CopyEnded({end, code, text});
+                NextPass();
+            });
+    ConnectBurn(m_firstEngine, false);
+    ConnectBurn(m_secondEngine, true);
+}
+
+// --- the road from the checks to the burn ---
+
+void DataCdJob::Start(const Setup& setup, JobQuestions& questions)
+{
+    m_questions = &questions;
+    m_setup = setup;
+    emit Log(QStringLiteral("Preparing to burn: ") + QString::number(RowCount()) +
+             QStringLiteral(" tracks."));
+    if (setup.engine == 0 && !DriveIsReady()) {
+        EndJob(End::Refused);
+        return;
+    }
+    emit Log(QStringLiteral("Destination format: ") + ApplyTargetFormat(m_converter, setup.format));
+    Begin(setup);
+    if (const QString text = DoesNotFitBefore(); !text.isEmpty()) {
+        emit Log(text);
+        emit Log(QStringLiteral("Aborted."));
+        questions.Ask(text, JobQuestions::Exclamation | JobQuestions::OkOnly);
+        EndJob(End::Refused);
+        return;
+    }
+    if (!ConvertWhenItMayNotFit(questions)) {
+        emit Log(QStringLiteral("Aborted."));
+        EndJob(End::Refused);
+        return;
+    }
+    CreateFolderPath(m_setup.workFolder.chopped(1));
+    EraseFolderFiles(m_setup.workFolder);
+    emit Started();
+    m_phase = Phase::Converting;
+    NextPass();
+}
+
+bool DataCdJob::DriveIsReady()
+{
+    const QString letter = m_setup.drive.left(1);
+    const QString drive = m_setup.drive.left(2);
+    const bool ready = m_first.IsDriveReady(letter);
+    if (ready && m_first.IsDiscEmpty(letter))
+        return true;
+    emit Log(QStringLiteral("The CD drive '") + drive +
+             (ready ? QStringLiteral("' is not empty.") : QStringLiteral("' is not ready.")));
+    m_questions->Ask(QStringLiteral("Please insert an empty media into drive: ") + drive,
+                     JobQuestions::Information | JobQuestions::OkOnly);
+    emit Log(QStringLiteral("Aborted."));
+    return false;
+}
+
+void DataCdJob::NextPass()
+{
+    emit Converting();
+    bool done = true;
+    if (m_setup.copyOnly) {
+        const CopyEnd end = CopyRows(*m_questions);
+        // A copy runs on: its end comes back here for the next row.
+        if (end == CopyEnd::Running)
+            return;
+        done = end == CopyEnd::Done;
+    } else {
+        const BatchJobLoop::Pass pass = ConvertRows(*m_questions);
+        if (pass.end == BatchJobLoop::End::None)
+            return;
+        if (pass.logAborted)
+            emit Log(QStringLiteral("Aborted."));
+        done = pass.end == BatchJobLoop::End::Done;
+    }
+    m_phase = Phase::Idle;
+    emit ConversionEnded(done);
+    if (done)
+        EndOfConversion();
+    else
+        EndJob(End::Aborted);
+}
+
+void DataCdJob::EndOfConversion()
+{
+    // The disc as chosen now: the user may have chosen another while the rows were written.
+    const Disc disc = m_setup.chosenDisc ? m_setup.chosenDisc() : Disc(m_setup);
+    if (const QString text = DoesNotFitAfter(disc); !text.isEmpty()) {
+        DoesNotFit(text);
+        return;
+    }
+    if (!AskToBurn(*m_questions)) {
+        EndJob(End::NotBurned);
+        return;
+    }
+    m_phase = Phase::Burning;
+    if (disc.engine == 0)
+        BurnWithFirstEngine(disc);
+    else
+        BurnWithSecondEngine(disc);
+}
+
+void DataCdJob::StatusLine(const QString& text)
+{
+    emit Log(text);
+    emit Status(text);
+}
+
+void DataCdJob::DoesNotFit(const QString& text)
+{
+    // The written files are of no use on this disc: they go at once, and the user is told in a
+    // box rather than in a line of the log.
+    StatusLine(text);
+    EraseWrittenFiles();
+    emit ControlsChanged(Controls::Free);
+    m_questions->Ask(text, JobQuestions::Exclamation | JobQuestions::OkOnly);
+    EndJob(End::NotBurned);
+}
+
+void DataCdJob::BurnWithFirstEngine(const Disc& disc)
+{
+    emit ControlsChanged(Controls::Busy);
+    emit Log(QStringLiteral("Add files to burn."));
+    int taken = 0;
+    for (QString path : WrittenFiles()) {
+        if (m_first.AddFile(path)) {
+            ++taken;
+        } else {
+            m_questions->AskWithTitle(QStringLiteral("Error"),
+                                      QStringLiteral("Couldn't add the file ") + path,
+                                      JobQuestions::Exclamation | JobQuestions::OkOnly);
+            emit Log(QStringLiteral("Couldn't add the file ") + GetFileName(path));
+            ++m_failedItems;
+        }
+    }
+    emit BurnStarting();
+    m_first.VolumeLabel(disc.volumeName);
+    m_first.FileSystem(QStringLiteral("CDFS"));
+    m_first.PublisherId(m_setup.publisher);
+    m_first.ApplicationId(m_setup.publisher);
+    m_first.SessionOption(false);
+    if (taken == 0) {
+        NothingToBurn();
+        return;
+    }
+    if (disc.driveIndex < 0) {
+        BurnFailed(QStringLiteral("No drive to burn on."));
+        return;
+    }
+    m_firstEngine.SetDrive(disc.drive.left(1), disc.speed);
+    m_firstEngine.Start();
+}
+
+void DataCdJob::BurnWithSecondEngine(const Disc& disc)
+{
+    // What the chosen file systems come to where the image cannot follow them.
+    for (const QString& note : burnrules::fileSystemsFor(disc.iso, disc.joliet, disc.udf).notes)
+        emit Log(note);
+    m_second.NewSession();
+    m_second.UseISO(disc.iso);
+    m_second.UseJoliet(disc.joliet);
+    m_second.UseUDF(disc.udf);
+    m_second.VolumeName(disc.volumeName);
+    int handed = 0;
+    for (QString path : WrittenFiles()) {
+        m_second.AddFile(path);
+        ++handed;
+    }
+    emit BurnStarting();
+    if (handed == 0) {
+        NothingToBurn();
+        return;
+    }
+    emit ControlsChanged(Controls::Burning);
+    if (disc.driveIndex < 0) {
+        BurnFailed(QStringLiteral("No drive to burn on."));
+        return;
+    }
+    m_secondEngine.SetDrive(disc.driveIndex);
+    m_secondEngine.Start();
+}
+
+void DataCdJob::NothingToBurn()
+{
+    // An empty disc is no result of a job: nothing is written and no end-of-job step runs.
+    BurnFailed(QStringLiteral("Nothing to burn."));
+    m_questions->Ask(QStringLiteral("Nothing to burn."),
+                     JobQuestions::Information | JobQuestions::OkOnly);
+}
+
+void DataCdJob::BurnFailed(const QString& text)
+{
+    // No burn could start: the window returns to idle instead of staying locked.
+    StatusLine(text);
+    emit ControlsChanged(Controls::Free);
+    EndJob(End::NotBurned);
+}
+
+void DataCdJob::ConnectBurn(BurnToolJob& job, bool secondEngine)
+{
+    // Both engines' burns are one job; the lines each engine's burn writes stay its own.
+    connect(&job, &BurnToolJob::Preparing, this,
+            [this] { StatusLine(QStringLiteral("BurnerInitializing...")); });
+    connect(&job, &BurnToolJob::FileCount, this, [this](int32_t files, int32_t folders) {
+        emit Log(QString::number(files) + QStringLiteral(" files to burn.\r\n") +
+                 QString::number(folders) + QStringLiteral(" dirs to burn."));
+    });
+    connect(&job, &BurnToolJob::AddingFile, this, [this](const QString& path) {
+        StatusLine(QStringLiteral("Adding:") + GetFileName(path));
+    });
+    connect(&job, &BurnToolJob::Writing, this, [this, secondEngine] {
+        if (!secondEngine) {
+            StatusLine(QStringLiteral("Start the burning process..."));
+            return;
+        }
+        emit ControlsChanged(Controls::Writing);
+        StatusLine(QStringLiteral("StartBurning..."));
+    });
+    connect(&job, &ToolJob::Progress, this, &DataCdJob::BurnProgress);
+    connect(&job, &BurnToolJob::Closing, this, [this, secondEngine] {
+        if (!secondEngine) {
+            StatusLine(QStringLiteral("Closing session..."));
+            return;
+        }
+        emit Log(QStringLiteral("BurnerFinalization - Please wait..."));
+        emit Status(QStringLiteral("BurnerFinalization"));
+    });
+    connect(&job, &ToolJob::Ended, this, [this, &job, secondEngine](const ToolJob::Result& result) {
+        if (m_phase == Phase::Burning)
+            BurnEnded(job, secondEngine, result);
+    });
+}
+
+void DataCdJob::BurnEnded(const BurnToolJob& job, bool secondEngine, const ToolJob::Result& result)
+{
+    m_phase = Phase::Idle;
+    m_imageFile = job.ImageFile();
+    if (!secondEngine) {
+        if (result.end == WorkerJob::End::Done) {
+            if (!m_imageFile.isEmpty())
+                emit Log(QStringLiteral("Image file: ") + m_imageFile);
+            StatusLine(QStringLiteral("Finished"));
+            EndJob(End::Burned);
+            return;
+        }
+        emit ControlsChanged(Controls::Free);
+        if (result.code == optical::kDoesNotFit) {
+            DoesNotFit(result.text);
+            return;
+        }
+        StatusLine(result.text);
+        EndJob(End::NotBurned);
+        return;
+    }
+    switch (result.end) {
+    case WorkerJob::End::Done:
+        StatusLine(QStringLiteral("BurnerCompleted."));
+        StatusLine(QStringLiteral("BurnerDoneBurn."));
+        if (!m_imageFile.isEmpty())
+            emit Log(QStringLiteral("Image file: ") + m_imageFile);
+        StatusLine(QStringLiteral("BurnerEnd."));
+        emit ControlsChanged(Controls::Free);
+        EndJob(End::Burned);
+        return;
+    case WorkerJob::End::Aborted:
+        StatusLine(QStringLiteral("BurnerCanceled..."));
+        break;
+    case WorkerJob::End::Error:
+        break;
+    }
+    const QString line =
+        result.text + QStringLiteral(" (") + QString::number(result.code) + QLatin1Char(')');
+    if (result.code == optical::kDoesNotFit) {
+        DoesNotFit(line);
+        return;
+    }
+    StatusLine(line);
+    emit ControlsChanged(Controls::Free);
+    EndJob(End::NotBurned);
+}
+
+void DataCdJob::EndJob(End end)
+{
+    m_phase = Phase::Idle;
+    emit JobEnded(end);
+}
+
+// --- the drives ---
+
+QStringList DataCdJob::Drives(int engine) const
+{
+    if (engine == 0)
+        return EngineDrives(m_first);
+    QStringList names;
+    const int32_t count = m_second.DriveCount();
+    for (int32_t i = 0; i < count; ++i)
+        names << m_second.DriveId(i) + QStringLiteral(" - ") + m_second.DriveName(i);
+    return names;
+}
+
+QList<int32_t> DataCdJob::Speeds(const QString& letter) const
+{
+    return EngineSpeeds(m_first, letter);
+}
+
+void DataCdJob::OpenTray(const QString& letter)
+{
+    m_first.OpenTray(letter);
+}
+
+void DataCdJob::CloseTray(const QString& letter)
+{
+    m_first.CloseTray(letter);
+}
+
+QString DataCdJob::DriveFolder(const QString& letter, QString* why)
+{
+    optical::Drive drive;
+    return optical::findDrive(letter, &drive) ? optical::driveFolder(drive, why) : QString();
 }
 
 void DataCdJob::Begin(const Setup& setup)
@@ -199,8 +560,15 @@ QString DataCdJob::DoesNotFitAfter(const Disc& disc) const
     if (request.files.isEmpty())
         return QString();
     request.volumeName = disc.volumeName;
-    request.joliet = disc.joliet;
-    request.rockRidge = disc.rockRidge;
+    // The first engine writes both; the second what its boxes come to.
+    request.joliet = true;
+    request.rockRidge = true;
+    if (disc.engine != 0) {
+        const burnrules::FileSystems systems =
+            burnrules::fileSystemsFor(disc.iso, disc.joliet, disc.udf);
+        request.joliet = systems.joliet;
+        request.rockRidge = systems.rockRidge;
+    }
     const int64_t needed = optical::imageBytes(request, nullptr);
     if (needed < 0 || burnrules::fitsOnDisc(needed, capacity))
         return QString();
@@ -339,10 +707,8 @@ DataCdJob::CopyEnd DataCdJob::CopyRows(JobQuestions& questions)
     return CopyEnd::Done;
 }
 
-void DataCdJob::CopyEnded(WorkerJob::End end)
+void DataCdJob::CopyFinished(WorkerJob::End end)
 {
-    if (!m_copying)
-        return;
     m_copying = false;
     const int row = m_copyRow;
     switch (end) {

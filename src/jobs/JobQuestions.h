@@ -26,6 +26,12 @@ public:
     virtual ~JobQuestions() = default;
     // Asks and returns the answer; a box with only OK just tells.
     virtual int Ask(const QString& text, int style) = 0;
+    // The same under a title of its own where the one asking shows titles.
+    virtual int AskWithTitle(const QString& title, const QString& text, int style)
+    {
+        static_cast<void>(title);
+        return Ask(text, style);
+    }
 };
 
 // The question before an existing output file is replaced; its log lines go through `log`.

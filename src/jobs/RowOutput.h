@@ -1,10 +1,12 @@
 #pragma once
-// What a batch job hands its component for one row beside the file itself: the row's tags, and
-// the guard that keeps the row's output name inside its folder.
+// What a batch job hands its component: the target format, and for one row beside the file
+// itself the row's tags, and the guard that keeps the row's output name inside its folder.
 
 #include "components/audio/ConversionJob.h"
 #include "components/audio/OutputTargetMembers.h"
+#include "core/Formats.h"
 #include "itemlists/ListItem.h"
+#include "settings/FormatRecords.h"
 
 #include <QString>
 
@@ -12,6 +14,40 @@
 #include <functional>
 #include <tuple>
 #include <utility>
+
+// Hands the format of the target caption and its stored settings to any component with the
+// engine's output members; returns the format's name for the log line "Destination format: ...".
+template <class Target> QString ApplyTargetFormat(Target& target, const QString& caption)
+{
+    static const char* const kLogNames[] = {"WAV", "ACM WAV", "MP3", "WMA", "OGG", "APE"};
+    int32_t index = TargetFormatIndex(caption);
+    if (index < 0 || index > tfAPE)
+        index = tfWAV;
+    target.OutputFormat(index + 1);
+    switch (index) {
+    case tfACM: {
+        const AcmFormatSettings acm = AcmFormatFromSettings();
+        target.SetAcmFormat(acm.sFormatTag, acm.sFormatName);
+        break;
+    }
+    case tfMP3:
+        target.SetMp3Format(Mp3FormatFromSettings());
+        break;
+    case tfWMA:
+        target.SetWmaFormat(WmaFormatFromSettings());
+        break;
+    case tfOGG:
+        target.SetOggFormat(OggFormatFromSettings());
+        break;
+    case tfAPE:
+        target.SetApeFormat(ApeFormatFromSettings().lCompressionLevel);
+        break;
+    default:
+        target.SetWavFormat(WavFormatFromSettings());
+        break;
+    }
+    return QLatin1String(kLogNames[index]);
+}
 
 // False for a name that would not name a file inside its folder: empty, ".", "..", or holding
 // "/" or NUL (a pattern typed with a slash).

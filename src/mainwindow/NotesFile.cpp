@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");

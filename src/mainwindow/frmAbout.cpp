@@ -1,10 +1,10 @@
 #include "mainwindow/frmAbout.h"
 
 #include "core/AppModes.h"
+#include "core/DialogLook.h"
 #include "core/WindowModes.h"
 #include "platform/DesktopOpener.h"
 #include "platform/VbColor.h"
-#include "settings/DialogLook.h"
 #include "settings/Settings.h"
 
 #include <QEvent>

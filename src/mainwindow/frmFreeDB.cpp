@@ -3,6 +3,7 @@
 #include "components/cTreeView.h"
 #include "components/cd/cFreeDB.h"
 #include "core/AppModes.h"
+#include "core/DialogLook.h"
 #include "core/WindowModes.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
@@ -10,7 +11,6 @@
 #include "mainwindow/frmMain.h"
 #include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
-#include "settings/DialogLook.h"
 #include "settings/Settings.h"
 
 #include <QCloseEvent>

@@ -2,6 +2,7 @@
 // The main window. So far it carries the menu object with every popup, the toolbars, the status
 // panels, the tray icon, the title strip, the one command dispatcher and the unload sequence.
 
+#include "itemlists/PendingAdds.h"
 #include "mainwindow/MainLayout.h"
 #include "mainwindow/MainWindowServices.h"
 #include "tooldialogs/ToolDialogServices.h"
@@ -352,10 +353,12 @@ private:
     void ShowEmptyState();
     void AddPathsToList(const QStringList& paths);
     // Files and "Add Files" that arrive while the list is still being read wait here, in their
-    // order, and are carried out once it is shown. An entry without paths is the open dialog.
-    QVector<QStringList> m_pendingAdds;
+    // order, and are carried out once it is shown; those for a list no longer selected are
+    // dropped with a word in the status bar.
+    PendingAdds m_pendingAdds;
     bool WaitForListShown(const QStringList& paths);
     void RunPendingAdds();
+    void DropAddsForOtherLists();
     void ClearItemsList();
     void RemoveSelectedItems();
     void RemoveItemsList();

@@ -7,8 +7,8 @@
 #include "components/cStatusBar.h"
 #include "components/cToolbar.h"
 #include "core/AppModes.h"
+#include "core/DialogLook.h"
 #include "core/WindowModes.h"
-#include "settings/DialogLook.h"
 #include "settings/Settings.h"
 
 #include <QApplication>

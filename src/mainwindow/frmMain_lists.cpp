@@ -327,12 +327,14 @@ void frmMain::cTreeView1_NodeClick(QTreeWidgetItem* node)
         cGrid1->unsetCursor();
         GetFileInfoToGridInfo();
         DisplayGridInfoStatusBar();
+        DropAddsForOtherLists();
         return;
     }
     StopPreview();
     lblListName->setText(node->text(0));
     if (IsCDNode(key)) {
         ShowAudioCDNode(node);
+        DropAddsForOtherLists();
         return;
     }
     // A click during a load wins: the list clicked last is the one read and shown.
@@ -361,6 +363,8 @@ void frmMain::OnListLoaded()
     } else {
         ShowEmptyState();
     }
+    if (m_load->result().dropped > 0)
+        cStatusBar1->PanelText(QStringLiteral("Main"), NotFoundItemsText(m_load->result().dropped));
     GetFileInfoToGridInfo();
     DisplayGridInfoStatusBar();
     // What arrived while the list was read is carried out now that it is shown, after this
@@ -571,7 +575,7 @@ bool frmMain::WaitForListShown(const QStringList& paths)
 {
     if (!IsListNode(SelectedNodeKey()) || !IsLoadingList())
         return false;
-    m_pendingAdds += paths;
+    m_pendingAdds.add(SelectedNodeKey(), paths);
     return true;
 }
 
@@ -586,8 +590,16 @@ bool AddingFiles(const QWidget* main)
 
 } // namespace
 
+void frmMain::DropAddsForOtherLists()
+{
+    const QString word = m_pendingAdds.keepOnlyFor(SelectedNodeKey());
+    if (!word.isEmpty())
+        cStatusBar1->PanelText(QStringLiteral("Main"), word);
+}
+
 void frmMain::RunPendingAdds()
 {
+    DropAddsForOtherLists();
     // One at a time, in the order they came: each may open a dialog or a message, and an add of
     // files runs on until its end, which comes back here.
     while (!m_pendingAdds.isEmpty() && ListRowsShown() && !AddingFiles(this)) {
@@ -621,7 +633,7 @@ void frmMain::AddPathsToList(const QStringList& paths)
     // One add at a time: files that come while one runs wait for it, in their order.
     if (AddingFiles(this)) {
         if (!paths.isEmpty())
-            m_pendingAdds += paths;
+            m_pendingAdds.add(SelectedNodeKey(), paths);
         return;
     }
     auto* stat = new frmStat(this);
@@ -706,11 +718,13 @@ void frmMain::RemoveSelectedItems()
     if (selected.isEmpty() && current > 0)
         selected << current;
     const QVector<ListItem> before = m_items->items();
+    const QVector<ItemsListModel::HiddenRecord> hiddenBefore = m_items->hiddenRecords();
     const int next = m_items->RemoveSelectedRows(selected, current);
     if (!SaveGridToFile()) {
         // The file still holds the rows: the grid shows them again rather than a list that
         // exists nowhere.
         m_items->setRows(before);
+        m_items->setHiddenRecords(hiddenBefore);
         cGrid1->SelectedRow(current);
         return;
     }

@@ -3,13 +3,9 @@
 
 #include "mainwindow/frmMain.h"
 
-#include "components/cGrid.h"
-#include "components/cPopupMenu.h"
-#include "components/cTreeView.h"
 #include "components/media/cAudioGraph.h"
 #include "core/AppModes.h"
 #include "platform/VbColor.h"
-#include "settings/Settings.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -2,15 +2,15 @@
 
 #include "components/media/cAudioEditor.h"
 #include "core/CommonDialogs.h"
+#include "core/DialogLook.h"
 #include "core/ImageLists.h"
 #include "core/SizeTime.h"
 #include "core/WindowModes.h"
+#include "core/WindowSkin.h"
 #include "platform/Presenter.h"
 #include "platform/VbColor.h"
 #include "recording/AddToCurrentList.h"
-#include "settings/DialogLook.h"
 #include "settings/Settings.h"
-#include "settings/WindowSkin.h"
 
 #include <QAction>
 #include <QFileInfo>

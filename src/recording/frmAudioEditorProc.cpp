@@ -2,8 +2,8 @@
 
 #include "components/audio/cAudioConverter.h"
 #include "core/AppModes.h"
+#include "core/DialogLook.h"
 #include "core/WindowModes.h"
-#include "settings/DialogLook.h"
 #include "settings/FormatRecords.h"
 #include "settings/Settings.h"
 

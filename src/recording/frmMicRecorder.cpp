@@ -1,15 +1,15 @@
 #include "recording/frmMicRecorder.h"
 
 #include "core/CommonDialogs.h"
+#include "core/DialogLook.h"
 #include "core/FileFunctions.h"
 #include "core/FileFunctionsWidgets.h"
 #include "core/ImageLists.h"
 #include "core/WindowModes.h"
+#include "core/WindowSkin.h"
 #include "platform/Presenter.h"
 #include "recording/AddToCurrentList.h"
-#include "settings/DialogLook.h"
 #include "settings/Settings.h"
-#include "settings/WindowSkin.h"
 
 #include <QComboBox>
 #include <QDir>

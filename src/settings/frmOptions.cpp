@@ -1,6 +1,8 @@
 #include "settings/frmOptions.h"
 
+#include "components/media/SoundOutput.h"
 #include "core/AppModes.h"
+#include "core/DialogLook.h"
 #include "core/FileFunctions.h"
 #include "core/Formats.h"
 #include "core/FormatsWidgets.h"
@@ -10,12 +12,10 @@
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
 #include "platform/VbColor.h"
-#include "settings/DialogLook.h"
-#include "settings/ProgParameters.h"
 #include "settings/SettingControls.h"
 #include "settings/SettingText.h"
 #include "settings/Settings.h"
-#include "settings/SoundOutput.h"
+#include "tooldialogs/ProgParametersServices.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

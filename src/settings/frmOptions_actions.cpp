@@ -3,16 +3,16 @@
 
 #include "settings/frmOptions.h"
 
+#include "components/media/SoundOutput.h"
 #include "core/CommonDialogs.h"
+#include "core/DialogLook.h"
 #include "core/FileFunctions.h"
 #include "core/FileFunctionsWidgets.h"
 #include "core/PathHistory.h"
 #include "core/RunOnStartup.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Presenter.h"
-#include "settings/DialogLook.h"
 #include "settings/Settings.h"
-#include "settings/SoundOutput.h"
 #include "settings/frmAudioProp.h"
 
 #include <QCheckBox>

@@ -1,10 +1,9 @@
 #include "tooldialogs/EndOfJob.h"
 
-#include "core/FileFunctions.h"
+#include "components/media/SoundOutput.h"
 #include "core/FileFunctionsWidgets.h"
 #include "core/frmTurnOff.h"
 #include "platform/DesktopOpener.h"
-#include "settings/SoundOutput.h"
 
 #include <QProcess>
 
@@ -44,10 +43,19 @@ void DoEndEvents(const EventsWhenDone& events, const EndOfJobInput& input, QWidg
 {
     if (events.chkPlaySound)
         actions.PlaySound(input.soundFile);
-    if (events.chkOpenDestFolder)
-        actions.OpenFolder(owner, input.folder);
+    if (input.eraseWorkFiles)
+        input.eraseWorkFiles();
+    if (input.eject && input.ejectBeforeFolder)
+        input.eject();
+    if (events.chkOpenDestFolder) {
+        const QString folder = input.findFolder ? input.findFolder() : input.folder;
+        if (!folder.isEmpty() || !input.findFolder)
+            actions.OpenFolder(owner, folder);
+    }
     if (events.chkNoticeApp)
         actions.RunProgram(input.commandLine);
+    if (input.eject && !input.ejectBeforeFolder)
+        input.eject();
     if (!input.itemFailed && events.chkTurnOffComputer)
         actions.TurnOffCountdown(30);
 }

@@ -1,9 +1,12 @@
 #pragma once
-// The end-of-job actions of the batch tools: the switches of the "Events" tab and the actions
-// they run when a job ends with "Done.". The actions go through a replaceable seam, so that tests
-// see the calls and their order instead of sounds, windows and programs.
+// The end-of-job actions of every tool: the switches of the "Events" tab and the one sequence
+// of actions they run when a job ends with "Done.", with the steps a CD maker or the ripper adds
+// (its work files erased, its disc ejected). The actions go through a replaceable seam, so that
+// tests see the calls and their order instead of sounds, windows and programs.
 
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -37,9 +40,18 @@ struct EndOfJobInput {
     QString folder;      // destination and sub-folder part
     QString commandLine; // the main window's expanded txtAppNotice
     bool itemFailed = false;
+    // A disc's files are found only when their step comes (where the system mounted it, after an
+    // eject perhaps nowhere): when set, this gives the folder to open, empty for none.
+    std::function<QString()> findFolder;
+    // The tool's own steps, each run when set: its work files erased right after the sound, and
+    // its disc ejected, before the folder step or, by default, before the countdown.
+    std::function<void()> eraseWorkFiles;
+    std::function<void()> eject;
+    bool ejectBeforeFolder = false;
 };
 
-// In this order, each when its switch is on: the sound, the destination folder, the external
-// program, and, unless an item failed, the 30-second countdown.
+// In this order, each when its switch (or its step) is on: the sound, the work files, an eject
+// that comes first, the destination folder, the external program, an eject that comes last, and,
+// unless an item failed, the 30-second countdown.
 void DoEndEvents(const EventsWhenDone& events, const EndOfJobInput& input, QWidget* owner,
                  EndOfJobActions& actions);

@@ -1,4 +1,4 @@
-#include "settings/ProgParameters.h"
+#include "tooldialogs/ProgParametersServices.h"
 #include "tooldialogs/frmProgParameters.h"
 #include "tooldialogs/frmToolDialog.h"
 

@@ -7,14 +7,12 @@
 #include "itemlists/ListItem.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Presenter.h"
-#include "settings/FormatRecords.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolNaming.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTextCursor>
@@ -101,6 +99,11 @@ static_assert(int(JobQuestions::OkCancel) == platform::vbOKCancel &&
 int PresenterQuestions::Ask(const QString& text, int style)
 {
     return platform::MsgBox(text, style, QString(), m_owner);
+}
+
+int PresenterQuestions::AskWithTitle(const QString& title, const QString& text, int style)
+{
+    return platform::MsgBox(text, style, title, m_owner);
 }
 
 OverwriteAnswer AskOverwrite(const QString& path, QWidget* owner,

@@ -1,7 +1,7 @@
 #pragma once
-// Steps the batch tools' jobs take alike whatever component does their work: the target format
-// handed to the component, the tags of a row, the file name of a row, the tray balloon and the
-// busy pointer.
+// Steps the batch tools' jobs take alike whatever component does their work (the target format
+// handed to the component is jobs/RowOutput.h's): the tags of a row, the file name of a row, the
+// tray balloon and the busy pointer.
 
 #include "components/audio/OutputTargetMembers.h"
 #include "core/Formats.h"
@@ -17,40 +17,6 @@
 
 #include <functional>
 #include <type_traits>
-
-// Hands the format of the target caption and its stored settings to any component with the
-// engine's output members; returns the format's name for the log line "Destination format: ...".
-template <class Target> QString ApplyTargetFormat(Target& target, const QString& caption)
-{
-    static const char* const kLogNames[] = {"WAV", "ACM WAV", "MP3", "WMA", "OGG", "APE"};
-    int32_t index = TargetFormatIndex(caption);
-    if (index < 0 || index > tfAPE)
-        index = tfWAV;
-    target.OutputFormat(index + 1);
-    switch (index) {
-    case tfACM: {
-        const AcmFormatSettings acm = AcmFormatFromSettings();
-        target.SetAcmFormat(acm.sFormatTag, acm.sFormatName);
-        break;
-    }
-    case tfMP3:
-        target.SetMp3Format(Mp3FormatFromSettings());
-        break;
-    case tfWMA:
-        target.SetWmaFormat(WmaFormatFromSettings());
-        break;
-    case tfOGG:
-        target.SetOggFormat(OggFormatFromSettings());
-        break;
-    case tfAPE:
-        target.SetApeFormat(ApeFormatFromSettings().lCompressionLevel);
-        break;
-    default:
-        target.SetWavFormat(WavFormatFromSettings());
-        break;
-    }
-    return QLatin1String(kLogNames[index]);
-}
 
 // The seven tag cells of a row, each through `expand`, onto any component with the engine's
 // output members, in the order album, artist, comment, genre, title, track, year.
@@ -144,6 +110,7 @@ class PresenterQuestions : public JobQuestions {
 public:
     explicit PresenterQuestions(QWidget* owner) : m_owner(owner) {}
     int Ask(const QString& text, int style) override;
+    int AskWithTitle(const QString& title, const QString& text, int style) override;
 
 private:
     QWidget* m_owner;

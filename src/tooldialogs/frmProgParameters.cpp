@@ -1,7 +1,7 @@
 #include "tooldialogs/frmProgParameters.h"
 
+#include "core/DialogLook.h"
 #include "platform/Presenter.h"
-#include "settings/DialogLook.h"
 #include "settings/Settings.h"
 
 #include <QComboBox>

@@ -4,6 +4,7 @@
 #include "components/cStatusBar.h"
 #include "core/AppModes.h"
 #include "core/CommonDialogs.h"
+#include "core/DialogLook.h"
 #include "core/FileFunctions.h"
 #include "core/FileFunctionsWidgets.h"
 #include "core/Formats.h"
@@ -21,11 +22,10 @@
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
 #include "platform/VbColor.h"
-#include "settings/DialogLook.h"
-#include "settings/ProgParameters.h"
 #include "settings/Settings.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
+#include "tooldialogs/ProgParametersServices.h"
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
 
@@ -55,7 +55,6 @@ namespace {
 // Code of the error a row gets when its output name would not name a file in the destination.
 constexpr int32_t kUnusableNameCode = -1;
 
-// A 16 x 16 picture beside a link; it does nothing on a click.
 // Keeps a link's 16x16 picture just left of its link: windows built on this dialog move or hide
 // the links, and the picture must go with them.
 class LinkIconFollower : public QObject {
@@ -99,6 +98,7 @@ private:
     QLabel* m_picture;
 };
 
+// A 16 x 16 picture beside a link; it does nothing on a click.
 QLabel* linkIcon(QLabel* link, const char* name, const QIcon& icon)
 {
     auto* picture = new QLabel(link->parentWidget());

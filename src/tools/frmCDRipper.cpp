@@ -3,12 +3,12 @@
 #include "components/cGrid.h"
 #include "components/cd/cAudioCDRipper.h"
 #include "core/AppModes.h"
+#include "core/DialogLook.h"
 #include "core/FileFunctions.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "jobs/RowOutput.h"
 #include "jobs/ToolJob.h"
-#include "settings/DialogLook.h"
 #include "settings/Settings.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolJobSteps.h"
@@ -274,16 +274,10 @@ void frmCDRipper::cmdAbort_Click()
 void frmCDRipper::DoEndEvents()
 {
     EndOfJobInput input = JobEndInput();
-    // The eject comes after the external program and before the turn-off countdown.
-    EventsWhenDone before = EventSwitches();
-    before.chkTurnOffComputer = false;
-    ::DoEndEvents(before, input, this, endOfJobActions());
-    if (chkOpenCDdrive->isChecked())
-        cAudioCDRipper1->Eject();
-    EventsWhenDone after;
-    after.chkTurnOffComputer = chkTurnOffComputer->isChecked();
     input.itemFailed = m_loop.ItemFailedFlag();
-    ::DoEndEvents(after, input, this, endOfJobActions());
+    if (chkOpenCDdrive->isChecked())
+        input.eject = [this] { cAudioCDRipper1->Eject(); };
+    ::DoEndEvents(EventSwitches(), input, this, endOfJobActions());
 }
 
 void frmCDRipper::SetID3Tags(int lRow)

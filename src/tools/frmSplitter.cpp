@@ -2,12 +2,11 @@
 
 #include "components/audio/cAudioConverter.h"
 #include "core/AppModes.h"
-#include "core/FileFunctions.h"
+#include "core/DialogLook.h"
 #include "core/FileFunctionsWidgets.h"
 #include "core/PathHistory.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Presenter.h"
-#include "settings/DialogLook.h"
 #include "settings/Settings.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolJobSteps.h"

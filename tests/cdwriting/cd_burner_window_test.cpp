@@ -298,9 +298,9 @@ TEST_F(CdBurnerWindow, AnAbortWhileTheSessionClosesEndsAborted)
         auto* drives = testwidgets::child<QComboBox>(d, "cboDrv");
         drives->setCurrentIndex(drives->count() - 1);
         testwidgets::child<QCheckBox>(d, "chkPlaySound")->setChecked(true);
-        auto* window = dynamic_cast<frmCDBurner*>(d);
-        ASSERT_TRUE(window);
-        QObject::connect(window->burner(), &cAudioBurner::ClosingSession, d, [&] {
+        auto* burner = d->findChild<cAudioBurner*>("cAudioBurner1");
+        ASSERT_TRUE(burner);
+        QObject::connect(burner, &cAudioBurner::ClosingSession, d, [&] {
             presenter().messageAnswers.push_back(platform::vbYes);
             QTest::mouseClick(testwidgets::child<QPushButton>(d, "cmdAbort"), Qt::LeftButton);
         });
@@ -310,7 +310,7 @@ TEST_F(CdBurnerWindow, AnAbortWhileTheSessionClosesEndsAborted)
         ASSERT_TRUE(QTest::qWaitFor([&] { return burn->isEnabled(); }, 60000));
         // Nothing of the stopped burn arrives later: once its job no longer runs, whatever it
         // raised is queued, and runs here.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->burner()->isBurning(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !burner->isBurning(); }, 10000));
         QCoreApplication::processEvents();
         EXPECT_EQ(stage->text(), "Aborted.");
         log = transcript(testwidgets::child<QPlainTextEdit>(d, "txtLog")->toPlainText());

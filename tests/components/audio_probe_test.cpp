@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ extern "C" {
 }
 
 #include <atomic>
+#include <limits>
 
 #include <random>
 
@@ -41,6 +43,17 @@ protected:
     }
     void TearDown() override { setMp3TagWriter(nullptr); }
     static QString path(const QString& name) { return s_dir->filePath(name); }
+    // The file measures what FFmpeg decodes of it, within 50 ms; the decode holds at least
+    // `leastMs`, so a file that lost its audio cannot pass by measuring nothing.
+    void expectTheDecodedLength(const QString& file, double leastMs)
+    {
+        ASSERT_EQ(m_conv.OpenFile(file), 0);
+        const int rate = m_conv.SourceSampleRate();
+        ASSERT_GT(rate, 0);
+        const double decodedMs = decodedSamples(file) * 1000.0 / rate;
+        ASSERT_GT(decodedMs, leastMs);
+        EXPECT_NEAR(m_conv.SourceLength(), decodedMs, 50.0);
+    }
 
     static QTemporaryDir* s_dir;
     static QString s_wav;
@@ -156,6 +169,7 @@ TEST_F(AudioProbe, WmaAndAdpcmLengthsMatchTheirDecode)
         {"v2-32k.wma", 3.0, {"-c:a", "wmav2", "-b:a", "48k", "-ar", "32000"}},
         {"v2-44k.wma", 20.0, {"-c:a", "wmav2", "-b:a", "128k"}},
         {"v2-48k.wma", 3.0, {"-c:a", "wmav2", "-b:a", "160k", "-ar", "48000"}},
+        {"v2-48k-stereo.wma", 3.712, {"-c:a", "wmav2", "-ar", "48000", "-ac", "2"}},
         {"v1-22k.wma", 10.0, {"-c:a", "wmav1", "-b:a", "32k", "-ar", "22050", "-ac", "1"}},
     };
     for (const auto& m : made) {
@@ -165,7 +179,7 @@ TEST_F(AudioProbe, WmaAndAdpcmLengthsMatchTheirDecode)
                                        m.args + QStringList{whole})
                          .isNull());
         const QByteArray bytes = readFile(whole);
-        for (int percent : {100, 95, 50, 20}) {
+        for (int percent : {100, 95, 50, 23, 20}) {
             const QString file =
                 percent == 100
                     ? whole
@@ -177,6 +191,43 @@ TEST_F(AudioProbe, WmaAndAdpcmLengthsMatchTheirDecode)
             const int rate = m_conv.SourceSampleRate();
             ASSERT_GT(rate, 0);
             EXPECT_NEAR(m_conv.SourceLength(), decodedSamples(file) * 1000.0 / rate, 50.0);
+        }
+    }
+}
+
+TEST_F(AudioProbe, WavLengthsMatchTheirDecodeWhateverTheCodec)
+{
+    // The codecs FFmpeg writes into WAVE files, MPEG audio (format tag 0x55, as broadcast tools
+    // write) among them; each whole and cut short with head -c.
+    const struct {
+        const char* codec;
+        QStringList args;
+    } made[] = {
+        {"libmp3lame", {}}, {"libmp3lame", {"-b:a", "64k", "-ar", "22050", "-ac", "1"}},
+        {"pcm_u8", {}},     {"pcm_s24le", {}},
+        {"pcm_f32le", {}},  {"pcm_alaw", {}},
+        {"pcm_mulaw", {}},  {"adpcm_ima_wav", {}},
+        {"adpcm_ms", {}},   {"adpcm_yamaha", {}},
+        {"adpcm_swf", {}},  {"libgsm_ms", {"-ar", "8000", "-ac", "1"}},
+    };
+    for (const auto& m : made) {
+        const QString whole = path(QStringLiteral("%1-%2.wav").arg(m.codec).arg(m.args.size()));
+        if (run("ffmpeg",
+                QStringList{"-v", "error", "-y", "-i", s_wav, "-t", "5.042", "-c:a", m.codec} +
+                    m.args + QStringList{"-f", "wav", whole})
+                .isNull()) {
+            ADD_FAILURE() << "ffmpeg cannot write " << m.codec;
+            continue;
+        }
+        const QByteArray bytes = readFile(whole);
+        for (int percent : {100, 61}) {
+            const QString file =
+                percent == 100
+                    ? whole
+                    : writeFile(path(QStringLiteral("cut-%1").arg(QFileInfo(whole).fileName())),
+                                bytes.left(bytes.size() * percent / 100));
+            SCOPED_TRACE(file.toStdString());
+            expectTheDecodedLength(file, 1000);
         }
     }
 }
@@ -508,12 +559,61 @@ TEST_F(AudioProbe, LengthsThatHeadersGetWrongGiveWayToTheBytesPresent)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        expectTheDecodedLength(writeFile(path(c.name), c.bytes), 500);
+    }
+}
+
+TEST_F(AudioProbe, DamagedGranulesOfAChainedOggGiveALengthItsPagesHold)
+{
+    // Two chained streams, 2 s and 3 s; a page's granule rewritten (its checksum made again, so
+    // the page stays valid) near the 64-bit limit or past what the packets before it can hold.
+    auto make = [&](const char* name, double seconds) {
+        const QString target = path(name);
+        run("ffmpeg", {"-v", "error", "-y", "-i", s_wav, "-t", QString::number(seconds), "-c:a",
+                       "libvorbis", target});
+        return readFile(target);
+    };
+    const QByteArray first = make("g1.ogg", 2.0);
+    const QByteArray chained = first + make("g2.ogg", 3.0);
+    const int lastOfFirst = int(first.lastIndexOf("OggS"));
+    const int lastOfAll = int(chained.lastIndexOf("OggS"));
+    ASSERT_GT(lastOfFirst, 0);
+    auto withGranule = [&](int page, qint64 granule) {
+        QByteArray b = chained;
+        for (int i = 0; i < 8; ++i)
+            b[page + 6 + i] = char(quint64(granule) >> (8 * i));
+        const int segments = quint8(b[page + 26]);
+        int size = 27 + segments;
+        for (int i = 0; i < segments; ++i)
+            size += quint8(b[page + 27 + i]);
+        for (int i = 22; i < 26; ++i)
+            b[page + i] = 0;
+        quint32 crc = 0;
+        for (int i = 0; i < size; ++i) {
+            crc ^= quint32(quint8(b[page + i])) << 24;
+            for (int k = 0; k < 8; ++k)
+                crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+        }
+        for (int i = 0; i < 4; ++i)
+            b[page + 22 + i] = char(crc >> (8 * i));
+        return b;
+    };
+    const qint64 nearLimit = std::numeric_limits<qint64>::max() - 1000;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"last-near-limit.ogg", withGranule(lastOfAll, nearLimit)},
+        {"first-near-limit.ogg", withGranule(lastOfFirst, nearLimit)},
+        {"last-an-hour.ogg", withGranule(lastOfAll, qint64(44100) * 3600)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const QString file = writeFile(path(c.name), c.bytes);
         ASSERT_EQ(m_conv.OpenFile(file), 0);
-        const int rate = m_conv.SourceSampleRate();
-        ASSERT_GT(rate, 0);
-        const double decodedMs = decodedSamples(file) * 1000.0 / rate;
-        ASSERT_GT(decodedMs, 500);
-        EXPECT_NEAR(m_conv.SourceLength(), decodedMs, 50.0);
+        const double decodedMs = decodedSamples(file) * 1000.0 / m_conv.SourceSampleRate();
+        // The streams' other pages still count: at least the first stream, at most the decode.
+        EXPECT_GE(m_conv.SourceLength(), 2000 - 50);
+        EXPECT_LE(m_conv.SourceLength(), decodedMs + 50);
     }
 }

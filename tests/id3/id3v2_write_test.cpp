@@ -110,6 +110,19 @@ TEST_F(Id3v2Write, RoomRule)
     }
 }
 
+TEST_F(Id3v2Write, ATagBehindTheFirstStaysAsItWas)
+{
+    const QByteArray audio = fakeAudio(3000);
+    const QByteArray first = tag(3, frame23("TALB", QByteArray("\0x", 2)), 500);
+    const QByteArray behind = tag(4, frame24("TPE1", QByteArray("\0y", 2)), 20);
+    for (const int image : {200, 3000}) { // fits in the first tag's room, grows past it
+        open(first + behind + audio);
+        imageOf(image);
+        update();
+        EXPECT_EQ(payload(readFile(file)), behind + audio) << image;
+    }
+}
+
 TEST_F(Id3v2Write, FrameIdsAndSizes)
 {
     open(fakeAudio(500));

@@ -17,9 +17,9 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/frmItem.h"
 #include "platform/DesktopOpener.h"
-#include "settings/ProgParameters.h"
 #include "settings/Settings.h"
 #include "settings/frmOptions.h"
+#include "tooldialogs/ProgParametersServices.h"
 
 #include <QApplication>
 #include <QDir>

@@ -164,21 +164,102 @@ TEST_F(ListFileTest, RecordsNormalisedAsDocumentedAndTagsFromFilesWhenAsked)
     EXPECT_TRUE(model.backupPending());
 }
 
-TEST_F(ListFileTest, RecordWhoseFileIsGoneIsDroppedWithoutABackup)
+// Items whose audio file is missing (a drive not mounted, a folder renamed) are not shown, but
+// every save keeps their records in their places, so that they are shown again once their files
+// are back.
+TEST_F(ListFileTest, RecordsWhoseFileIsGoneAreKeptInTheirPlacesUntilTheFileIsBack)
 {
     const QString wav = audio("tone.wav");
-    writeAll(listPath(),
-             fileOf({record("1", "A", wav), record("1", "Gone", dir.path() + "/gone.mp3"),
-                     record("1", "Not audio", listPath()), record("0", "B", wav, "0", "0", "1")}));
+    // On a drive that is not mounted at first.
+    const QString gone = dir.path() + "/drive/gone.mp3";
+    const QString gone2 = record("1", "Not audio", listPath());
+    writeAll(listPath(), fileOf({record("1", "A", wav), record("0", "Gone", gone, "0", "1", "2"),
+                                 gone2, record("0", "B", wav, "0", "0", "1")}));
     ItemsListModel model;
     const ItemsListLoadResult loaded = LoadItemsList(listPath(), false);
     ShowLoadedList(model, listPath(), loaded);
     EXPECT_EQ(model.Rows(), 2);
     EXPECT_EQ(loaded.dropped, 2);
     EXPECT_FALSE(model.backupPending());
+
+    // A mark change and a save: the records of the missing files stay between A and B.
+    model.setImage(2, ciInc, kImageMarked);
     ASSERT_TRUE(SaveItemsList(model, listPath()));
-    EXPECT_EQ(readAll(listPath()),
-              fileOf({record("1", "A", wav), record("0", "B", wav, "0", "0", "1")}));
+    const QByteArray saved =
+        fileOf({record("1", "A", wav), record("0", "Gone", gone, "0", "1", "2"), gone2,
+                record("1", "B", wav, "0", "0", "1")});
+    EXPECT_EQ(readAll(listPath()), saved);
+    ASSERT_TRUE(SaveItemsList(model, listPath()));
+    EXPECT_EQ(readAll(listPath()), saved);
+
+    // The next start finds the file again: the item is shown at its place, with its range.
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/drive"));
+    ASSERT_TRUE(QFile::copy(audio("cbr.mp3"), gone));
+    ItemsListModel restarted;
+    ShowLoadedList(restarted, listPath(), LoadItemsList(listPath(), false));
+    ASSERT_EQ(restarted.Rows(), 3);
+    EXPECT_EQ(restarted.text(2, ciItemName), "Gone");
+    EXPECT_EQ(restarted.text(2, ciRange), "00:00:01 - 00:00:03");
+    EXPECT_EQ(restarted.image(3, ciInc), kImageMarked);
+    ASSERT_TRUE(SaveItemsList(restarted, listPath()));
+    EXPECT_EQ(readAll(listPath()), saved);
+    EXPECT_EQ(otherFiles(), QStringList{"Rock.flst"});
+}
+
+// Rows removed around a record not found leave it after the row that stood before it; clearing
+// the list removes it with the rest, and another list's rows never carry it.
+TEST_F(ListFileTest, RecordsNotFoundFollowRemovalsAndGoWithAClearedList)
+{
+    const QString wav = audio("tone.wav");
+    const QString x = record("1", "X", dir.path() + "/x.mp3");
+    const QString y = record("1", "Y", dir.path() + "/y.mp3");
+    const QString a = record("1", "A", wav), b = record("1", "B", wav), c = record("1", "C", wav);
+    const struct {
+        const char* name;
+        QVector<int> removed;
+        QStringList left;
+    } cases[] = {
+        {"nothing removed", {}, {a, x, b, c, y}}, {"the row before it", {1}, {x, b, c, y}},
+        {"the row after it", {2}, {a, x, c, y}},  {"the last row", {3}, {a, x, b, y}},
+        {"every row", {1, 2, 3}, {x, y}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        writeAll(listPath(), fileOf({a, x, b, c, y}));
+        ItemsListModel model;
+        ShowLoadedList(model, listPath(), LoadItemsList(listPath(), false));
+        ASSERT_EQ(model.Rows(), 3);
+        model.RemoveSelectedRows(t.removed, 1);
+        ASSERT_TRUE(SaveItemsList(model, listPath()));
+        EXPECT_EQ(readAll(listPath()), fileOf(t.left));
+        // New rows come after everything the file held.
+        model.appendRows({row("new", wav)});
+        ASSERT_TRUE(SaveItemsList(model, listPath()));
+        EXPECT_EQ(readAll(listPath()), fileOf(t.left + QStringList{record("1", "new", wav)}));
+    }
+
+    writeAll(listPath(), fileOf({a, x}));
+    ItemsListModel model;
+    ShowLoadedList(model, listPath(), LoadItemsList(listPath(), false));
+    const QString other = dir.path() + "/Other.flst";
+    model.setListPath(other);
+    ASSERT_TRUE(SaveItemsList(model, other));
+    EXPECT_EQ(readAll(other), fileOf({a}));
+
+    ShowLoadedList(model, listPath(), LoadItemsList(listPath(), false));
+    ASSERT_TRUE(WriteEmptyItemsList(model, listPath()));
+    model.Clear();
+    model.appendRows({row("new", wav)});
+    ASSERT_TRUE(SaveItemsList(model, listPath()));
+    EXPECT_EQ(readAll(listPath()), RenderItemsList({row("new", wav)}));
+}
+
+TEST(ListFileFormat, TheStatusBarSaysHowManyItemsWereNotFound)
+{
+    EXPECT_EQ(NotFoundItemsText(0), "");
+    EXPECT_EQ(NotFoundItemsText(1), "1 item of the Items List was not found; the list keeps it.");
+    EXPECT_EQ(NotFoundItemsText(15),
+              "15 items of the Items List were not found; the list keeps them.");
 }
 
 TEST_F(ListFileTest, DamagedFilesLoadWhatTheyCanAndKeepTheOriginalBeforeTheFirstWrite)
@@ -232,6 +313,61 @@ TEST_F(ListFileTest, DamagedFilesLoadWhatTheyCanAndKeepTheOriginalBeforeTheFirst
         EXPECT_FALSE(model.backupPending());
         EXPECT_EQ(readAll(backup), c.bytes);
         QFile::remove(backup);
+    }
+}
+
+// Texts holding the file's own markers, from the item dialog, a file's tags, the CD database or
+// the tag editor: rendered and read again, each comes back in its own field, only the "<" of a
+// marker the reader would misplace written full-width; every other field is untouched.
+TEST(ListFileFormat, TextsHoldingMarkersComeBackInTheirOwnFieldsOnly)
+{
+    ListItem base = row("Name", "/m/a.mp3", 0);
+    base.setRange(5, 20);
+    base.tags = {"Ti", "Ar", "Al", "1999", "Co", "Ge", "7"};
+    const QString fw = QString(QChar(0xFF1C));
+    const struct {
+        int column;
+        QString text;
+        QString readBack;
+    } cases[] = {
+        {ciItemName, "a</Item Name>b", "a" + fw + "/Item Name>b"},
+        {ciItemName, "x<COL_FILE>/evil.mp3", "x" + fw + "COL_FILE>/evil.mp3"},
+        {ciItemName, "one<ITEM>two", "one" + fw + "ITEM>two"},
+        {ciItemName, "<COL_RANGE_ALL>0</COL_RANGE_ALL>",
+         fw + "COL_RANGE_ALL>0" + fw + "/COL_RANGE_ALL>"},
+        {ciFile, "/m/<COL_TAG_ALBUM>x.mp3", "/m/" + fw + "COL_TAG_ALBUM>x.mp3"},
+        {ciTagAlbum, "<COL_TAG_TRACK>9</COL_TAG_TRACK>",
+         fw + "COL_TAG_TRACK>9" + fw + "/COL_TAG_TRACK>"},
+        {ciTagTitle, "t</COL_TAG_TITLE>u", "t" + fw + "/COL_TAG_TITLE>u"},
+        {ciTagGen, "<<</COL_TAG_TRACK>>", "<<" + fw + "/COL_TAG_TRACK>>"},
+        {ciTagTrack, "</ITEM><ITEM>", "</ITEM>" + fw + "ITEM>"},
+        // Markers the reader finds in their right places first are plain text.
+        {ciItemName, "<Inc>2</Inc> <Item Name>", "<Inc>2</Inc> <Item Name>"},
+        {ciTagComment, "<COL_RANGE_ALL>0</COL_FILE>", "<COL_RANGE_ALL>0</COL_FILE>"},
+        {ciTagYear, "<COL_TAG_YEAR></ITEM>", "<COL_TAG_YEAR></ITEM>"},
+        {ciTagArtist, "a < b > c <COL_TAG_", "a < b > c <COL_TAG_"},
+    };
+    const int stored[] = {ciItemName,        ciFile,     ciRangeAll,  ciRangeStartTime,
+                          ciRangeLengthTime, ciTagAlbum, ciTagArtist, ciTagComment,
+                          ciTagGen,          ciTagYear,  ciTagTitle,  ciTagTrack};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ListItem written = base;
+        written.setText(c.column, c.text);
+        EXPECT_EQ(RowSurvivesListFile(written), c.text == c.readBack);
+        const QByteArray bytes = RenderItemsList({written});
+        const ParsedItemsList parsed = ParseItemsList(bytes);
+        ASSERT_EQ(parsed.records.size(), 1);
+        EXPECT_EQ(parsed.unreadable, 0);
+        EXPECT_TRUE(parsed.lossless);
+        const ListItem& read = parsed.records[0];
+        EXPECT_EQ(read.inc, 0);
+        for (int column : stored)
+            EXPECT_EQ(read.text(column), column == c.column ? c.readBack : base.text(column))
+                << ListItemColumnKeyText(column).toStdString();
+        EXPECT_EQ(ListFileSafeRow(written).text(c.column), c.readBack);
+        // Written again, the text read back stays as it is.
+        EXPECT_EQ(RenderItemsList(parsed.records), bytes);
     }
 }
 

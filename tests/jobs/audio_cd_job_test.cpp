@@ -1,5 +1,6 @@
 // The audio CD maker's job on the image drive: a burn ends once, Done, with a BIN/CUE pair whose
-// audio is ffmpeg's own decoding of the sources; an abort, while a track is written or while the
+// audio is ffmpeg's own decoding of the sources, and a row the burner cannot take is said and left
+// off; an abort, while a track is written or while the
 // session closes, ends once, Aborted, with no image left; a damaged file ends once with the
 // burner's error; and a burn that cannot start says why through the job's questions.
 
@@ -8,6 +9,8 @@
 #include "components/burn/AudioCdImage.h"
 #include "components/burn/OpticalDrives.h"
 #include "components/burn/cAudioBurner.h"
+#include "itemlists/ItemsListModel.h"
+#include "itemlists/ListItem.h"
 #include "jobs/AudioCdJob.h"
 #include "jobs/JobQuestions.h"
 
@@ -36,6 +39,13 @@ public:
     QStringList asked;
     QList<int> styles;
 };
+
+ListItem rowOf(const QString& path)
+{
+    ListItem item;
+    item.setText(ciFile, path);
+    return item;
+}
 
 struct JobRun {
     std::vector<ToolJob::Result> ends;
@@ -260,6 +270,35 @@ TEST_F(AudioCdJobs, ADamagedFileEndsWithTheError)
     EXPECT_TRUE(job.ImageFile().isEmpty());
 }
 
+// The rows' files are listed for the burner; one it cannot take is said and counted, and the
+// burn goes on with the others.
+TEST_F(AudioCdJobs, ARowTheBurnerCannotTakeIsSaidAndLeftOff)
+{
+    const QString good = tone("good.wav", "sine=frequency=440:duration=0.6", "pcm_s16le");
+    ASSERT_FALSE(good.isEmpty());
+    ItemsListModel rows;
+    rows.setRows({rowOf(dir.filePath("missing.wav")), rowOf(good)});
+    AudioCdJob job(burner);
+    QStringList lines;
+    QList<int> listed;
+    QObject::connect(&job, &AudioCdJob::Log, [&](const QString& line) { lines << line; });
+    QObject::connect(&job, &AudioCdJob::Listed, [&](int32_t files) { listed << files; });
+    std::vector<ToolJob::Result> ends;
+    QObject::connect(&job, &ToolJob::Ended,
+                     [&](const ToolJob::Result& result) { ends.push_back(result); });
+    job.SetDrive(imageDrive, 65535);
+    job.SetCdName("Listed");
+    Told questions;
+    ASSERT_TRUE(job.BurnRows(rows, questions));
+    EXPECT_EQ(lines, QStringList({"List the files to burn...", "Cannot add missing.wav"}));
+    EXPECT_EQ(listed, QList<int>{1});
+    EXPECT_EQ(job.RefusedRows(), 1);
+    EXPECT_TRUE(questions.asked.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.empty(); }, 60000));
+    EXPECT_EQ(ends[0].end, WorkerJob::End::Done) << ends[0].text.toStdString();
+    EXPECT_EQ(folderEntries(optical::imageFolder()), QStringList({"Listed.bin", "Listed.cue"}));
+}
+
 // With no file taken or no drive listed, no burn starts: the job tells why and keeps nothing.
 TEST_F(AudioCdJobs, ABurnThatCannotStartSaysWhy)
 {
@@ -278,11 +317,14 @@ TEST_F(AudioCdJobs, ABurnThatCannotStartSaysWhy)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AudioCdJob job(burner);
+        ItemsListModel rows;
+        QVector<ListItem> items;
         for (const QString& file : c.files)
-            job.AddFile(file);
+            items << rowOf(file);
+        rows.setRows(items);
         job.SetDrive(c.drive, 65535);
         Told questions;
-        EXPECT_FALSE(job.CanStart(questions));
+        EXPECT_FALSE(job.BurnRows(rows, questions));
         EXPECT_EQ(questions.asked, QStringList({c.told}));
         EXPECT_EQ(questions.styles, QList<int>({JobQuestions::Information}));
         EXPECT_EQ(job.FileCount(), 0);

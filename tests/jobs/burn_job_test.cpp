@@ -4,12 +4,10 @@
 
 #include "TestEnvironment.h"
 #include "burn_support.h"
-#include "components/audio/cAudioConverter.h"
 #include "components/burn/OpticalDrives.h"
 #include "components/burn/cAudioDataBurner.h"
 #include "components/burn/cBurner.h"
 #include "jobs/BurnToolJob.h"
-#include "jobs/DataCdJob.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -114,28 +112,6 @@ TEST_F(BurnJobs, ABurnWithoutItsDriveEndsOnceWithTheError)
         EXPECT_TRUE(run.stages.isEmpty());
         EXPECT_TRUE(job->ImageFile().isEmpty());
     }
-}
-
-} // namespace
-
-namespace {
-
-TEST(DataCdJobSteps, AnAbortWithNoRowConvertingStopsTheNextRow)
-{
-    cAudioConverter converter;
-    cAudioDataBurner first;
-    cBurner second;
-    DataCdJob job(converter, first, second);
-    job.Rows().Begin();
-    job.Abort();
-    int tasks = 0;
-    const BatchJobLoop::Pass pass = job.Rows().Walk(2, [&](int) {
-        ++tasks;
-        return BatchJobLoop::TaskResult::Started;
-    });
-    EXPECT_EQ(tasks, 0);
-    EXPECT_EQ(pass.end, BatchJobLoop::End::Aborted);
-    EXPECT_TRUE(pass.logAborted);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// The data CD job's rows without its window: the work names (rows that a disc would take for one
-// file get numbered names), the tags and ranges handed to the converter (read back by ffprobe),
-// the copies, the fit checks on the image drive, an image burned from what the job wrote (read
-// back by xorriso), and the rows converted ahead, which leave no file where the job stops.
+// The data CD job without its window, run whole on the image drive: the work names (rows that a
+// disc would take for one file get numbered names), the tags and ranges handed to the converter
+// (read back by ffprobe), the copies, the fit checks, an image burned from what the job wrote
+// (read back by xorriso), and the rows converted ahead, which leave no file where the job stops.
 
 #include "QtPrinters.h"
 #include "TestEnvironment.h"
@@ -34,11 +34,16 @@
 
 namespace {
 
-// Answers the job's questions from a script, in order, and records them.
+// Answers the job's questions from a script, in order, and records them; "Burn CD?", which ends
+// the writing of the rows, is answered and recorded apart.
 class ScriptedQuestions : public JobQuestions {
 public:
     int Ask(const QString& text, int style) override
     {
+        if (text.contains("Burn CD?")) {
+            burnAsked << text;
+            return burnAnswer;
+        }
         asked << text;
         styles << style;
         return answers.isEmpty() ? int(Cancel) : answers.takeFirst();
@@ -46,6 +51,8 @@ public:
     QList<int> answers;
     QStringList asked;
     QList<int> styles;
+    int burnAnswer = Cancel;
+    QStringList burnAsked;
 };
 
 ListItem audioRow(const QString& path, int64_t lengthMs)
@@ -75,9 +82,6 @@ protected:
             s.formats.bMp3VbrTag = 0;
             s.formats.bMp3Abr = 0;
         });
-        // Ogg Vorbis, whose tags the converter writes itself.
-        m_converter.OutputFormat(5);
-        m_converter.SetOggFormat({obQuality, 0, 50});
         connect();
     }
 
@@ -94,8 +98,14 @@ protected:
         DataCdJob::Setup s;
         s.rows = &m_rows;
         s.workFolder = m_work;
-        s.format = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
+        // Ogg Vorbis, whose tags the converter writes itself.
+        s.format = QStringLiteral("OGG - Ogg Media Format (*.ogg)");
         s.copyOnly = copyOnly;
+        // The image drive, listed last, on the first engine.
+        const int drives = m_first.DriveCount();
+        s.drive = m_first.DriveName(drives);
+        s.driveIndex = drives - 1;
+        s.speed = 65535;
         // "[item_name].[dest_extension]", the extension of a copy its own.
         s.fileName = [this](int row, const ListItem& item, const QString& extension) {
             names << row;
@@ -107,55 +117,45 @@ protected:
         return s;
     }
 
-    // Drives the job as its window does: each row's end starts the next pass, until one ends.
+    // What the job reports: the rows' lines while they are written (each row's start, a copy
+    // passed over, the job's own lines) apart from all its lines, the rows' ends, and its end.
     void connect()
     {
-        QObject::connect(&m_job.Conversion(), &ToolJob::Ended, &m_context,
-                         [this](const ToolJob::Result& result) {
-                             ends << result;
-                             if (result.end == WorkerJob::End::Aborted) {
-                                 m_end = BatchJobLoop::End::Aborted;
-                                 return;
-                             }
-                             if (result.end == WorkerJob::End::Done)
-                                 m_job.RowDone();
-                             else
-                                 m_job.RowFailed();
-                             pass();
-                         });
-        QObject::connect(&m_job.Copy(), &FileCopyJob::finished, &m_context,
-                         [this](WorkerJob::End end, int32_t, const QString&) {
-                             m_job.CopyEnded(end);
-                             copy();
-                         });
+        QObject::connect(&m_job, &DataCdJob::Started, &m_context, [this] {
+            m_writing = true;
+            if (onStarted)
+                onStarted();
+        });
         QObject::connect(&m_job, &DataCdJob::RowStarting, &m_context,
                          [this](int row) { log << "Start " + QString::number(row); });
         QObject::connect(&m_job, &DataCdJob::CopyPassed, &m_context,
                          [this](int row) { log << "Passed " + QString::number(row); });
-        QObject::connect(&m_job, &DataCdJob::Log, &m_context,
-                         [this](const QString& line) { log << line; });
+        QObject::connect(&m_job, &DataCdJob::Log, &m_context, [this](const QString& line) {
+            lines << line;
+            if (m_writing)
+                log << line;
+        });
+        QObject::connect(&m_job, &DataCdJob::RowEnded, &m_context,
+                         [this](const ToolJob::Result& result) { ends << result; });
+        QObject::connect(&m_job, &DataCdJob::ConversionEnded, &m_context, [this](bool done) {
+            m_writing = false;
+            m_end = done ? BatchJobLoop::End::Done : BatchJobLoop::End::Aborted;
+        });
+        QObject::connect(&m_job, &DataCdJob::JobEnded, &m_context, [this](DataCdJob::End end) {
+            m_writing = false;
+            m_jobEnd = end;
+            if (!m_end)
+                m_end = end == DataCdJob::End::Aborted ? BatchJobLoop::End::Aborted
+                                                       : BatchJobLoop::End::None;
+        });
     }
-    void pass()
-    {
-        const BatchJobLoop::Pass p = m_job.ConvertRows(questions);
-        if (p.end != BatchJobLoop::End::None)
-            m_end = p.end;
-    }
-    void copy()
-    {
-        const DataCdJob::CopyEnd end = m_job.CopyRows(questions);
-        if (end == DataCdJob::CopyEnd::Done)
-            m_end = BatchJobLoop::End::Done;
-        else if (end == DataCdJob::CopyEnd::Aborted)
-            m_end = BatchJobLoop::End::Aborted;
-    }
-    // Runs the job to its end.
+    // Runs the job to its end; returns how the writing of the rows ended.
     BatchJobLoop::End run(const DataCdJob::Setup& s)
     {
-        m_job.Begin(s);
         m_end.reset();
-        s.copyOnly ? copy() : pass();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_end.has_value(); }, 120000));
+        m_jobEnd.reset();
+        m_job.Start(s, questions);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_jobEnd.has_value(); }, 120000));
         return m_end.value_or(BatchJobLoop::End::None);
     }
     // The job's lines so far, for a failure's message.
@@ -170,11 +170,16 @@ protected:
     cBurner m_second;
     DataCdJob m_job{m_converter, m_first, m_second};
     QObject m_context;
+    bool m_writing = false;
     std::optional<BatchJobLoop::End> m_end;
+    std::optional<DataCdJob::End> m_jobEnd;
     ScriptedQuestions questions;
     QList<ToolJob::Result> ends;
     QStringList log;
+    QStringList lines;
     QList<int> names;
+    // What the work folder holds when a run has emptied it and starts on its rows.
+    std::function<void()> onStarted;
 };
 
 TEST_F(DataCdRows, RowsThatMeetOnTheDiscGetNumberedNamesTagsAndRanges)
@@ -215,6 +220,11 @@ TEST_F(DataCdRows, RowsThatMeetOnTheDiscGetNumberedNamesTagsAndRanges)
     log.clear();
     m_rows.setRows({m_rows.item(1), m_rows.item(2)});
     const QByteArray before = burntest::readFile(m_work + "Song.ogg");
+    const QByteArray second = burntest::readFile(m_work + "song (2).ogg");
+    onStarted = [&] {
+        burntest::writeFile(m_work + "Song.ogg", before);
+        burntest::writeFile(m_work + "song (2).ogg", second);
+    };
     questions.answers = {JobQuestions::No, JobQuestions::Yes};
     ASSERT_EQ(run(setup()), BatchJobLoop::End::Done) << logText();
     ASSERT_EQ(questions.asked.size(), 2);
@@ -243,20 +253,25 @@ TEST_F(DataCdRows, CopiesKeepTheirBytesAndNamesAndBurnAsTheyWereNamed)
     EXPECT_EQ(burntest::readFile(written[1]), two);
     EXPECT_EQ(burntest::readFile(written[2]), three);
 
-    // What the job wrote, burned on the image drive under the names it gave: a Joliet reader
-    // finds every file apart.
-    for (QString path : m_job.WrittenFiles())
-        ASSERT_TRUE(m_first.AddFile(path));
-    m_first.VolumeLabel("Copies");
-    m_job.FirstEngine().SetDrive(m_first.DriveName(m_first.DriveCount()).left(1), 65535);
-    QSignalSpy burnt(&m_job.FirstEngine(), &ToolJob::Ended);
-    m_job.FirstEngine().Start();
-    ASSERT_TRUE(burnt.wait(60000));
-    ASSERT_EQ(burnt.first().first().value<ToolJob::Result>().end, WorkerJob::End::Done);
-    const QMap<QString, QByteArray> image =
-        burntest::imageFiles(m_job.FirstEngine().ImageFile(), true);
-    EXPECT_EQ(image, (QMap<QString, QByteArray>{
+    // What the job wrote, burned on the image drive under the names it gave once "Burn CD?" is
+    // answered OK: a Joliet reader finds every file apart.
+    EXPECT_EQ(questions.burnAsked, QStringList{"Burn CD?" + QString(46, ' ')});
+    EXPECT_EQ(m_jobEnd, DataCdJob::End::NotBurned);
+    lines.clear();
+    questions.burnAnswer = JobQuestions::Ok;
+    DataCdJob::Setup burn = setup(true);
+    burn.volumeName = "Copies";
+    ASSERT_EQ(run(burn), BatchJobLoop::End::Done) << logText();
+    ASSERT_EQ(m_jobEnd, DataCdJob::End::Burned) << lines.join(" | ").toStdString();
+    const QString image = optical::imageFolder() + "/Copies.iso";
+    EXPECT_EQ(m_job.ImageFile(), image);
+    EXPECT_EQ(lines, QStringList({"Preparing to burn: 3 tracks.", "Destination format: OGG",
+                                  "Add files to burn.", "Start the burning process...",
+                                  "Closing session...", "Image file: " + image, "Finished"}));
+    const QMap<QString, QByteArray> files = burntest::imageFiles(m_job.ImageFile(), true);
+    EXPECT_EQ(files, (QMap<QString, QByteArray>{
                          {"Song.mp3", one}, {"SONG (2).mp3", two}, {"Song.wma", three}}));
+    questions.burnAnswer = JobQuestions::Cancel;
 
     // A file already in the work folder: No keeps it as the row's own, to be burned in its place
     // (something there that is no file cannot be, and the row fails); Cancel ends the copies.
@@ -274,11 +289,12 @@ TEST_F(DataCdRows, CopiesKeepTheirBytesAndNamesAndBurnAsTheyWereNamed)
         {JobQuestions::Cancel, false, {}, 0},
     };
     for (const auto& c : cases) {
-        DataCdJob::EraseFolderFiles(m_work);
-        if (c.folder)
-            ASSERT_TRUE(QDir().mkpath(m_work + "Song.mp3"));
-        else
-            burntest::writeFile(m_work + "Song.mp3", "old");
+        onStarted = [&] {
+            if (c.folder)
+                ASSERT_TRUE(QDir().mkpath(m_work + "Song.mp3"));
+            else
+                burntest::writeFile(m_work + "Song.mp3", "old");
+        };
         questions = ScriptedQuestions();
         questions.answers = {c.answer};
         log.clear();
@@ -395,6 +411,7 @@ TEST_F(DataCdRows, RowsThatDoNotFitAreRefusedOrAskedAboutBeforeAnythingIsWritten
         });
         m_rows.setRows({c.item});
         DataCdJob::Setup s = setup(c.copyOnly);
+        s.format = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
         s.drive = c.drive;
         m_job.Begin(s);
         const QString text = m_job.DoesNotFitBefore();
@@ -442,6 +459,26 @@ TEST_F(DataCdRows, WrittenFilesAreMeasuredAsTheImageHoldsThemAndGoWhenOfNoUse)
     EXPECT_EQ(workFiles(), QStringList{"other.txt"});
 }
 
+// An abort asked while no row converts (the first fails without converting: its name is no
+// file) stops the job before the next row; the job says "Aborted." and burns nothing.
+TEST_F(DataCdRows, AnAbortWithNoRowConvertingStopsTheNextRow)
+{
+    ListItem unusable = audioRow(audiotest::makeTone(source("a.wav"), 1), 1000);
+    unusable.name = "up/..";
+    m_rows.setRows({unusable, audioRow(audiotest::makeTone(source("b.wav"), 1), 1000)});
+    QMetaObject::Connection abort =
+        QObject::connect(&m_job, &DataCdJob::RowStarting, &m_context, [&](int row) {
+            if (row == 1)
+                m_job.Abort();
+        });
+    ASSERT_EQ(run(setup()), BatchJobLoop::End::Aborted) << logText();
+    QObject::disconnect(abort);
+    EXPECT_EQ(log, QStringList({"Start 1", "Aborted."}));
+    EXPECT_EQ(m_jobEnd, DataCdJob::End::Aborted);
+    EXPECT_TRUE(questions.burnAsked.isEmpty());
+    EXPECT_EQ(workFiles(), QStringList());
+}
+
 TEST_F(DataCdRows, ARowConvertedAheadThatTheJobDoesNotReachLeavesNoFile)
 {
     // A long first row, so the job is stopped while it converts and the second is ahead.
@@ -452,7 +489,7 @@ TEST_F(DataCdRows, ARowConvertedAheadThatTheJobDoesNotReachLeavesNoFile)
     m_rows.setRows({audioRow(first, 60000), audioRow(second, 1000)});
     bool aborted = false;
     QMetaObject::Connection abort =
-        QObject::connect(&m_job.Conversion(), &ToolJob::Progress, &m_context, [&](int32_t) {
+        QObject::connect(&m_job, &DataCdJob::RowProgress, &m_context, [&](int, int32_t) {
             if (!aborted) {
                 aborted = true;
                 m_job.Abort();
@@ -486,8 +523,8 @@ TEST_F(DataCdRows, ARowConvertedAheadThatTheJobDoesNotReachLeavesNoFile)
     // While the second row converts, the third is converted beside it: two unfinished files.
     bool besideIt = false;
     QMetaObject::Connection watch =
-        QObject::connect(&m_job.Conversion(), &ToolJob::Progress, &m_context, [&](int32_t) {
-            if (m_job.Rows().CurrentRow() == 2 && workFiles().filter(".kvtmp").size() == 2)
+        QObject::connect(&m_job, &DataCdJob::RowProgress, &m_context, [&](int row, int32_t) {
+            if (row == 2 && workFiles().filter(".kvtmp").size() == 2)
                 besideIt = true;
         });
     ASSERT_EQ(run(setup()), BatchJobLoop::End::Done) << logText();

@@ -88,6 +88,16 @@ protected:
         audiotest::makeTone(path, seconds, 8000, 1);
         return path;
     }
+    // A list long enough to be still being read when the click on it returns; its records.
+    QStringList writeLongList(const QString& name)
+    {
+        QStringList records;
+        for (int i = 0; i < 40; ++i)
+            records << liststest::record("1", QString("Song %1").arg(i),
+                                         tone(QString("s%1.wav").arg(i), 0.5));
+        liststest::writeAll(listFile(name), liststest::fileOf(records));
+        return records;
+    }
     // The record of an added file: marked, whole file, the default tags as they stand.
     QString added(const QString& path, const QString& name)
     {

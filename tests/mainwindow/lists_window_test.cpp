@@ -93,14 +93,38 @@ TEST_F(ListsWindowTest, ListReadsIntoTheGridInItsOrderWithMeasuredLengths)
                       record("0", "Second", b, "0", "5", "20"), record("1", "Third", c)}));
 }
 
+// An item whose file is gone is not shown and the status bar says so once; a mark change saves
+// the list with that item still in its place, and the next start shows it again once its file is
+// back.
+TEST_F(ListsWindowTest, AnItemWhoseFileIsGoneIsKeptAndShownAgainWhenItIsBack)
+{
+    const QString a = tone("a.wav", 1.0), b = tone("b.wav", 1.0);
+    const QString gone = media + "gone.wav";
+    liststest::writeAll(
+        listFile(), fileOf({record("1", "A", a), record("0", "Gone", gone), record("1", "B", b)}));
+    openList();
+    EXPECT_EQ(column(ciItemName), QStringList({"A", "B"}));
+    EXPECT_EQ(main->cStatusBar1->PanelText("Main"),
+              "1 item of the Items List was not found; the list keeps it.");
+    clickMark(2);
+    const QByteArray saved =
+        fileOf({record("1", "A", a), record("0", "Gone", gone), record("0", "B", b)});
+    EXPECT_EQ(liststest::readAll(listFile()), saved);
+    EXPECT_EQ(main->cStatusBar1->PanelText("Main"),
+              "1 item of the Items List was not found; the list keeps it.");
+
+    tone("gone.wav", 2.0);
+    openList();
+    EXPECT_EQ(column(ciItemName), QStringList({"A", "Gone", "B"}));
+    EXPECT_EQ(main->cStatusBar1->PanelText("Main"), "Ready.");
+    EXPECT_EQ(liststest::readAll(listFile()), saved);
+}
+
 // A click on another list while one is read: the list clicked last is shown, and the first one's
 // rows never reach the second one's file.
 TEST_F(ListsWindowTest, ClickOnAnotherListDuringALoadShowsTheLastOne)
 {
-    QStringList records;
-    for (int i = 0; i < 40; ++i)
-        records << record("1", QString("Song %1").arg(i), tone(QString("s%1.wav").arg(i), 0.5));
-    liststest::writeAll(listFile("Big.flst"), fileOf(records));
+    const QStringList records = writeLongList("Big.flst");
     const QString one = tone("one.wav", 1.0);
     liststest::writeAll(listFile("Small.flst"), fileOf({record("1", "One", one)}));
     main->setTree();
@@ -202,10 +226,7 @@ TEST_F(ListsWindowTest, DroppedFilesAndFoldersEnterTheListAsTheRulesSay)
 // wait for it and then enter after its rows, in the order they came; nothing is lost.
 TEST_F(ListsWindowTest, FilesThatArriveWhileTheListIsReadAreAddedOnceItIsShown)
 {
-    QStringList records;
-    for (int i = 0; i < 40; ++i)
-        records << record("1", QString("Song %1").arg(i), tone(QString("s%1.wav").arg(i), 0.5));
-    liststest::writeAll(listFile(), fileOf(records));
+    const QStringList records = writeLongList("Songs.flst");
     const QString dropped = tone("dropped.wav", 1.0);
     const QString recorded = tone("recorded.wav", 1.0);
     const QString chosen = tone("chosen.wav", 1.0);
@@ -231,6 +252,40 @@ TEST_F(ListsWindowTest, FilesThatArriveWhileTheListIsReadAreAddedOnceItIsShown)
     saved << added(dropped, "dropped.wav") << added(chosen, "chosen.wav")
           << added(recorded, "recorded.wav");
     EXPECT_EQ(liststest::readAll(listFile()), fileOf(saved));
+}
+
+// Files that come while a list is read belong to that list: once another node is selected (a
+// root, or another list) they are dropped with a word, never added to the list shown next.
+TEST_F(ListsWindowTest, FilesThatCameForAListBeingReadNeverGoToAnother)
+{
+    const QStringList records = writeLongList("Big.flst");
+    const QString one = tone("one.wav", 1.0);
+    liststest::writeAll(listFile("Small.flst"), fileOf({record("1", "One", one)}));
+    const QString dropped = tone("dropped.wav", 1.0);
+    const QString word = "1 file was not added: the Items List it came for is no longer selected.";
+    for (const bool viaRoot : {true, false}) {
+        SCOPED_TRACE(viaRoot ? "through the root" : "to another list");
+        main->setTree();
+        tree()->setCurrentItem(tree()->NodeByKey(listFile("Big.flst")));
+        ASSERT_TRUE(main->IsLoadingList());
+        drop(grid()->viewport(), {dropped});
+        if (viaRoot) {
+            tree()->setCurrentItem(main->g_oItemsListsNode);
+            EXPECT_EQ(main->cStatusBar1->PanelText("Main"), word);
+        }
+        tree()->setCurrentItem(tree()->NodeByKey(listFile("Small.flst")));
+        waitLoaded();
+        if (!viaRoot) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return main->cStatusBar1->PanelText("Main") == word; }, 5000));
+        }
+        // What the list's end queued on the event loop has run.
+        QCoreApplication::processEvents();
+        waitForAdds();
+        EXPECT_EQ(column(ciItemName), QStringList({"One"}));
+        EXPECT_EQ(liststest::readAll(listFile("Small.flst")), fileOf({record("1", "One", one)}));
+        EXPECT_EQ(liststest::readAll(listFile("Big.flst")), fileOf(records));
+    }
 }
 
 // Files dropped while an add is still running wait for it: one add-files window at a time, and the

@@ -219,6 +219,32 @@ TEST_F(PlayerWindowTest, ShortFileGivesTheSliderAMaximumOfOne)
     expectStoppedLook();
 }
 
+// An MP3 cut in the middle still has a header that counts the whole file: the player's length is
+// the one the grid shows and a decode gives, before playing and while playing.
+TEST_F(PlayerWindowTest, ACutMp3ShowsTheLengthItHolds)
+{
+    REQUIRE_SOUND_SERVER();
+    const QString whole = audiotest::makeTone(media + "whole.mp3", 12.0, 44100, 1);
+    ASSERT_FALSE(whole.isEmpty());
+    const QByteArray bytes = audiotest::readFile(whole);
+    const QString cut = audiotest::writeFile(media + "cut.mp3", bytes.left(bytes.size() / 2));
+    ASSERT_FALSE(cut.isEmpty());
+    // The header still counts 12 s; the frames present decode to 6.
+    ASSERT_NEAR(audiotest::probe(cut)["duration"].toDouble(), 12.0, 0.2);
+    ASSERT_NEAR(audiotest::decodedSamples(cut) / 44100.0, 6.0, 0.1);
+    liststest::writeAll(listFile(), fileOf({record("1", "cut", cut)}));
+    openList();
+    selectRow(1);
+    EXPECT_EQ(rows().text(1, ciTime), "00:00:06");
+
+    clickMark(1);
+    EXPECT_EQ(label("lbTotalLengthSec"), "0:00:06");
+    press("Play");
+    ASSERT_TRUE(playing()) << status().toStdString();
+    EXPECT_EQ(label("lbTotalLengthSec"), "0:00:06");
+    EXPECT_EQ(slider()->Max(), 6);
+}
+
 // A command stops the preview the way Stop does: the end that follows never moves the selection
 // (a removal would otherwise take another row).
 TEST_F(PlayerWindowTest, ACommandStopsThePreviewWithoutMovingOn)
@@ -296,10 +322,10 @@ TEST_F(PlayerWindowQuietTest, MissingFileIsReportedAndTheListReloaded)
     EXPECT_EQ(presenter().messages[0].text, gone + " is not existed.");
     EXPECT_EQ(presenter().messages[0].icon(), platform::vbInformation);
     waitLoaded();
-    // Read again from the file, which leaves out the row whose file is gone.
+    // Read again from the file, which leaves out the row whose file is gone and says so.
     EXPECT_EQ(column(ciItemName), (QStringList{"t1", "t3"}));
     EXPECT_FALSE(playing());
-    EXPECT_EQ(status(), "Ready.");
+    EXPECT_EQ(status(), "1 item of the Items List was not found; the list keeps it.");
 }
 
 // "Pause" pressed while nothing plays springs back; Play on an empty list does nothing. A click

@@ -78,6 +78,9 @@ class CheckIncludes(unittest.TestCase):
              '#include "../top/Top.h"\n', "src/base/Base.cpp:1:", "base does not link top"),
             ("a header that is not there", "lib/Logic.cpp",
              '#include "lib/Missing.h"\n', "src/lib/Logic.cpp:1:", "no file of src/"),
+            ("a header a through row keeps from its library, though its links reach it",
+             "layers.txt", LAYERS + "through top ^base/ win\n", "src/top/Top.cpp:2:",
+             "top reaches it only through win"),
         ]
         for what, rel, text, place, reason in cases:
             with self.subTest(what):
@@ -110,6 +113,9 @@ class CheckIncludes(unittest.TestCase):
              "src/top/TopServices.h:1:", "header-only"),
             ("a table row linking an unknown library", {"layers.txt": LAYERS + "x ^x/ nowhere\n"},
              "layers.txt", "does not define"),
+            ("a through row naming an unknown library",
+             {"layers.txt": LAYERS + "through top ^base/ nowhere\n"}, "layers.txt",
+             "does not define"),
         ]
         for what, extra, place, reason in cases:
             with self.subTest(what):

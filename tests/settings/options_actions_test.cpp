@@ -4,12 +4,12 @@
 #include "ScriptedPresenter.h"
 #include "SettingsFixture.h"
 #include "Widgets.h"
+#include "components/media/SoundOutput.h"
 #include "core/AppModes.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Folders.h"
 #include "settings/Settings.h"
-#include "settings/SoundOutput.h"
 #include "settings/frmOptions.h"
 
 #include <QCheckBox>

@@ -9,9 +9,9 @@
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Folders.h"
 #include "platform/VbColor.h"
-#include "settings/ProgParameters.h"
 #include "settings/Settings.h"
 #include "settings/frmOptions.h"
+#include "tooldialogs/ProgParametersServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>

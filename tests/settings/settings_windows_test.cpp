@@ -10,10 +10,10 @@
 #include "core/AppModes.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/DesktopOpener.h"
-#include "settings/ProgParameters.h"
 #include "settings/Settings.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
+#include "tooldialogs/ProgParametersServices.h"
 
 #include <QAccessible>
 #include <QApplication>

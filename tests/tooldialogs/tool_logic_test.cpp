@@ -223,6 +223,81 @@ TEST(EndOfJob, ActionsRunInOrderAndAFailedItemKeepsTheComputerOn)
     }
 }
 
+// The steps a tool adds take their places in the one sequence: the data CD maker erases its work
+// files and ejects before its disc's folder is looked for; the audio CD maker and the ripper eject
+// after the external program. A disc's folder is looked for only when its switch is on, and an
+// item that failed keeps only the countdown from running.
+TEST(EndOfJob, AToolsOwnStepsTakeTheirPlacesInTheOneSequence)
+{
+    const EventsWhenDone all{true, true, true, true};
+    const EventsWhenDone noFolder{true, false, true, true};
+    const struct {
+        const char* tool;
+        EventsWhenDone events;
+        bool erase;
+        bool ejectFirst;
+        QString discFolder; // "-": the folder is the destination, not a disc's
+        bool failed;
+        QStringList calls;
+    } cases[] = {
+        {"data CD, image drive",
+         all,
+         true,
+         true,
+         "/images",
+         false,
+         {"sound s.wav", "erase", "eject", "find", "open /images", "run prog", "countdown 30"}},
+        {"data CD, no folder for the disc",
+         all,
+         true,
+         true,
+         "",
+         false,
+         {"sound s.wav", "erase", "eject", "find", "run prog", "countdown 30"}},
+        {"data CD, folder switch off",
+         noFolder,
+         false,
+         true,
+         "/images",
+         true,
+         {"sound s.wav", "eject", "run prog"}},
+        {"audio CD",
+         all,
+         false,
+         false,
+         "/images",
+         false,
+         {"sound s.wav", "find", "open /images", "run prog", "eject", "countdown 30"}},
+        {"ripper, an item failed",
+         all,
+         false,
+         false,
+         "-",
+         true,
+         {"sound s.wav", "open /out/", "run prog", "eject"}},
+    };
+    for (const auto& c : cases) {
+        RecordingActions actions;
+        EndOfJobInput input;
+        input.soundFile = "s.wav";
+        input.folder = "/out/";
+        input.commandLine = "prog";
+        input.itemFailed = c.failed;
+        if (c.discFolder != "-") {
+            input.findFolder = [&] {
+                actions.calls << "find";
+                return c.discFolder;
+            };
+        }
+        if (c.erase)
+            input.eraseWorkFiles = [&] { actions.calls << "erase"; };
+        input.eject = [&] { actions.calls << "eject"; };
+        input.ejectBeforeFolder = c.ejectFirst;
+        DoEndEvents(c.events, input, nullptr, actions);
+        EXPECT_EQ(actions.calls, c.calls) << c.tool;
+    }
+}
+
 // The real program start splits the command line itself and starts the program directly, so no
 // shell ever reads an item name; an empty line starts nothing.
 TEST(EndOfJob, ProgramStartsWithoutAShell)

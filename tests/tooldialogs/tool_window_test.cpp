@@ -12,8 +12,8 @@
 #include "core/PathHistory.h"
 #include "core/RegistryRoutines.h"
 #include "platform/DesktopOpener.h"
-#include "settings/ProgParameters.h"
 #include "settings/Settings.h"
+#include "tooldialogs/ProgParametersServices.h"
 #include "tooldialogs/ToolDescriptors.h"
 #include "tooldialogs/frmToolDialog.h"
 

@@ -47,8 +47,11 @@ bool findAudioStream(AVFormatContext* fmt, int& stream)
     }
     if (stream < 0)
         return false;
+    // FFmpeg's decoders refuse more channels than this: such a header is damage.
+    constexpr int kMostChannels = 512;
     const AVCodecParameters* p = fmt->streams[stream]->codecpar;
-    return p->sample_rate > 0 && p->ch_layout.nb_channels > 0;
+    return p->sample_rate > 0 && p->ch_layout.nb_channels > 0 &&
+           p->ch_layout.nb_channels <= kMostChannels;
 }
 
 int32_t bitsOf(const AVCodecParameters* p)
@@ -134,6 +137,32 @@ int64_t checkedLength(int64_t headerMs, int64_t presentMs, bool exact)
     return headerMs <= 0 || headerMs > presentMs + slack ? presentMs : headerMs;
 }
 
+bool isMpegAudio(AVCodecID id)
+{
+    return id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3;
+}
+
+int64_t samplesToMs(const Mp3Length& m)
+{
+    return (m.samples * 1000 + m.sampleRate / 2) / m.sampleRate;
+}
+
+// The size a WAVE file's data chunk declares, its bytes starting at `dataStart`; -1 when there
+// is none (another container, or a size a writer left open). The device is left where it was.
+int64_t riffDataSize(QIODevice& file, int64_t dataStart)
+{
+    const qint64 resume = file.pos();
+    int64_t size = -1;
+    if (dataStart >= 8 && file.seek(dataStart - 8)) {
+        const QByteArray h = file.read(8);
+        const quint32 declared = h.size() == 8 ? qFromLittleEndian<quint32>(h.constData() + 4) : 0;
+        if (h.startsWith("data") && declared != 0 && declared != 0xFFFFFFFF)
+            size = declared;
+    }
+    file.seek(resume);
+    return size;
+}
+
 // Where an ASF file's data object ends, as its headers say: the header object's size, then the
 // data object's. -1 when they do not say (a broadcast stream, no ASF header). The device is left
 // where it was.
@@ -164,18 +193,29 @@ int64_t asfDataEnd(QIODevice& file)
     return end;
 }
 
-// The length a WMA decoder makes of the whole packets of an ASF stream, by reading packet
-// headers and times (nothing is decoded): from the first packet's start to the last whole
-// packet's end, less the first packet, which WMA decoders spend on their overlap. A packet the
-// file's end cut short is refused by the decoders, so it counts for nothing. -1 when no packet
-// has a time.
-int64_t walkedAsfLengthMs(AVFormatContext* fmt, int stream, bool dropsFirst)
+// The samples a WMA decoder loses at the start of a stream: one frame, the overlap of its first
+// transform (whether the packets hold one frame each or superframes of several). 0 for other
+// codecs.
+int64_t wmaLostSamples(const AVCodecParameters* p)
+{
+    const bool v1 = p->codec_id == AV_CODEC_ID_WMAV1;
+    if (!v1 && p->codec_id != AV_CODEC_ID_WMAV2)
+        return 0;
+    const int rate = p->sample_rate;
+    const int frameBits = rate <= 16000 ? 9 : rate <= 22050 || (v1 && rate <= 32000) ? 10 : 11;
+    return int64_t(1) << frameBits;
+}
+
+// The length a decoder makes of the whole packets of an ASF stream, by reading packet headers and
+// times (nothing is decoded): from the first packet's start to the last whole packet's end, less
+// `lostSamples`. A packet the file's end cut short is refused by the decoders, so it counts for
+// nothing. -1 when no packet has a time.
+int64_t walkedAsfLengthMs(AVFormatContext* fmt, int stream, int64_t lostSamples)
 {
     const AVStream* st = fmt->streams[stream];
     const int blockAlign = st->codecpar->block_align;
     AVPacket* pkt = av_packet_alloc();
     int64_t first = AV_NOPTS_VALUE;
-    int64_t firstDuration = 0;
     int64_t lastStart = AV_NOPTS_VALUE;
     int64_t step = 0;
     int64_t end = AV_NOPTS_VALUE;
@@ -187,10 +227,8 @@ int64_t walkedAsfLengthMs(AVFormatContext* fmt, int stream, bool dropsFirst)
             lastStart = at;
             // Packets without a duration last until the next one starts.
             const int64_t duration = pkt->duration > 0 ? pkt->duration : step;
-            if (first == AV_NOPTS_VALUE) {
+            if (first == AV_NOPTS_VALUE)
                 first = at;
-                firstDuration = pkt->duration;
-            }
             if (end == AV_NOPTS_VALUE || at + duration > end)
                 end = at + duration;
         }
@@ -199,34 +237,8 @@ int64_t walkedAsfLengthMs(AVFormatContext* fmt, int stream, bool dropsFirst)
     av_packet_free(&pkt);
     if (first == AV_NOPTS_VALUE)
         return -1;
-    int64_t length = end - first;
-    if (dropsFirst)
-        length -= firstDuration > 0 ? firstDuration : step;
-    return av_rescale_q(std::max<int64_t>(length, 0), st->time_base, {1, 1000});
-}
-
-// The duration of an ASF stream's first packet (what WMA decoders spend on their overlap), or 0.
-int64_t firstPacketMs(AVFormatContext* fmt, int stream)
-{
-    const AVStream* st = fmt->streams[stream];
-    AVPacket* pkt = av_packet_alloc();
-    int64_t first = AV_NOPTS_VALUE;
-    int64_t duration = 0;
-    while (pkt && av_read_frame(fmt, pkt) >= 0) {
-        const int64_t at = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-        const bool mine = pkt->stream_index == stream && at != AV_NOPTS_VALUE;
-        if (mine && first == AV_NOPTS_VALUE && pkt->duration > 0)
-            duration = pkt->duration;
-        else if (mine && first != AV_NOPTS_VALUE && at > first)
-            duration = at - first;
-        if (mine && first == AV_NOPTS_VALUE)
-            first = at;
-        av_packet_unref(pkt);
-        if (duration > 0)
-            break;
-    }
-    av_packet_free(&pkt);
-    return av_rescale_q(duration, st->time_base, {1, 1000});
+    const int64_t ms = av_rescale_q(end - first, st->time_base, {1, 1000});
+    return std::max<int64_t>(0, ms - lostSamples * 1000 / st->codecpar->sample_rate);
 }
 
 QString tag(AVDictionary* dict, std::initializer_list<const char*> keys)
@@ -310,7 +322,7 @@ bool probeAudioFile(const QString& path, AudioFileInfo& info, AudioTags* tags)
             info.sampleRate = mp3.sampleRate;
             info.channels = int16_t(mp3.channels);
             info.bitsPerSample = 16;
-            info.lengthMs = (mp3.samples * 1000 + mp3.sampleRate / 2) / mp3.sampleRate;
+            info.lengthMs = samplesToMs(mp3);
             return true;
         }
         // FFmpeg reads on from where it left the file.
@@ -335,12 +347,12 @@ bool probeAudioFile(const QString& path, AudioFileInfo& info, AudioTags* tags)
         // ASF headers say where the packets end: a whole file's length is its header's; a cut
         // one's is that of the packets left.
         const int64_t dataEnd = asfDataEnd(file);
-        const bool wma = p->codec_id == AV_CODEC_ID_WMAV1 || p->codec_id == AV_CODEC_ID_WMAV2;
+        const int64_t lost = wmaLostSamples(p);
         if (dataEnd > 0 && in.size() >= dataEnd) {
-            // The header counts the first packet, which WMA decoders spend on their overlap.
-            if (wma && info.lengthMs > 0)
-                info.lengthMs = std::max<int64_t>(0, info.lengthMs - firstPacketMs(fmt, stream));
-        } else if (const int64_t walked = walkedAsfLengthMs(fmt, stream, wma); walked > 0) {
+            // The header counts the frame the decoder loses.
+            if (info.lengthMs > 0)
+                info.lengthMs = std::max<int64_t>(0, info.lengthMs - lost * 1000 / p->sample_rate);
+        } else if (const int64_t walked = walkedAsfLengthMs(fmt, stream, lost); walked > 0) {
             info.lengthMs = walked;
         } else {
             bool exact = false;
@@ -348,9 +360,27 @@ bool probeAudioFile(const QString& path, AudioFileInfo& info, AudioTags* tags)
             info.lengthMs = checkedLength(info.lengthMs, present, exact);
         }
     } else if (isConstantRateContainer(fmt->iformat->name) && dataStart >= 0) {
-        bool exact = false;
-        const int64_t present = presentLengthMs(st->codecpar, dataStart, in.size(), exact);
-        info.lengthMs = checkedLength(info.lengthMs, present, exact);
+        const int64_t declared = seekable ? riffDataSize(file, dataStart) : -1;
+        const int64_t present = in.size() - dataStart;
+        Mp3Length mpeg;
+        if (seekable && isMpegAudio(p->codec_id) &&
+            measureMpegFrames(file, dataStart, declared > 0 ? dataStart + declared : in.size(),
+                              mpeg) &&
+            mpeg.sampleRate > 0) {
+            // MPEG audio in a WAVE file (as broadcast tools write): its frames, as in an MP3.
+            info.lengthMs = samplesToMs(mpeg);
+        } else {
+            bool exact = false;
+            int64_t presentMs = presentLengthMs(st->codecpar, dataStart, in.size(), exact);
+            // Codecs whose rate in bytes the header does not give exactly: the header's length
+            // counts the bytes it declares; a file cut short holds its share of them.
+            if (!exact && declared > 0 && info.lengthMs > 0 && present >= 0) {
+                presentMs = present >= declared ? info.lengthMs
+                                                : av_rescale(info.lengthMs, present, declared);
+                exact = true;
+            }
+            info.lengthMs = checkedLength(info.lengthMs, presentMs, exact);
+        }
     }
     int64_t chainedMs = 0;
     if (seekable && strcmp(fmt->iformat->name, "ogg") == 0 && measureChainedOgg(file, chainedMs))

@@ -3,7 +3,6 @@
 #include "components/audio/AvError.h"
 #include "components/audio/SourceInput.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <iterator>

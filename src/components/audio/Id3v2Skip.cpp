@@ -45,7 +45,7 @@ bool parseId3v2TagHeader(const uint8_t* h, bool atFileStart, Id3v2TagHeader& hea
     header.version = v;
     header.revision = h[4];
     header.flags = h[5];
-    header.size = (uint32_t(h[6]) << 21) | (uint32_t(h[7]) << 14) | (uint32_t(h[8]) << 7) | h[9];
+    header.size = syncsafe32(h + 6);
     return true;
 }
 

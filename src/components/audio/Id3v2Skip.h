@@ -21,6 +21,13 @@ struct Id3v2TagHeader {
     int64_t totalSize() const { return 10 + int64_t(size) + (hasFooter() ? 10 : 0); }
 };
 
+// The 28-bit number of four syncsafe bytes (seven bits each, the top bit ignored).
+inline uint32_t syncsafe32(const uint8_t* p)
+{
+    return (uint32_t(p[0] & 0x7F) << 21) | (uint32_t(p[1] & 0x7F) << 14) |
+           (uint32_t(p[2] & 0x7F) << 7) | uint32_t(p[3] & 0x7F);
+}
+
 // The ten bytes of a header that can be trusted: "ID3" and size bytes below 0x80. Three letters
 // met by chance in audio must not pass for a tag: away from the start of the file only a known
 // version (2 to 4) with a revision below 0xFF and none of its undefined flag bits counts.

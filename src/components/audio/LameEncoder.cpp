@@ -1,6 +1,5 @@
 #include "components/audio/LameEncoder.h"
 
-#include <QDebug>
 #include <QFile>
 
 #include <algorithm>

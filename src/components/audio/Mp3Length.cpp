@@ -220,14 +220,10 @@ int64_t countFrames(Reader& r, const MpegFrameHeader& first, int64_t pos, int64_
 
 } // namespace
 
-bool measureMp3(QIODevice& file, Mp3Length& result)
+namespace {
+
+bool measureFrames(Reader& r, int64_t pos, int64_t end, Mp3Length& result)
 {
-    const Id3v2Skip tags = skipId3v2Tags(file);
-    if (tags.truncated)
-        return false;
-    Reader r(file);
-    const int64_t end = audioEnd(r, file.size());
-    int64_t pos = tags.audioStart;
     MpegFrameHeader first;
     if (!findFirstFrame(r, pos, end, first))
         return false;
@@ -249,4 +245,23 @@ bool measureMp3(QIODevice& file, Mp3Length& result)
     const int64_t frames = countFrames(r, first, summary.walkFrom, end);
     result.samples = std::max<int64_t>(0, frames * first.samplesPerFrame - summary.skipped);
     return frames > 0;
+}
+
+} // namespace
+
+bool measureMp3(QIODevice& file, Mp3Length& result)
+{
+    const Id3v2Skip tags = skipId3v2Tags(file);
+    if (tags.truncated)
+        return false;
+    Reader r(file);
+    return measureFrames(r, tags.audioStart, audioEnd(r, file.size()), result);
+}
+
+bool measureMpegFrames(QIODevice& file, int64_t start, int64_t end, Mp3Length& result)
+{
+    if (start < 0 || end <= start)
+        return false;
+    Reader r(file);
+    return measureFrames(r, start, std::min<int64_t>(end, file.size()), result);
 }

@@ -31,3 +31,7 @@ bool parseMpegFrameHeader(const uint8_t* p, MpegFrameHeader& h);
 // Reads the whole of a file already open (it is left at some other position); false when it holds
 // no MPEG audio frames.
 bool measureMp3(QIODevice& file, Mp3Length& result);
+
+// The same over the bytes [start, end) of a file, where a container (a WAVE data chunk) holds
+// the frames; the end is bounded by the file's.
+bool measureMpegFrames(QIODevice& file, int64_t start, int64_t end, Mp3Length& result);

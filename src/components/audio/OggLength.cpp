@@ -26,6 +26,7 @@ struct Page {
     bool first = false; // beginning of a logical stream
     int64_t headerSize = 0;
     int64_t bodySize = 0;
+    int packetsEnded = 0; // packets whose last segment is in this page
 };
 
 bool readPage(const uchar* data, int64_t size, int64_t at, Page& page)
@@ -41,15 +42,20 @@ bool readPage(const uchar* data, int64_t size, int64_t at, Page& page)
     page.serial = le32(h + 14);
     page.headerSize = kPageHeader + segments;
     page.bodySize = 0;
-    for (int i = 0; i < segments; ++i)
+    page.packetsEnded = 0;
+    for (int i = 0; i < segments; ++i) {
         page.bodySize += h[kPageHeader + i];
+        page.packetsEnded += h[kPageHeader + i] < 255;
+    }
     return true;
 }
 
 struct Stream {
     int rate = 0;
-    int64_t preSkip = 0; // samples before the first one a decoder gives (Opus)
+    int64_t preSkip = 0;      // samples before the first one a decoder gives (Opus)
+    int64_t maxPerPacket = 0; // the most samples one packet of the codec can hold
     int64_t lastGranule = -1;
+    int64_t reach = 0; // the highest granule the stream's pages so far can hold
 };
 
 // The sample rate of a stream from its first packet; false for codecs we do not know.
@@ -57,19 +63,26 @@ bool identify(const uchar* p, int64_t n, Stream& s)
 {
     if (n >= 16 && memcmp(p, "\x01vorbis", 7) == 0) {
         s.rate = int(le32(p + 12));
+        s.maxPerPacket = 4096; // half the longest block
     } else if (n >= 12 && memcmp(p, "OpusHead", 8) == 0) {
         s.rate = 48000;
         s.preSkip = p[10] | p[11] << 8;
+        s.maxPerPacket = 5760; // 120 ms
     } else if (n >= 40 && memcmp(p, "Speex   ", 8) == 0) {
         s.rate = int(le32(p + 36));
+        // Frames of up to 640 samples, as many a packet as the header says (at most 10).
+        s.maxPerPacket = 640 * 10;
     } else if (n >= 30 && memcmp(p,
                                  "\x7F"
                                  "FLAC",
                                  5) == 0) {
         const uchar* info = p + 17; // after the mapping header and the block header
         s.rate = info[10] << 12 | info[11] << 4 | info[12] >> 4;
+        s.maxPerPacket = 65535; // the largest block
     }
-    return s.rate > 0;
+    s.reach = s.preSkip;
+    // Rates no encoder writes would turn any granule into an absurd length.
+    return s.rate >= 1000 && s.rate <= 1000000;
 }
 
 // The serial number of the file's last page.
@@ -120,15 +133,25 @@ bool measureChainedOgg(QIODevice& file, int64_t& lengthMs)
             streams[page.serial] = s;
         }
         auto it = streams.find(page.serial);
-        if (it != streams.end() && page.granule != -1)
-            it->second.lastGranule = page.granule;
+        if (it == streams.end())
+            continue;
+        // A granule past what the stream's packets can hold is damage, not audio: the pages
+        // before it tell the length.
+        Stream& s = it->second;
+        s.reach += page.packetsEnded * s.maxPerPacket;
+        if (page.granule >= 0 && page.granule <= s.reach) {
+            s.lastGranule = page.granule;
+            s.reach = page.granule;
+        }
     }
     if (streams.size() < 2)
         return false;
     int64_t ms = 0;
-    for (const auto& [serial, s] : streams)
-        if (s.lastGranule > s.preSkip)
-            ms += (s.lastGranule - s.preSkip) * 1000 / s.rate;
+    for (const auto& [serial, s] : streams) {
+        const int64_t samples = s.lastGranule - s.preSkip;
+        if (samples > 0)
+            ms += samples / s.rate * 1000 + samples % s.rate * 1000 / s.rate;
+    }
     lengthMs = ms;
     return true;
 }

@@ -158,6 +158,11 @@ bool SourceInput::openContainer(const QString& path, const AVInputFormat* format
     }
     m_fmt->pb = m_io;
     m_fmt->io_open = refuseNestedOpen;
+    // Demuxers allocate what a header declares (a RIFF LIST chunk of 1.8 GB in a file of 125
+    // bytes): no block of audio, header or picture needs more than this, so a damaged file
+    // fails instead of taking the memory.
+    static std::once_flag allocationCap;
+    std::call_once(allocationCap, [] { av_max_alloc(size_t(256) << 20); });
     // Contexts that a demuxer makes for itself copy this list: with no protocol on it, they
     // cannot open anything either.
     AVDictionary* options = nullptr;

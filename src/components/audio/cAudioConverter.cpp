@@ -3,6 +3,7 @@
 #include "components/audio/AudioCatalog.h"
 #include "components/audio/WorkAhead.h"
 #include "platform/AtomicFile.h"
+#include "platform/ClockText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -412,11 +413,7 @@ int32_t cAudioConverter::ReadTags(const QString& path)
 
 QString cAudioConverter::SecondsToTime(int32_t seconds) const
 {
-    const int32_t s = std::max(seconds, 0);
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600, 2, 10, QLatin1Char('0'))
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
+    return clockText(std::max(seconds, 0), 2);
 }
 
 void cAudioConverter::EnumAcmFormatTags(int32_t formatTag, int32_t sampleRate, int32_t channels,

@@ -5,6 +5,7 @@
 #include "components/audio/AudioSource.h"
 #include "components/audio/WorkerJob.h"
 #include "components/media/cAudioGraph.h"
+#include "platform/ClockText.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -247,12 +248,13 @@ int32_t cPlayer::Play(const QString& path, int32_t device)
     m_sampleRate = source->sampleRate();
     m_channels = int16_t(source->channels());
     m_bitsPerSample = source->bitsPerSample();
-    if (source->expectedSamples() >= 0) {
-        m_duration = double(source->expectedSamples()) / source->sampleRate();
-    } else {
-        AudioFileInfo info;
-        m_duration = probeAudioFile(path, info) ? info.lengthMs / 1000.0 : 0;
-    }
+    // The length the lists show: the decoder's estimate believes headers that count more than
+    // a cut file holds.
+    AudioFileInfo info;
+    if (probeAudioFile(path, info))
+        m_duration = info.lengthMs / 1000.0;
+    else
+        m_duration = std::max<int64_t>(0, source->expectedSamples()) / double(source->sampleRate());
     if (!startOutput(std::move(source), 0, error)) {
         m_lastError = error;
         return plNoSoundOutput;
@@ -468,11 +470,7 @@ void cPlayer::Seek(int32_t seconds)
 
 QString cPlayer::FormatSeconds(int32_t seconds)
 {
-    const int32_t s = std::max(0, seconds);
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600)
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
+    return clockText(std::max(0, seconds));
 }
 
 int32_t cPlayer::OpenInfo(const QString& path)

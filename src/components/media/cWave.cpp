@@ -1,5 +1,7 @@
 #include "components/media/cWave.h"
 
+#include "platform/ClockText.h"
+
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QAudioSource>
@@ -503,11 +505,7 @@ int32_t cWave::PlayPositionSeconds() const
 
 QString cWave::FormatSeconds(int32_t& seconds) const
 {
-    const int32_t s = qMax(seconds, 0);
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600)
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
+    return clockText(qMax(seconds, 0));
 }
 
 QString cWave::ErrorText(int32_t& code) const

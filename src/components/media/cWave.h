@@ -7,8 +7,6 @@
 
 #include "components/media/cWaveRiff.h"
 
-#include <QAudioDevice>
-#include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>

@@ -1,6 +1,6 @@
 // The end-sound decoding behind the sound test, checked against ffprobe's view of the same files.
 
-#include "settings/SoundOutput.h"
+#include "components/media/SoundOutput.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

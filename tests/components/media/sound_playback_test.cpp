@@ -2,7 +2,7 @@
 // out of the sink's monitor, recorded by parecord, must be the tone we played. Skipped (with the
 // reason) where no PulseAudio server can be started.
 
-#include "settings/SoundOutput.h"
+#include "components/media/SoundOutput.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "settings/WindowSkin.h"
+#include "core/WindowSkin.h"
 
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers the two settings dialogs share: their window, controls placed in twips, and
-// colour numbers on palettes.
+// The look the program's dialogs share: their window, controls placed in twips, colour numbers
+// on palettes, the back colour and skin pictures, title strips and links.
 
 #include <QPalette>
 #include <QString>

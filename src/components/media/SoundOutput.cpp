@@ -1,4 +1,4 @@
-#include "settings/SoundOutput.h"
+#include "components/media/SoundOutput.h"
 
 #include "components/audio/AudioPipeline.h"
 #include "components/audio/AudioSource.h"

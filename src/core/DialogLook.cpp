@@ -1,12 +1,11 @@
-#include "settings/DialogLook.h"
+#include "core/DialogLook.h"
 
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"
 #include "core/WindowModes.h"
+#include "core/WindowSkin.h"
 #include "platform/Folders.h"
 #include "platform/VbColor.h"
-#include "settings/SettingText.h"
-#include "settings/WindowSkin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,12 +109,14 @@ QLabel* makeTitleLabel(QFrame* strip, const char* name, const QString& text, int
 
 void applyBackColor(QWidget* window, std::initializer_list<QWidget*> frames)
 {
-    const auto back = settingtext::toLong(g_sBackColor);
-    if (!back)
+    // A text that reads as no colour number leaves the colours as they are.
+    bool ok = false;
+    const int32_t back = g_sBackColor.trimmed().toInt(&ok);
+    if (!ok)
         return;
-    paint(window, QPalette::Window, *back);
+    paint(window, QPalette::Window, back);
     for (QWidget* fr : frames)
-        paint(fr, QPalette::Window, *back);
+        paint(fr, QPalette::Window, back);
 }
 
 void applySkinPictures(std::initializer_list<QFrame*> frames, QFrame* titleStrip)

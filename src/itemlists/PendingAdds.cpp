@@ -1,0 +1,34 @@
+#include "itemlists/PendingAdds.h"
+
+void PendingAdds::add(const QString& listKey, const QStringList& paths)
+{
+    m_waiting += {listKey, paths};
+}
+
+QString PendingAdds::keepOnlyFor(const QString& listKey)
+{
+    qsizetype files = 0;
+    int dialogs = 0;
+    m_waiting.removeIf([&](const Waiting& w) {
+        if (w.listKey == listKey)
+            return false;
+        files += w.paths.size();
+        dialogs += w.paths.isEmpty();
+        return true;
+    });
+    if (files == 1)
+        return QStringLiteral("1 file was not added: the Items List it came for is no longer "
+                              "selected.");
+    if (files > 1)
+        return QString::number(files) + QStringLiteral(" files were not added: the Items List "
+                                                       "they came for is no longer selected.");
+    if (dialogs > 0)
+        return QStringLiteral("\"Add Files\" was not opened: the Items List it was chosen for is "
+                              "no longer selected.");
+    return QString();
+}
+
+QStringList PendingAdds::takeFirst()
+{
+    return m_waiting.takeFirst().paths;
+}

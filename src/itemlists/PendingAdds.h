@@ -1,0 +1,27 @@
+#pragma once
+// Files, and "Add Files" commands, that come for a list while it cannot take them (it is still
+// being read, or another add runs). Each waits with the key of the list that was selected when it
+// came, and goes into that list or nowhere: never into a list shown later.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class PendingAdds {
+public:
+    bool isEmpty() const { return m_waiting.isEmpty(); }
+    // No paths: the open dialog of "Add Files".
+    void add(const QString& listKey, const QStringList& paths);
+    // Drops everything that came for another list than listKey; what the user is told of it, ""
+    // when nothing was dropped.
+    QString keepOnlyFor(const QString& listKey);
+    // The paths of the first add waiting (none for the dialog); the queue must not be empty.
+    QStringList takeFirst();
+
+private:
+    struct Waiting {
+        QString listKey;
+        QStringList paths;
+    };
+    QVector<Waiting> m_waiting;
+};
