@@ -16,6 +16,39 @@ public:
 private:
     int m_width;
 };
+
+// A panel's text: what fits, cut with an ellipsis, and the whole text in the tooltip and the
+// accessible name, so a long message ("1 item of the Items List was not found; ...") is never
+// silently cut off at the panel's edge.
+class PanelLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    const QString& fullText() const { return m_full; }
+    void setFullText(const QString& text)
+    {
+        m_full = text;
+        setAccessibleName(text);
+        showFitting();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        showFitting();
+    }
+
+private:
+    void showFitting()
+    {
+        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, width());
+        if (shown != text())
+            setText(shown);
+        setToolTip(shown == m_full ? QString() : m_full);
+    }
+
+    QString m_full;
+};
 } // namespace
 
 cStatusBar::cStatusBar(QWidget* parent) : QStatusBar(parent)
@@ -34,9 +67,10 @@ int cStatusBar::AddPanel(int32_t, const QString& text, const QString& text2, int
     // Every panel has its picture place: a panel may be given a picture later.
     auto* picture = new QLabel(box);
     layout->addWidget(picture);
-    auto* label = new QLabel(text, box);
+    auto* label = new PanelLabel(box);
     label->setTextFormat(Qt::PlainText);
     label->setMinimumWidth(1);
+    label->setFullText(text);
     layout->addWidget(label, 1);
     box->setToolTip(text2);
     box->installEventFilter(this);
@@ -83,13 +117,13 @@ const cStatusBar::PanelInfo* cStatusBar::byKey(const QString& key) const
 QString cStatusBar::PanelText(const QString& key) const
 {
     const PanelInfo* p = byKey(key);
-    return p ? p->text->text() : QString();
+    return p ? static_cast<const PanelLabel*>(p->text)->fullText() : QString();
 }
 
 void cStatusBar::PanelText(const QString& key, const QString& text)
 {
     if (const PanelInfo* p = byKey(key))
-        p->text->setText(text);
+        static_cast<PanelLabel*>(p->text)->setFullText(text);
 }
 
 QString cStatusBar::PanelKey(int index) const

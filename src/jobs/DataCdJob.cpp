@@ -3,7 +3,6 @@
 #include "components/FormatSettings.h"
 #include "components/audio/AudioCatalog.h"
 #include "components/audio/LameEncoder.h"
-#include "components/audio/OutputTargetMembers.h"
 #include "components/audio/cAudioConverter.h"
 #include "components/burn/BurnRules.h"
 #include "components/burn/DriveMount.h"
@@ -21,15 +20,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <algorithm>
 #include <climits>
 
 namespace {
-
-// The code a row fails with when its name would not name a file in the work folder.
-constexpr int32_t kUnusableNameCode = -1;
 
 // The bit rates a conversion to the caption's format writes at, in kbit/s: `constant` when every
 // file's size follows from its length (0 when it varies), `highest` the most any part of a file
@@ -97,7 +92,8 @@ DataCdJob::DataCdJob(QObject* parent)
 DataCdJob::DataCdJob(cAudioConverter& converter, cAudioDataBurner& firstEngine,
                      cBurner& secondEngine, QObject* parent)
     : QObject(parent), m_converter(converter), m_first(firstEngine), m_second(secondEngine),
-      m_conversion(converter), m_copy(), m_firstEngine(firstEngine), m_secondEngine(secondEngine)
+      m_conversion(converter), m_rowWork(converter, m_conversion), m_copy(),
+      m_firstEngine(firstEngine), m_secondEngine(secondEngine)
 {
     m_copy.setObjectName(QStringLiteral("m_copy"));
     connect(&m_conversion, &ToolJob::Progress, this, [this](int32_t percent) {
@@ -459,6 +455,13 @@ void DataCdJob::Begin(const Setup& setup)
     m_copyRow = 1;
     m_copying = false;
     m_failedItems = 0;
+    // Every row is written into the work folder under the name the job gave it; a file there
+    // is always asked about.
+    m_target.rows = m_setup.rows;
+    m_target.folder = [this] { return m_setup.workFolder; };
+    m_target.askExisting = [] { return true; };
+    m_target.name = [this](int row) { return WorkName(row); };
+    m_target.tagText = m_setup.tagText;
 }
 
 int DataCdJob::RowCount() const
@@ -577,76 +580,28 @@ QString DataCdJob::DoesNotFitAfter(const Disc& disc) const
 
 BatchJobLoop::Pass DataCdJob::ConvertRows(JobQuestions& questions)
 {
-    const BatchJobLoop::Rows rows{
-        RowCount(), {}, [this](int row) { ConvertAhead(row); }, m_converter.AheadLimit()};
     const BatchJobLoop::Pass pass =
-        m_rows.Walk(rows, [this, &questions](int row) { return ConvertRow(row, questions); });
+        m_rows.Walk(m_rowWork.LoopRows(m_target, RowCount()),
+                    [this, &questions](int row) { return ConvertRow(row, questions); });
     // A row converted ahead that the job did not reach (a "No" to its question, a stop) goes.
     if (pass.end != BatchJobLoop::End::None)
-        m_converter.DropAhead();
+        m_rowWork.DropAhead();
     return pass;
 }
 
 BatchJobLoop::TaskResult DataCdJob::ConvertRow(int row, JobQuestions& questions)
 {
     const QString name = WorkName(row);
-    const ListItem& item = Item(row);
-    const int trackNumber = m_rows.TrackNumber();
-    ApplyItemTags(m_converter, item, [this, trackNumber](const QString& text) {
-        return m_setup.tagText ? m_setup.tagText(text, trackNumber) : text;
-    });
     emit RowStarting(row);
-    m_converter.InputFile(item.text(ciFile));
-    const QString path = m_setup.workFolder + name;
-    if (!IsUsableOutputName(name)) {
-        // Handing the folder itself, or a path outside it, to the converter is no conversion:
-        // the row fails through the conversion's end like any row the converter cannot convert.
-        const QString text = QStringLiteral("No usable output file name for this item: '") + name +
-                             QLatin1Char('\'');
-        QTimer::singleShot(0, this, [this, text] {
-            emit m_conversion.Ended({WorkerJob::End::Error, kUnusableNameCode, text});
-        });
-        return BatchJobLoop::TaskResult::Started;
-    }
-    if (QFileInfo(path).isFile()) {
-        const OverwriteAnswer answer =
-            AskOverwrite(path, questions, [this](const QString& line) { emit Log(line); });
-        if (answer == OverwriteAnswer::Skip)
-            return BatchJobLoop::TaskResult::Skipped;
-        if (answer == OverwriteAnswer::Stop)
-            return BatchJobLoop::TaskResult::Stop;
-    }
-    const auto [rangeStart, rangeLength] = RangeSeconds(item);
-    m_converter.RangeStart(rangeStart);
-    m_converter.RangeLength(rangeLength);
-    m_converter.OutputFile(path);
+    if (const auto refused = m_rowWork.PrepareRow(m_target, row, questions,
+                                                  [this](const QString& line) { emit Log(line); }))
+        return *refused;
     // An abort confirmed while this row was being prepared stops the job before it converts.
     if (m_rows.AbortRequested() || m_abort)
         return BatchJobLoop::TaskResult::Stop;
     m_written[row - 1] = name;
     m_conversion.Start();
     return BatchJobLoop::TaskResult::Started;
-}
-
-void DataCdJob::ConvertAhead(int row)
-{
-    // The next row as its own ConvertRow will hand it over; when anything differs by then, the
-    // converter converts it anew. A row that will ask before overwriting is left to its turn.
-    const QString name = WorkName(row);
-    const QString path = m_setup.workFolder + name;
-    if (!IsUsableOutputName(name) || QFileInfo(path).isFile())
-        return;
-    RowRequest next(m_converter.Request());
-    const ListItem& item = Item(row);
-    // Its "[TRACK_NUM]" is its row, as the loop's number will be when its turn comes.
-    ApplyItemTags(next, item, [this, row](const QString& text) {
-        return m_setup.tagText ? m_setup.tagText(text, row) : text;
-    });
-    next.request().inputFile = item.text(ciFile);
-    next.range(item);
-    next.request().outputFile = path;
-    // The converter takes nothing once its item ended or an abort was asked.
-    m_converter.ConvertAhead(next.request());
 }
 
 void DataCdJob::RowFailed()

@@ -11,6 +11,7 @@
 #include "components/burn/FileCopyJob.h"
 #include "jobs/BatchJobLoop.h"
 #include "jobs/BurnToolJob.h"
+#include "jobs/ConversionRows.h"
 #include "jobs/JobQuestions.h"
 #include "jobs/ToolJob.h"
 
@@ -57,7 +58,7 @@ public:
         // The name the job's file-name pattern gives row `row` (from 1); a non-empty `extension`
         // stands for the format's in the name (a copy keeps its own).
         std::function<QString(int row, const ListItem& item, const QString& extension)> fileName;
-        // A tag text with the tag tokens of item `trackNumber` replaced.
+        // A tag text with the tag tokens of item `trackNumber` replaced; none: no tags.
         std::function<QString(const QString& text, int trackNumber)> tagText;
         // The disc as chosen when the rows are written: the user may choose another drive or
         // names while they convert, and the burn takes that one. Unset: the disc above.
@@ -181,7 +182,6 @@ private:
     // is converted ahead; what was converted ahead and not taken over goes when the pass ends.
     BatchJobLoop::Pass ConvertRows(JobQuestions& questions);
     BatchJobLoop::TaskResult ConvertRow(int row, JobQuestions& questions);
-    void ConvertAhead(int row);
     // The ends of the converting row.
     void RowFailed();
     enum class CopyEnd { Running, Done, Aborted };
@@ -197,6 +197,8 @@ private:
     cBurner& m_second;
     BatchJobLoop m_rows;
     ConverterToolJob m_conversion;
+    ConversionRows m_rowWork;
+    ConversionRows::Target m_target;
     FileCopyJob m_copy;
     DataBurnerJob m_firstEngine;
     BurnerJob m_secondEngine;

@@ -6,3 +6,10 @@ bool IsUsableOutputName(const QString& name)
         return false;
     return !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
+
+QString UnusableNameText(const QString& name, bool forItem)
+{
+    return QStringLiteral("No usable output file name") +
+           (forItem ? QStringLiteral(" for this item: '") : QStringLiteral(": '")) + name +
+           QLatin1Char('\'');
+}

@@ -53,6 +53,11 @@ template <class Target> QString ApplyTargetFormat(Target& target, const QString&
 // "/" or NUL (a pattern typed with a slash).
 bool IsUsableOutputName(const QString& name);
 
+// The code and the text of the error an item ends with when its output name is not usable: the
+// item fails like one its component cannot write. `forItem`: one item among the job's rows.
+constexpr int32_t kUnusableNameCode = -1;
+QString UnusableNameText(const QString& name, bool forItem = true);
+
 // The seven tag cells of a row, each through `expand`, onto any component with the engine's
 // output members, in the order album, artist, comment, genre, title, track, year.
 template <class Target>

@@ -2,7 +2,6 @@
 // The main window. So far it carries the menu object with every popup, the toolbars, the status
 // panels, the tray icon, the title strip, the one command dispatcher and the unload sequence.
 
-#include "itemlists/PendingAdds.h"
 #include "mainwindow/MainLayout.h"
 #include "mainwindow/MainWindowServices.h"
 #include "tooldialogs/ToolDialogServices.h"
@@ -15,7 +14,7 @@
 
 #include <optional>
 
-class ItemsListLoad;
+class ListSession;
 class QAction;
 class ItemsListModel;
 class QDialog;
@@ -221,7 +220,8 @@ public:
     QLabel* lblAddorDrag = nullptr;
     QProgressBar* prgStatus = nullptr;
     QTreeWidgetItem* g_oItemsListsNode = nullptr;
-    // The rows of the list shown: the one copy that the grid views and every operation changes.
+    // The rows of the list shown: the one copy that the grid views and every operation changes,
+    // held by the list session.
     ItemsListModel* m_items = nullptr;
 
     void cTreeView1_NodeClick(QTreeWidgetItem* node);
@@ -349,16 +349,16 @@ private:
     void BuildListsArea();
     void SetupItemsGrid();
     void SetupInfoGrid();
-    void OnListLoaded();
+    void OnListLoaded(bool shown);
     void ShowEmptyState();
     void AddPathsToList(const QStringList& paths);
-    // Files and "Add Files" that arrive while the list is still being read wait here, in their
-    // order, and are carried out once it is shown; those for a list no longer selected are
-    // dropped with a word in the status bar.
-    PendingAdds m_pendingAdds;
+    // The list shown without its widgets: reading, writing, adding. Files and "Add Files" that
+    // arrive while the list is still being read wait there, in their order, and are carried out
+    // once it is shown; those for a list no longer selected are dropped with a word in the
+    // status bar.
+    ListSession* m_list = nullptr;
     bool WaitForListShown(const QStringList& paths);
     void RunPendingAdds();
-    void DropAddsForOtherLists();
     void ClearItemsList();
     void RemoveSelectedItems();
     void RemoveItemsList();
@@ -393,7 +393,6 @@ private:
     QString m_openToolName;
     QString SafeListName() const;
     QStandardItemModel* m_info = nullptr;
-    ItemsListLoad* m_load = nullptr;
     QTimer* tmrRemove = nullptr;
     QString m_sRemoveAction;
 };

@@ -14,6 +14,7 @@
 #include "itemlists/ItemsListFile.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListNodes.h"
+#include "itemlists/ListSession.h"
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
 #include "settings/Settings.h"
@@ -123,9 +124,7 @@ void frmMain::SayNoAudioCD()
 void frmMain::ShowAudioCDNode(QTreeWidgetItem* node)
 {
     // Whatever list was shown or being read is no longer where a save could reach it.
-    m_items->Clear();
-    m_items->setListPath(QString());
-    m_items->clearPendingBackup();
+    m_list->showNoList();
     tmrCDs->start();
     LoadAudioCDTracks(GetCDNameNode(cTreeView::Key(node)));
     GetFileInfoToGridInfo();

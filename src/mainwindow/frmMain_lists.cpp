@@ -18,9 +18,9 @@
 #include "core/frmFileCopy.h"
 #include "itemlists/AddFiles.h"
 #include "itemlists/ItemEdit.h"
-#include "itemlists/ItemsListFile.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListNodes.h"
+#include "itemlists/ListSession.h"
 #include "itemlists/frmDirProperties.h"
 #include "itemlists/frmItem.h"
 #include "itemlists/frmStat.h"
@@ -40,7 +40,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -143,7 +142,8 @@ void frmMain::BuildListsArea()
     captionLayout->addWidget(lblListName);
     new LabelClick(lblListName, [this] { lblListName_Click(); });
 
-    m_items = new ItemsListModel(this);
+    m_list = new ListSession(this);
+    m_items = &m_list->rows();
     cGrid1 = new cGrid(m_surface);
     cGrid1->setObjectName(QStringLiteral("cGrid1"));
     cGrid1->setAccessibleName(QStringLiteral("Items"));
@@ -184,12 +184,15 @@ void frmMain::BuildListsArea()
     cGridInfo->setAccessibleName(QStringLiteral("Item information"));
     SetupInfoGrid();
 
-    m_load = new ItemsListLoad(this);
-    connect(m_load, &ItemsListLoad::progress, this, [this](int value, int maximum) {
+    connect(m_list, &ListSession::readProgress, this, [this](int value, int maximum) {
         prgStatus->setMaximum(maximum);
         prgStatus->setValue(value);
     });
-    connect(m_load, &ItemsListLoad::finished, this, &frmMain::OnListLoaded);
+    connect(m_list, &ListSession::readFinished, this, &frmMain::OnListLoaded);
+    connect(m_list, &ListSession::statusText, this,
+            [this](const QString& text) { cStatusBar1->PanelText(QStringLiteral("Main"), text); });
+    connect(m_list, &ListSession::saveFailed, this,
+            [this](const QString& key, const QString& error) { reportUnsaved(key, error, this); });
 
     tmrRemove = new QTimer(this);
     tmrRemove->setObjectName(QStringLiteral("tmrRemove"));
@@ -304,7 +307,7 @@ QString frmMain::SelectedNodeKey() const
 
 bool frmMain::IsLoadingList() const
 {
-    return m_load && m_load->isRunning();
+    return m_list && m_list->isReading();
 }
 
 void frmMain::cTreeView1_NodeClick(QTreeWidgetItem* node)
@@ -318,43 +321,36 @@ void frmMain::cTreeView1_NodeClick(QTreeWidgetItem* node)
         tmrCDs->stop();
     const QString key = cTreeView::Key(node);
     if (IsMainNode(key)) {
-        // A root holds no rows; the list read before is not kept where a save could reach it. A
-        // read still running is dropped when it ends, as it names another node.
-        m_items->Clear();
-        m_items->setListPath(QString());
-        m_items->clearPendingBackup();
+        // A root holds no rows; the list read before is not kept where a save could reach it.
+        m_list->showNoList();
         prgStatus->hide();
         cGrid1->unsetCursor();
         GetFileInfoToGridInfo();
         DisplayGridInfoStatusBar();
-        DropAddsForOtherLists();
+        m_list->dropAddsForOtherLists();
         return;
     }
     StopPreview();
     lblListName->setText(node->text(0));
     if (IsCDNode(key)) {
         ShowAudioCDNode(node);
-        DropAddsForOtherLists();
+        m_list->dropAddsForOtherLists();
         return;
     }
     // A click during a load wins: the list clicked last is the one read and shown.
-    m_items->Clear();
-    m_items->setListPath(key);
-    m_items->clearPendingBackup();
     picEmptyMsg->hide();
     prgStatus->setValue(0);
     prgStatus->show();
     // Busy over the lists only: the rest of the window stays usable while the list is read.
     cGrid1->setCursor(Qt::BusyCursor);
-    m_load->start(key, appSettings().tags.bCopyID3FromSource);
+    m_list->showList(key, appSettings().tags.bCopyID3FromSource);
 }
 
-void frmMain::OnListLoaded()
+void frmMain::OnListLoaded(bool shown)
 {
     cGrid1->unsetCursor();
-    if (m_load->path() != SelectedNodeKey())
+    if (!shown)
         return;
-    ShowLoadedList(*m_items, m_load->path(), m_load->result());
     prgStatus->hide();
     if (m_items->Rows() > 0) {
         picEmptyMsg->hide();
@@ -363,13 +359,11 @@ void frmMain::OnListLoaded()
     } else {
         ShowEmptyState();
     }
-    if (m_load->result().dropped > 0)
-        cStatusBar1->PanelText(QStringLiteral("Main"), NotFoundItemsText(m_load->result().dropped));
     GetFileInfoToGridInfo();
     DisplayGridInfoStatusBar();
     // What arrived while the list was read is carried out now that it is shown, after this
     // handler, as a dialog may open.
-    if (!m_pendingAdds.isEmpty())
+    if (m_list->hasWaitingAdds())
         QTimer::singleShot(0, this, &frmMain::RunPendingAdds);
 }
 
@@ -407,7 +401,7 @@ void frmMain::cTreeView1_AfterLabelEdit(QTreeWidgetItem* node, const QString& Ne
     }
     cTreeView::Key(node, r.newKey);
     node->setText(0, r.newCaption);
-    m_items->listRenamed(oldKey, r.newKey);
+    m_list->listRenamed(oldKey, r.newKey);
     lblListName->setText(r.newCaption);
     cTreeView1_NodeClick(node);
 }
@@ -423,10 +417,9 @@ void frmMain::RemoveItemsList()
         platform::MsgBox(question, platform::vbInformation | platform::vbYesNo, QString(), this) !=
             platform::vbYes)
         return;
-    QFile::remove(key);
+    m_list->removeList(key);
     cTreeView1->Select(nullptr);
     delete node;
-    m_items->setListPath(QString());
     cTreeView1_NodeClick(g_oItemsListsNode->child(g_oItemsListsNode->childCount() - 1));
 }
 
@@ -434,15 +427,7 @@ void frmMain::RemoveItemsList()
 
 bool frmMain::SaveGridToFile()
 {
-    const QString key = SelectedNodeKey();
-    // Nothing is written while a list is read: its rows are not all in the grid yet.
-    if (!IsListNode(key) || IsLoadingList())
-        return false;
-    QString error;
-    if (SaveItemsList(*m_items, key, &error))
-        return true;
-    reportUnsaved(key, error, this);
-    return false;
+    return m_list->save(SelectedNodeKey());
 }
 
 void frmMain::DisplayGridInfoStatusBar()
@@ -476,7 +461,7 @@ void frmMain::GetFileInfoToGridInfo()
 
 bool frmMain::ListRowsShown() const
 {
-    return IsListNode(SelectedNodeKey()) && !IsLoadingList();
+    return IsListNode(SelectedNodeKey()) && m_list->listRowsReady();
 }
 
 bool frmMain::RowsShown() const
@@ -501,34 +486,14 @@ void frmMain::cGrid1_MouseUp(Qt::MouseButton button, int x, int y)
     if (PixelsToTwips(x) > 300 || !RowsShown())
         return;
     LoadSelectedIntoPlayer();
-    const int row = cGrid1->SelectedRow();
-    if (!m_items->isRow(row) || m_items->item(row).isDataTrack())
-        return;
-    if (cGrid1->SelectedCol() != ciInc + 1)
-        return;
-    const bool marked = m_items->image(row, ciInc) == kImageMarked;
-    m_items->setImage(row, ciInc, marked ? kImageUnmarked : kImageMarked);
-    SaveGridToFile();
+    if (cGrid1->SelectedCol() == ciInc + 1)
+        m_list->toggleMarks(SelectedNodeKey(), {cGrid1->SelectedRow()});
 }
 
 void frmMain::cGrid1_ToggleMarks(const QVector<int>& rows)
 {
-    if (!RowsShown())
-        return;
-    // As "Mark/Unmark All" does for the whole list: one marked row among them unmarks them all.
-    QVector<int> markable;
-    bool anyMarked = false;
-    for (int row : rows) {
-        if (!m_items->isRow(row) || m_items->item(row).isDataTrack())
-            continue;
-        markable << row;
-        anyMarked = anyMarked || m_items->image(row, ciInc) == kImageMarked;
-    }
-    if (markable.isEmpty())
-        return;
-    for (int row : markable)
-        m_items->setImage(row, ciInc, anyMarked ? kImageUnmarked : kImageMarked);
-    SaveGridToFile();
+    if (RowsShown())
+        m_list->toggleMarks(SelectedNodeKey(), rows);
 }
 
 void frmMain::cGrid1_DblClick()
@@ -573,37 +538,16 @@ void frmMain::cGrid1_OLEDragDrop(const QStringList& paths)
 
 bool frmMain::WaitForListShown(const QStringList& paths)
 {
-    if (!IsListNode(SelectedNodeKey()) || !IsLoadingList())
-        return false;
-    m_pendingAdds.add(SelectedNodeKey(), paths);
-    return true;
-}
-
-namespace {
-
-// An add-files window of the main window is still adding.
-bool AddingFiles(const QWidget* main)
-{
-    const QList<frmStat*> all = main->findChildren<frmStat*>(Qt::FindDirectChildrenOnly);
-    return std::any_of(all.begin(), all.end(), [](const frmStat* s) { return s->isAdding(); });
-}
-
-} // namespace
-
-void frmMain::DropAddsForOtherLists()
-{
-    const QString word = m_pendingAdds.keepOnlyFor(SelectedNodeKey());
-    if (!word.isEmpty())
-        cStatusBar1->PanelText(QStringLiteral("Main"), word);
+    return IsListNode(SelectedNodeKey()) && m_list->holdUntilRead(paths);
 }
 
 void frmMain::RunPendingAdds()
 {
-    DropAddsForOtherLists();
+    m_list->dropAddsForOtherLists();
     // One at a time, in the order they came: each may open a dialog or a message, and an add of
     // files runs on until its end, which comes back here.
-    while (!m_pendingAdds.isEmpty() && ListRowsShown() && !AddingFiles(this)) {
-        const QStringList paths = m_pendingAdds.takeFirst();
+    QStringList paths;
+    while (IsListNode(SelectedNodeKey()) && m_list->takeNextAdd(paths)) {
         if (paths.isEmpty())
             AddFiles();
         else
@@ -631,15 +575,17 @@ void frmMain::AddFiles()
 void frmMain::AddPathsToList(const QStringList& paths)
 {
     // One add at a time: files that come while one runs wait for it, in their order.
-    if (AddingFiles(this)) {
-        if (!paths.isEmpty())
-            m_pendingAdds.add(SelectedNodeKey(), paths);
+    if (m_list->holdUntilAddEnds(paths))
         return;
-    }
     auto* stat = new frmStat(this);
     stat->Form_Load();
     connect(stat, &frmStat::Finished, this, [this, stat] {
         stat->deleteLater();
+        // An add whose list is no longer shown has been written into that list's file.
+        if (!m_list->endAdd()) {
+            RunPendingAdds();
+            return;
+        }
         if (m_items->Rows() > 0) {
             cGrid1->SelectedRow(appSettings().general.bSelectTheLastItem ? m_items->Rows() : 1);
             GetFileInfoToGridInfo();
@@ -653,7 +599,8 @@ void frmMain::AddPathsToList(const QStringList& paths)
         DisplayGridInfoStatusBar();
         RunPendingAdds();
     });
-    stat->AddFilesToList(paths, *m_items, appSettings().tags.bCopyID3FromSource, DefaultTags());
+    stat->AddFilesToList(paths, m_list->beginAdd(), appSettings().tags.bCopyID3FromSource,
+                         DefaultTags());
 }
 
 // --- clearing and removing ---
@@ -682,14 +629,7 @@ void frmMain::DoClearTheList()
 
 bool frmMain::EmptyListFile(const QString& key)
 {
-    QString error;
-    // The file is replaced in one step: a failed write keeps the old file, and the rows stay.
-    if (!WriteEmptyItemsList(*m_items, key, &error)) {
-        reportUnsaved(key, error, this);
-        return false;
-    }
-    m_items->Clear();
-    return true;
+    return m_list->emptyList(key);
 }
 
 void frmMain::ClearListOnExit()
@@ -717,19 +657,13 @@ void frmMain::RemoveSelectedItems()
     QVector<int> selected = cGrid1->SelectedRows();
     if (selected.isEmpty() && current > 0)
         selected << current;
-    const QVector<ListItem> before = m_items->items();
-    const QVector<ItemsListModel::HiddenRecord> hiddenBefore = m_items->hiddenRecords();
-    const int next = m_items->RemoveSelectedRows(selected, current);
-    if (!SaveGridToFile()) {
-        // The file still holds the rows: the grid shows them again rather than a list that
-        // exists nowhere.
-        m_items->setRows(before);
-        m_items->setHiddenRecords(hiddenBefore);
+    const std::optional<int> next = m_list->removeRows(SelectedNodeKey(), selected, current);
+    if (!next) {
         cGrid1->SelectedRow(current);
         return;
     }
-    if (next > 0)
-        cGrid1->SelectedRow(next);
+    if (*next > 0)
+        cGrid1->SelectedRow(*next);
     DisplayGridInfoStatusBar();
     if (m_items->Rows() == 0)
         ShowEmptyState();
@@ -741,20 +675,16 @@ void frmMain::RemoveSelectedItems()
 
 void frmMain::SetAllMarks(bool mark)
 {
-    m_items->SetAllMarks(mark);
-    SaveGridToFile();
+    m_list->setAllMarks(SelectedNodeKey(), mark);
 }
 
 frmMain::CommandEnd frmMain::MoveCurrentRow(int move)
 {
     if (!RowsShown() || m_items->Rows() == 0)
         return CommandEnd::Ended;
-    const ItemsListModel::MoveResult r =
-        m_items->moveCurrentRow(ItemsListModel::Move(move), cGrid1->SelectedRow());
-    if (r.current > 0)
-        cGrid1->SelectedRow(r.current);
-    if (r.save)
-        SaveGridToFile();
+    const int current = m_list->moveCurrentRow(SelectedNodeKey(), move, cGrid1->SelectedRow());
+    if (current > 0)
+        cGrid1->SelectedRow(current);
     return CommandEnd::Finished;
 }
 
@@ -836,7 +766,7 @@ frmMain::CommandEnd frmMain::ItemsListPropertiesCommand()
                                   const bool shown = renamed == cTreeView1->SelectedItem();
                                   if (change.outcome == ListRename::Renamed) {
                                       cTreeView::Key(renamed, change.newKey);
-                                      m_items->listRenamed(oldKey, change.newKey);
+                                      m_list->listRenamed(oldKey, change.newKey);
                                   }
                                   renamed->setText(0, change.newCaption);
                                   if (shown)

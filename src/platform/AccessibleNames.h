@@ -3,7 +3,8 @@
 // entry and ignores the label beside it, and announces a bare top-level QWidget as a plain panel.
 // The factory installed here names a combo box by its accessible name or, failing that, by the
 // label whose buddy it is, keeps the entry as its value, and announces a top-level QWidget as a
-// window. Install it once, after the QApplication exists.
+// window. Menu items, tabs, buttons and list entries are named by their captions without the
+// blanks that pad them on screen. Install it once, after the QApplication exists.
 
 namespace platform {
 

@@ -256,6 +256,14 @@ int QtPresenter::messageBox(const MessageBoxRequest& request)
     QString shown = request.text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     box.setText(shown);
+    // The blanks that widen the box ("Burn CD?" and 46 of them) are not read out; the text stays
+    // as it is for the life of the box.
+    if (shown != shown.trimmed()) {
+        for (QLabel* label : box.findChildren<QLabel*>()) {
+            if (label->text() == shown)
+                label->setAccessibleName(shown.trimmed());
+        }
+    }
     fitTitle(&box);
     const QList<ButtonSpec> specs = buttonsFor(request.buttons());
     for (const ButtonSpec& b : specs)

@@ -23,3 +23,10 @@ QString CreateID3TagsString(QString text, const TagTokenContext& context)
     text.replace(QStringLiteral("[YEAR]"), QString::number(context.clock().date().year()));
     return text;
 }
+
+QString CreateID3TagsString(const QString& text, int trackNumber)
+{
+    TagTokenContext context;
+    context.trackNumber = trackNumber;
+    return CreateID3TagsString(text, context);
+}

@@ -22,3 +22,6 @@ struct TagTokenContext {
 // "[PROG_VERSION]", "[SOURCE_NAME]", "[ITEM_NAME]", "[RANGE]" and "[YEAR]" replaced (exact case);
 // a value put in by one step is searched by the steps after it.
 QString CreateID3TagsString(QString text, const TagTokenContext& context);
+
+// The same for a job whose tags know the item's number alone (no item tokens).
+QString CreateID3TagsString(const QString& text, int trackNumber);

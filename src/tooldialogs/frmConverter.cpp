@@ -1,13 +1,10 @@
 #include "tooldialogs/frmConverter.h"
 
-#include "components/audio/cAudioConverter.h"
 #include "components/cGrid.h"
-#include "core/AppModes.h"
 #include "core/FileFunctions.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
-#include "jobs/RowOutput.h"
-#include "jobs/ToolJob.h"
+#include "jobs/ConverterJob.h"
 #include "settings/Settings.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolJobSteps.h"
@@ -25,28 +22,32 @@
 #include <QTabBar>
 #include <QTimer>
 
-#include <tuple>
-
-frmConverter::frmConverter(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
+frmConverter::frmConverter(const Shape& shape, QWidget* owner)
+    : frmToolDialog(shape, owner), m_questions(this)
 {
-    cAudioConverter1 = new cAudioConverter(this);
-    cAudioConverter1->setObjectName(QStringLiteral("cAudioConverter1"));
-    m_job = new ConverterToolJob(*cAudioConverter1, this);
+    m_job = new ConverterJob(m_questions, this);
     m_progressFrame = new QTimer(this);
     m_progressFrame->setSingleShot(true);
     connect(m_progressFrame, &QTimer::timeout, this, [this] {
         if (m_pendingPercent > 0)
             ShowProgress();
     });
-    ConnectToolJob(m_job, this, &frmConverter::cAudioConverter1_Progress, &frmConverter::Log,
-                   &frmConverter::cAudioConverter1_Done, &frmConverter::cAudioConverter1_Error,
-                   &frmConverter::cAudioConverter1_Aborted);
+    connect(m_job, &BatchToolJob::PassStarting, this, [this] { BeginJobPass(m_rows->Rows()); });
+    connect(m_job, &BatchToolJob::RowStarting, this, &frmConverter::ShowRowStart);
+    connect(m_job, &BatchToolJob::Progress, this, &frmConverter::cAudioConverter1_Progress);
+    connect(m_job, &BatchToolJob::Notice, this, &frmConverter::Log);
+    connect(m_job, &BatchToolJob::Log, this, &frmConverter::Log);
+    connect(m_job, &BatchToolJob::ItemEnded, this, &frmConverter::ShowRowEnd);
+    connect(m_job, &BatchToolJob::ItemHandled, this, [this](const ToolJob::Result& result) {
+        if (result.end == WorkerJob::End::Error)
+            m_busy.set(false);
+    });
+    connect(m_job, &BatchToolJob::Ended, this, &frmConverter::ShowJobEnd);
 }
 
 frmConverter::~frmConverter()
 {
-    if (m_job)
-        m_job->Close();
+    m_job->Close();
 }
 
 void frmConverter::ReleaseComponents()
@@ -65,84 +66,43 @@ void frmConverter::cmdConvert_Click()
     m_jobFormat = cboTargetFormat->currentText();
     SetDestination();
     CreateSubFolder();
-    m_loop.Begin();
     g_ltmrUpToItemSecs = 0;
     ShowLogTab();
     g_ltmrSces = 1;
-    ConvertTracks();
+    ConversionRows::Target target;
+    target.rows = m_rows;
+    target.folder = [this] { return OutputFolder(); };
+    target.askExisting = [this] { return !chkOverWrite->isChecked(); };
+    target.name = [this](int row) { return MakeDestFileName(row); };
+    target.tagText = [this](const QString& text, int row) {
+        return ::CreateID3TagsString(text, TagContext(row));
+    };
+    m_job->SetTarget(target);
+    m_job->Start();
 }
 
-void frmConverter::ConvertTracks()
+void frmConverter::ShowRowStart(int row)
+{
+    m_busy.set(true);
+    cGrid1->SelectedRow(row);
+    if (const std::optional<int64_t> seconds = m_rows->item(row).playSeconds())
+        g_ltmrItemSecs = int32_t(*seconds);
+    g_ltmrCurItemSecs = 0;
+    ShowItemStart(row, GetFileName(Cell(row, ciFile)), QStringLiteral("convert"));
+}
+
+void frmConverter::ShowJobEnd(BatchJobLoop::End end)
 {
     const int rows = m_rows->Rows();
-    BeginJobPass(rows);
-
-    BatchJobLoop::Rows items{
-        rows, {}, [this](int row) { ConvertAhead(row); }, cAudioConverter1->AheadLimit()};
-    const BatchJobLoop::Pass pass = m_loop.Walk(items, [this](int row) {
-        m_busy.set(true);
-        return ConvertTask(row);
-    });
-    if (pass.end == BatchJobLoop::End::None)
-        return;
-    // Rows converted ahead that the job did not take (a "No" to their question, a stop) go.
-    cAudioConverter1->DropAhead();
-    if (pass.logAborted)
-        Log(QStringLiteral("Aborted."));
     SetIdle(true);
     // A job that ends without progress would otherwise keep the hourglass.
     m_busy.set(false);
-    if (pass.end == BatchJobLoop::End::Done) {
-        ShowJobDone(rows, m_loop.FailedItems(), rows);
+    if (end == BatchJobLoop::End::Done) {
+        ShowJobDone(rows, m_job->FailedItems(), rows);
         DoEndEvents();
     } else {
         ShowJobAborted();
     }
-}
-
-BatchJobLoop::TaskResult frmConverter::ConvertTask(int lRow)
-{
-    const QString name = MakeDestFileName(lRow);
-    cGrid1->SelectedRow(lRow);
-    if (const std::optional<int64_t> seconds = m_rows->item(lRow).playSeconds())
-        g_ltmrItemSecs = int32_t(*seconds);
-    g_ltmrCurItemSecs = 0;
-    SetID3Tags(lRow);
-    ShowItemStart(lRow, GetFileName(Cell(lRow, ciFile)), QStringLiteral("convert"));
-    cAudioConverter1->InputFile(Cell(lRow, ciFile));
-
-    const QString path = OutputFolder() + name;
-    if (const auto refused = CheckRowOutput(
-            name, path, !chkOverWrite->isChecked(),
-            [this](int32_t code, const QString& text) { cAudioConverter1_Error(code, text); }))
-        return *refused;
-    const auto [rangeStart, rangeLength] = RangeSeconds(m_rows->item(lRow));
-    cAudioConverter1->RangeStart(rangeStart);
-    cAudioConverter1->RangeLength(rangeLength);
-    cAudioConverter1->OutputFile(path);
-    // An abort confirmed while this row was being prepared stops the job before it converts.
-    if (m_loop.AbortRequested())
-        return BatchJobLoop::TaskResult::Stop;
-    m_job->Start();
-    return BatchJobLoop::TaskResult::Started;
-}
-
-void frmConverter::ConvertAhead(int row)
-{
-    // The row as its own ConvertTask will hand it over; when anything differs by then, the
-    // component converts it anew. A row that will ask before overwriting converts ahead all the
-    // same: only its temporary file is written, and a "No" throws it away.
-    const QString name = MakeDestFileName(row);
-    const QString path = OutputFolder() + name;
-    if (!IsUsableOutputName(name))
-        return;
-    RowRequest next(cAudioConverter1->Request());
-    ApplyRowTags(next, *m_rows, row, TagContext(row));
-    next.request().inputFile = Cell(row, ciFile);
-    next.range(m_rows->item(row));
-    next.request().outputFile = path;
-    // The component takes nothing once its item ended or an abort was asked.
-    cAudioConverter1->ConvertAhead(next.request());
 }
 
 void frmConverter::cAudioConverter1_Progress(int32_t percent)
@@ -163,52 +123,34 @@ void frmConverter::ShowProgress()
     m_pendingPercent = 0;
     if (percent <= 0)
         return;
-    ShowItemPercent(percent, m_loop.CurrentRow());
+    ShowItemPercent(percent, m_job->CurrentRow());
     setWindowTitle(ProgressCaption(prgCurrnet, prgTotal));
     const qreal hz = screen() ? screen()->refreshRate() : 0;
     m_progressFrame->start(hz >= 1 ? std::max(1, int(1000 / hz)) : 16);
 }
 
-void frmConverter::cAudioConverter1_Done()
+void frmConverter::ShowRowEnd(const ToolJob::Result& result)
 {
     ShowProgress();
-    ShowItemDone();
-    m_loop.ItemDone();
-    ConvertTracks();
-}
-
-void frmConverter::cAudioConverter1_Error(int32_t code, const QString& text)
-{
-    ShowProgress();
-    ShowItemError(code, text);
-    SetIdle(true);
-    m_loop.ItemFailed();
-    ConvertTracks();
-    m_busy.set(false);
-}
-
-void frmConverter::cAudioConverter1_Aborted()
-{
-    ShowProgress();
-    ShowItemAborted();
-    m_busy.set(false);
-    setWindowTitle(lblCurrentTrack->text());
+    ShowItemEnd(result);
+    if (result.end == WorkerJob::End::Aborted)
+        m_busy.set(false);
 }
 
 void frmConverter::cmdAbort_Click()
 {
-    AbortJob(*m_job, m_loop);
+    AbortJob(*m_job);
 }
 
 void frmConverter::DoEndEvents()
 {
-    RunEndEvents(m_loop.ItemFailedFlag());
+    RunEndEvents(m_job->ItemFailed());
 }
 
 TagTokenContext frmConverter::TagContext() const
 {
     // "[TRACK_NUM]" is the job's item number, whatever the grid shows.
-    return TagContext(m_loop.TrackNumber());
+    return TagContext(m_job->CurrentRow());
 }
 
 TagTokenContext frmConverter::TagContext(int row) const
@@ -227,15 +169,10 @@ QString frmConverter::CreateID3TagsString(const QString& text) const
     return ::CreateID3TagsString(text, TagContext());
 }
 
-void frmConverter::SetID3Tags(int lRow)
-{
-    ApplyRowTags(*cAudioConverter1, *m_rows, lRow, TagContext());
-}
-
 void frmConverter::SetDestination()
 {
     Log(QStringLiteral("Destination format: ") +
-        ApplyTargetFormat(*cAudioConverter1, cboTargetFormat->currentText()));
+        m_job->SetTargetFormat(cboTargetFormat->currentText()));
 }
 
 QString frmConverter::MakeDestFileName(int lRow) const

@@ -1,9 +1,10 @@
 #pragma once
-// The batch converter: converts the dialog's rows one by one to the chosen target format, driven
-// by the conversion component's events, with the two bars, the log, the overwrite question,
-// abort, and the "Done." and "Aborted." ends.
+// The batch converter's window: a view over its job, which converts the dialog's rows one by one
+// to the chosen target format. It shows the two bars, the log, the overwrite question, abort,
+// and the "Done." and "Aborted." ends.
 
 #include "jobs/BatchJobLoop.h"
+#include "jobs/ConverterJob.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/frmToolDialog.h"
@@ -11,9 +12,7 @@
 #include <cstdint>
 #include <utility>
 
-class cAudioConverter;
 class QTimer;
-class ToolJob;
 
 class frmConverter : public frmToolDialog {
     Q_OBJECT
@@ -21,17 +20,13 @@ public:
     frmConverter(const Shape& shape, QWidget* owner);
     ~frmConverter() override;
 
-    // The job's members every batch tool has.
-    void ConvertTracks();
     void DoEndEvents();
-    BatchJobLoop::TaskResult ConvertTask(int lRow);
-    void SetID3Tags(int lRow);
     QString CreateID3TagsString(const QString& text) const;
     void SetDestination();
     QString MakeDestFileName(int lRow) const;
 
-    bool ItemFailed() const { return m_loop.ItemFailedFlag(); }
-    int CurrentRow() const { return m_loop.CurrentRow(); }
+    bool ItemFailed() const { return m_job->ItemFailed(); }
+    int CurrentRow() const { return m_job->CurrentRow(); }
 
 protected:
     void cmdConvert_Click() override;
@@ -39,19 +34,16 @@ protected:
     void ReleaseComponents() override;
 
 private:
+    void ShowRowStart(int row);
     void cAudioConverter1_Progress(int32_t percent);
     void ShowProgress();
-    void cAudioConverter1_Done();
-    void cAudioConverter1_Error(int32_t code, const QString& text);
-    void cAudioConverter1_Aborted();
+    void ShowRowEnd(const ToolJob::Result& result);
+    void ShowJobEnd(BatchJobLoop::End end);
     TagTokenContext TagContext() const;
     TagTokenContext TagContext(int row) const;
-    // Lets the component convert `row`, one of the next items, while the current one converts.
-    void ConvertAhead(int row);
 
-    cAudioConverter* cAudioConverter1 = nullptr;
-    ToolJob* m_job = nullptr;
-    BatchJobLoop m_loop;
+    PresenterQuestions m_questions;
+    ConverterJob* m_job = nullptr;
     BusyPointer m_busy;
     // A percent heard but not drawn yet: the bars and title follow at most once per frame of the
     // screen, since a progress bar repaints at once on every new value.

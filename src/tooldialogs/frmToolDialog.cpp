@@ -16,8 +16,7 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "jobs/BatchJobLoop.h"
-#include "jobs/RowOutput.h"
-#include "jobs/ToolJob.h"
+#include "jobs/BatchToolJob.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
@@ -52,9 +51,6 @@
 using namespace settingsui;
 
 namespace {
-// Code of the error a row gets when its output name would not name a file in the destination.
-constexpr int32_t kUnusableNameCode = -1;
-
 // Keeps a link's 16x16 picture just left of its link: windows built on this dialog move or hide
 // the links, and the picture must go with them.
 class LinkIconFollower : public QObject {
@@ -705,29 +701,6 @@ QString frmToolDialog::Cell(int row, int column) const
     return m_rows->isRow(row) ? m_rows->text(row, column) : QString();
 }
 
-std::optional<BatchJobLoop::TaskResult>
-frmToolDialog::CheckRowOutput(const QString& name, const QString& path, bool askExisting,
-                              const std::function<void(int32_t, const QString&)>& error)
-{
-    if (!IsUsableOutputName(name)) {
-        // Handing the folder itself, or a path outside it, to the component is no conversion:
-        // the row fails like any row the component cannot convert.
-        const QString text = QStringLiteral("No usable output file name for this item: '") + name +
-                             QLatin1Char('\'');
-        QTimer::singleShot(0, this, [error, text] { error(kUnusableNameCode, text); });
-        return BatchJobLoop::TaskResult::Started;
-    }
-    if (askExisting && QFileInfo(path).isFile()) {
-        const OverwriteAnswer answer =
-            AskOverwrite(path, this, [this](const QString& line) { Log(line); });
-        if (answer == OverwriteAnswer::Skip)
-            return BatchJobLoop::TaskResult::Skipped;
-        if (answer == OverwriteAnswer::Stop)
-            return BatchJobLoop::TaskResult::Stop;
-    }
-    return std::nullopt;
-}
-
 QString frmToolDialog::OutputFolder() const
 {
     return OutputFolderPath(txtToPath->currentText(), GetSubFolderPart());
@@ -751,17 +724,11 @@ void frmToolDialog::CreateSubFolder()
     CreateFolderPath(folder.left(folder.size() - 1));
 }
 
-bool frmToolDialog::AbortJob(ToolJob& job, BatchJobLoop& loop,
-                             const std::function<void()>& alsoAbort)
+bool frmToolDialog::AbortJob(BatchToolJob& job)
 {
     if (!ConfirmAbort())
         return false;
-    if (job.isRunning())
-        job.Abort();
-    else
-        loop.RequestAbort();
-    if (alsoAbort)
-        alsoAbort();
+    job.Abort();
     ShowJobBalloon(QStringLiteral("Aborted."));
     Timer1->stop();
     return true;
@@ -809,6 +776,23 @@ void frmToolDialog::ShowItemAborted()
     SetIdle(true);
     Log(QStringLiteral("Aborted."));
     lblCurrentTrack->setText(QStringLiteral("Aborted."));
+}
+
+void frmToolDialog::ShowItemEnd(const ToolJob::Result& result)
+{
+    switch (result.end) {
+    case WorkerJob::End::Done:
+        ShowItemDone();
+        break;
+    case WorkerJob::End::Error:
+        ShowItemError(result.code, result.text);
+        SetIdle(true);
+        break;
+    case WorkerJob::End::Aborted:
+        ShowItemAborted();
+        setWindowTitle(lblCurrentTrack->text());
+        break;
+    }
 }
 
 void frmToolDialog::ShowJobDone(int rows, int failed, int items)

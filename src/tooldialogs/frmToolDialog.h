@@ -6,6 +6,7 @@
 // derives from it and adds its own controls and its job.
 
 #include "jobs/BatchJobLoop.h"
+#include "jobs/ToolJob.h"
 #include "tooldialogs/EndOfJob.h"
 #include "tooldialogs/ToolDescriptor.h"
 #include "tooldialogs/ToolDialogServices.h"
@@ -29,7 +30,7 @@ class QProgressBar;
 class QPushButton;
 class QTabBar;
 class QTimer;
-class ToolJob;
+class BatchToolJob;
 class cGrid;
 class cStatusBar;
 
@@ -121,16 +122,9 @@ protected:
     // Before a job starts: an empty destination box is refused with a message (true), so that
     // nothing is written into a folder the user did not choose.
     bool RefuseMissingDestination();
-    // Whether a row may be written as `name` at `path`. None when it may. A name that names no
-    // file in the destination makes the row fail a moment later through `error` (the row counts
-    // as started); an existing file, when `askExisting`, is asked about (skip or stop).
-    std::optional<BatchJobLoop::TaskResult>
-    CheckRowOutput(const QString& name, const QString& path, bool askExisting,
-                   const std::function<void(int32_t, const QString&)>& error);
-    // Asks whether to abort the running job; on Yes aborts the job's running item, or keeps the
-    // loop from starting its next one, runs `alsoAbort`, says so in the tray and stops the
-    // estimate. True for Yes.
-    bool AbortJob(ToolJob& job, BatchJobLoop& loop, const std::function<void()>& alsoAbort = {});
+    // Asks whether to abort the running job; on Yes aborts the job's running item, or keeps it
+    // from starting its next one, says so in the tray and stops the estimate. True for Yes.
+    bool AbortJob(BatchToolJob& job);
     // A pass over the rows begins: the total bar for `rows` items, the buttons of a running job
     // and the estimate's tick.
     void BeginJobPass(int rows);
@@ -145,6 +139,9 @@ protected:
     void ShowItemError(int32_t code, const QString& text);
     // The component reported the item aborted: the buttons back, the log line and the label.
     void ShowItemAborted();
+    // An item's end as the batch converter and the ripper show it: done, failed (the buttons
+    // back until the job goes on), or aborted (and the caption says so).
+    void ShowItemEnd(const ToolJob::Result& result);
     // The end of a job that ran through its `rows`: the tray, the label and the caption say
     // "Done." and how many of its `items` failed, the bars are full and no time is left.
     void ShowJobDone(int rows, int failed, int items);

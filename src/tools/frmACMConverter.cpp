@@ -1,13 +1,12 @@
 #include "tools/frmACMConverter.h"
 
-#include "components/audio/cAudioConverter.h"
 #include "components/cGrid.h"
 #include "core/AppModes.h"
 #include "core/DialogLook.h"
 #include "core/FileFunctions.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
-#include "jobs/ToolJob.h"
+#include "jobs/ConverterJob.h"
 #include "settings/Settings.h"
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
@@ -26,8 +25,6 @@
 using namespace settingsui;
 
 namespace {
-// ACM format tag of PCM, the source the lists describe.
-constexpr int32_t kPcmTag = 1;
 const QString kAllCodecs = QStringLiteral("All ACM Codecs");
 
 QString productCaption()
@@ -36,25 +33,22 @@ QString productCaption()
 }
 } // namespace
 
-frmACMConverter::frmACMConverter(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
+frmACMConverter::frmACMConverter(const Shape& shape, QWidget* owner)
+    : frmToolDialog(shape, owner), m_questions(this)
 {
-    cAudioConverter1 = new cAudioConverter(this);
-    cAudioConverter1->setObjectName(QStringLiteral("cAudioConverter1"));
-    m_job = new ConverterToolJob(*cAudioConverter1, this);
-    ConnectToolJob(m_job, this, &frmACMConverter::cAudioConverter1_Progress, &frmACMConverter::Log,
-                   &frmACMConverter::cAudioConverter1_Done,
-                   &frmACMConverter::cAudioConverter1_Error,
-                   &frmACMConverter::cAudioConverter1_Aborted);
-    // The enumerations raise their events before they return, so the lists are complete when
-    // the caller selects in them.
-    connect(cAudioConverter1, &cAudioConverter::AcmFormatTagFound, this,
-            [this](const QString& name) { cboTags->addItem(name); });
-    connect(cAudioConverter1, &cAudioConverter::AcmFormatFound, this,
-            [this](const QString& name) { cboFormats->addItem(name); });
+    m_job = new ConverterJob(m_questions, this);
+    connect(m_job, &BatchToolJob::PassStarting, this, [this] { BeginJobPass(m_rows->Rows()); });
+    connect(m_job, &BatchToolJob::RowStarting, this, &frmACMConverter::ShowRowStart);
+    connect(m_job, &BatchToolJob::Progress, this, &frmACMConverter::cAudioConverter1_Progress);
+    connect(m_job, &BatchToolJob::Notice, this, &frmACMConverter::Log);
+    connect(m_job, &BatchToolJob::Log, this, &frmACMConverter::Log);
+    connect(m_job, &BatchToolJob::ItemEnded, this, &frmACMConverter::ShowRowEnd);
+    connect(m_job, &BatchToolJob::Ended, this, &frmACMConverter::ShowJobEnd);
 
     BuildCodecLists();
 
-    cAudioConverter1->EnumAcmFormatTags(kPcmTag, 44100, 2, 16, 0);
+    // The lists are complete when they are chosen from.
+    cboTags->addItems(m_job->AcmTagsForCdAudio());
     if (cboTags->count() > 0) {
         cboTags->setCurrentIndex(cboTags->findText(QStringLiteral("PCM"), Qt::MatchExactly));
         cboTags_Click();
@@ -64,8 +58,7 @@ frmACMConverter::frmACMConverter(const Shape& shape, QWidget* owner) : frmToolDi
 
 frmACMConverter::~frmACMConverter()
 {
-    if (m_job)
-        m_job->Close();
+    m_job->Close();
 }
 
 void frmACMConverter::BuildCodecLists()
@@ -107,15 +100,9 @@ void frmACMConverter::cboBestAccordItem_Click()
 {
     cboTags->clear();
     cboFormats->clear();
-    int32_t flags = 0;
-    if (cboBestAccordItem->currentText() != kAllCodecs) {
-        // Whether the file opens is not looked at: the lists follow what the component reports.
-        cAudioConverter1->OpenFile(cboBestAccordItem->currentText());
-        flags = cAudioConverter::ACM_FORMATENUMF_CONVERT;
-    }
-    cAudioConverter1->EnumAcmFormatTags(kPcmTag, cAudioConverter1->SourceSampleRate(),
-                                        cAudioConverter1->SourceChannels(),
-                                        cAudioConverter1->SourceBits(), flags);
+    const QString source = cboBestAccordItem->currentText();
+    cboTags->addItems(source == kAllCodecs ? m_job->AcmTagsForAnySource()
+                                           : m_job->AcmTagsFor(source));
     if (cboTags->count() == 0)
         return;
     cboTags->setCurrentIndex(cboTags->findText(QStringLiteral("PCM"), Qt::MatchExactly));
@@ -125,7 +112,7 @@ void frmACMConverter::cboBestAccordItem_Click()
 void frmACMConverter::cboTags_Click()
 {
     cboFormats->clear();
-    cAudioConverter1->EnumAcmFormats(cboTags->currentText());
+    cboFormats->addItems(m_job->AcmFormats(cboTags->currentText()));
     if (cboFormats->count() > 0)
         cboFormats->setCurrentIndex(0);
 }
@@ -146,16 +133,21 @@ void frmACMConverter::cmdConvert_Click()
     SetDestination();
     CreateSubFolder();
     // The seconds of earlier jobs' finished items keep counting in the estimate.
-    m_loop.Begin();
     ShowLogTab();
     g_ltmrSces = 1;
-    ConvertTracks();
+    // ACM WAV carries no tags.
+    ConversionRows::Target target;
+    target.rows = m_rows;
+    target.folder = [this] { return OutputFolder(); };
+    target.askExisting = [this] { return !chkOverWrite->isChecked(); };
+    target.name = [this](int row) { return MakeDestFileName(row); };
+    m_job->SetTarget(target);
+    m_job->Start();
 }
 
 void frmACMConverter::SetDestination()
 {
-    cAudioConverter1->OutputFormat(2);
-    cAudioConverter1->SetAcmFormat(cboTags->currentText(), cboFormats->currentText());
+    m_job->SetAcmFormat(cboTags->currentText(), cboFormats->currentText());
     Log(QStringLiteral("Destination format: ACM WAV"));
 }
 
@@ -170,19 +162,12 @@ QString frmACMConverter::MakeDestFileName(int lRow) const
     return ExpandFileNamePattern(m_jobPattern, row);
 }
 
-void frmACMConverter::ConvertTracks()
+void frmACMConverter::ShowJobEnd(BatchJobLoop::End end)
 {
     const int rows = m_rows->Rows();
-    BeginJobPass(rows);
-
-    const BatchJobLoop::Pass pass = m_loop.Walk(rows, [this](int row) { return ConvertTask(row); });
-    if (pass.end == BatchJobLoop::End::None)
-        return;
-    if (pass.logAborted)
-        Log(QStringLiteral("Aborted."));
     SetIdle(true);
-    if (pass.end == BatchJobLoop::End::Done) {
-        ShowJobDone(rows, m_loop.FailedItems(), rows);
+    if (end == BatchJobLoop::End::Done) {
+        ShowJobDone(rows, m_job->FailedItems(), rows);
         // The caption stays the product's on this end.
         setWindowTitle(productCaption());
         DoEndEvents();
@@ -191,71 +176,46 @@ void frmACMConverter::ConvertTracks()
     }
 }
 
-BatchJobLoop::TaskResult frmACMConverter::ConvertTask(int lRow)
+void frmACMConverter::ShowRowStart(int row)
 {
-    const QString name = MakeDestFileName(lRow);
-    cGrid1->SelectedRow(lRow);
-    const ListItem& item = m_rows->item(lRow);
-    if (const std::optional<int64_t> seconds = item.playSeconds())
+    cGrid1->SelectedRow(row);
+    if (const std::optional<int64_t> seconds = m_rows->item(row).playSeconds())
         g_ltmrItemSecs = int32_t(*seconds);
     g_ltmrCurItemSecs = 0;
-    ShowItemStart(lRow, GetFileName(Cell(lRow, ciFile)), QStringLiteral("convert"));
-    cAudioConverter1->InputFile(Cell(lRow, ciFile));
-
-    const QString path = OutputFolder() + name;
-    if (const auto refused = CheckRowOutput(
-            name, path, !chkOverWrite->isChecked(),
-            [this](int32_t code, const QString& text) { cAudioConverter1_Error(code, text); }))
-        return *refused;
-    if (!item.isWholeFile()) {
-        if (item.rangeStart)
-            cAudioConverter1->RangeStart(int32_t(*item.rangeStart));
-        if (item.rangeLength)
-            cAudioConverter1->RangeLength(int32_t(*item.rangeLength));
-    }
-    cAudioConverter1->OutputFile(path);
-    // An abort confirmed while this row was being prepared stops the job before it converts.
-    if (m_loop.AbortRequested())
-        return BatchJobLoop::TaskResult::Stop;
-    m_job->Start();
-    return BatchJobLoop::TaskResult::Started;
+    ShowItemStart(row, GetFileName(Cell(row, ciFile)), QStringLiteral("convert"));
 }
 
 void frmACMConverter::cAudioConverter1_Progress(int32_t percent)
 {
     if (percent < 1)
         return;
-    ShowItemPercent(percent, m_loop.CurrentRow());
+    ShowItemPercent(percent, m_job->CurrentRow());
     setWindowTitle(productCaption());
     g_ltmrCurItemSecs = RoundHalfEven(percent / 100.0 * g_ltmrItemSecs);
 }
 
-void frmACMConverter::cAudioConverter1_Done()
+void frmACMConverter::ShowRowEnd(const ToolJob::Result& result)
 {
-    ShowItemDone();
-    m_loop.ItemDone();
-    ConvertTracks();
-}
-
-void frmACMConverter::cAudioConverter1_Error(int32_t code, const QString& text)
-{
-    Log(JobErrorLine(code, text));
-    SetIdle(true);
-    m_loop.ItemFailed();
-    ConvertTracks();
-}
-
-void frmACMConverter::cAudioConverter1_Aborted()
-{
-    ShowItemAborted();
+    switch (result.end) {
+    case WorkerJob::End::Done:
+        ShowItemDone();
+        break;
+    case WorkerJob::End::Error:
+        Log(JobErrorLine(result.code, result.text));
+        SetIdle(true);
+        break;
+    case WorkerJob::End::Aborted:
+        ShowItemAborted();
+        break;
+    }
 }
 
 void frmACMConverter::cmdAbort_Click()
 {
-    AbortJob(*m_job, m_loop);
+    AbortJob(*m_job);
 }
 
 void frmACMConverter::DoEndEvents()
 {
-    RunEndEvents(m_loop.ItemFailedFlag());
+    RunEndEvents(m_job->ItemFailed());
 }

@@ -1,16 +1,16 @@
 #pragma once
-// The ACM converter: converts the dialog's rows one by one to WAV files coded with the ACM format
-// tag and format chosen in its lists, which the conversion component fills, either with every
-// tag or with those recommended for one source file.
+// The ACM converter's window: a view over its job, which converts the dialog's rows one by one to
+// WAV files coded with the ACM format tag and format chosen in its lists; the job fills the
+// lists, either with every tag or with those recommended for one source file.
 
 #include "jobs/BatchJobLoop.h"
+#include "jobs/ConverterJob.h"
+#include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/frmToolDialog.h"
 
 #include <QStringList>
 
-class cAudioConverter;
 class QComboBox;
-class ToolJob;
 
 class frmACMConverter : public frmToolDialog {
     Q_OBJECT
@@ -18,10 +18,7 @@ public:
     frmACMConverter(const Shape& shape, QWidget* owner);
     ~frmACMConverter() override;
 
-    // The job's members every batch tool has.
-    void ConvertTracks();
     void DoEndEvents();
-    BatchJobLoop::TaskResult ConvertTask(int lRow);
     void SetDestination();
     QString MakeDestFileName(int lRow) const;
 
@@ -34,8 +31,8 @@ public:
     // This dialog has no target format list.
     void SetTargetFormat(const QString&) override {}
 
-    bool ItemFailed() const { return m_loop.ItemFailedFlag(); }
-    int CurrentRow() const { return m_loop.CurrentRow(); }
+    bool ItemFailed() const { return m_job->ItemFailed(); }
+    int CurrentRow() const { return m_job->CurrentRow(); }
 
 protected:
     void cmdConvert_Click() override;
@@ -44,17 +41,16 @@ protected:
 
 private:
     void BuildCodecLists();
+    void ShowRowStart(int row);
     void cAudioConverter1_Progress(int32_t percent);
-    void cAudioConverter1_Done();
-    void cAudioConverter1_Error(int32_t code, const QString& text);
-    void cAudioConverter1_Aborted();
+    void ShowRowEnd(const ToolJob::Result& result);
+    void ShowJobEnd(BatchJobLoop::End end);
 
     QComboBox* cboBestAccordItem = nullptr;
     QComboBox* cboTags = nullptr;
     QComboBox* cboFormats = nullptr;
-    cAudioConverter* cAudioConverter1 = nullptr;
-    ToolJob* m_job = nullptr;
-    BatchJobLoop m_loop;
+    PresenterQuestions m_questions;
+    ConverterJob* m_job = nullptr;
     // The pattern of the running job, fixed at its start so that every output of one job is
     // named alike.
     QString m_jobPattern;

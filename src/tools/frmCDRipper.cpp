@@ -1,14 +1,11 @@
 #include "tools/frmCDRipper.h"
 
 #include "components/cGrid.h"
-#include "components/cd/cAudioCDRipper.h"
 #include "core/AppModes.h"
 #include "core/DialogLook.h"
 #include "core/FileFunctions.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
-#include "jobs/RowOutput.h"
-#include "jobs/ToolJob.h"
 #include "settings/Settings.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolJobSteps.h"
@@ -31,15 +28,20 @@ constexpr int32_t kRed = 255;
 constexpr int32_t kBlack = 0;
 } // namespace
 
-frmCDRipper::frmCDRipper(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
+frmCDRipper::frmCDRipper(const Shape& shape, QWidget* owner)
+    : frmToolDialog(shape, owner), m_questions(this)
 {
-    cAudioCDRipper1 = new cAudioCDRipper(this);
-    cAudioCDRipper1->setObjectName(QStringLiteral("cAudioCDRipper1"));
-    m_job = new RipperToolJob(*cAudioCDRipper1, this);
-    ConnectToolJob<frmCDRipper>(m_job, this, &frmCDRipper::cAudioCDRipper1_Progress, nullptr,
-                                &frmCDRipper::cAudioCDRipper1_TrackDone,
-                                &frmCDRipper::cAudioCDRipper1_Error,
-                                &frmCDRipper::cAudioCDRipper1_Aborted);
+    m_job = new RipperJob(m_questions, this);
+    connect(m_job, &BatchToolJob::PassStarting, this, [this] { BeginJobPass(m_rows->Rows()); });
+    connect(m_job, &BatchToolJob::RowStarting, this, &frmCDRipper::ShowRowStart);
+    connect(m_job, &BatchToolJob::Progress, this, &frmCDRipper::cAudioCDRipper1_Progress);
+    connect(m_job, &BatchToolJob::Log, this, &frmCDRipper::Log);
+    connect(m_job, &BatchToolJob::ItemEnded, this, &frmCDRipper::ShowRowEnd);
+    connect(m_job, &BatchToolJob::ItemHandled, this, [this](const ToolJob::Result& result) {
+        if (result.end == WorkerJob::End::Error)
+            m_busy.set(false);
+    });
+    connect(m_job, &BatchToolJob::Ended, this, &frmCDRipper::ShowJobEnd);
 
     // The drive controls below the common settings, the eject switch below the common events.
     makeLabel(TabSettings, QStringLiteral("Audio CD:"), 120, 2880, QStringLiteral("lblAudioCD"));
@@ -81,9 +83,7 @@ void frmCDRipper::FillDevices()
 {
     const QSignalBlocker quiet(cboDevices);
     cboDevices->clear();
-    const int32_t n = cAudioCDRipper1->DeviceCount();
-    for (int32_t i = 0; i < n; ++i)
-        cboDevices->addItem(cAudioCDRipper1->DeviceName(i));
+    cboDevices->addItems(m_job->Devices());
     cboDevices->setCurrentIndex(-1);
     if (cboDevices->count() > 0) {
         cboDevices->setCurrentIndex(0);
@@ -122,17 +122,23 @@ void frmCDRipper::cboDevices_Click()
         return;
     // The drive's root folder, as the messages show it.
     const QString root = cboDevices->currentText().left(2) + QLatin1Char('\\');
-    if (!cAudioCDRipper1->SelectDevice(index))
+    switch (m_job->SelectDevice(index)) {
+    case RipperJob::DriveState::NotSelectable:
         SetStatus(QStringLiteral("Cannot select '") + root + QStringLiteral("' as an Audio CD."),
                   kRed);
-    else if (!cAudioCDRipper1->IsAudioCD())
+        break;
+    case RipperJob::DriveState::NotAudioCd:
         SetStatus(QLatin1Char('\'') + root + QStringLiteral("' is not an Audio CD."), kRed);
-    else if (cAudioCDRipper1->TrackCount() < 1)
+        break;
+    case RipperJob::DriveState::NoTracks:
         SetStatus(QLatin1Char('\'') + root + QStringLiteral("' has no CDA tracks."), kRed);
-    else
-        SetStatus(QStringLiteral("OK: ") + QString::number(cAudioCDRipper1->TrackCount()) +
+        break;
+    case RipperJob::DriveState::AudioCd:
+        SetStatus(QStringLiteral("OK: ") + QString::number(m_job->TrackCount()) +
                       QStringLiteral(" CDA tracks"),
                   kBlack);
+        break;
+    }
 }
 
 void frmCDRipper::cmdConvert_Click()
@@ -146,91 +152,44 @@ void frmCDRipper::cmdConvert_Click()
     m_jobFormat = cboTargetFormat->currentText();
     SetDestination();
     CreateSubFolder();
-    m_loop.Begin();
     m_markedTracks = m_rows->CountMarkedRows();
     ShowLogTab();
     g_ltmrSces = 1;
-    cAudioCDRipper1->DeviceIndex(cboDevices->currentIndex());
-    ConvertTracks();
+    m_job->SetDevice(cboDevices->currentIndex());
+    ConversionRows::Target target;
+    target.rows = m_rows;
+    target.folder = [this] { return OutputFolder(); };
+    target.askExisting = [this] { return !chkOverWrite->isChecked(); };
+    target.name = [this](int row) { return MakeDestFileName(row); };
+    // A track's tags know its number alone.
+    target.tagText = [](const QString& text, int row) { return CreateID3TagsString(text, row); };
+    m_job->SetTarget(target);
+    m_job->Start();
 }
 
-void frmCDRipper::ConvertTracks()
+void frmCDRipper::ShowRowStart(int row)
 {
-    const int rows = m_rows->Rows();
-    BeginJobPass(rows);
+    m_busy.set(true);
+    cGrid1->SelectedRow(row);
+    if (const std::optional<int64_t> seconds = m_rows->item(row).playSeconds())
+        g_ltmrItemSecs = int32_t(*seconds);
+    g_ltmrCurItemSecs = 0;
+    // A track's file is named in the drive's root the way the drive letter is written ("D:\").
+    ShowItemStart(row, GetFileName(Cell(row, ciFile).replace(QLatin1Char('\\'), '/')),
+                  QStringLiteral("rip"));
+}
 
-    // Only marked rows are items; the end follows from the last task of this pass. Tracks of a
-    // disc image rip ahead while one runs; a real drive reads one track at a time.
-    const auto marked = [this](int row) { return m_rows->image(row, ciInc) == kImageMarked; };
-    const BatchJobLoop::Rows items{rows, marked, [this](int row) { RipAhead(row); },
-                                   cAudioCDRipper1->AheadLimit()};
-    const BatchJobLoop::Pass pass = m_loop.Walk(items, [this](int row) {
-        m_busy.set(true);
-        return ConvertTask(row);
-    });
-    if (pass.end == BatchJobLoop::End::None)
-        return;
-    // Tracks ripped ahead that the job did not take (a "No" to their question, a stop) go.
-    cAudioCDRipper1->DropAhead();
-    if (pass.logAborted)
-        Log(QStringLiteral("Aborted."));
+void frmCDRipper::ShowJobEnd(BatchJobLoop::End end)
+{
     SetIdle(true);
     // A job that ends without progress would otherwise keep the hourglass.
     m_busy.set(false);
-    if (pass.end == BatchJobLoop::End::Done) {
-        ShowJobDone(rows, m_loop.FailedItems(), m_markedTracks);
+    if (end == BatchJobLoop::End::Done) {
+        ShowJobDone(m_rows->Rows(), m_job->FailedItems(), m_markedTracks);
         DoEndEvents();
     } else {
         ShowJobAborted();
     }
-}
-
-BatchJobLoop::TaskResult frmCDRipper::ConvertTask(int lRow)
-{
-    const QString name = MakeDestFileName(lRow);
-    cGrid1->SelectedRow(lRow);
-    const ListItem& item = m_rows->item(lRow);
-    if (const std::optional<int64_t> seconds = item.playSeconds())
-        g_ltmrItemSecs = int32_t(*seconds);
-    g_ltmrCurItemSecs = 0;
-    cAudioCDRipper1->Track(lRow);
-    SetID3Tags(lRow);
-    // A track's file is named in the drive's root the way the drive letter is written ("D:\").
-    ShowItemStart(lRow, GetFileName(Cell(lRow, ciFile).replace(QLatin1Char('\\'), '/')),
-                  QStringLiteral("rip"));
-
-    const QString path = OutputFolder() + name;
-    if (const auto refused = CheckRowOutput(
-            name, path, !chkOverWrite->isChecked(),
-            [this](int32_t code, const QString& text) { cAudioCDRipper1_Error(code, text); }))
-        return *refused;
-    const auto [rangeStart, rangeLength] = RangeSeconds(item);
-    cAudioCDRipper1->RangeStart(rangeStart);
-    cAudioCDRipper1->RangeLength(rangeLength);
-    cAudioCDRipper1->OutputFile(path);
-    m_job->Start();
-    return BatchJobLoop::TaskResult::Started;
-}
-
-void frmCDRipper::RipAhead(int row)
-{
-    // The row as its own ConvertTask will hand it over; when anything differs by then, the
-    // component rips it anew. A row that will ask before overwriting rips ahead all the same:
-    // only its temporary file is written, and a "No" throws it away.
-    const int lRow = m_loop.CurrentRow();
-    const QString name = MakeDestFileName(row);
-    if (!IsUsableOutputName(name))
-        return;
-    RowRequest next(cAudioCDRipper1->Request());
-    TagTokenContext context;
-    context.trackNumber = row;
-    ApplyRowTags(next, *m_rows, row, context);
-    next.range(m_rows->item(row));
-    next.request().outputFile = OutputFolder() + name;
-    // The row may have ended meanwhile and the job gone on (or stopped) without this.
-    if (m_loop.CurrentRow() != lRow || !m_job->isRunning())
-        return;
-    cAudioCDRipper1->RipAhead(row, next.request());
 }
 
 void frmCDRipper::cAudioCDRipper1_Progress(int32_t percent)
@@ -238,59 +197,36 @@ void frmCDRipper::cAudioCDRipper1_Progress(int32_t percent)
     if (percent < 1)
         return;
     m_busy.set(false);
-    ShowItemPercent(percent, m_loop.CurrentRow());
+    ShowItemPercent(percent, m_job->CurrentRow());
     setWindowTitle(ProgressCaption(prgCurrnet, prgTotal));
     g_ltmrCurItemSecs = RoundHalfEven(percent / 100.0 * g_ltmrItemSecs);
 }
 
-void frmCDRipper::cAudioCDRipper1_TrackDone()
+void frmCDRipper::ShowRowEnd(const ToolJob::Result& result)
 {
-    ShowItemDone();
-    m_loop.ItemDone();
-    ConvertTracks();
-}
-
-void frmCDRipper::cAudioCDRipper1_Error(int32_t code, const QString& text)
-{
-    ShowItemError(code, text);
-    SetIdle(true);
-    m_loop.ItemFailed();
-    ConvertTracks();
-    m_busy.set(false);
-}
-
-void frmCDRipper::cAudioCDRipper1_Aborted()
-{
-    ShowItemAborted();
-    m_busy.set(false);
-    setWindowTitle(lblCurrentTrack->text());
+    ShowItemEnd(result);
+    if (result.end == WorkerJob::End::Aborted)
+        m_busy.set(false);
 }
 
 void frmCDRipper::cmdAbort_Click()
 {
-    AbortJob(*m_job, m_loop);
+    AbortJob(*m_job);
 }
 
 void frmCDRipper::DoEndEvents()
 {
     EndOfJobInput input = JobEndInput();
-    input.itemFailed = m_loop.ItemFailedFlag();
+    input.itemFailed = m_job->ItemFailed();
     if (chkOpenCDdrive->isChecked())
-        input.eject = [this] { cAudioCDRipper1->Eject(); };
+        input.eject = [this] { m_job->Eject(); };
     ::DoEndEvents(EventSwitches(), input, this, endOfJobActions());
-}
-
-void frmCDRipper::SetID3Tags(int lRow)
-{
-    TagTokenContext context;
-    context.trackNumber = m_loop.TrackNumber();
-    ApplyRowTags(*cAudioCDRipper1, *m_rows, lRow, context);
 }
 
 void frmCDRipper::SetDestination()
 {
     Log(QStringLiteral("Destination format: ") +
-        ApplyTargetFormat(*cAudioCDRipper1, cboTargetFormat->currentText()));
+        m_job->SetTargetFormat(cboTargetFormat->currentText()));
 }
 
 QString frmCDRipper::MakeDestFileName(int lRow) const

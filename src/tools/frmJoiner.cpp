@@ -1,9 +1,9 @@
 #include "tools/frmJoiner.h"
 
-#include "components/audio/cAudioJoin.h"
 #include "core/AppModes.h"
 #include "core/FileFunctions.h"
 #include "core/PathHistory.h"
+#include "jobs/JoinerJob.h"
 #include "jobs/RowOutput.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Presenter.h"
@@ -24,22 +24,12 @@
 #include <QTabBar>
 #include <QTextCursor>
 
-namespace {
-// Code of the error a job gets when its joined name would not name a file in the destination.
-constexpr int32_t kUnusableNameCode = -1;
-} // namespace
-
 frmJoiner::frmJoiner(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
 {
-    cAudioJoin1 = new cAudioJoin(this);
-    cAudioJoin1->setObjectName(QStringLiteral("cAudioJoin1"));
-    connect(cAudioJoin1, &cAudioJoin::Progress, this,
-            [this](int32_t index, int32_t percent) { cAudioJoin1_Progress(index, percent); });
-    connect(cAudioJoin1, &cAudioJoin::Notice, this, [this](const QString& text) { Log(text); });
-    connect(cAudioJoin1, &cAudioJoin::Done, this, [this] { cAudioJoin1_Done(); });
-    connect(cAudioJoin1, &cAudioJoin::Error, this,
-            [this](int32_t code, const QString& text) { cAudioJoin1_Error(code, text); });
-    connect(cAudioJoin1, &cAudioJoin::Aborted, this, [this] { cAudioJoin1_Aborted(); });
+    m_job = new JoinerJob(this);
+    connect(m_job, &JoinerJob::FileProgress, this, &frmJoiner::cAudioJoin1_Progress);
+    connect(m_job, &ToolJob::Notice, this, &frmJoiner::Log);
+    connect(m_job, &ToolJob::Ended, this, &frmJoiner::ShowJobEnd);
 
     // The joined file is always asked about when it exists: the overwrite box is not the
     // joiner's; its place takes the joined-file name pattern.
@@ -63,12 +53,12 @@ frmJoiner::frmJoiner(const Shape& shape, QWidget* owner) : frmToolDialog(shape, 
 
 frmJoiner::~frmJoiner()
 {
-    cAudioJoin1->Close();
+    m_job->Close();
 }
 
 void frmJoiner::ReleaseComponents()
 {
-    cAudioJoin1->Close();
+    m_job->Close();
 }
 
 void frmJoiner::cmdConvert_Click()
@@ -103,47 +93,30 @@ QString frmJoiner::ExpandJoinedFileName(const QString& pattern) const
     return name;
 }
 
-int32_t frmJoiner::JoinFiles()
+void frmJoiner::JoinFiles()
 {
     const QString name = ExpandJoinedFileName(txtJoinedFileName->text());
-    SetID3Tags(1);
-    for (int32_t i = cAudioJoin1->FileCount(); i >= 1; --i)
-        cAudioJoin1->RemoveFile(1);
-    const int rows = m_rows->Rows();
-    for (int row = 1; row <= rows; ++row) {
-        int32_t start = -1;
-        int32_t length = -1;
-        const ListItem& item = m_rows->item(row);
-        // A range cell that is empty joins the row whole rather than with a range of another row.
-        if (!item.isWholeFile() && item.rangeStart && item.rangeLength) {
-            start = int32_t(*item.rangeStart);
-            length = int32_t(*item.rangeLength);
-        }
-        cAudioJoin1->AddFile(m_rows->text(row, ciFile), start, length);
+    PresenterQuestions questions(this);
+    const auto tagText = [](const QString& text, int row) {
+        return CreateID3TagsString(text, row);
+    };
+    switch (m_job->Prepare(*m_rows, tagText, OutputFolder(), name, questions,
+                           [this](const QString& line) { Log(line); })) {
+    case JoinerJob::Prepared::UnusableName:
+        ShowJobError(kUnusableNameCode, UnusableNameText(name, false));
+        return;
+    case JoinerJob::Prepared::Declined:
+        // No or Cancel to replacing the joined file: no join starts.
+        return;
+    case JoinerJob::Prepared::Ready:
+        break;
     }
-    const QString path = OutputFolder() + name;
-    if (!IsUsableOutputName(name)) {
-        // A name with a folder separator, or none at all, names no file in the destination.
-        cAudioJoin1_Error(kUnusableNameCode, QStringLiteral("No usable output file name: '") +
-                                                 name + QLatin1Char('\''));
-        return 0;
-    }
-    if (QFileInfo::exists(path)) {
-        const OverwriteAnswer answer =
-            AskOverwrite(path, this, [this](const QString& line) { Log(line); });
-        if (answer == OverwriteAnswer::Skip)
-            return 1;
-        if (answer == OverwriteAnswer::Stop)
-            return 2;
-    }
-    cAudioJoin1->OutputFile(path);
-    prgTotal->setMaximum(rows * 100);
+    prgTotal->setMaximum(m_rows->Rows() * 100);
     prgTotal->setValue(0);
     prgCurrnet->setValue(0);
     SetIdle(false);
     lblCurrentTrack->setText(QStringLiteral("Processing..."));
-    cAudioJoin1->Join();
-    return 0;
+    m_job->Start();
 }
 
 void frmJoiner::cAudioJoin1_Progress(int32_t index, int32_t percent)
@@ -157,25 +130,34 @@ void frmJoiner::cAudioJoin1_Progress(int32_t index, int32_t percent)
     setWindowTitle(g_sProductName + QLatin1Char(' ') + g_sVersion);
     if (index != m_lLastFileIndex) {
         m_lLastFileIndex = index;
-        int32_t start = 0;
-        int32_t length = 0;
-        Log(QStringLiteral("Add ") + GetFileName(cAudioJoin1->FileName(index, start, length)) +
-            QStringLiteral("..."));
+        Log(QStringLiteral("Add ") + GetFileName(m_job->FileName(index)) + QStringLiteral("..."));
     }
 }
 
-void frmJoiner::cAudioJoin1_Done()
+void frmJoiner::ShowJobEnd(const ToolJob::Result& result)
 {
-    ShowJobBalloon(QStringLiteral("Done."));
-    lblCurrentTrack->setText(QStringLiteral("Done."));
-    SetIdle(true);
-    DoEndEvents();
-    Log(QStringLiteral("Done."));
-    prgCurrnet->setValue(100);
-    prgTotal->setValue(m_rows->Rows() * 100);
+    switch (result.end) {
+    case WorkerJob::End::Done:
+        ShowJobBalloon(QStringLiteral("Done."));
+        lblCurrentTrack->setText(QStringLiteral("Done."));
+        SetIdle(true);
+        DoEndEvents();
+        Log(QStringLiteral("Done."));
+        prgCurrnet->setValue(100);
+        prgTotal->setValue(m_rows->Rows() * 100);
+        break;
+    case WorkerJob::End::Error:
+        ShowJobError(result.code, result.text);
+        break;
+    case WorkerJob::End::Aborted:
+        SetIdle(true);
+        Log(QStringLiteral("Aborted."));
+        lblCurrentTrack->setText(QStringLiteral("Aborted."));
+        break;
+    }
 }
 
-void frmJoiner::cAudioJoin1_Error(int32_t code, const QString& text)
+void frmJoiner::ShowJobError(int32_t code, const QString& text)
 {
     m_bItemFailed = true;
     // The failure is the job's end: the label says so rather than "Processing..." for ever.
@@ -184,21 +166,13 @@ void frmJoiner::cAudioJoin1_Error(int32_t code, const QString& text)
     SetIdle(true);
 }
 
-void frmJoiner::cAudioJoin1_Aborted()
-{
-    SetIdle(true);
-    Log(QStringLiteral("Aborted."));
-    lblCurrentTrack->setText(QStringLiteral("Aborted."));
-}
-
 void frmJoiner::cmdAbort_Click()
 {
     if (cmdConvert->isEnabled())
         return;
     if (!ConfirmAbort())
         return;
-    cAudioJoin1->Abort();
-    cAudioJoin1->Stop();
+    m_job->Abort();
     ShowJobBalloon(QStringLiteral("Aborted."));
 }
 
@@ -207,16 +181,8 @@ void frmJoiner::DoEndEvents()
     RunEndEvents(m_bItemFailed);
 }
 
-void frmJoiner::SetID3Tags(int lRow)
-{
-    // The job's one item is the row the tags come from: "[TRACK_NUM]" is that row's number.
-    TagTokenContext context;
-    context.trackNumber = lRow;
-    ApplyRowTags(*cAudioJoin1, *m_rows, lRow, context);
-}
-
 void frmJoiner::SetDestination()
 {
     Log(QStringLiteral("Destination format: ") +
-        ApplyTargetFormat(*cAudioJoin1, cboTargetFormat->currentText()));
+        m_job->SetTargetFormat(cboTargetFormat->currentText()));
 }

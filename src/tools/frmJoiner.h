@@ -1,14 +1,13 @@
 #pragma once
-// The joiner: joins the rows of its grid, whole files or their ranges, in grid order into one
-// file of the target format through the join component, following its events.
+// The joiner's window: a view over its job, which joins the rows of its grid, whole files or
+// their ranges, in grid order into one file of the target format.
 
+#include "jobs/JoinerJob.h"
 #include "tooldialogs/frmToolDialog.h"
 
 #include <QDateTime>
 
 #include <functional>
-
-class cAudioJoin;
 
 class frmJoiner : public frmToolDialog {
     Q_OBJECT
@@ -16,10 +15,10 @@ public:
     frmJoiner(const Shape& shape, QWidget* owner);
     ~frmJoiner() override;
 
-    // 0 started, 1 the user answered No to overwriting, 2 Cancel.
-    int32_t JoinFiles();
+    // Hands the rows to the job and starts the join, unless its name is unusable or the
+    // existing joined file is not to be replaced.
+    void JoinFiles();
     void DoEndEvents();
-    void SetID3Tags(int lRow);
     void SetDestination();
 
     // The joined file's name from the pattern: "[source_extension]", "[dest_extension]", "[time]"
@@ -36,11 +35,10 @@ protected:
 
 private:
     void cAudioJoin1_Progress(int32_t index, int32_t percent);
-    void cAudioJoin1_Done();
-    void cAudioJoin1_Error(int32_t code, const QString& text);
-    void cAudioJoin1_Aborted();
+    void ShowJobEnd(const ToolJob::Result& result);
+    void ShowJobError(int32_t code, const QString& text);
 
-    cAudioJoin* cAudioJoin1 = nullptr;
+    JoinerJob* m_job = nullptr;
     QLineEdit* txtJoinedFileName = nullptr;
     bool m_bItemFailed = false;
     // The file last announced by an "Add" line; kept from job to job.

@@ -341,6 +341,26 @@ TEST_F(WindowFit, TheMainWindowsInputsAndPopupsReachScreenReaders)
             items << a->text().trimmed();
         EXPECT_TRUE(items.contains(QString::fromLatin1(h.item))) << h.button;
     }
+    // A padded item shows its blanks and is read out without them.
+    const struct {
+        const char* button;
+        QString caption;
+    } padded[] = {{"Help", QStringLiteral("Help Topics     ")},
+                  {"Options", QStringLiteral("General") + QString(21, QLatin1Char(' '))}};
+    for (const auto& p : padded) {
+        SCOPED_TRACE(p.caption.toStdString());
+        QMenu* menu = bar->Button(bar->ButtonIndex(p.button))->menu();
+        ASSERT_TRUE(menu);
+        QAccessibleInterface* popup = QAccessible::queryAccessibleInterface(menu);
+        QStringList captions, names;
+        for (int i = 0; i < menu->actions().size(); ++i) {
+            captions << menu->actions()[i]->text();
+            names << popup->child(i)->text(QAccessible::Name);
+        }
+        const qsizetype at = captions.indexOf(p.caption);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(names[at], p.caption.trimmed());
+    }
 }
 
 } // namespace

@@ -508,8 +508,8 @@ TEST_F(ItemDialog, EnterSavesLikeOk)
 TEST_F(ItemDialog, EveryInputIsNamedAndTabFollowsTheLayout)
 {
     frmItem w(&owner, model, listFile, 2);
-    testsupport::expectEveryInputNamed(&w);
     w.show();
+    testsupport::expectEveryInputNamed(&w);
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     const auto visit = [&](int tab, const QStringList& expected) {

@@ -329,6 +329,62 @@ TEST_F(ListsWindowTest, FilesDroppedDuringAnAddFollowItsFiles)
     EXPECT_TRUE(messageTexts().isEmpty());
 }
 
+// An add still running when the user selects another node goes on into the list it began for:
+// every file reaches that list's file, and the node selected meanwhile shows and keeps only its
+// own rows. Back on the first list before the add ends, it shows every added file once read.
+TEST_F(ListsWindowTest, AnAddRunningWhenAnotherNodeIsSelectedFinishesIntoItsOwnList)
+{
+    QStringList first;
+    QStringList names;
+    for (int i = 0; i < 12; ++i) {
+        first << tone(QString("f%1.wav").arg(i), 0.5);
+        names << QString("f%1.wav").arg(i);
+    }
+    QStringList saved;
+    for (int i = 0; i < 12; ++i)
+        saved << added(first[i], names[i]);
+    const QString one = tone("one.wav", 1.0);
+    const QByteArray other = fileOf({record("1", "One", one)});
+    enum class Switch { ToAnotherList, ToTheRoot, AwayAndBack };
+    const struct {
+        const char* name;
+        Switch how;
+        QStringList shown;
+    } cases[] = {
+        {"to another list", Switch::ToAnotherList, {"One"}},
+        {"to the root", Switch::ToTheRoot, {}},
+        {"away and back", Switch::AwayAndBack, names},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        liststest::writeAll(listFile(), "\r\n");
+        liststest::writeAll(listFile("Other.flst"), other);
+        openList();
+        // The first row of the add is in when the user clicks elsewhere.
+        bool switched = false;
+        const QMetaObject::Connection once =
+            QObject::connect(&rows(), &QAbstractItemModel::rowsInserted, main, [&] {
+                if (std::exchange(switched, true))
+                    return;
+                if (c.how == Switch::ToTheRoot)
+                    tree()->setCurrentItem(main->g_oItemsListsNode);
+                else
+                    tree()->setCurrentItem(tree()->NodeByKey(listFile("Other.flst")));
+                if (c.how == Switch::AwayAndBack)
+                    tree()->setCurrentItem(tree()->NodeByKey(listFile()));
+            });
+        main->cGrid1_OLEDragDrop(first);
+        waitForAdds();
+        QObject::disconnect(once);
+        ASSERT_TRUE(switched);
+        waitLoaded();
+        EXPECT_EQ(liststest::readAll(listFile()), fileOf(saved));
+        EXPECT_EQ(liststest::readAll(listFile("Other.flst")), other);
+        EXPECT_EQ(column(ciItemName), c.shown);
+        EXPECT_TRUE(messageTexts().isEmpty());
+    }
+}
+
 // A lists folder with files but no list, at start-up or chosen in Options: a new, empty list is
 // made and shown, so that files can be added at once.
 TEST_F(ListsWindowTest, AListsFolderWithoutAListGetsANewOne)

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -300,3 +301,32 @@ TEST_F(WindowLayoutTest, DialogsAreOwnedByTheMainWindowAndOpenOverIt)
 }
 
 } // namespace
+
+TEST_F(WindowLayoutTest, AStatusTextWiderThanItsPanelIsCutVisiblyAndReadWhole)
+{
+    auto* bar = main->findChild<cStatusBar*>(QStringLiteral("cStatusBar1"));
+    ASSERT_NE(bar, nullptr);
+    auto* panel = bar->findChild<QWidget*>(QStringLiteral("Main"));
+    ASSERT_NE(panel, nullptr);
+    // The panel's text is its second label (the first holds its picture).
+    const QList<QLabel*> labels = panel->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    QLabel* text = labels[1];
+
+    const QString longText =
+        QStringLiteral("1 item of the Items List was not found; the list keeps it.");
+    bar->PanelText(QStringLiteral("Main"), longText);
+    QCoreApplication::processEvents();
+    ASSERT_LT(text->fontMetrics().horizontalAdvance(longText), 4 * text->width())
+        << "the panel is far too narrow for the check to mean anything";
+    EXPECT_EQ(bar->PanelText(QStringLiteral("Main")), longText);
+    EXPECT_TRUE(text->text().endsWith(QChar(0x2026))) << text->text().toStdString();
+    EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->width());
+    EXPECT_EQ(text->toolTip(), longText);
+    EXPECT_EQ(text->accessibleName(), longText);
+
+    // A text that fits is shown whole, with no tooltip.
+    bar->PanelText(QStringLiteral("Main"), QStringLiteral("Ready."));
+    EXPECT_EQ(text->text(), QStringLiteral("Ready."));
+    EXPECT_TRUE(text->toolTip().isEmpty());
+}

@@ -1,6 +1,7 @@
 // The real presenter turns the program's message boxes into Qt ones without losing a blank, and
 // the per-user store keeps its values apart from the registry hives.
 
+#include "AccessibleWindow.h"
 #include "TestEnvironment.h"
 
 #include "platform/Folders.h"
@@ -25,7 +26,8 @@ struct SeenBox {
     QList<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     int width = 0;
-    int titleBar = 0; // the style's title bar height
+    int titleBar = 0;          // the style's title bar height
+    QStringList accessibility; // what a screen reader would find amiss
 };
 
 // Shows one box through the real presenter; a timer waits for it, reads it and presses `press`.
@@ -54,6 +56,7 @@ int showReal(const QString& text, int style, const QString& title,
         seen->width = box->width();
         seen->titleBar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
         seen->icon = box->icon();
+        seen->accessibility = testsupport::accessibilityProblems(box);
         for (QAbstractButton* b : box->buttons())
             seen->buttons << box->standardButton(b);
         if (box->defaultButton())
@@ -111,6 +114,18 @@ TEST(QtPresenter, ABoxIsWideEnoughForItsTitle)
         const int title = QFontMetrics(bold).horizontalAdvance(QString::fromLatin1(c.title));
         EXPECT_GE(seen.width, title + 4 * seen.titleBar) << c.title;
     }
+}
+
+// The blanks that widen a box are shown and not read out.
+TEST(QtPresenter, APaddedTextIsReadOutWithoutItsBlanks)
+{
+    const QString text = QStringLiteral("Burn CD?") + QString(46, QLatin1Char(' '));
+    SeenBox seen;
+    EXPECT_EQ(showReal(text, platform::vbOKCancel, QStringLiteral("Korvane 3.1"),
+                       QMessageBox::Cancel, &seen),
+              platform::vbCancel);
+    EXPECT_EQ(seen.text, text);
+    EXPECT_EQ(seen.accessibility.join(QStringLiteral(" | ")).toStdString(), "");
 }
 
 TEST(MsgBox, EmptyTitleMeansTheApplicationTitle)

@@ -110,6 +110,9 @@ protected:
 
 TEST_F(SettingsWindowsTest, EveryInputIsNamedForAssistiveTechnology)
 {
+    // As a screen reader meets them: shown.
+    options->show();
+    format->show();
     testsupport::expectEveryInputNamed(options.get());
     testsupport::expectEveryInputNamed(format.get());
 

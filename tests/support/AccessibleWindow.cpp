@@ -90,6 +90,29 @@ QString describe(const QObject* object)
            QLatin1Char(')');
 }
 
+// A name is read out as it stands: blanks that pad a caption on screen are heard as blanks. A part
+// without an object of its own (a tab, a cell) is told by the input that holds it.
+void checkPadding(const QAccessibleInterface* iface, const QObject* holder, QStringList* problems)
+{
+    const QString name = iface->text(QAccessible::Name);
+    if (name != name.trimmed())
+        *problems << describe(iface->object() ? iface->object() : holder) +
+                         QStringLiteral(": name padded with blanks \"") + name + QLatin1Char('"');
+}
+
+// The parts of an input (a tab strip's tabs, a button's menu and its items, a list's cells) are
+// heard by their names too; their names are the input's business, their padding is checked.
+void walkParts(QAccessibleInterface* iface, const QObject* holder, QStringList* problems)
+{
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (!child || !child->isValid())
+            continue;
+        checkPadding(child, holder, problems);
+        walkParts(child, child->object() ? child->object() : holder, problems);
+    }
+}
+
 void walk(QAccessibleInterface* iface, QSet<const QObject*>* reached, QStringList* problems)
 {
     for (int i = 0; i < iface->childCount(); ++i) {
@@ -98,10 +121,12 @@ void walk(QAccessibleInterface* iface, QSet<const QObject*>* reached, QStringLis
             continue;
         if (child->object())
             reached->insert(child->object());
+        checkPadding(child, iface->object(), problems);
         if (!isInput(child)) {
             walk(child, reached, problems);
             continue;
         }
+        walkParts(child, child->object(), problems);
         // A table shows its shown columns only: a hidden one would be read out by a name the
         // user never sees.
         if (auto* view = qobject_cast<const QTableView*>(child->object())) {
@@ -135,9 +160,12 @@ QStringList accessibilityProblems(QWidget* window)
     QAccessibleInterface* top = QAccessible::queryAccessibleInterface(window);
     if (!top)
         return {QStringLiteral("the window has no accessible interface")};
-    if (top->role() != QAccessible::Window && top->role() != QAccessible::Dialog)
+    // A message box is announced as an alert.
+    if (top->role() != QAccessible::Window && top->role() != QAccessible::Dialog &&
+        top->role() != QAccessible::AlertMessage)
         problems << describe(window) + QStringLiteral(": announced with role ") +
                         QString::number(top->role()) + QStringLiteral(", not as a window");
+    checkPadding(top, window, &problems);
     QSet<const QObject*> reached;
     walk(top, &reached, &problems);
     for (const QWidget* w : window->findChildren<QWidget*>()) {

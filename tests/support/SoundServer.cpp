@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,18 +80,24 @@ pid_t spawn(const QString& program, const QStringList& args, const QStringList& 
     _exit(127);
 }
 
-// The recording streams the server has (pactl list short source-outputs), -1 when unknown.
-int recordingStreams(const QString& address)
+// What `pactl list short <what>` prints for the server; nullopt when pactl cannot ask it.
+std::optional<QByteArray> listShort(const QString& address, const QString& what)
 {
     QProcess pactl;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PULSE_SERVER"), address);
     pactl.setProcessEnvironment(env);
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
-                                          QStringLiteral("source-outputs")});
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), what});
     if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
-        return -1;
-    return int(pactl.readAllStandardOutput().count('\n'));
+        return std::nullopt;
+    return pactl.readAllStandardOutput();
+}
+
+// The recording streams the server has (pactl list short source-outputs), -1 when unknown.
+int recordingStreams(const QString& address)
+{
+    const std::optional<QByteArray> streams = listShort(address, QStringLiteral("source-outputs"));
+    return streams ? int(streams->count('\n')) : -1;
 }
 
 void killNow(pid_t& pid)
@@ -189,17 +196,24 @@ bool SoundServer::start(QString& reason)
         reason = QStringLiteral("no sound server can start: fork failed");
         return false;
     }
+    // The socket file appears before the server takes connections and before its sources are
+    // loaded: ready is when a client finds the sine source on it.
     bool gone = false;
-    const bool settled =
-        QTest::qWaitFor([&] { return QFile::exists(socket) || (gone = exited(m_pid)); }, 10000);
+    const auto ready = [&] {
+        if (!QFile::exists(socket))
+            return false;
+        const std::optional<QByteArray> sources = listShort(m_address, QStringLiteral("sources"));
+        return sources && sources->contains(sineSourceName);
+    };
+    const bool settled = QTest::qWaitFor([&] { return ready() || (gone = exited(m_pid)); }, 10000);
     if (gone) {
         m_pid = -1;
         reason = QStringLiteral("no sound server can start: pulseaudio exited at start-up");
         return false;
     }
     if (!settled) {
-        reason = QStringLiteral("no sound server can start: pulseaudio did not open its "
-                                "socket within 10 s");
+        reason = QStringLiteral("no sound server can start: pulseaudio did not take "
+                                "clients within 10 s");
         end(m_pid);
         return false;
     }
