@@ -33,18 +33,17 @@ bool settingsReadable()
     // template takes its place, and the user is told where both are.
     const QString cannotRead = QStringLiteral("The settings file\r\n") + hive.filePath() +
                                QStringLiteral("\r\ncannot be read (") + hive.error();
-    QString error;
-    const QString kept = platform::Hive::replaceDamaged(platform::HiveRoot::LocalMachine, &error);
-    if (kept.isEmpty()) {
+    const Result<QString> kept = platform::Hive::replaceDamaged(platform::HiveRoot::LocalMachine);
+    if (!kept) {
         platform::MsgBox(
             cannotRead + QStringLiteral(") and could not be replaced by the default settings (") +
-                error +
+                kept.failure().text +
                 QStringLiteral(").\r\n\r\nThe file was left as it is. Repair or "
                                "remove it, then start the program again."),
             platform::vbCritical, g_sProductName);
         return false;
     }
-    platform::MsgBox(cannotRead + QStringLiteral(").\r\n\r\nIt was kept as\r\n") + kept +
+    platform::MsgBox(cannotRead + QStringLiteral(").\r\n\r\nIt was kept as\r\n") + kept.value() +
                          QStringLiteral("\r\nand the program starts with the default settings."),
                      platform::vbExclamation, g_sProductName);
     return true;

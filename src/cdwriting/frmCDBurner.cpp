@@ -238,11 +238,11 @@ void frmCDBurner::cmdClose_Click()
 
 QString frmCDBurner::DriveRoot(bool endOfJob)
 {
-    QString why;
-    const QString folder =
-        AudioCdJob::DriveFolder(DriveLetter(), cboDrv->currentIndex() >= 0, &why);
-    if (!folder.isEmpty())
-        return folder;
+    const Result<QString> folder =
+        AudioCdJob::DriveFolder(DriveLetter(), cboDrv->currentIndex() >= 0);
+    if (folder)
+        return folder.value();
+    const QString& why = folder.failure().text;
     // Said where the user looks: in the log at the end of a burn, in a box for the link.
     if (endOfJob)
         Log(why);

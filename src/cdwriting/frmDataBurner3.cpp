@@ -471,11 +471,12 @@ void frmDataBurner3::DoEndEvents()
     input.ejectBeforeFolder = true;
     // The image drive's files are its images; a disc's are where the system mounted it.
     input.findFolder = [this, letter] {
-        QString why;
-        const QString folder = DataCdJob::DriveFolder(letter, &why);
-        if (folder.isEmpty() && !why.isEmpty())
-            Log(why);
-        return folder;
+        const Result<QString> folder = DataCdJob::DriveFolder(letter);
+        if (folder)
+            return folder.value();
+        if (!folder.failure().text.isEmpty())
+            Log(folder.failure().text);
+        return QString();
     };
     ::DoEndEvents(EventSwitches(), input, this, endOfJobActions());
     SetIdle(true);

@@ -71,11 +71,12 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
                         .arg(SourceFile, sourceFile.errorString()));
     platform::AtomicFile replacement(Destination);
     QFile destinationFile;
-    if (!replacement.open() ||
+    const Result<> opened = replacement.open();
+    if (!opened ||
         !destinationFile.open(replacement.handle(), QIODevice::WriteOnly | QIODevice::Unbuffered,
                               QFileDevice::DontCloseHandle))
         return fail(QStringLiteral("The file %1 cannot be written: %2")
-                        .arg(Destination, replacement.errorString()));
+                        .arg(Destination, opened ? QString() : opened.failure().text));
 
     std::unique_ptr<QIODevice> wrappedIn = g_wrapSource ? g_wrapSource(&sourceFile) : nullptr;
     std::unique_ptr<QIODevice> wrappedOut =
@@ -134,8 +135,8 @@ bool FileCopyClass::Copy(const QString& SourceFile, const QString& Destination)
         }
     }
     destinationFile.close();
-    if (!replacement.commit())
-        return writeFailed(replacement.errorString());
+    if (Result<> committed = replacement.commit(); !committed)
+        return writeFailed(committed.failure().text);
     Sucessfull = true;
     SecondsTaken = int32_t(std::nearbyint(double(clock.elapsed()) / 1000.0));
     return true;

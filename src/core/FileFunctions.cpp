@@ -144,13 +144,14 @@ bool DeleteFileSafe(const QString& sPath)
     return QFile::remove(sPath);
 }
 
-int32_t CreateFolderPath(const QString& sPath)
+Result<> CreateFolderPath(const QString& sPath)
 {
     QString path = sPath;
     if (path.endsWith(kSep))
         path.chop(1);
     if (path.isEmpty())
-        return 0;
+        return {};
+    auto failed = [](int number) { return SystemFailure(number, FailureSource("FileFunctions")); };
     QString prefix;
     for (const QString& element : path.split(kSep)) {
         prefix += element + kSep;
@@ -161,22 +162,22 @@ int32_t CreateFolderPath(const QString& sPath)
             if (::mkdir(native.constData(), 0777) == 0)
                 continue;
             if (errno != EEXIST)
-                return errno;
+                return failed(errno);
             if (::stat(native.constData(), &st) != 0)
-                return errno;
+                return failed(errno);
         }
         // A file where a folder belongs makes every level below it impossible.
         if (!S_ISDIR(st.st_mode))
-            return ENOTDIR;
+            return failed(ENOTDIR);
     }
-    return 0;
+    return {};
 }
 
 bool WriteTextFile(const QString& sText, const QString& sPath)
 {
     if (sPath.isEmpty())
         return false;
-    return platform::WriteFileAtomic(sPath, sText.toUtf8() + "\r\n");
+    return platform::WriteFileAtomic(sPath, sText.toUtf8() + "\r\n").ok();
 }
 
 QString DecodeText(const QByteArray& bytes)

@@ -4,6 +4,8 @@
 // "/" is the only folder separator; "\" is an ordinary character. None of these functions
 // reports a failure other than through its result.
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,8 +40,8 @@ bool IsFolder(const QString& sPath);
 // True for an existing regular file (or a link to one). No wildcard expansion.
 bool FileExists(const QString& sPath);
 bool DeleteFileSafe(const QString& sPath);
-// Creates every missing level; 0 on success, else the system error number of the failing level.
-int32_t CreateFolderPath(const QString& sPath);
+// Creates every missing level; a failure carries the system error number of the failing level.
+Result<> CreateFolderPath(const QString& sPath);
 
 // --- text files: UTF-8 written with CR LF; read as UTF-8, else Windows-1252 ---
 // Writes the text and CR LF as the whole file, replacing it atomically; false when it could not

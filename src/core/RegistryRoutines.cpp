@@ -127,7 +127,7 @@ bool writeValue(int32_t root, const QString& path, const QString& name, const QV
     v.type = quint32(type);
     if (!encode(value, type, &v.data))
         return false;
-    return hive->setValue(path, v) == platform::kSuccess;
+    return bool(hive->setValue(path, v));
 }
 
 } // namespace
@@ -144,7 +144,7 @@ QString RegistryRoutines::CreateKey(const std::optional<QString>& keyName) const
     if (!hive)
         return QString();
     const QString path = KeyRoot + QLatin1Char('\\') + keyName.value_or(Subkey);
-    return hive->createKey(path) == platform::kSuccess ? QStringLiteral("0") : QString();
+    return hive->createKey(path) ? QStringLiteral("0") : QString();
 }
 
 int32_t RegistryRoutines::DeleteKey(const QString& keyName) const
@@ -152,7 +152,7 @@ int32_t RegistryRoutines::DeleteKey(const QString& keyName) const
     Hive* hive = hiveFor(hkey);
     if (!hive)
         return platform::kInvalidHandle;
-    return hive->deleteKey(KeyRoot + QLatin1Char('\\') + keyName);
+    return failureCode(hive->deleteKey(KeyRoot + QLatin1Char('\\') + keyName));
 }
 
 int32_t RegistryRoutines::DeleteValue(const QString& valueName) const
@@ -162,7 +162,7 @@ int32_t RegistryRoutines::DeleteValue(const QString& valueName) const
         return platform::kInvalidHandle;
     if (!hive->keyExists(WorkingKeyPath()))
         return platform::kNotFound; // the open's own result
-    return hive->deleteValue(WorkingKeyPath(), valueName);
+    return failureCode(hive->deleteValue(WorkingKeyPath(), valueName));
 }
 
 QStringList RegistryRoutines::EnumRegistryKeys(int32_t root, const QString& keyName) const

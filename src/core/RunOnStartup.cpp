@@ -114,11 +114,12 @@ void SetRunOnStartup(bool bRun)
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(escapedValue(name), AutostartExecLine());
-    QString why;
-    const bool written = CreateFolderPath(GetFolderPath(path)) == 0 &&
-                         platform::WriteFileAtomic(path, entry.toUtf8(), &why);
-    platform::noteSettingsWrite(path, written,
-                                why.isEmpty() ? QStringLiteral("its folder cannot be made") : why);
+    if (!CreateFolderPath(GetFolderPath(path))) {
+        platform::noteSettingsWrite(path, false, QStringLiteral("its folder cannot be made"));
+        return;
+    }
+    const Result<> written = platform::WriteFileAtomic(path, entry.toUtf8());
+    platform::noteSettingsWrite(path, written.ok(), written ? QString() : written.failure().text);
 }
 
 bool IsRunOnStartup()

@@ -22,12 +22,12 @@ platform::SessionAction actionFor(int32_t flags)
 
 Result<> enablePrivilegeFor(platform::SessionAction action)
 {
-    QString reason;
-    if (platform::powerControl().mayRequest(action, &reason))
+    const Result<> allowed = platform::powerControl().mayRequest(action);
+    if (allowed)
         return {};
     return failure(kErrNoPrivilege, QStringLiteral("Can't enable shutdown: You do not have the "
                                                    "privileges to shutdown this system. [") +
-                                        reason + QLatin1Char(']'));
+                                        allowed.failure().text + QLatin1Char(']'));
 }
 
 } // namespace
@@ -43,10 +43,11 @@ Result<> ShutdownSystem(int32_t flags)
         if (Result<> allowed = enablePrivilegeFor(action); !allowed)
             return allowed;
     }
-    QString error;
-    if (platform::powerControl().request(action, &error))
+    const Result<> requested = platform::powerControl().request(action);
+    if (requested)
         return {};
-    return failure(kErrShutdownFailed, QStringLiteral("ShutdownSystem failed: ") + error);
+    return failure(kErrShutdownFailed,
+                   QStringLiteral("ShutdownSystem failed: ") + requested.failure().text);
 }
 
 Result<> EnableShutdownPrivilege()

@@ -2,7 +2,7 @@
 // Asking the system to end the session, turn the computer off or restart it. Each call returns
 // its outcome; a failure carries the module's number and the text to report.
 
-#include "core/Result.h"
+#include "platform/Result.h"
 
 #include <QString>
 

@@ -63,6 +63,16 @@ TagFile::~TagFile()
 }
 
 namespace {
+// Success for 0, else the failure of that errno (or kNotRegularFile).
+Result<> systemResult(int err)
+{
+    if (err == 0)
+        return {};
+    if (err == TagFile::kNotRegularFile)
+        return Failure{err, QStringLiteral("Not a regular file"), FailureSource("TagFile")};
+    return SystemFailure(err, FailureSource("TagFile"));
+}
+
 int openRegular(const QString& path, int mode, int& fd)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -84,16 +94,16 @@ int openRegular(const QString& path, int mode, int& fd)
 }
 } // namespace
 
-int TagFile::openRead(const QString& path)
+Result<> TagFile::openRead(const QString& path)
 {
     close();
-    return openRegular(path, O_RDONLY, m_fd);
+    return systemResult(openRegular(path, O_RDONLY, m_fd));
 }
 
-int TagFile::openReadWrite(const QString& path)
+Result<> TagFile::openReadWrite(const QString& path)
 {
     close();
-    return openRegular(path, O_RDWR, m_fd);
+    return systemResult(openRegular(path, O_RDWR, m_fd));
 }
 
 void TagFile::close()
@@ -196,25 +206,25 @@ std::optional<int> rewriteInPlace(const TagFile& file, const QList<FilePiece>& p
 
 } // namespace
 
-int replaceFileContent(const QString& path, const TagFile& old, const QList<FilePiece>& pieces)
+Result<> replaceFileContent(const QString& path, const TagFile& old, const QList<FilePiece>& pieces)
 {
     if (!QFileInfo::exists(path))
-        return ENOENT;
+        return systemResult(ENOENT);
     // A file still under a temporary name is an output being made: no one else sees it, its
     // maker throws it away after a failure and syncs it before it is put in place. Its new
     // content goes into the file itself rather than into a copy beside it.
     const bool temporary = platform::AtomicFile::isTemporaryName(QFileInfo(path).fileName());
     if (temporary)
         if (const std::optional<int> written = rewriteInPlace(old, pieces))
-            return *written;
+            return systemResult(*written);
     platform::AtomicFile file(path);
-    if (!file.open())
-        return file.errorCode();
+    if (Result<> opened = file.open(); !opened)
+        return opened;
     std::vector<char> block;
     for (const FilePiece& piece : pieces) {
         if (piece.kind == FilePiece::Bytes) {
-            if (!file.write(piece.bytes))
-                return file.errorCode();
+            if (Result<> written = file.write(piece.bytes); !written)
+                return written;
             continue;
         }
         block.resize(size_t(kBlock));
@@ -227,33 +237,33 @@ int replaceFileContent(const QString& path, const TagFile& old, const QList<File
             if (piece.kind == FilePiece::Range) {
                 int64_t r = old.readAt(pos, block.data(), n);
                 if (r != n)
-                    return r < 0 ? errno : EIO;
+                    return systemResult(r < 0 ? errno : EIO);
                 pos += n;
             }
-            if (!file.write(block.data(), n))
-                return file.errorCode();
+            if (Result<> written = file.write(block.data(), n); !written)
+                return written;
             left -= n;
         }
     }
-    return (temporary ? file.commitIntoTemporary() : file.commit()) ? 0 : file.errorCode();
+    return temporary ? file.commitIntoTemporary() : file.commit();
 }
 
-int writeInPlace(TagFile& file, int64_t offset, const QByteArray& bytes)
+Result<> writeInPlace(TagFile& file, int64_t offset, const QByteArray& bytes)
 {
     const int64_t len = file.size();
     const int64_t keep = std::max<int64_t>(0, std::min<int64_t>(bytes.size(), len - offset));
     QByteArray before(qsizetype(keep), Qt::Uninitialized);
     if (keep > 0 && file.readAt(offset, before.data(), keep) != keep)
-        return EIO;
+        return systemResult(EIO);
     const int err = writeAllAt(file.fd(), offset, bytes.constData(), bytes.size());
     if (!err)
-        return 0;
+        return {};
     // Put back what was there; overwriting bytes that exist needs no new room on the disk.
     writeAllAt(file.fd(), offset, before.constData(), keep);
     if (len < offset + int64_t(bytes.size())) {
         [[maybe_unused]] int r = ::ftruncate(file.fd(), off_t(len));
     }
-    return err;
+    return systemResult(err);
 }
 
 } // namespace id3

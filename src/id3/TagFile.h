@@ -3,6 +3,8 @@
 // tag write reaches the disk (a new copy in the same folder renamed over the old file; an output
 // still being made is rewritten in place).
 
+#include "platform/Result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -41,13 +43,14 @@ public:
     TagFile(const TagFile&) = delete;
     TagFile& operator=(const TagFile&) = delete;
 
-    // What the opens return for a path that is no regular file (a FIFO, a device, a folder).
+    // The code of an open's failure for a path that is no regular file (a FIFO, a device, a
+    // folder).
     static constexpr int kNotRegularFile = -1;
-    // Both return the errno of a failure (or kNotRegularFile), 0 on success. Neither creates a
-    // missing file: an update of a file that has gone away must not leave an empty one behind.
-    // Neither waits: a FIFO named like a song would otherwise block until someone writes to it.
-    int openRead(const QString& path);
-    int openReadWrite(const QString& path);
+    // A failure's code is the errno (or kNotRegularFile). Neither creates a missing file: an
+    // update of a file that has gone away must not leave an empty one behind. Neither waits: a
+    // FIFO named like a song would otherwise block until someone writes to it.
+    Result<> openRead(const QString& path);
+    Result<> openReadWrite(const QString& path);
     void close();
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
@@ -73,16 +76,17 @@ struct FilePiece {
 
 // Writes the pieces into a new file beside the old one (whose open descriptor supplies the
 // ranges) and puts it in the old file's place through platform::AtomicFile (the old file's mode
-// and owner kept; symbolic links are followed, so the link stays and its target changes). Returns 0
-// or the errno of the failure; after a failure the old file is exactly as it was and no temporary
+// and owner kept; symbolic links are followed, so the link stays and its target changes). A
+// failure's code is the errno; after a failure the old file is exactly as it was and no temporary
 // file remains. A file under an AtomicFile temporary name (an output still being made), open for
 // writing, whose new content ends with the rest of its own bytes, is rewritten in place instead:
 // after a failure it is damaged, and its maker discards it.
-int replaceFileContent(const QString& path, const TagFile& old, const QList<FilePiece>& pieces);
+Result<> replaceFileContent(const QString& path, const TagFile& old,
+                            const QList<FilePiece>& pieces);
 
 // Overwrites the bytes at `offset` of a file open for writing (it may run past the end: the file
-// grows). Returns 0 or the errno of the failure; after a failure the file's bytes and length are
-// put back as they were.
-int writeInPlace(TagFile& file, int64_t offset, const QByteArray& bytes);
+// grows). A failure's code is the errno; after a failure the file's bytes and length are put back
+// as they were.
+Result<> writeInPlace(TagFile& file, int64_t offset, const QByteArray& bytes);
 
 } // namespace id3

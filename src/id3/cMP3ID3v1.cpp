@@ -91,8 +91,8 @@ Result<> cMP3ID3v1::ReadID3v1Tag()
     m_bytTrack = 0;
 
     id3::TagFile file;
-    if (int err = file.openRead(m_sFile))
-        return openError(err);
+    if (Result<> opened = file.openRead(m_sFile); !opened)
+        return openError(opened.failure().code);
     int64_t len = file.size();
     if (len <= kTagSize)
         return {};
@@ -123,8 +123,8 @@ Result<> cMP3ID3v1::ReadID3v1Tag()
 Result<> cMP3ID3v1::WriteID3v1Tag()
 {
     id3::TagFile file;
-    if (int err = file.openReadWrite(m_sFile))
-        return openError(err);
+    if (Result<> opened = file.openReadWrite(m_sFile); !opened)
+        return openError(opened.failure().code);
     int64_t len = file.size();
     if (len == 0)
         return notValidMP3(m_sFile);
@@ -153,7 +153,8 @@ Result<> cMP3ID3v1::WriteID3v1Tag()
 
     // The tag is the file's last 128 bytes: overwritten where it is, or added at the end.
     const int64_t at = id == "TAG" ? len - kTagSize + 3 : len;
-    if (int err = id3::writeInPlace(file, at, id == "TAG" ? fields : "TAG" + fields))
-        return SystemFailure(err, source());
+    if (Result<> written = id3::writeInPlace(file, at, id == "TAG" ? fields : "TAG" + fields);
+        !written)
+        return SystemFailure(written.failure().code, source());
     return {};
 }

@@ -2,7 +2,7 @@
 // The 128-byte ID3v1 tag at the end of one MP3 file. Setting MP3File reads the tag; Update
 // writes the values back into that file.
 
-#include "core/Result.h"
+#include "platform/Result.h"
 
 #include <QString>
 

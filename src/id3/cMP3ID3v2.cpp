@@ -363,8 +363,8 @@ Result<> cMP3ID3v2::ReadID3v2Tag()
 {
     reset();
     id3::TagFile file;
-    if (int err = file.openRead(m_sFile))
-        return openFailure(err);
+    if (Result<> opened = file.openRead(m_sFile); !opened)
+        return openFailure(opened.failure().code);
     if (file.size() == 0)
         return runtimeFailure(kInvalidArgument);
     readFromSource(file);
@@ -615,8 +615,8 @@ Result<> cMP3ID3v2::WriteID3v2Tag()
     const int64_t L = image.size();
 
     id3::TagFile file;
-    if (int err = file.openReadWrite(m_sFile))
-        return openFailure(err);
+    if (Result<> opened = file.openReadWrite(m_sFile); !opened)
+        return openFailure(opened.failure().code);
     const int64_t len = file.size();
     if (len == 0)
         return runtimeFailure(kInvalidArgument);
@@ -651,14 +651,14 @@ Result<> cMP3ID3v2::WriteID3v2Tag()
         // It fits: only the tag's own bytes change, in the file itself (same inode, links kept,
         // no room needed in the folder).
         image += QByteArray(qsizetype(sizeField + 10 - L), '\0');
-        if (int err = id3::writeInPlace(file, 0, image))
-            return SystemFailure(err, source());
+        if (Result<> written = id3::writeInPlace(file, 0, image); !written)
+            return SystemFailure(written.failure().code, source());
         return {};
     }
     const QList<id3::FilePiece> pieces = {id3::FilePiece::data(image),
                                           id3::FilePiece::zeros(sizeField + 10 - L),
                                           id3::FilePiece::range(keepFrom, len - keepFrom)};
-    if (int err = id3::replaceFileContent(m_sFile, file, pieces))
-        return SystemFailure(err, source());
+    if (Result<> written = id3::replaceFileContent(m_sFile, file, pieces); !written)
+        return SystemFailure(written.failure().code, source());
     return {};
 }

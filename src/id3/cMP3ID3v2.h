@@ -6,7 +6,7 @@
 // unchanged, so pictures, private frames, counters and UTF-16 texts survive an edit of another
 // field. Only instances made by a setter or AddTag are built from their text.
 
-#include "core/Result.h"
+#include "platform/Result.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,9 +2,9 @@
 // The MP3 tag editor: one file, its ID3v1 and/or ID3v2 tag on three pages, written by Apply.
 // A modeless window of its own; only one exists at a time (g_frmMP3TagsEditor).
 
-#include "core/Result.h"
 #include "id3/cMP3ID3v1.h"
 #include "id3/cMP3ID3v2.h"
+#include "platform/Result.h"
 
 #include <QWidget>
 

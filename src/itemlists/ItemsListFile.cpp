@@ -11,6 +11,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -158,21 +159,23 @@ QByteArray withoutFinalLineEnd(const QByteArray& bytes)
     return bytes;
 }
 
-bool writeList(ItemsListModel& model, const QString& path, const QByteArray& content,
-               QString* error)
+Failure refusal(const QString& text)
+{
+    return Failure{EINVAL, text, FailureSource("ItemsListFile")};
+}
+
+Result<> writeList(ItemsListModel& model, const QString& path, const QByteArray& content)
 {
     // A root's or a drive's key is no list file, whatever the file system would make of it.
-    if (path.isEmpty() || IsMainNode(path) || IsCDNode(path)) {
-        if (error)
-            *error = QStringLiteral("No Items List is selected.");
-        return false;
-    }
+    if (path.isEmpty() || IsMainNode(path) || IsCDNode(path))
+        return refusal(QStringLiteral("No Items List is selected."));
     if (model.backupPending() && model.listPath() == path) {
-        if (!platform::WriteFileAtomic(BackupPathFor(path), model.originalBytes(), error))
-            return false;
+        if (Result<> kept = platform::WriteFileAtomic(BackupPathFor(path), model.originalBytes());
+            !kept)
+            return kept;
         model.clearPendingBackup();
     }
-    return platform::WriteFileAtomic(path, content, error);
+    return platform::WriteFileAtomic(path, content);
 }
 
 } // namespace
@@ -406,22 +409,19 @@ QString BackupPathFor(const QString& listPath)
     return candidate;
 }
 
-bool SaveItemsList(ItemsListModel& model, const QString& path, QString* error)
+Result<> SaveItemsList(ItemsListModel& model, const QString& path)
 {
     // Rows read from one list never go into another list's file, whatever node is selected now.
-    if (!model.listPath().isEmpty() && model.listPath() != path) {
-        if (error)
-            *error = QStringLiteral("The rows shown belong to another Items List.");
-        return false;
-    }
-    return writeList(model, path, RenderItemsList(model.fileRecords()), error);
+    if (!model.listPath().isEmpty() && model.listPath() != path)
+        return refusal(QStringLiteral("The rows shown belong to another Items List."));
+    return writeList(model, path, RenderItemsList(model.fileRecords()));
 }
 
-bool WriteEmptyItemsList(ItemsListModel& model, const QString& path, QString* error)
+Result<> WriteEmptyItemsList(ItemsListModel& model, const QString& path)
 {
-    if (!writeList(model, path, kLineEnd, error))
-        return false;
+    if (Result<> written = writeList(model, path, kLineEnd); !written)
+        return written;
     if (model.listPath() == path)
         model.setHiddenRecords({});
-    return true;
+    return {};
 }

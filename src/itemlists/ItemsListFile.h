@@ -5,6 +5,7 @@
 
 #include "components/audio/AudioTags.h"
 #include "itemlists/ItemsListModel.h"
+#include "platform/Result.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -117,10 +118,10 @@ private:
 // Beside the list, a name that is no list's: "Rock.flst" keeps "Rock.bak" ("Rock (2).bak" ...).
 QString BackupPathFor(const QString& listPath);
 // Writes the rows, with the records not found in their places, into the list file at path
-// (nothing for a root or drive key, nor for a list other than the one the rows were read from). A
-// backup the model still owes for that file is written first; when it cannot be, the list is not
-// written.
-bool SaveItemsList(ItemsListModel& model, const QString& path, QString* error = nullptr);
+// (nothing for a root or drive key, nor for a list other than the one the rows were read from: a
+// failure says so). A backup the model still owes for that file is written first; when it cannot
+// be, the list is not written.
+Result<> SaveItemsList(ItemsListModel& model, const QString& path);
 // Writes the list file as a list without items (CR LF), with the same backup rule; the records
 // not found go with the rest.
-bool WriteEmptyItemsList(ItemsListModel& model, const QString& path, QString* error = nullptr);
+Result<> WriteEmptyItemsList(ItemsListModel& model, const QString& path);

@@ -95,19 +95,18 @@ bool ListSession::save(const QString& listKey)
     // whose rows are not the ones shown.
     if (!IsListNode(listKey) || isReading() || listKey != m_rows->listPath())
         return false;
-    QString error;
-    if (SaveItemsList(*m_rows, listKey, &error))
+    const Result<> saved = SaveItemsList(*m_rows, listKey);
+    if (saved)
         return true;
-    emit saveFailed(listKey, error);
+    emit saveFailed(listKey, saved.failure().text);
     return false;
 }
 
 bool ListSession::emptyList(const QString& listKey)
 {
-    QString error;
     // The file is replaced in one step: a failed write keeps the old file, and the rows stay.
-    if (!WriteEmptyItemsList(*m_rows, listKey, &error)) {
-        emit saveFailed(listKey, error);
+    if (Result<> emptied = WriteEmptyItemsList(*m_rows, listKey); !emptied) {
+        emit saveFailed(listKey, emptied.failure().text);
         return false;
     }
     m_rows->Clear();
@@ -239,9 +238,8 @@ bool ListSession::endAdd()
     if (m_addTarget == m_rows)
         return true;
     if (m_addTarget) {
-        QString error;
-        if (!SaveItemsList(*m_addList, m_addKey, &error))
-            emit saveFailed(m_addKey, error);
+        if (Result<> saved = SaveItemsList(*m_addList, m_addKey); !saved)
+            emit saveFailed(m_addKey, saved.failure().text);
     }
     m_addTarget = nullptr;
     m_addList->Clear();

@@ -491,11 +491,11 @@ int frmItem::SaveItemToGrid()
         return 2;
     }
     m_model.setItem(lItem, edited);
-    QString error;
-    if (!SaveItemsList(m_model, m_listFile, &error)) {
+    if (::Result<> saved = SaveItemsList(m_model, m_listFile); !saved) {
         // The row goes back to what the file still holds; the boxes keep the edit to try again.
         m_model.setItem(lItem, before);
-        platform::MsgBox(QStringLiteral("Cannot save the Items List.\r\n\r\n") + error,
+        platform::MsgBox(QStringLiteral("Cannot save the Items List.\r\n\r\n") +
+                             saved.failure().text,
                          platform::vbExclamation, QString(), this);
         return 2;
     }

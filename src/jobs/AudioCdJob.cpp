@@ -67,11 +67,15 @@ void AudioCdJob::CloseTray(const QString& letter)
     m_burner.CloseTray(letter);
 }
 
-QString AudioCdJob::DriveFolder(const QString& letter, bool listed, QString* why)
+Result<QString> AudioCdJob::DriveFolder(const QString& letter, bool listed)
 {
-    *why = listed ? burnrules::noSuchDriveText(letter) : QStringLiteral("No CD burner was found.");
     optical::Drive drive;
-    return optical::findDrive(letter, &drive) ? optical::driveFolder(drive, why) : QString();
+    if (optical::findDrive(letter, &drive))
+        return optical::driveFolder(drive);
+    return Failure{optical::kNoDrive,
+                   listed ? burnrules::noSuchDriveText(letter)
+                          : QStringLiteral("No CD burner was found."),
+                   FailureSource("AudioCdJob")};
 }
 
 bool AudioCdJob::BurnRows(const ItemsListModel& rows, JobQuestions& questions)

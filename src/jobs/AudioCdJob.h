@@ -11,6 +11,7 @@
 
 #include "jobs/JobQuestions.h"
 #include "jobs/ToolJob.h"
+#include "platform/Result.h"
 
 #include <QList>
 #include <QString>
@@ -41,9 +42,9 @@ public:
     DiscInfo Disc(const QString& letter) const;
     void OpenTray(const QString& letter);
     void CloseTray(const QString& letter);
-    // The folder that shows a drive's files; empty when there is none, with why in `why`
-    // (`listed` false: no drive is listed at all).
-    static QString DriveFolder(const QString& letter, bool listed, QString* why);
+    // The folder that shows a drive's files; a failure saying why when there is none (`listed`
+    // false: no drive is listed at all).
+    static ::Result<QString> DriveFolder(const QString& letter, bool listed);
 
     // A burn of the rows: each row's file taken into the burn list (a line for each one the
     // burner cannot take), then, when CanStart allows, the burn started on the drive set. False

@@ -437,10 +437,12 @@ void DataCdJob::CloseTray(const QString& letter)
     m_first.CloseTray(letter);
 }
 
-QString DataCdJob::DriveFolder(const QString& letter, QString* why)
+Result<QString> DataCdJob::DriveFolder(const QString& letter)
 {
     optical::Drive drive;
-    return optical::findDrive(letter, &drive) ? optical::driveFolder(drive, why) : QString();
+    if (optical::findDrive(letter, &drive))
+        return optical::driveFolder(drive);
+    return Failure{optical::kNoDrive, QString(), FailureSource("DataCdJob")};
 }
 
 void DataCdJob::Begin(const Setup& setup)
@@ -572,10 +574,10 @@ QString DataCdJob::DoesNotFitAfter(const Disc& disc) const
         request.joliet = systems.joliet;
         request.rockRidge = systems.rockRidge;
     }
-    const int64_t needed = optical::imageBytes(request, nullptr);
-    if (needed < 0 || burnrules::fitsOnDisc(needed, capacity))
+    const Result<int64_t> needed = optical::imageBytes(request);
+    if (!needed || burnrules::fitsOnDisc(needed.value(), capacity))
         return QString();
-    return burnrules::doesNotFitText(needed, capacity);
+    return burnrules::doesNotFitText(needed.value(), capacity);
 }
 
 BatchJobLoop::Pass DataCdJob::ConvertRows(JobQuestions& questions)

@@ -14,6 +14,7 @@
 #include "jobs/ConversionRows.h"
 #include "jobs/JobQuestions.h"
 #include "jobs/ToolJob.h"
+#include "platform/Result.h"
 
 #include <QList>
 #include <QObject>
@@ -119,8 +120,9 @@ public:
     void OpenTray(const QString& letter);
     void CloseTray(const QString& letter);
     // The folder that shows a drive's files (the image drive's images, a disc where the system
-    // mounted it); empty when there is none, with why in `why` when that can be said.
-    static QString DriveFolder(const QString& letter, QString* why);
+    // mounted it); a failure when there is none, whose text says why when that can be said (a
+    // letter with no drive has nothing to add to what the burn said).
+    static Result<QString> DriveFolder(const QString& letter);
 
     // Aborts the part that runs: the converting row, the copy or the burn. With no row
     // converting, the next row is not started.

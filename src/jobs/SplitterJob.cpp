@@ -26,7 +26,7 @@ QString SplitterJob::SetTargetFormat(const QString& caption)
 int32_t SplitterJob::SourceLength(const QString& path)
 {
     // A file that cannot be opened measures 0, which the split refuses.
-    return m_converter->OpenFile(path) == 0 ? m_converter->SourceLength() : 0;
+    return m_converter->OpenFile(path) ? m_converter->SourceLength() : 0;
 }
 
 BatchJobLoop::Rows SplitterJob::JobRows()

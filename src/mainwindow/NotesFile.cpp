@@ -10,23 +10,16 @@
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The raw text of the file; false when it is missing or unreadable.
-bool readAll(const QString& path, QString& text, QString* error)
+// The raw text of the file; a failure when it is missing or unreadable.
+Result<QString> readAll(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    text = DecodeText(bytes);
-    return true;
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Failure{int32_t(file.error()), file.errorString(), FailureSource("NotesFile")};
+    return DecodeText(bytes);
 }
 } // namespace
 
@@ -35,18 +28,18 @@ QString NotesFilePath()
     return platform::DataFolder() + QStringLiteral("/Notes");
 }
 
-NotesLoad LoadNotes(const QString& path, QString& text, QString* error)
+Result<LoadedNotes> LoadNotes(const QString& path)
 {
-    text.clear();
-    NotesLoad result = NotesLoad::Loaded;
+    LoadedNotes result;
     if (!QFile::exists(path)) {
-        if (!platform::WriteFileAtomic(path, QByteArray(), error))
-            return NotesLoad::Failed;
-        result = NotesLoad::Created;
+        if (Result<> created = platform::WriteFileAtomic(path, QByteArray()); !created)
+            return created.failure();
+        result.how = NotesLoad::Created;
     }
-    QString raw;
-    if (!readAll(path, raw, error))
-        return NotesLoad::Failed;
+    const Result<QString> read = readAll(path);
+    if (!read)
+        return read.failure();
+    const QString& raw = read.value();
     // Each line is followed by CR LF, and the last CR LF is dropped again.
     QString buffer;
     qsizetype i = 0;
@@ -62,13 +55,13 @@ NotesLoad LoadNotes(const QString& path, QString& text, QString* error)
         i = end + 1;
     }
     if (buffer.size() > 2)
-        text = buffer.left(buffer.size() - 2);
+        result.text = buffer.left(buffer.size() - 2);
     return result;
 }
 
-bool SaveNotes(const QString& path, const QString& text, QString* error)
+Result<> SaveNotes(const QString& path, const QString& text)
 {
-    return platform::WriteFileAtomic(path, (text + kCrLf).toUtf8(), error);
+    return platform::WriteFileAtomic(path, (text + kCrLf).toUtf8());
 }
 
 std::optional<QString> NotesSummary(const QString& path)
@@ -76,9 +69,10 @@ std::optional<QString> NotesSummary(const QString& path)
     const QString empty = QStringLiteral("Notes [ Empty ]");
     if (!QFileInfo::exists(path))
         return empty;
-    QString text;
-    if (!readAll(path, text, nullptr))
+    const Result<QString> read = readAll(path);
+    if (!read)
         return std::nullopt;
+    QString text = read.value();
     if (text.endsWith(kCrLf))
         text.chop(2);
     if (text.isEmpty() || text == kCrLf)

@@ -823,7 +823,7 @@ void frmMain::OpenDestFolder(const QString& sDir)
                 platform::vbInformation | platform::vbYesNo, QString(), this) != platform::vbYes)
             return;
         // A folder that cannot be made is said, and the desktop is asked all the same.
-        if (CreateFolderPath(d) != 0)
+        if (!CreateFolderPath(d))
             platform::MsgBox(QStringLiteral("The path: ") + d +
                                  QStringLiteral(" cannot be created."),
                              platform::vbOKOnly, QString(), this);

@@ -45,18 +45,17 @@ frmNotes::~frmNotes()
 void frmNotes::Form_Load()
 {
     Text1->move(0, 0);
-    QString text;
-    QString error;
-    if (LoadNotes(NotesFilePath(), text, &error) == NotesLoad::Failed) {
+    const Result<LoadedNotes> loaded = LoadNotes(NotesFilePath());
+    if (!loaded) {
         // Whatever was typed here could not be saved without losing the unread notes.
         m_bLoadFailed = true;
         Text1->setReadOnly(true);
-        platform::MsgBox(QStringLiteral("The notes cannot be read: ") + error +
+        platform::MsgBox(QStringLiteral("The notes cannot be read: ") + loaded.failure().text +
                              QStringLiteral(". They are left as they are."),
                          platform::vbInformation, QString(), this);
         return;
     }
-    Text1->setPlainText(toBox(text));
+    Text1->setPlainText(toBox(loaded.value().text));
 }
 
 void frmNotes::Form_Resize()
@@ -74,9 +73,10 @@ void frmNotes::Form_Resize()
 bool frmNotes::Form_Unload()
 {
     if (!m_bLoadFailed) {
-        QString error;
-        if (!SaveNotes(NotesFilePath(), fromBox(Text1->toPlainText()), &error)) {
-            const QString prompt = QStringLiteral("The notes cannot be saved: ") + error;
+        const Result<> saved = SaveNotes(NotesFilePath(), fromBox(Text1->toPlainText()));
+        if (!saved) {
+            const QString prompt =
+                QStringLiteral("The notes cannot be saved: ") + saved.failure().text;
             // While the program ends the window goes all the same; otherwise it stays open with
             // its text, so nothing is lost.
             if (g_bExiting) {

@@ -81,13 +81,12 @@ AtomicFile::~AtomicFile()
     abort();
 }
 
-bool AtomicFile::fail(const QString& what, int code)
+Failure AtomicFile::fail(const QString& what, int code)
 {
-    if (m_errno == 0) {
-        m_errno = code;
-        m_error = what + QStringLiteral(": ") + describe(code);
-    }
-    return false;
+    if (m_failure.code == 0)
+        m_failure = Failure{code, what + QStringLiteral(": ") + describe(code),
+                            FailureSource("AtomicFile")};
+    return m_failure;
 }
 
 bool AtomicFile::isTemporaryName(const QString& fileName)
@@ -95,11 +94,10 @@ bool AtomicFile::isTemporaryName(const QString& fileName)
     return platform::isTemporaryName(QFile::encodeName(fileName).constData());
 }
 
-bool AtomicFile::open()
+Result<> AtomicFile::open()
 {
     abort();
-    m_error.clear();
-    m_errno = 0;
+    m_failure = Failure();
     const QString folder = QFileInfo(m_target).absolutePath();
     const QByteArray encodedFolder = QFile::encodeName(folder);
     removeStaleTemporaries(encodedFolder);
@@ -119,12 +117,12 @@ bool AtomicFile::open()
         ::flock(fd, LOCK_EX | LOCK_NB);
         m_fd = fd;
         m_temp = QFile::decodeName(name);
-        return true;
+        return {};
     }
     return fail(QStringLiteral("Cannot create a file in %1").arg(folder), EEXIST);
 }
 
-bool AtomicFile::write(const char* data, qint64 size)
+Result<> AtomicFile::write(const char* data, qint64 size)
 {
     if (m_fd < 0)
         return fail(QStringLiteral("Cannot write %1").arg(m_target), EBADF);
@@ -137,10 +135,10 @@ bool AtomicFile::write(const char* data, qint64 size)
         data += n;
         size -= n;
     }
-    return true;
+    return {};
 }
 
-bool AtomicFile::followTemporary()
+Result<> AtomicFile::followTemporary()
 {
     const QByteArray temp = QFile::encodeName(m_temp);
     struct stat byName {};
@@ -149,46 +147,46 @@ bool AtomicFile::followTemporary()
         return fail(QStringLiteral("Cannot write %1").arg(m_target), errno);
     if (::fstat(m_fd, &byHandle) == 0 && byName.st_dev == byHandle.st_dev &&
         byName.st_ino == byHandle.st_ino)
-        return true;
+        return {};
     const int fd = ::open(temp.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return fail(QStringLiteral("Cannot write %1").arg(m_target), errno);
     ::flock(fd, LOCK_EX | LOCK_NB);
     ::close(m_fd);
     m_fd = fd;
-    return true;
+    return {};
 }
 
-bool AtomicFile::sync()
+Result<> AtomicFile::sync()
 {
     if (m_fd < 0)
         return fail(QStringLiteral("Cannot write %1").arg(m_target), EBADF);
-    if (!followTemporary())
-        return false;
+    if (Result<> followed = followTemporary(); !followed)
+        return followed;
     if (::fsync(m_fd) != 0)
         return fail(QStringLiteral("Cannot write %1").arg(m_target), errno);
-    return true;
+    return {};
 }
 
-bool AtomicFile::commit()
+Result<> AtomicFile::commit()
 {
     return commitTo(true);
 }
 
-bool AtomicFile::commitIntoTemporary()
+Result<> AtomicFile::commitIntoTemporary()
 {
     return commitTo(false);
 }
 
-bool AtomicFile::commitTo(bool durable)
+Result<> AtomicFile::commitTo(bool durable)
 {
-    if (m_fd < 0 || m_errno != 0) {
+    if (m_fd < 0 || m_failure.code != 0) {
         abort();
         return fail(QStringLiteral("Cannot write %1").arg(m_target), EBADF);
     }
-    if (!followTemporary()) {
+    if (Result<> followed = followTemporary(); !followed) {
         abort();
-        return false;
+        return followed;
     }
     const QByteArray target = QFile::encodeName(m_target);
     struct stat old {};
@@ -197,27 +195,27 @@ bool AtomicFile::commitTo(bool durable)
         // failure there changes nothing worth stopping for.
         [[maybe_unused]] const int owner = ::fchown(m_fd, old.st_uid, old.st_gid);
         if (::fchmod(m_fd, old.st_mode & 07777) != 0) {
-            fail(QStringLiteral("Cannot replace %1").arg(m_target), errno);
+            const Failure failed = fail(QStringLiteral("Cannot replace %1").arg(m_target), errno);
             abort();
-            return false;
+            return failed;
         }
     }
     // The descriptor already follows the temporary file (above): sync() would look again.
     if (durable && ::fsync(m_fd) != 0) {
-        fail(QStringLiteral("Cannot write %1").arg(m_target), errno);
+        const Failure failed = fail(QStringLiteral("Cannot write %1").arg(m_target), errno);
         abort();
-        return false;
+        return failed;
     }
     if (::rename(QFile::encodeName(m_temp).constData(), target.constData()) != 0) {
-        fail(QStringLiteral("Cannot replace %1").arg(m_target), errno);
+        const Failure failed = fail(QStringLiteral("Cannot replace %1").arg(m_target), errno);
         abort();
-        return false;
+        return failed;
     }
     m_temp.clear();
     ::close(m_fd);
     m_fd = -1;
     if (!durable)
-        return true;
+        return {};
     // The rename itself reaches the disk only with the folder. Some file systems cannot sync a
     // folder; the new content is in place by now, so that is not reported as a failure.
     const int dirFd = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(),
@@ -226,7 +224,7 @@ bool AtomicFile::commitTo(bool durable)
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    return true;
+    return {};
 }
 
 void AtomicFile::abort()
@@ -246,14 +244,14 @@ void AtomicFile::removeTemporary()
     }
 }
 
-bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error)
+Result<> WriteFileAtomic(const QString& path, const QByteArray& data)
 {
     AtomicFile file(path);
-    if (file.open() && file.write(data) && file.commit())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+    if (Result<> opened = file.open(); !opened)
+        return opened;
+    if (Result<> written = file.write(data); !written)
+        return written; // the temporary file goes with `file`
+    return file.commit();
 }
 
 } // namespace platform

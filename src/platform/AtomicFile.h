@@ -9,6 +9,8 @@
 // use the temporary file is locked; temporaries of that pattern that are older than an hour and
 // not locked were left by a process that died, and go when the next one is made in that folder.
 
+#include "platform/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -21,8 +23,9 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Creates the temporary file (empty); false with the reason in errorString().
-    [[nodiscard]] bool open();
+    // Creates the temporary file (empty). A failure of any call here is the first one the file
+    // met: its code is the system's errno, its text names the file and the reason.
+    [[nodiscard]] Result<> open();
 
     // The file that commit() replaces (a symbolic link is followed: the link stays).
     QString target() const { return m_target; }
@@ -32,50 +35,48 @@ public:
     // A read/write descriptor of the temporary file, for positioned writes; -1 when not open.
     int handle() const { return m_fd; }
 
-    // Appends at the descriptor's position; false with the reason on a short or failed write.
-    [[nodiscard]] bool write(const char* data, qint64 size);
-    [[nodiscard]] bool write(const QByteArray& data)
+    // Appends at the descriptor's position; a failure on a short or failed write.
+    [[nodiscard]] Result<> write(const char* data, qint64 size);
+    [[nodiscard]] Result<> write(const QByteArray& data)
     {
         return write(data.constData(), data.size());
     }
 
     // Flushes the content to the disk now, so a commit made later (on another thread) is quick.
-    [[nodiscard]] bool sync();
+    [[nodiscard]] Result<> sync();
     // Syncs, gives the temporary file the mode of the file it replaces, renames it over the
-    // target and syncs the folder. False with the reason (the old target untouched, nothing left).
-    [[nodiscard]] bool commit();
+    // target and syncs the folder. On a failure the old target is untouched and nothing is left;
+    // after a failed write or sync the commit fails with that first failure.
+    [[nodiscard]] Result<> commit();
     // commit() without the syncs, for a target that is itself the temporary file of another
     // AtomicFile: that one syncs whatever is under its name before it puts it in place, so
     // syncing here only waits for the disk twice.
-    [[nodiscard]] bool commitIntoTemporary();
+    [[nodiscard]] Result<> commitIntoTemporary();
     // Drops the temporary file; the target stays as it was.
     void abort();
 
     bool isOpen() const { return m_fd >= 0; }
-    QString errorString() const { return m_error; }
-    int errorCode() const { return m_errno; } // errno of the first failure, 0 when none
 
     // Whether `fileName` (a name, not a path) has the temporary files' pattern.
     static bool isTemporaryName(const QString& fileName);
 
 private:
-    bool fail(const QString& what, int code);
-    bool commitTo(bool durable);
+    // Notes the failure unless one came before; returns the first.
+    Failure fail(const QString& what, int code);
+    Result<> commitTo(bool durable);
     // A writer may have put a new file under the temporary name (a tag that had to grow goes
     // through a replacement of its own): the descriptor then moves to that file.
-    bool followTemporary();
+    Result<> followTemporary();
     void removeTemporary();
 
     QString m_target;
     QString m_temp;
     int m_fd = -1;
-    QString m_error;
-    int m_errno = 0;
+    Failure m_failure; // the first failure; code 0 while there was none
 };
 
-// Replaces `path` with `data` in one step. False with the reason in *error (when given); the old
-// file is then untouched and no temporary file is left.
-[[nodiscard]] bool WriteFileAtomic(const QString& path, const QByteArray& data,
-                                   QString* error = nullptr);
+// Replaces `path` with `data` in one step. On a failure the old file is untouched and no
+// temporary file is left.
+[[nodiscard]] Result<> WriteFileAtomic(const QString& path, const QByteArray& data);
 
 } // namespace platform

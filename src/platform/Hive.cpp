@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
@@ -195,12 +194,13 @@ void Hive::reload()
         m_error = file.errorString();
         return;
     }
-    QList<Key> keys;
-    if (!parse(file.readAll(), &keys, &m_error)) {
+    Result<QList<Key>> parsed = parse(file.readAll());
+    if (!parsed) {
         m_state = State::Corrupt;
+        m_error = parsed.failure().text;
         return;
     }
-    m_keys = keys;
+    m_keys = parsed.value();
     for (int i = 0; i < m_keys.size(); ++i)
         m_index.insert(m_keys[i].path.toLower(), i);
     m_state = State::Ok;
@@ -220,15 +220,14 @@ QByteArray Hive::serialize(const QList<Key>& keys)
     return out;
 }
 
-bool Hive::parse(const QByteArray& bytes, QList<Key>* keys, QString* error)
+Result<QList<Hive::Key>> Hive::parse(const QByteArray& bytes)
 {
-    keys->clear();
+    QList<Key> keys;
     const QList<QByteArray> lines = bytes.split('\n');
-    auto fail = [&](int lineNo, const char* why) {
-        if (error)
-            *error = QStringLiteral("line %1: %2").arg(lineNo).arg(QLatin1String(why));
-        keys->clear();
-        return false;
+    auto fail = [](int lineNo, const char* why) {
+        return Failure{kBadDatabase,
+                       QStringLiteral("line %1: %2").arg(lineNo).arg(QLatin1String(why)),
+                       FailureSource("Hive")};
     };
     if (lines.isEmpty() || lines.front() != kMagic)
         return fail(1, "not a Korvane hive (the first line must be \"KORVANE-HIVE 1\")");
@@ -249,11 +248,11 @@ bool Hive::parse(const QByteArray& bytes, QList<Key>* keys, QString* error)
                 return fail(lineNo, "empty key name");
             if (seen.contains(name.toLower()))
                 return fail(lineNo, "the key appears twice");
-            seen.insert(name.toLower(), int(keys->size()));
-            keys->append(Key{name, {}});
+            seen.insert(name.toLower(), int(keys.size()));
+            keys.append(Key{name, {}});
             continue;
         }
-        if (keys->isEmpty())
+        if (keys.isEmpty())
             return fail(lineNo, "a value before the first key");
         qsizetype pos = 0;
         QByteArray name;
@@ -273,7 +272,7 @@ bool Hive::parse(const QByteArray& bytes, QList<Key>* keys, QString* error)
             return fail(lineNo, "the value data must be quoted and end the line");
         value.name = QString::fromUtf8(name);
         value.data = data;
-        QList<HiveValue>& values = keys->back().values;
+        QList<HiveValue>& values = keys.back().values;
         const bool duplicate = std::any_of(values.begin(), values.end(), [&](const HiveValue& v) {
             return v.name.compare(value.name, Qt::CaseInsensitive) == 0;
         });
@@ -281,16 +280,27 @@ bool Hive::parse(const QByteArray& bytes, QList<Key>* keys, QString* error)
             return fail(lineNo, "the value appears twice in its key");
         values.append(value);
     }
-    return true;
+    return keys;
 }
 
-int Hive::save(const QList<Key>& keys)
+Result<> Hive::refuse(HiveResult code, const QString& text) const
 {
-    QString why;
-    if (!WriteFileAtomic(m_path, serialize(keys), &why)) {
-        m_error = why;
-        noteSettingsWrite(m_path, false, why);
-        return kWriteFault;
+    return Failure{code, text, FailureSource("Hive")};
+}
+
+Result<> Hive::unchangeable(State state) const
+{
+    if (state == State::Corrupt)
+        return refuse(kBadDatabase, m_error);
+    return refuse(kNotFound, QStringLiteral("The key does not exist."));
+}
+
+Result<> Hive::save(const QList<Key>& keys)
+{
+    if (Result<> written = WriteFileAtomic(m_path, serialize(keys)); !written) {
+        m_error = written.failure().text;
+        noteSettingsWrite(m_path, false, m_error);
+        return refuse(kWriteFault, m_error);
     }
     noteSettingsWrite(m_path, true);
     m_keys = keys;
@@ -304,7 +314,7 @@ int Hive::save(const QList<Key>& keys)
     m_inode = id.inode;
     m_size = id.size;
     m_mtimeNs = id.mtimeNs;
-    return kSuccess;
+    return {};
 }
 
 bool Hive::keyExists(const QString& path)
@@ -326,14 +336,12 @@ const HiveValue* Hive::value(const QString& path, const QString& name)
     return nullptr;
 }
 
-int Hive::setValue(const QString& path, const HiveValue& value)
+Result<> Hive::setValue(const QString& path, const HiveValue& value)
 {
     const State s = state();
-    if (s == State::Corrupt)
-        return kBadDatabase;
     const int k = indexOf(path);
     if (s != State::Ok || k < 0)
-        return kNotFound;
+        return unchangeable(s);
     QList<Key> keys = m_keys;
     QList<HiveValue>& values = keys[k].values;
     auto it = std::find_if(values.begin(), values.end(), [&](const HiveValue& v) {
@@ -348,39 +356,36 @@ int Hive::setValue(const QString& path, const HiveValue& value)
     return save(keys);
 }
 
-int Hive::deleteValue(const QString& path, const QString& name)
+Result<> Hive::deleteValue(const QString& path, const QString& name)
 {
     const State s = state();
-    if (s == State::Corrupt)
-        return kBadDatabase;
     const int k = indexOf(path);
     if (s != State::Ok || k < 0)
-        return kNotFound;
+        return unchangeable(s);
     QList<Key> keys = m_keys;
     QList<HiveValue>& values = keys[k].values;
     const auto before = values.size();
     values.removeIf(
         [&](const HiveValue& v) { return v.name.compare(name, Qt::CaseInsensitive) == 0; });
     if (values.size() == before)
-        return kNotFound;
+        return refuse(kNotFound, QStringLiteral("The value does not exist."));
     return save(keys);
 }
 
-int Hive::createKey(const QString& path)
+Result<> Hive::createKey(const QString& path)
 {
-    const State s = state();
-    if (s == State::Corrupt)
-        return kBadDatabase;
+    if (state() == State::Corrupt)
+        return unchangeable(State::Corrupt);
     const QString full = normalized(path);
     if (full.isEmpty())
-        return kInvalidHandle;
+        return refuse(kInvalidHandle, QStringLiteral("The key has no name."));
     QList<Key> keys = m_keys;
     bool changed = false;
     const QStringList parts = full.split(QLatin1Char('\\'));
     QString prefix;
     for (const QString& part : parts) {
-        if (part.isEmpty())
-            return kNotFound; // "a\\b": an empty key name is never valid
+        if (part.isEmpty()) // "a\\b": an empty key name is never valid
+            return refuse(kNotFound, QStringLiteral("The key's name has an empty part."));
         prefix = prefix.isEmpty() ? part : prefix + QLatin1Char('\\') + part;
         if (indexOf(prefix) < 0 && std::none_of(keys.begin(), keys.end(), [&](const Key& k) {
                 return k.path.compare(prefix, Qt::CaseInsensitive) == 0;
@@ -389,19 +394,17 @@ int Hive::createKey(const QString& path)
             changed = true;
         }
     }
-    return changed ? save(keys) : kSuccess;
+    return changed ? save(keys) : Result<>();
 }
 
-int Hive::deleteKey(const QString& path)
+Result<> Hive::deleteKey(const QString& path)
 {
     const State s = state();
-    if (s == State::Corrupt)
-        return kBadDatabase;
     const int k = indexOf(path);
     if (s != State::Ok || k < 0)
-        return kNotFound;
+        return unchangeable(s);
     if (!subkeys(path).isEmpty())
-        return kAccessDenied;
+        return refuse(kAccessDenied, QStringLiteral("The key has subkeys."));
     QList<Key> keys = m_keys;
     keys.removeAt(k);
     return save(keys);
@@ -444,21 +447,19 @@ QStringList Hive::valueNames(const QString& path)
 namespace {
 
 // The template hive of the resource folder, only when it parses.
-bool readTemplate(HiveRoot root, QByteArray* bytes, QString* error)
+Result<QByteArray> readTemplate(HiveRoot root)
 {
     QFile templ(ResourceFolder() + QStringLiteral("/hive/") + Hive::fileName(root));
-    if (!templ.open(QIODevice::ReadOnly)) {
-        *error = templ.fileName() + QStringLiteral(": ") + templ.errorString();
-        return false;
+    if (!templ.open(QIODevice::ReadOnly))
+        return Failure{kNotFound, templ.fileName() + QStringLiteral(": ") + templ.errorString(),
+                       FailureSource("Hive")};
+    const QByteArray bytes = templ.readAll();
+    if (Result<QList<Hive::Key>> parsed = Hive::parse(bytes); !parsed) {
+        Failure failure = parsed.failure();
+        failure.text = templ.fileName() + QStringLiteral(": ") + failure.text;
+        return failure;
     }
-    *bytes = templ.readAll();
-    QList<Hive::Key> keys;
-    QString why;
-    if (!Hive::parse(*bytes, &keys, &why)) {
-        *error = templ.fileName() + QStringLiteral(": ") + why;
-        return false;
-    }
-    return true;
+    return bytes;
 }
 
 bool pathTaken(const QString& path)
@@ -474,41 +475,29 @@ bool Hive::installTemplate(HiveRoot root)
     Hive& hive = of(root);
     if (QFile::exists(hive.filePath()))
         return false;
-    QByteArray bytes;
-    QString why;
-    if (!readTemplate(root, &bytes, &why))
-        return false;
-    return WriteFileAtomic(hive.filePath(), bytes);
+    const Result<QByteArray> bytes = readTemplate(root);
+    return bytes && WriteFileAtomic(hive.filePath(), bytes.value());
 }
 
-QString Hive::replaceDamaged(HiveRoot root, QString* error)
+Result<QString> Hive::replaceDamaged(HiveRoot root)
 {
     const QString path = of(root).filePath();
-    QByteArray bytes;
-    QString why;
     // Checked first: without a template the user's file stays where it is.
-    if (!readTemplate(root, &bytes, &why)) {
-        if (error)
-            *error = why;
-        return QString();
-    }
+    const Result<QByteArray> bytes = readTemplate(root);
+    if (!bytes)
+        return bytes.failure();
     const QString stamped =
         path + QStringLiteral(".damaged-") +
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = stamped;
     for (int n = 2; pathTaken(aside); ++n)
         aside = stamped + QLatin1Char('-') + QString::number(n);
-    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-        return QString();
-    }
-    if (!WriteFileAtomic(path, bytes, &why)) {
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        return SystemFailure(errno, FailureSource("Hive"));
+    if (Result<> written = WriteFileAtomic(path, bytes.value()); !written) {
         // Put the user's file back rather than leave no hive at all.
         ::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData());
-        if (error)
-            *error = why;
-        return QString();
+        return written.failure();
     }
     return aside;
 }

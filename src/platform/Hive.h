@@ -10,6 +10,8 @@
 //   [SOFTWARE\Velmora\Korvane\General]
 //   "lHeight"=sz:"7000%00"
 
+#include "platform/Result.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -22,7 +24,7 @@ namespace platform {
 
 enum class HiveRoot { LocalMachine, CurrentUser };
 
-// Windows result codes, kept because callers test them.
+// Windows result codes, kept because callers test them: the code of a change's failure.
 enum HiveResult : int {
     kSuccess = 0,
     kNotFound = 2,
@@ -64,10 +66,10 @@ public:
     bool keyExists(const QString& path);
     // nullptr when the key or the value is missing.
     const HiveValue* value(const QString& path, const QString& name);
-    int setValue(const QString& path, const HiveValue& value); // never creates the key
-    int deleteValue(const QString& path, const QString& name);
-    int createKey(const QString& path); // creates missing parents too
-    int deleteKey(const QString& path); // only a key without subkeys
+    Result<> setValue(const QString& path, const HiveValue& value); // never creates the key
+    Result<> deleteValue(const QString& path, const QString& name);
+    Result<> createKey(const QString& path); // creates missing parents too
+    Result<> deleteKey(const QString& path); // only a key without subkeys
     // Names of the direct subkeys (top-level keys for an empty path), sorted without regard to
     // case.
     QStringList subkeys(const QString& path);
@@ -78,9 +80,9 @@ public:
     static bool installTemplate(HiveRoot root);
     // Start-up's way out of a hive that cannot be read: the file is renamed beside itself to
     // "<file>.damaged-<yyyyMMdd-HHmmss>" and the template takes its place. Returns that new name;
-    // the empty text when the template is missing or the rename or the copy failed (why in
-    // *error), and then the damaged file is where it was.
-    static QString replaceDamaged(HiveRoot root, QString* error);
+    // a failure when the template is missing or the rename or the copy failed, and then the
+    // damaged file is where it was.
+    static Result<QString> replaceDamaged(HiveRoot root);
 
     // Serialisation, public for the tests and the fuzz target.
     struct Key {
@@ -88,14 +90,17 @@ public:
         QList<HiveValue> values;
     };
     static QByteArray serialize(const QList<Key>& keys);
-    // Returns false with a message naming the line on malformed input.
-    static bool parse(const QByteArray& bytes, QList<Key>* keys, QString* error);
+    // The keys; on malformed input a failure whose text names the line.
+    static Result<QList<Key>> parse(const QByteArray& bytes);
 
 private:
     explicit Hive(const QString& path) : m_path(path) {}
     void reload();
     int indexOf(const QString& path) const;
-    int save(const QList<Key>& keys);
+    Result<> save(const QList<Key>& keys);
+    Result<> refuse(HiveResult code, const QString& text) const;
+    // The failure of a change to a hive that is not readable, or to a key it does not hold.
+    Result<> unchangeable(State state) const;
     static QString normalized(const QString& path);
 
     QString m_path;

@@ -4,6 +4,8 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 
+#include <cerrno>
+
 namespace platform {
 namespace {
 
@@ -17,34 +19,34 @@ QDBusInterface* manager()
     return &iface;
 }
 
-QString busError(const QDBusError& error)
+Failure refusal(const QString& text)
 {
-    return error.message().isEmpty() ? error.name() : error.message();
+    return Failure{EACCES, text, FailureSource("PowerControl")};
+}
+
+Failure busFailure(const QDBusError& error)
+{
+    return refusal(error.message().isEmpty() ? error.name() : error.message());
 }
 
 } // namespace
 
-bool LogindPowerControl::mayRequest(SessionAction action, QString* reason)
+Result<> LogindPowerControl::mayRequest(SessionAction action)
 {
     if (action == SessionAction::LogOff)
-        return true; // one's own session may always be ended
+        return {}; // one's own session may always be ended
     const QString method = action == SessionAction::Reboot ? QStringLiteral("CanReboot")
                                                            : QStringLiteral("CanPowerOff");
     const QDBusReply<QString> reply = manager()->call(method);
-    if (!reply.isValid()) {
-        if (reason)
-            *reason = busError(reply.error());
-        return false;
-    }
+    if (!reply.isValid())
+        return busFailure(reply.error());
     // "challenge": allowed after the user authenticates, which logind arranges.
     if (reply.value() == QLatin1String("yes") || reply.value() == QLatin1String("challenge"))
-        return true;
-    if (reason)
-        *reason = QStringLiteral("The login manager answers \"%1\".").arg(reply.value());
-    return false;
+        return {};
+    return refusal(QStringLiteral("The login manager answers \"%1\".").arg(reply.value()));
 }
 
-bool LogindPowerControl::request(SessionAction action, QString* error)
+Result<> LogindPowerControl::request(SessionAction action)
 {
     QDBusMessage reply;
     switch (action) {
@@ -56,21 +58,15 @@ bool LogindPowerControl::request(SessionAction action, QString* error)
         break;
     case SessionAction::LogOff: {
         const QString session = qEnvironmentVariable("XDG_SESSION_ID");
-        if (session.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("This program does not run in a login session.");
-            return false;
-        }
+        if (session.isEmpty())
+            return refusal(QStringLiteral("This program does not run in a login session."));
         reply = manager()->call(QStringLiteral("TerminateSession"), session);
         break;
     }
     }
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        if (error)
-            *error = busError(QDBusError(reply));
-        return false;
-    }
-    return true;
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return busFailure(QDBusError(reply));
+    return {};
 }
 
 PowerControl& powerControl()

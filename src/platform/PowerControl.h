@@ -2,6 +2,8 @@
 // Ending the session or turning the computer off, through systemd-logind on the system bus.
 // Tests install a fake: no test may power anything off.
 
+#include "platform/Result.h"
+
 #include <QString>
 
 namespace platform {
@@ -12,16 +14,16 @@ class PowerControl {
 public:
     virtual ~PowerControl() = default;
     // Whether this user may ask for the action at all (perhaps after authenticating); when not,
-    // *reason says why.
-    virtual bool mayRequest(SessionAction action, QString* reason) = 0;
-    // Asks for the action; false with *error when the request was refused or failed.
-    virtual bool request(SessionAction action, QString* error) = 0;
+    // the failure says why.
+    virtual Result<> mayRequest(SessionAction action) = 0;
+    // Asks for the action; a failure when the request was refused or failed.
+    virtual Result<> request(SessionAction action) = 0;
 };
 
 class LogindPowerControl : public PowerControl {
 public:
-    bool mayRequest(SessionAction action, QString* reason) override;
-    bool request(SessionAction action, QString* error) override;
+    Result<> mayRequest(SessionAction action) override;
+    Result<> request(SessionAction action) override;
 };
 
 // The power control in force; logind's unless a test installed another. Not owned.

@@ -576,7 +576,7 @@ void frmAudioProp::chkBestAccordToSource_Click()
         if (result.sNames.isEmpty() || result.sNames.at(0).isEmpty())
             return;
         // A file whose properties cannot be read lists nothing.
-        if (cAudioConverter1->OpenFile(result.sNames.at(0)) != 0)
+        if (!cAudioConverter1->OpenFile(result.sNames.at(0)))
             return;
         cAudioConverter1->EnumAcmFormatTags(
             1, cAudioConverter1->SourceSampleRate(), cAudioConverter1->SourceChannels(),

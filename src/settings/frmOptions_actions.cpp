@@ -137,7 +137,7 @@ void frmOptions::lblOpenDestinationDestinationFolder_Click()
         platform::vbInformation | platform::vbYesNo, QString(), this);
     if (answer != platform::vbYes)
         return;
-    if (CreateFolderPath(path) != 0) {
+    if (!CreateFolderPath(path)) {
         platform::MsgBox(QStringLiteral("The path: ") + path +
                              QStringLiteral(" cannot be created."),
                          platform::vbOKOnly, QString(), this);

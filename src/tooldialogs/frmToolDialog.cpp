@@ -606,7 +606,7 @@ void frmToolDialog::lblOpenDestinationDestinationFolder_Click()
             platform::vbInformation | platform::vbYesNo, QString(), this);
         if (answer != platform::vbYes)
             return;
-        if (CreateFolderPath(folder) != 0) {
+        if (!CreateFolderPath(folder)) {
             platform::MsgBox(QStringLiteral("The path: ") + folder +
                                  QStringLiteral(" cannot be created."),
                              platform::vbOKOnly, QString(), this);

@@ -396,11 +396,11 @@ TEST_F(StartupTest, ShutdownNowEndsTheProgramThroughTheMainWindow)
 {
     struct AcceptingPower : platform::PowerControl {
         QList<platform::SessionAction> asked;
-        bool mayRequest(platform::SessionAction, QString*) override { return true; }
-        bool request(platform::SessionAction a, QString*) override
+        Result<> mayRequest(platform::SessionAction) override { return {}; }
+        Result<> request(platform::SessionAction a) override
         {
             asked << a;
-            return true;
+            return {};
         }
     } power;
     platform::setPowerControl(&power);

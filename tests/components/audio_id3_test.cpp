@@ -73,9 +73,9 @@ print(json.dumps({
     EXPECT_NEAR(decodedSamples(dir.filePath("out.mp3")), 2 * 44100, 1152);
 
     // Our own measuring skips the tag as well.
-    EXPECT_EQ(conv.OpenFile(dir.filePath("out.mp3")), 0);
+    EXPECT_TRUE(conv.OpenFile(dir.filePath("out.mp3")));
     EXPECT_NEAR(conv.SourceLength(), 2000, 50);
-    EXPECT_EQ(conv.ReadTags(dir.filePath("out.mp3")), 0);
+    EXPECT_TRUE(conv.ReadTags(dir.filePath("out.mp3")));
     EXPECT_EQ(conv.TagTitle(), QStringLiteral("Tïtle ✓"));
     EXPECT_EQ(conv.TagGenre(), "Rock");
     EXPECT_TRUE(strayFiles(dir.path(), {"in.wav", "out.mp3"}).isEmpty());
@@ -239,7 +239,7 @@ print(json.dumps({"ok": True}))
     cAudioConverter conv;
     conv.OutputFormat(3);
     conv.SetMp3Format(Mp3FormatSettings{});
-    ASSERT_EQ(conv.ReadTags(src), 0);
+    ASSERT_TRUE(conv.ReadTags(src));
     ASSERT_EQ(conv.TagComment(), "Ein Kommentar");
     conv.InputFile(src);
     const QString out = dir.filePath("out.mp3");

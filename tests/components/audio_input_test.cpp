@@ -138,7 +138,7 @@ TEST_F(AudioInput, PlaylistsRenamedToMp3OpenNothingElse)
     for (const auto& list : lists) {
         SCOPED_TRACE(list.name);
         const QString file = writeFile(path(list.name), list.text.toUtf8());
-        EXPECT_NE(m_conv.OpenFile(file), 0);
+        EXPECT_FALSE(m_conv.OpenFile(file));
         EXPECT_EQ(m_conv.SourceLength(), 0);
         m_conv.ReadTags(file);
         m_conv.InputFile(file);
@@ -233,9 +233,9 @@ TEST_F(AudioInput, MeasuringReadsOnlyTheSourceDevice)
             buffer->open(QIODevice::ReadOnly);
             return std::unique_ptr<QIODevice>(std::move(buffer));
         });
-        const int32_t opened = m_conv.OpenFile(shown);
+        const Result<> opened = m_conv.OpenFile(shown);
         setSourceDeviceOpener(nullptr);
-        ASSERT_EQ(opened, 0);
+        ASSERT_TRUE(opened);
         const int rate = m_conv.SourceSampleRate();
         ASSERT_GT(rate, 0);
         const double decodedMs = decodedSamples(served) * 1000.0 / rate;

@@ -47,7 +47,7 @@ protected:
     // `leastMs`, so a file that lost its audio cannot pass by measuring nothing.
     void expectTheDecodedLength(const QString& file, double leastMs)
     {
-        ASSERT_EQ(m_conv.OpenFile(file), 0);
+        ASSERT_TRUE(m_conv.OpenFile(file));
         const int rate = m_conv.SourceSampleRate();
         ASSERT_GT(rate, 0);
         const double decodedMs = decodedSamples(file) * 1000.0 / rate;
@@ -138,7 +138,7 @@ TEST_F(AudioProbe, LengthsMatchAFullDecode)
         else
             args = QStringList{"-v", "error", "-y", "-i", s_wav} + args + QStringList{target};
         ASSERT_FALSE(run(c.program, args).isNull());
-        ASSERT_EQ(m_conv.OpenFile(target), 0);
+        ASSERT_TRUE(m_conv.OpenFile(target));
         const int rate = m_conv.SourceSampleRate();
         ASSERT_GT(rate, 0);
         const double decodedMs = decodedSamples(target) * 1000.0 / rate;
@@ -149,7 +149,7 @@ TEST_F(AudioProbe, LengthsMatchAFullDecode)
     QByteArray id3("ID3\x03\x00\x00\x00\x01\x00\x00", 10); // 16384 bytes of tag body
     id3 += QByteArray(16384, '\0');
     writeFile(big, id3 + tagged);
-    ASSERT_EQ(m_conv.OpenFile(big), 0);
+    ASSERT_TRUE(m_conv.OpenFile(big));
     EXPECT_NEAR(m_conv.SourceLength(), decodedSamples(big) * 1000.0 / 44100, 50.0);
     // The container's own estimate is seconds off there: the reason frames are walked.
     EXPECT_GT(std::abs(probe(big)["duration"].toDouble() * 1000 - m_conv.SourceLength()), 500);
@@ -187,7 +187,7 @@ TEST_F(AudioProbe, WmaAndAdpcmLengthsMatchTheirDecode)
                           path(QStringLiteral("%1-%2").arg(percent).arg(QLatin1String(m.name))),
                           bytes.left(bytes.size() * percent / 100));
             SCOPED_TRACE(file.toStdString());
-            ASSERT_EQ(m_conv.OpenFile(file), 0);
+            ASSERT_TRUE(m_conv.OpenFile(file));
             const int rate = m_conv.SourceSampleRate();
             ASSERT_GT(rate, 0);
             EXPECT_NEAR(m_conv.SourceLength(), decodedSamples(file) * 1000.0 / rate, 50.0);
@@ -254,14 +254,14 @@ TEST_F(AudioProbe, PropertiesOfTheOpenedFile)
         ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_wav, "-t", "1"} +
                                        c.args + QStringList{target})
                          .isNull());
-        ASSERT_EQ(m_conv.OpenFile(target), 0);
+        ASSERT_TRUE(m_conv.OpenFile(target));
         EXPECT_EQ(m_conv.SourceSampleRate(), c.rate);
         EXPECT_EQ(m_conv.SourceChannels(), c.channels);
         EXPECT_EQ(m_conv.SourceBits(), c.bits);
         EXPECT_NEAR(m_conv.SourceLength(), 1000, 50);
     }
     // VOX: raw ADPCM, two samples a byte at 8 kHz.
-    ASSERT_EQ(m_conv.OpenFile(writeFile(path("a.VOX"), QByteArray(12000, 'x'))), 0);
+    ASSERT_TRUE(m_conv.OpenFile(writeFile(path("a.VOX"), QByteArray(12000, 'x'))));
     EXPECT_EQ(m_conv.SourceLength(), 3000);
     EXPECT_EQ(m_conv.SourceSampleRate(), 8000);
     EXPECT_EQ(m_conv.SourceChannels(), 1);
@@ -284,7 +284,7 @@ TEST_F(AudioProbe, UnreadableFilesAreRefused)
     for (const QString& f : files) {
         SCOPED_TRACE(f.toStdString());
         m_conv.OpenFile(s_wav);
-        EXPECT_NE(m_conv.OpenFile(f), 0);
+        EXPECT_FALSE(m_conv.OpenFile(f));
         // Nothing of the previous file is left to be read as this one's.
         EXPECT_EQ(m_conv.SourceLength(), 0);
         EXPECT_EQ(m_conv.SourceSampleRate(), 0);
@@ -354,15 +354,15 @@ print(json.dumps({"ok": True}))
     for (const QString& f : files) {
         SCOPED_TRACE(f.toStdString());
         setTags(m_conv, "stale");
-        ASSERT_EQ(m_conv.ReadTags(f), 0);
+        ASSERT_TRUE(m_conv.ReadTags(f));
         expectTags(m_conv);
     }
     // Untagged and unreadable files give empty texts.
     m_conv.TagAlbum("stale");
-    EXPECT_EQ(m_conv.ReadTags(s_wav), 0);
+    EXPECT_TRUE(m_conv.ReadTags(s_wav));
     EXPECT_TRUE(m_conv.TagAlbum().isEmpty());
     m_conv.TagAlbum("stale");
-    EXPECT_NE(m_conv.ReadTags(path("missing.mp3")), 0);
+    EXPECT_FALSE(m_conv.ReadTags(path("missing.mp3")));
     EXPECT_TRUE(m_conv.TagAlbum().isEmpty());
 }
 
@@ -389,7 +389,7 @@ TEST_F(AudioProbe, ReadTagsReadsOurOwnOutputsBack)
         const Outcome o = convert(m_conv);
         ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
         setTags(m_conv, "stale");
-        ASSERT_EQ(m_conv.ReadTags(path(t.name)), 0);
+        ASSERT_TRUE(m_conv.ReadTags(path(t.name)));
         expectTags(m_conv);
     }
     // The WMA file holds the year under its ASF name only.
@@ -501,7 +501,7 @@ TEST_F(AudioProbe, DamagedMp3HeadersAreMeasuredSafely)
             if (i % 7 == 0)
                 bytes.insert(int(random() % bytes.size()), QByteArray(int(random() % 500), 'X'));
             writeFile(mutated, bytes);
-            if (m_conv.OpenFile(mutated) == 0) {
+            if (m_conv.OpenFile(mutated)) {
                 // 8 kbit/s is the least any MPEG audio frame carries.
                 const double maxMs = bytes.size() * 8.0 / 8000 * 1000;
                 ASSERT_GE(m_conv.SourceLength(), 0) << i;
@@ -610,7 +610,7 @@ TEST_F(AudioProbe, DamagedGranulesOfAChainedOggGiveALengthItsPagesHold)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = writeFile(path(c.name), c.bytes);
-        ASSERT_EQ(m_conv.OpenFile(file), 0);
+        ASSERT_TRUE(m_conv.OpenFile(file));
         const double decodedMs = decodedSamples(file) * 1000.0 / m_conv.SourceSampleRate();
         // The streams' other pages still count: at least the first stream, at most the decode.
         EXPECT_GE(m_conv.SourceLength(), 2000 - 50);

@@ -111,7 +111,7 @@ TEST(Id3v2Skip, MeasuringAndTheMpegCheckAgreeWithFfmpeg)
         Mp3Length length;
         EXPECT_EQ(measureMp3(file, length), c.audio) << c.what;
         id3::TagFile tagFile;
-        ASSERT_EQ(tagFile.openRead(path), 0) << c.what;
+        ASSERT_EQ(failureCode(tagFile.openRead(path)), 0) << c.what;
         EXPECT_EQ(id3::isMpegAudio(tagFile), c.audio) << c.what;
         // FFmpeg finds no audio behind a tag that runs past the end either.
         EXPECT_EQ(c.audio ? length.samples : 0, decodedSamples(path)) << c.what;

@@ -208,24 +208,24 @@ TEST(FilesAndFolders, CreateFolderPath)
 {
     QTemporaryDir dir;
     const QString base = dir.path();
-    EXPECT_EQ(CreateFolderPath(base), 0);
-    EXPECT_EQ(CreateFolderPath(base + QStringLiteral("/")), 0);
+    EXPECT_EQ(failureCode(CreateFolderPath(base)), 0);
+    EXPECT_EQ(failureCode(CreateFolderPath(base + QStringLiteral("/"))), 0);
 
-    EXPECT_EQ(CreateFolderPath(base + QStringLiteral("/one/two")), 0);
+    EXPECT_EQ(failureCode(CreateFolderPath(base + QStringLiteral("/one/two"))), 0);
     EXPECT_TRUE(IsFolder(base + QStringLiteral("/one/two")));
-    EXPECT_EQ(CreateFolderPath(base + QStringLiteral("/three/four/")), 0);
+    EXPECT_EQ(failureCode(CreateFolderPath(base + QStringLiteral("/three/four/"))), 0);
     EXPECT_TRUE(IsFolder(base + QStringLiteral("/three/four")));
     EXPECT_FALSE(FileExists(base + QStringLiteral("/three/four")));
 
     // A file in the way: the level cannot be made and the code says why.
     writeBytes(base + QStringLiteral("/file"), "x");
-    EXPECT_EQ(CreateFolderPath(base + QStringLiteral("/file/sub")), ENOTDIR);
-    EXPECT_EQ(CreateFolderPath(base + QStringLiteral("/file")), ENOTDIR);
+    EXPECT_EQ(failureCode(CreateFolderPath(base + QStringLiteral("/file/sub"))), ENOTDIR);
+    EXPECT_EQ(failureCode(CreateFolderPath(base + QStringLiteral("/file"))), ENOTDIR);
 
     // A read-only level stops the walk; the levels made before it stay.
     QDir(base).mkdir(QStringLiteral("ro"));
     QFile::setPermissions(base + QStringLiteral("/ro"), QFile::ReadOwner | QFile::ExeOwner);
-    const int32_t code = CreateFolderPath(base + QStringLiteral("/ro/x/y"));
+    const int32_t code = failureCode(CreateFolderPath(base + QStringLiteral("/ro/x/y")));
     if (::geteuid() != 0) {
         EXPECT_EQ(code, EACCES);
         EXPECT_FALSE(IsFolder(base + QStringLiteral("/ro/x")));

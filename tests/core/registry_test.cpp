@@ -33,9 +33,9 @@ protected:
     void storeRaw(const QString& name, quint32 type, const QByteArray& data)
     {
         platform::HiveValue v{name, type, data};
-        ASSERT_EQ(
-            platform::Hive::of(platform::HiveRoot::LocalMachine).setValue(reg.WorkingKeyPath(), v),
-            0);
+        ASSERT_EQ(failureCode(platform::Hive::of(platform::HiveRoot::LocalMachine)
+                                  .setValue(reg.WorkingKeyPath(), v)),
+                  0);
     }
     RegistryRoutines reg;
 };
@@ -95,9 +95,9 @@ TEST_F(RegistryTest, TextsRoundTripWhateverTheyHold)
         EXPECT_EQ(reg.GetRegistryValue(name).toString(), text) << n;
     }
     // The same values read back from a fresh look at the file, not only from memory.
-    QList<platform::Hive::Key> keys;
-    QString error;
-    ASSERT_TRUE(platform::Hive::parse(hiveBytes(), &keys, &error)) << error.toStdString();
+    const Result<QList<platform::Hive::Key>> parsed = platform::Hive::parse(hiveBytes());
+    ASSERT_TRUE(parsed) << parsed.failure().text.toStdString();
+    const QList<platform::Hive::Key>& keys = parsed.value();
     bool found = false;
     for (const auto& key : keys) {
         if (key.path.endsWith(QLatin1String("\\General"))) {

@@ -18,24 +18,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using testwidgets::child;
 
 namespace {
 
 class FakePowerControl : public platform::PowerControl {
 public:
-    bool mayRequest(platform::SessionAction, QString* reason) override
+    Result<> mayRequest(platform::SessionAction) override
     {
-        if (!allowed && reason)
-            *reason = QStringLiteral("not allowed here");
-        return allowed;
+        if (!allowed)
+            return Failure{EACCES, QStringLiteral("not allowed here"), QString()};
+        return {};
     }
-    bool request(platform::SessionAction action, QString* error) override
+    Result<> request(platform::SessionAction action) override
     {
         requests << action;
-        if (!accept && error)
-            *error = QStringLiteral("Access denied");
-        return accept;
+        if (!accept)
+            return Failure{EACCES, QStringLiteral("Access denied"), QString()};
+        return {};
     }
     bool allowed = true;
     bool accept = true;

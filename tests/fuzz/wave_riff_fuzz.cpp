@@ -13,9 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QBuffer bytes;
     bytes.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
     bytes.open(QIODevice::ReadOnly);
-    RiffWave wave;
-    if (!ReadRiffWave(bytes, wave))
+    const Result<RiffWave> read = ReadRiffWave(bytes);
+    if (!read)
         return 0;
+    const RiffWave& wave = read.value();
     if (wave.dataOffset < 12 || wave.dataSize < 0 || wave.dataOffset + wave.dataSize > qint64(size))
         __builtin_trap();
     if (wave.format.wFormatTag == kWaveFormatPcm && !IsPlainPcm(wave.format))

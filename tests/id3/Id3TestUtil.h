@@ -2,7 +2,7 @@
 // Building blocks of the tag tests: fake MP3 audio, hand-made tag bytes, files, the independent
 // tools (mutagen, id3v2) and a way to act as an unprivileged user when the tests run as root.
 
-#include "core/Result.h"
+#include "platform/Result.h"
 
 #include <QByteArray>
 #include <QString>

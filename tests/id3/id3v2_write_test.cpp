@@ -614,8 +614,8 @@ TEST_F(Id3v2Write, TemporaryContentReplacedInPlaceOrByACopy)
         struct stat before {};
         ASSERT_EQ(::stat(QFile::encodeName(temporary).constData(), &before), 0);
         id3::TagFile f;
-        ASSERT_EQ(writable ? f.openReadWrite(temporary) : f.openRead(temporary), 0);
-        EXPECT_EQ(id3::replaceFileContent(temporary, f, pieces), 0) << writable;
+        ASSERT_EQ(failureCode(writable ? f.openReadWrite(temporary) : f.openRead(temporary)), 0);
+        EXPECT_EQ(failureCode(id3::replaceFileContent(temporary, f, pieces)), 0) << writable;
         f.close();
         EXPECT_EQ(readFile(temporary), expected) << writable;
         struct stat after {};

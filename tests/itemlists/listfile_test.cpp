@@ -436,12 +436,14 @@ TEST_F(ListFileTest, AFailedWriteKeepsTheOldFileAndSaysSo)
     ItemsListModel model;
     model.appendRows({row("new")});
     const QStringList entries = testsupport::folderEntries(dir.path());
-    QString error;
+    Result<> saved;
     {
         testsupport::DiskLimit full(10);
-        EXPECT_FALSE(SaveItemsList(model, listPath(), &error));
+        saved = SaveItemsList(model, listPath());
+        EXPECT_FALSE(saved);
     }
-    EXPECT_FALSE(error.isEmpty());
+    ASSERT_FALSE(saved);
+    EXPECT_FALSE(saved.failure().text.isEmpty());
     EXPECT_EQ(readAll(listPath()), old);
     EXPECT_EQ(testsupport::folderEntries(dir.path()), entries); // no temporary left behind
 }
@@ -550,9 +552,9 @@ TEST_F(ListFileTest, RowsOfOneListNeverGoIntoAnother)
     writeAll(listPath(), fileOf({record("1", "a", audio("tone.wav"))}));
     ItemsListModel model;
     ShowLoadedList(model, listPath(), LoadItemsList(listPath(), false));
-    QString error;
-    EXPECT_FALSE(SaveItemsList(model, other, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Result<> intoOther = SaveItemsList(model, other);
+    ASSERT_FALSE(intoOther);
+    EXPECT_FALSE(intoOther.failure().text.isEmpty());
     EXPECT_EQ(readAll(other), otherBytes);
     EXPECT_TRUE(SaveItemsList(model, listPath()));
 }

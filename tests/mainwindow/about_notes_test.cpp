@@ -143,14 +143,16 @@ TEST_F(AboutNotesTest, NotesFileReadingTable)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeBytes(notes(), c.bytes);
-        QString text = QStringLiteral("old");
-        EXPECT_EQ(LoadNotes(notes(), text), NotesLoad::Loaded);
-        EXPECT_EQ(text, c.text);
+        const Result<LoadedNotes> loaded = LoadNotes(notes());
+        ASSERT_TRUE(loaded) << loaded.failure().text.toStdString();
+        EXPECT_EQ(loaded.value().how, NotesLoad::Loaded);
+        EXPECT_EQ(loaded.value().text, c.text);
     }
     QFile::remove(notes());
-    QString text;
-    EXPECT_EQ(LoadNotes(notes(), text), NotesLoad::Created);
-    EXPECT_EQ(text, QString());
+    const Result<LoadedNotes> created = LoadNotes(notes());
+    ASSERT_TRUE(created) << created.failure().text.toStdString();
+    EXPECT_EQ(created.value().how, NotesLoad::Created);
+    EXPECT_EQ(created.value().text, QString());
     EXPECT_EQ(readBytes(notes()), QByteArray());
 }
 
@@ -179,9 +181,9 @@ TEST_F(AboutNotesTest, NotesSavedBytesAndSummary)
         EXPECT_EQ(readBytes(notes()), c.bytes);
         EXPECT_EQ(NotesSummary(notes()), c.summary);
         // What was saved loads back unchanged.
-        QString back;
-        LoadNotes(notes(), back);
-        EXPECT_EQ(back, c.text);
+        const Result<LoadedNotes> back = LoadNotes(notes());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back.value().text, c.text);
     }
     QFile::remove(notes());
     EXPECT_EQ(NotesSummary(notes()), QStringLiteral("Notes [ Empty ]"));

@@ -54,7 +54,7 @@ const struct {
     const char* name;
     Writer write;
 } kWriters[] = {
-    {"whole buffer", [](AtomicFile& f, const QByteArray& b) { return f.write(b); }},
+    {"whole buffer", [](AtomicFile& f, const QByteArray& b) { return f.write(b).ok(); }},
     {"positioned writes on the descriptor",
      [](AtomicFile& f, const QByteArray& b) {
          for (qsizetype at = 0; at < b.size(); at += 1000) {
@@ -74,7 +74,9 @@ const struct {
          return (std::fclose(out) == 0) && written;
      }},
     {"a replacement of the temporary file by its name",
-     [](AtomicFile& f, const QByteArray& b) { return platform::WriteFileAtomic(f.tempPath(), b); }},
+     [](AtomicFile& f, const QByteArray& b) {
+         return platform::WriteFileAtomic(f.tempPath(), b).ok();
+     }},
     {"an unsynced replacement of the temporary file (the outer commit syncs)",
      [](AtomicFile& f, const QByteArray& b) {
          AtomicFile inner(f.tempPath());
@@ -100,14 +102,16 @@ TEST(AtomicFile, ReplacesOrCreatesTheTargetWithEveryWriter)
                 ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), oldMode), 0);
             }
             AtomicFile file(target);
-            ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+            const Result<> opened = file.open();
+            ASSERT_TRUE(opened) << opened.failure().text.toStdString();
             const QFileInfo temp(file.tempPath());
             EXPECT_EQ(temp.absolutePath(), QFileInfo(target).absolutePath());
             EXPECT_EQ(temp.fileName().size(), 12);
             EXPECT_TRUE(AtomicFile::isTemporaryName(temp.fileName()));
             ASSERT_TRUE(w.write(file, data));
             EXPECT_EQ(fileBytes(target), oldMode ? QByteArray("old") : QByteArray());
-            ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+            const Result<> committed = file.commit();
+            ASSERT_TRUE(committed) << committed.failure().text.toStdString();
             EXPECT_EQ(fileBytes(target), data);
             EXPECT_EQ(modeOf(target), oldMode ? oldMode : mode_t(0666 & ~mask));
             EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("t.bin")});
@@ -186,33 +190,40 @@ TEST(AtomicFile, FailuresSayWhy)
 {
     QTemporaryDir dir;
     // A missing folder: nothing is created.
-    QString why;
-    EXPECT_FALSE(platform::WriteFileAtomic(dir.filePath(QStringLiteral("no/t")), "x", &why));
-    EXPECT_EQ(why, QStringLiteral("Cannot create a file in %1: No such file or directory")
-                       .arg(dir.filePath(QStringLiteral("no"))));
+    const Result<> noFolder = platform::WriteFileAtomic(dir.filePath(QStringLiteral("no/t")), "x");
+    ASSERT_FALSE(noFolder);
+    EXPECT_EQ(noFolder.failure().text,
+              QStringLiteral("Cannot create a file in %1: No such file or directory")
+                  .arg(dir.filePath(QStringLiteral("no"))));
     // A folder where the file should be: the rename is refused and the folder stays.
     const QString folder = dir.filePath(QStringLiteral("f"));
     ASSERT_TRUE(QDir().mkdir(folder));
     AtomicFile file(folder);
     ASSERT_TRUE(file.open());
     ASSERT_TRUE(file.write("x", 1));
-    EXPECT_FALSE(file.commit());
-    EXPECT_EQ(file.errorCode(), EISDIR);
-    EXPECT_EQ(file.errorString(), QStringLiteral("Cannot replace %1: Is a directory").arg(folder));
+    const Result<> ontoFolder = file.commit();
+    ASSERT_FALSE(ontoFolder);
+    EXPECT_EQ(ontoFolder.failure().code, EISDIR);
+    EXPECT_EQ(ontoFolder.failure().text,
+              QStringLiteral("Cannot replace %1: Is a directory").arg(folder));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("f")});
     // A full disk; the commit that follows a failed write is refused too.
+    Result<> full;
     {
-        testsupport::DiskLimit full(2);
-        EXPECT_FALSE(platform::WriteFileAtomic(dir.filePath(QStringLiteral("t")), "xyz", &why));
+        testsupport::DiskLimit limit(2);
+        full = platform::WriteFileAtomic(dir.filePath(QStringLiteral("t")), "xyz");
+        EXPECT_FALSE(full);
         AtomicFile partial(dir.filePath(QStringLiteral("t")));
         ASSERT_TRUE(partial.open());
         EXPECT_FALSE(partial.write("xyz", 3));
-        EXPECT_FALSE(partial.commit());
-        EXPECT_EQ(partial.errorCode(), EFBIG);
+        const Result<> committed = partial.commit();
+        ASSERT_FALSE(committed);
+        EXPECT_EQ(committed.failure().code, EFBIG);
     }
+    ASSERT_FALSE(full);
     EXPECT_EQ(
-        why,
+        full.failure().text,
         QStringLiteral("Cannot write %1: File too large").arg(dir.filePath(QStringLiteral("t"))));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("t"))));
     EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("f")});

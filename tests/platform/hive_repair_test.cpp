@@ -39,9 +39,10 @@ TEST(HiveRepair, ADamagedHiveIsKeptBesideUnderADatedNameAndTheTemplateTakesItsPl
     for (const QByteArray& damaged : {QByteArray("not a hive\n"), QByteArray("")}) {
         ASSERT_TRUE(writeBytes(path, damaged));
         ASSERT_EQ(hive.state(), Hive::State::Corrupt);
-        QString error;
-        const QString aside = Hive::replaceDamaged(HiveRoot::LocalMachine, &error);
-        ASSERT_FALSE(aside.isEmpty()) << error.toStdString();
+        const Result<QString> replaced = Hive::replaceDamaged(HiveRoot::LocalMachine);
+        ASSERT_TRUE(replaced) << replaced.failure().text.toStdString();
+        const QString aside = replaced.value();
+        ASSERT_FALSE(aside.isEmpty());
         EXPECT_TRUE(dated.match(aside).hasMatch()) << aside.toStdString();
         EXPECT_EQ(fileBytes(aside), damaged);
         EXPECT_EQ(fileBytes(path), templateBytes());
@@ -62,10 +63,10 @@ TEST(HiveRepair, WithoutATemplateTheDamagedFileStaysWhereItIs)
     QDir().mkpath(QFileInfo(path).path());
     ASSERT_TRUE(writeBytes(path, "garbage"));
     platform::setResourceFolderOverride(testenv::root() + QStringLiteral("/no-resources"));
-    QString error;
-    EXPECT_TRUE(Hive::replaceDamaged(HiveRoot::LocalMachine, &error).isEmpty());
+    const Result<QString> replaced = Hive::replaceDamaged(HiveRoot::LocalMachine);
     platform::setResourceFolderOverride(QString());
-    EXPECT_FALSE(error.isEmpty());
+    ASSERT_FALSE(replaced);
+    EXPECT_FALSE(replaced.failure().text.isEmpty());
     EXPECT_EQ(fileBytes(path), QByteArray("garbage"));
     EXPECT_EQ(
         QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),

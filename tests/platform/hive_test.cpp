@@ -61,9 +61,9 @@ TEST(HiveFormat, AnyBytesRoundTrip)
         }
         keys.append(key);
     }
-    QList<Hive::Key> back;
-    QString error;
-    ASSERT_TRUE(Hive::parse(Hive::serialize(keys), &back, &error)) << error.toStdString();
+    const Result<QList<Hive::Key>> parsed = Hive::parse(Hive::serialize(keys));
+    ASSERT_TRUE(parsed) << parsed.failure().text.toStdString();
+    const QList<Hive::Key>& back = parsed.value();
     ASSERT_EQ(back.size(), keys.size());
     for (int k = 0; k < keys.size(); ++k) {
         EXPECT_EQ(back[k].path, keys[k].path);
@@ -94,11 +94,10 @@ TEST(HiveFormat, MalformedInputIsRefusedWithTheLine)
         {"KORVANE-HIVE 1\n[A]\n\"v\"=sz:\"1\" trailing\n", "line 3"},
     };
     for (const auto& c : cases) {
-        QList<Hive::Key> keys;
-        QString error;
-        EXPECT_FALSE(Hive::parse(QByteArray(c.text), &keys, &error)) << c.text;
+        const Result<QList<Hive::Key>> parsed = Hive::parse(QByteArray(c.text));
+        ASSERT_FALSE(parsed) << c.text;
+        const QString& error = parsed.failure().text;
         EXPECT_TRUE(error.startsWith(QLatin1String(c.line))) << error.toStdString();
-        EXPECT_TRUE(keys.isEmpty());
     }
 }
 
@@ -109,9 +108,9 @@ TEST_F(HiveTest, CorruptFileIsKeptAndRefusesWrites)
     EXPECT_EQ(hive().state(), Hive::State::Corrupt);
     EXPECT_TRUE(hive().error().contains(QLatin1String("line 3")));
     EXPECT_FALSE(hive().keyExists(kGeneral));
-    EXPECT_EQ(hive().setValue(kGeneral, HiveValue{QStringLiteral("x"), 1, "1"}),
+    EXPECT_EQ(failureCode(hive().setValue(kGeneral, HiveValue{QStringLiteral("x"), 1, "1"})),
               platform::kBadDatabase);
-    EXPECT_EQ(hive().createKey(QStringLiteral("New")), platform::kBadDatabase);
+    EXPECT_EQ(failureCode(hive().createKey(QStringLiteral("New"))), platform::kBadDatabase);
     EXPECT_FALSE(Hive::installTemplate(HiveRoot::LocalMachine)); // never copied over it
     EXPECT_EQ(fileBytes(hive().filePath()), garbage);
 }
@@ -133,19 +132,21 @@ TEST_F(HiveTest, FailedWriteLeavesTheOldHiveWholeAndSaysSoOnce)
     platform::setSettingsWriteFailureHandler([&](const QString& file, const QString& reason) {
         told << file + QStringLiteral(" | ") + reason;
     });
-    ASSERT_EQ(
-        hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("old\0", 4)}), 0);
+    ASSERT_EQ(failureCode(hive().setValue(
+                  kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("old\0", 4)})),
+              0);
     const QByteArray before = fileBytes(hive().filePath());
     const QStringList entries = testsupport::folderEntries(platform::ConfigFolder());
     {
         testsupport::DiskLimit full(10); // the disk fills up early in the write
-        EXPECT_EQ(
-            hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("new\0", 4)}),
-            platform::kWriteFault);
-        EXPECT_EQ(
-            hive().setValue(kGeneral, HiveValue{QStringLiteral("other"), 1, QByteArray("x\0", 2)}),
-            platform::kWriteFault);
-        EXPECT_EQ(hive().createKey(kGeneral + QStringLiteral("\\New")), platform::kWriteFault);
+        EXPECT_EQ(failureCode(hive().setValue(
+                      kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("new\0", 4)})),
+                  platform::kWriteFault);
+        EXPECT_EQ(failureCode(hive().setValue(
+                      kGeneral, HiveValue{QStringLiteral("other"), 1, QByteArray("x\0", 2)})),
+                  platform::kWriteFault);
+        EXPECT_EQ(failureCode(hive().createKey(kGeneral + QStringLiteral("\\New"))),
+                  platform::kWriteFault);
     }
     EXPECT_EQ(fileBytes(hive().filePath()), before);
     EXPECT_EQ(hive().value(kGeneral, QStringLiteral("keep"))->data, QByteArray("old\0", 4));
@@ -158,13 +159,14 @@ TEST_F(HiveTest, FailedWriteLeavesTheOldHiveWholeAndSaysSoOnce)
                            QStringLiteral(": File too large"));
 
     // A write that works ends the failure; the next failure is told again.
-    ASSERT_EQ(
-        hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("new\0", 4)}), 0);
+    ASSERT_EQ(failureCode(hive().setValue(
+                  kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("new\0", 4)})),
+              0);
     {
         testsupport::DiskLimit full(10);
-        EXPECT_EQ(
-            hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("3\0", 2)}),
-            platform::kWriteFault);
+        EXPECT_EQ(failureCode(hive().setValue(
+                      kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("3\0", 2)})),
+                  platform::kWriteFault);
     }
     EXPECT_EQ(told.size(), 2);
     EXPECT_EQ(hive().value(kGeneral, QStringLiteral("keep"))->data, QByteArray("new\0", 4));
@@ -192,8 +194,9 @@ TEST_F(HiveTest, FailedPerUserWriteIsToldOnceAndKeepsTheOldValue)
 
 TEST_F(HiveTest, CrashWhileWritingLeavesTheOldHiveWhole)
 {
-    ASSERT_EQ(
-        hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("old\0", 4)}), 0);
+    ASSERT_EQ(failureCode(hive().setValue(
+                  kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("old\0", 4)})),
+              0);
     const QByteArray before = fileBytes(hive().filePath());
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -224,12 +227,14 @@ TEST_F(HiveTest, CrashWhileWritingLeavesTheOldHiveWhole)
     ASSERT_EQ(left.size(), 1);
     ASSERT_TRUE(platform::AtomicFile::isTemporaryName(left[0]));
     const QString stale = platform::ConfigFolder() + QLatin1Char('/') + left[0];
-    ASSERT_EQ(hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("a\0", 2)}),
+    ASSERT_EQ(failureCode(hive().setValue(
+                  kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("a\0", 2)})),
               0);
     EXPECT_TRUE(QFileInfo::exists(stale));
     const timeval old[2] = {{time(nullptr) - 3700, 0}, {time(nullptr) - 3700, 0}};
     ASSERT_EQ(::utimes(QFile::encodeName(stale).constData(), old), 0);
-    ASSERT_EQ(hive().setValue(kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("b\0", 2)}),
+    ASSERT_EQ(failureCode(hive().setValue(
+                  kGeneral, HiveValue{QStringLiteral("keep"), 1, QByteArray("b\0", 2)})),
               0);
     EXPECT_FALSE(QFileInfo::exists(stale));
 }

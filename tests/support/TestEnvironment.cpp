@@ -77,9 +77,9 @@ void installEmptySectionsHive()
     QFile templ(platform::ResourceFolder() + QStringLiteral("/hive/") +
                 platform::Hive::fileName(platform::HiveRoot::LocalMachine));
     ASSERT_TRUE(templ.open(QIODevice::ReadOnly));
-    QList<platform::Hive::Key> keys;
-    QString error;
-    ASSERT_TRUE(platform::Hive::parse(templ.readAll(), &keys, &error)) << error.toStdString();
+    const Result<QList<platform::Hive::Key>> parsed = platform::Hive::parse(templ.readAll());
+    ASSERT_TRUE(parsed) << parsed.failure().text.toStdString();
+    QList<platform::Hive::Key> keys = parsed.value();
     for (auto& key : keys)
         key.values.clear();
     QFile out(platform::Hive::of(platform::HiveRoot::LocalMachine).filePath());

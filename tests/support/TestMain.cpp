@@ -9,23 +9,19 @@
 
 #include <QApplication>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 namespace {
 // The safety net: whatever a test does, the machine running it is never turned off. Tests of the
 // shut-down path install a fake of their own.
 struct NeverPowerOff : platform::PowerControl {
-    bool mayRequest(platform::SessionAction, QString* reason) override
+    Result<> mayRequest(platform::SessionAction) override { return refused(); }
+    Result<> request(platform::SessionAction) override { return refused(); }
+    static Failure refused()
     {
-        if (reason)
-            *reason = QStringLiteral("tests never end the session");
-        return false;
-    }
-    bool request(platform::SessionAction, QString* error) override
-    {
-        if (error)
-            *error = QStringLiteral("tests never end the session");
-        return false;
+        return Failure{EACCES, QStringLiteral("tests never end the session"), QString()};
     }
 };
 

@@ -176,7 +176,7 @@ TEST(SplitParts, ARealSplitJoinedBackGivesTheSourceSamples)
     ASSERT_FALSE(source.isEmpty());
 
     cAudioConverter converter;
-    ASSERT_EQ(converter.OpenFile(source), 0);
+    ASSERT_TRUE(converter.OpenFile(source));
     const SplitPlan plan = PlanSplit(SplitMode::ByParts, "6", converter.SourceLength());
     ASSERT_TRUE(plan.refusal.isEmpty());
     ASSERT_EQ(plan.parts.size(), 6u);

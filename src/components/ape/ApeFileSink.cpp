@@ -36,8 +36,8 @@ bool ApeFileSink::open(const std::string& targetPath)
     m_error.clear();
     setFolder(targetPath);
     m_replacement = std::make_unique<platform::AtomicFile>(QFile::decodeName(targetPath.c_str()));
-    if (!m_replacement->open()) {
-        m_error = m_replacement->errorString().toStdString();
+    if (Result<> opened = m_replacement->open(); !opened) {
+        m_error = opened.failure().text.toStdString();
         m_replacement.reset();
         return false;
     }
@@ -114,11 +114,11 @@ bool ApeFileSink::commit()
         return false;
     if (m_replacement) {
         m_fd = -1;
-        const bool done = m_replacement->commit();
+        const Result<> done = m_replacement->commit();
         if (!done)
-            m_error = m_replacement->errorString().toStdString();
+            m_error = done.failure().text.toStdString();
         m_replacement.reset();
-        return done;
+        return done.ok();
     }
     const int fd = m_fd;
     m_fd = -1;

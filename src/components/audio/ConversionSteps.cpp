@@ -216,8 +216,8 @@ std::optional<ConversionResult> EncodedOutput::open(const QString& outputFile,
 {
     m_encoder->setExpectedSamples(std::max<int64_t>(expectedSamples, 0));
     auto file = std::make_shared<platform::AtomicFile>(outputFile);
-    if (!file->open())
-        return conversionFailure(ceOutputFile, file->errorString());
+    if (Result<> opened = file->open(); !opened)
+        return conversionFailure(ceOutputFile, opened.failure().text);
     m_file = std::move(file);
     AudioTags written = tags;
     written.clearBlanks();
@@ -257,8 +257,8 @@ ConversionResult EncodedOutput::finish(ConversionResult r)
     m_pipeline.reset();
     m_encoder.reset();
     // The data reaches the disk here, so the rename that the caller makes is quick.
-    if (!m_file->sync())
-        return discard(conversionFailure(ceOutputFile, m_file->errorString()));
+    if (Result<> synced = m_file->sync(); !synced)
+        return discard(conversionFailure(ceOutputFile, synced.failure().text));
     r.output = std::move(m_file);
     return r;
 }

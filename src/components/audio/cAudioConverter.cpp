@@ -334,8 +334,8 @@ void cAudioConverter::finishJob(quint64 job)
         return;
     }
     // Only a complete output replaces the target, in one step.
-    if (!result.output->commit()) {
-        emit Error(ceOutputFile, result.output->errorString());
+    if (Result<> committed = result.output->commit(); !committed) {
+        emit Error(ceOutputFile, committed.failure().text);
         return;
     }
     if (m_lastPercent < 100) {
@@ -372,10 +372,13 @@ void cAudioConverter::Close()
     clearRange();
 }
 
-int32_t cAudioConverter::OpenFile(const QString& path)
+Result<> cAudioConverter::OpenFile(const QString& path)
 {
     // A file that cannot be measured leaves every property 0.
-    return probeAudioFile(path, m_source) ? 0 : int32_t(ceInputFile);
+    if (probeAudioFile(path, m_source))
+        return {};
+    return Failure{ceInputFile, QStringLiteral("The file cannot be read as audio: %1").arg(path),
+                   FailureSource("cAudioConverter")};
 }
 
 void cAudioConverter::CloseFile()
@@ -403,12 +406,15 @@ int32_t cAudioConverter::SourceBits() const
     return m_source.bitsPerSample;
 }
 
-int32_t cAudioConverter::ReadTags(const QString& path)
+Result<> cAudioConverter::ReadTags(const QString& path)
 {
     AudioTags tags;
     const bool ok = readAudioTags(path, tags);
     m_request.tags = tags;
-    return ok ? 0 : int32_t(ceInputFile);
+    if (ok)
+        return {};
+    return Failure{ceInputFile, QStringLiteral("The tags of %1 cannot be read.").arg(path),
+                   FailureSource("cAudioConverter")};
 }
 
 QString cAudioConverter::SecondsToTime(int32_t seconds) const

@@ -7,6 +7,7 @@
 #include "components/audio/AudioProbe.h"
 #include "components/audio/ConversionJob.h"
 #include "components/audio/OutputTargetMembers.h"
+#include "platform/Result.h"
 
 #include <QObject>
 #include <QString>
@@ -64,15 +65,16 @@ public:
     // The runs ahead converting now (a run that just ended counts until its end is handled).
     int AheadRunning() const;
 
-    // Reads a file's properties from its headers: 0 when it can be measured, else an error code.
-    int32_t OpenFile(const QString& path);
+    // Reads a file's properties from its headers; a failure (ceInputFile) when it cannot be
+    // measured.
+    Result<> OpenFile(const QString& path);
     void CloseFile();
     int32_t SourceLength() const;     // milliseconds
     int32_t SourceSampleRate() const; // Hz
     int16_t SourceChannels() const;
     int32_t SourceBits() const;
-    // Loads the file's tags into the Tag properties (empty where the file has none); 0 on success.
-    int32_t ReadTags(const QString& path);
+    // Loads the file's tags into the Tag properties (empty where the file has none).
+    Result<> ReadTags(const QString& path);
     // "HH:MM:SS" for whole seconds.
     QString SecondsToTime(int32_t seconds) const;
 

@@ -105,9 +105,12 @@ void cAudioJoin::finishJob(const WorkerJob::Outcome& outcome)
         break;
     }
     // Only a complete output replaces the target, in one step.
-    if (!output || !output->commit()) {
-        emit Error(ceOutputFile, output ? output->errorString()
-                                        : QStringLiteral("The joined file was not written."));
+    if (!output) {
+        emit Error(ceOutputFile, QStringLiteral("The joined file was not written."));
+        return;
+    }
+    if (Result<> committed = output->commit(); !committed) {
+        emit Error(ceOutputFile, committed.failure().text);
         return;
     }
     if (m_lastIndex < m_jobFiles || m_lastPercent < 100)

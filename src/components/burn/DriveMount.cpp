@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace optical {
 namespace {
@@ -83,13 +84,13 @@ QString notMountedText(const QString& letter)
            QStringLiteral(" is not mounted: its files cannot be shown.");
 }
 
-QString driveFolder(const Drive& drive, QString* why)
+Result<QString> driveFolder(const Drive& drive)
 {
     if (drive.image)
         return imageFolder();
     const QString folder = mountPointOf(drive.address);
-    if (folder.isEmpty() && why)
-        *why = notMountedText(drive.letter);
+    if (folder.isEmpty())
+        return Failure{ENOENT, notMountedText(drive.letter), FailureSource("DriveMount")};
     return folder;
 }
 

@@ -4,6 +4,8 @@
 // is mounted afterwards is the desktop's business, so the windows ask here instead of guessing a
 // path.
 
+#include "platform/Result.h"
+
 #include <QString>
 
 namespace optical {
@@ -19,8 +21,8 @@ QString mountPointOf(const QString& device);
 void setMountTable(const QString& path);
 
 // The folder that shows the files of the disc in `drive`: the image drive's image folder, the
-// mount point of a real drive's disc. Empty when there is none, with the reason in *why.
-QString driveFolder(const Drive& drive, QString* why);
+// mount point of a real drive's disc. A failure saying why when there is none.
+Result<QString> driveFolder(const Drive& drive);
 
 // "The disc in D: is not mounted: its files cannot be shown."
 QString notMountedText(const QString& letter);

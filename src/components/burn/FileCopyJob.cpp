@@ -18,6 +18,11 @@ WorkerJob::Outcome failed(int32_t code, const QString& text)
     return outcome;
 }
 
+WorkerJob::Outcome failed(const Failure& failure)
+{
+    return failed(failure.code, failure.text);
+}
+
 WorkerJob::Outcome copyFile(const QString& source, const QString& target,
                             const WorkerJob::Context& context)
 {
@@ -26,8 +31,8 @@ WorkerJob::Outcome copyFile(const QString& source, const QString& target,
         return failed(int32_t(in.error()), source + QStringLiteral(": ") + in.errorString());
     // The old target stays whole until the new one is complete; an early return drops the copy.
     platform::AtomicFile out(target);
-    if (!out.open())
-        return failed(out.errorCode(), out.errorString());
+    if (Result<> opened = out.open(); !opened)
+        return failed(opened.failure());
     const qint64 total = in.size();
     qint64 done = 0;
     std::vector<char> buffer(static_cast<size_t>(kChunkBytes));
@@ -39,8 +44,8 @@ WorkerJob::Outcome copyFile(const QString& source, const QString& target,
             return failed(int32_t(in.error()), source + QStringLiteral(": ") + in.errorString());
         if (got == 0)
             break;
-        if (!out.write(buffer.data(), got))
-            return failed(out.errorCode(), out.errorString());
+        if (Result<> written = out.write(buffer.data(), got); !written)
+            return failed(written.failure());
         done += got;
         if (total > 0)
             context.progress(int(done * 100 / total));
@@ -48,8 +53,8 @@ WorkerJob::Outcome copyFile(const QString& source, const QString& target,
     // An abort that came while the last bytes were read still leaves the target as it was.
     if (context.aborted())
         return {WorkerJob::End::Aborted, 0, QString()};
-    if (!out.commit())
-        return failed(out.errorCode(), out.errorString());
+    if (Result<> committed = out.commit(); !committed)
+        return failed(committed.failure());
     return {WorkerJob::End::Done, 0, QString()};
 }
 } // namespace

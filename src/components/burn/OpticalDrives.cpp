@@ -667,21 +667,17 @@ bool closeTray(const Drive& drive)
     return moveTray(drive, false);
 }
 
-int64_t imageBytes(const BurnRequest& request, QString* error)
+Result<int64_t> imageBytes(const BurnRequest& request)
 {
-    if (!librariesReady()) {
-        if (error)
-            *error = burnrules::burnFailedText();
-        return -1;
-    }
+    if (!librariesReady())
+        return Failure{kNoLibrary, burnrules::burnFailedText(), FailureSource("OpticalDrives")};
     std::lock_guard<std::mutex> lock(libraryMutex());
     IsoBuild build;
     BurnResult fail;
-    if (!build.build(request, nullptr, true, &fail)) {
-        if (error)
-            *error = fail.text;
-        return -1;
-    }
+    if (!build.build(request, nullptr, true, &fail))
+        return Failure{fail.code, fail.text, FailureSource("OpticalDrives")};
+    if (build.size() < 0)
+        return Failure{kWriteFailed, burnrules::burnFailedText(), FailureSource("OpticalDrives")};
     return build.size();
 }
 

@@ -7,6 +7,8 @@
 // The libraries are started once per process and every call into them is serialised here; only
 // a burn's writing runs in libburn's own thread, followed by polling from the caller's thread.
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -108,7 +110,7 @@ struct AudioDiscRequest {
 };
 BurnResult writeAudioDisc(const AudioDiscRequest& request, const BurnReports& reports);
 
-// Bytes the image of a request would take; -1 with the reason in *error when it cannot be built.
-int64_t imageBytes(const BurnRequest& request, QString* error);
+// Bytes the image of a request would take; a failure with the reason when it cannot be built.
+Result<int64_t> imageBytes(const BurnRequest& request);
 
 } // namespace optical

@@ -66,8 +66,8 @@ public:
             return false;
         }
         m_bin = std::make_unique<platform::AtomicFile>(m_stem + QStringLiteral(".bin"));
-        if (!m_bin->open()) {
-            error = outputWriteError(m_bin->errorString());
+        if (Result<> opened = m_bin->open(); !opened) {
+            error = outputWriteError(opened.failure().text);
             return false;
         }
         return true;
@@ -75,9 +75,10 @@ public:
     bool beginTrack(QString&) override { return true; }
     bool write(const char* data, qint64 size, QString& error) override
     {
-        if (m_bin->write(data, size))
+        const Result<> written = m_bin->write(data, size);
+        if (written)
             return true;
-        error = outputWriteError(m_bin->errorString());
+        error = outputWriteError(written.failure().text);
         return false;
     }
     bool endTrack(QString&) override { return true; }
@@ -87,12 +88,17 @@ public:
     {
         const QString binName = QFileInfo(m_stem).fileName() + QStringLiteral(".bin");
         platform::AtomicFile cue(m_stem + QStringLiteral(".cue"));
-        if (!m_bin->commit()) {
-            error = outputWriteError(m_bin->errorString());
+        if (Result<> committed = m_bin->commit(); !committed) {
+            error = outputWriteError(committed.failure().text);
             return QString();
         }
-        if (!cue.open() || !cue.write(audiocd::cueSheet(binName, trackSectors)) || !cue.commit()) {
-            error = outputWriteError(cue.errorString());
+        Result<> written = cue.open();
+        if (written)
+            written = cue.write(audiocd::cueSheet(binName, trackSectors));
+        if (written)
+            written = cue.commit();
+        if (!written) {
+            error = outputWriteError(written.failure().text);
             QFile::remove(m_stem + QStringLiteral(".bin"));
             return QString();
         }

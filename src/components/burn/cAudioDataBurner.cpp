@@ -138,5 +138,6 @@ int64_t cAudioDataBurner::discCapacity(const QString& letter)
 
 int64_t cAudioDataBurner::imageSize() const
 {
-    return optical::imageBytes(request(), nullptr);
+    const Result<int64_t> bytes = optical::imageBytes(request());
+    return bytes ? bytes.value() : -1;
 }

@@ -134,5 +134,6 @@ int64_t cBurner::discCapacity(int32_t index)
 
 int64_t cBurner::imageSize() const
 {
-    return optical::imageBytes(request(), nullptr);
+    const Result<int64_t> bytes = optical::imageBytes(request());
+    return bytes ? bytes.value() : -1;
 }

@@ -566,8 +566,12 @@ void cAudioCDRipper::onFinished(int end, int32_t code, const QString& text)
         break;
     }
     // Only a complete output replaces the target, in one step.
-    if (!output || !output->commit()) {
-        emit Error(ceOutputFile, output ? output->errorString() : QString());
+    if (!output) {
+        emit Error(ceOutputFile, QString());
+        return;
+    }
+    if (Result<> committed = output->commit(); !committed) {
+        emit Error(ceOutputFile, committed.failure().text);
         return;
     }
     emit Progress(100);

@@ -92,9 +92,8 @@ QString WriteWavRange(const QString& source, const QString& output, int64_t firs
     r = out.finish(std::move(r));
     if (r.outcome != ConversionResult::Completed)
         return failed(r);
-    if (!r.output->commit())
-        return r.output->errorString();
-    return QString();
+    const Result<> committed = r.output->commit();
+    return committed ? QString() : committed.failure().text;
 }
 
 cAudioEditor::cAudioEditor(QWidget* parent)

@@ -256,9 +256,12 @@ std::optional<PcmLayout> pcmLayout(const QString& path, const AudioSource& sourc
         return std::nullopt;
     }
     QFile file(path);
-    RiffWave wave;
-    if (!file.open(QIODevice::ReadOnly) || !ReadRiffWave(file, wave, nullptr, true))
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    const Result<RiffWave> read = ReadRiffWave(file, true);
+    if (!read)
+        return std::nullopt;
+    const RiffWave& wave = read.value();
     const int channels = source.channels();
     if (wave.format.nChannels != channels || wave.format.nBlockAlign != channels * format.second)
         return std::nullopt;

@@ -290,7 +290,7 @@ void cWave::finishStopNow()
             QThread::msleep(5);
     }
     if (m_source)
-        endRecording(m_writer.errorString().isEmpty() ? errNone : errFileWrite);
+        endRecording(m_writer.failed() ? errFileWrite : errNone);
 }
 
 void cWave::endRecording(int32_t error)
@@ -390,9 +390,10 @@ int32_t cWave::ReadWaveInfo(const QString& fileName, WaveFileInfo& info) const
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return errFileOpen;
-    RiffWave wave;
-    if (!ReadRiffWave(file, wave))
+    const Result<RiffWave> read = ReadRiffWave(file);
+    if (!read)
         return errNotWave;
+    const RiffWave& wave = read.value();
     static_cast<WaveFormat&>(info) = wave.format;
     const QFileInfo where(fileName);
     info.FileName = where.fileName();
@@ -414,11 +415,12 @@ int32_t cWave::StartPlay(const QString& fileName, int16_t device, int16_t buffer
     // Unbuffered: a file cut shorter is seen at once, not read from a stale buffer.
     if (!m_playFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return errFileOpen;
-    RiffWave wave;
-    if (!ReadRiffWave(m_playFile, wave) || !IsPlainPcm(wave.format)) {
+    const Result<RiffWave> read = ReadRiffWave(m_playFile);
+    if (!read || !IsPlainPcm(read.value().format)) {
         m_playFile.close();
         return errNotWave;
     }
+    const RiffWave& wave = read.value();
     const qint64 whole = wave.dataSize / wave.format.nBlockAlign * wave.format.nBlockAlign;
     auto data = std::make_unique<WaveSamplesDevice>(&m_playFile, wave.dataOffset, whole);
     data->open(QIODevice::ReadOnly | QIODevice::Unbuffered);

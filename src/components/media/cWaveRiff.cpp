@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <cerrno>
+
 namespace {
 
 constexpr qint64 kMaxRiffSize = 0xFFFFFFFFLL;
@@ -27,11 +29,9 @@ quint32 u32(const QByteArray& b, int at)
     return qFromLittleEndian<quint32>(b.constData() + at);
 }
 
-bool refuse(QString* why, const char* reason)
+Failure refuse(const char* reason)
 {
-    if (why)
-        *why = QString::fromLatin1(reason);
-    return false;
+    return Failure{EINVAL, QString::fromLatin1(reason), FailureSource("WaveRiff")};
 }
 
 } // namespace
@@ -48,38 +48,38 @@ bool IsPlainPcm(const WaveFormat& f)
            f.nAvgBytesPerSec == f.nBlockAlign * f.nSamplesPerSec;
 }
 
-bool ReadRiffWave(QIODevice& device, RiffWave& wave, QString* why, bool anyPcm)
+Result<RiffWave> ReadRiffWave(QIODevice& device, bool anyPcm)
 {
-    wave = RiffWave();
+    RiffWave wave;
     const qint64 fileSize = device.size();
     if (!device.seek(0))
-        return refuse(why, "the file cannot be read");
+        return refuse("the file cannot be read");
     const QByteArray head = device.read(12);
     if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
-        return refuse(why, "no RIFF WAVE header");
+        return refuse("no RIFF WAVE header");
     // A missing pad byte after an odd last chunk is common and harmless.
     const qint64 riffEnd = 8 + qint64(u32(head, 4));
     if (riffEnd > fileSize + 1)
-        return refuse(why, "the RIFF size is larger than the file");
+        return refuse("the RIFF size is larger than the file");
     const qint64 end = qMin(riffEnd, fileSize);
     bool haveFormat = false;
     qint64 at = 12;
     while (at + 8 <= end) {
         if (!device.seek(at))
-            return refuse(why, "the file cannot be read");
+            return refuse("the file cannot be read");
         const QByteArray chunk = device.read(8);
         if (chunk.size() < 8)
-            return refuse(why, "the file cannot be read");
+            return refuse("the file cannot be read");
         const qint64 size = u32(chunk, 4);
         const qint64 body = at + 8;
         if (body + size > end)
-            return refuse(why, "a chunk is larger than the file");
+            return refuse("a chunk is larger than the file");
         if (chunk.startsWith("fmt ")) {
             if (size < 16)
-                return refuse(why, "the format chunk is too short");
+                return refuse("the format chunk is too short");
             const QByteArray f = device.read(16);
             if (f.size() < 16)
-                return refuse(why, "the file cannot be read");
+                return refuse("the file cannot be read");
             WaveFormat& w = wave.format;
             w.wFormatTag = int16_t(u16(f, 0));
             w.nChannels = int16_t(u16(f, 2));
@@ -89,29 +89,29 @@ bool ReadRiffWave(QIODevice& device, RiffWave& wave, QString* why, bool anyPcm)
             w.wBitsPerSample = int16_t(u16(f, 14));
             if (w.nChannels <= 0 || w.nSamplesPerSec <= 0 || w.nAvgBytesPerSec <= 0 ||
                 w.nBlockAlign <= 0)
-                return refuse(why, "the format chunk holds zero or negative values");
+                return refuse("the format chunk holds zero or negative values");
             if (!anyPcm && w.wFormatTag == kWaveFormatPcm && !IsPlainPcm(w))
-                return refuse(why, "the PCM format is inconsistent or not supported");
+                return refuse("the PCM format is inconsistent or not supported");
             haveFormat = true;
         } else if (chunk.startsWith("data")) {
             if (!haveFormat)
-                return refuse(why, "the data chunk comes before the format chunk");
+                return refuse("the data chunk comes before the format chunk");
             wave.dataOffset = body;
             wave.dataSize = size;
-            return true;
+            return wave;
         }
         at = body + size + (size & 1);
     }
-    return refuse(why, haveFormat ? "no data chunk" : "no format chunk");
+    return refuse(haveFormat ? "no data chunk" : "no format chunk");
 }
 
-bool WaveRiffWriter::begin(QFile* file, const WaveFormat& format)
+Result<> WaveRiffWriter::begin(QFile* file, const WaveFormat& format)
 {
     m_file = file;
     m_format = format;
     m_dataSize = 0;
     m_partial.clear();
-    m_error.clear();
+    m_failure = Failure();
     QByteArray h(int(kWaveHeaderSize), '\0');
     char* p = h.data();
     memcpy(p, "RIFF", 4);
@@ -128,18 +128,28 @@ bool WaveRiffWriter::begin(QFile* file, const WaveFormat& format)
     putU32(p + 40, 0);
     if (!file->seek(0) || file->write(h) != h.size())
         return fail(QStringLiteral("the header cannot be written"));
-    return true;
+    return {};
 }
 
-bool WaveRiffWriter::append(const char* data, qint64 size)
+Result<> WaveRiffWriter::usable() const
 {
-    if (!m_file || !m_error.isEmpty())
-        return false;
+    if (failed())
+        return m_failure;
+    if (!m_file)
+        return Failure{EBADF, QStringLiteral("the file cannot be written"),
+                       FailureSource("WaveRiff")};
+    return {};
+}
+
+Result<> WaveRiffWriter::append(const char* data, qint64 size)
+{
+    if (Result<> writable = usable(); !writable)
+        return writable;
     const int block = qMax<int>(1, m_format.nBlockAlign);
     m_partial.append(data, size);
     const qint64 whole = m_partial.size() / block * block;
     if (whole == 0)
-        return true;
+        return {};
     if (kWaveHeaderSize - 8 + m_dataSize + whole > kMaxRiffSize)
         return fail(QStringLiteral("the file has reached the largest size a WAVE file can have"));
     const qint64 written = m_file->write(m_partial.constData(), whole);
@@ -155,29 +165,31 @@ bool WaveRiffWriter::append(const char* data, qint64 size)
     m_dataSize += whole;
     if (!writeSizes())
         return fail(m_file->errorString());
-    return true;
+    return {};
 }
 
-bool WaveRiffWriter::cut(qint64 dataSize)
+Result<> WaveRiffWriter::cut(qint64 dataSize)
 {
-    if (!m_file || !m_error.isEmpty())
-        return false;
+    if (Result<> writable = usable(); !writable)
+        return writable;
     const int block = qMax<int>(1, m_format.nBlockAlign);
     m_partial.clear();
     const qint64 kept = qBound<qint64>(0, dataSize / block * block, m_dataSize);
     if (kept == m_dataSize)
-        return true;
+        return {};
     // The header first: at no moment does it claim more than the file holds.
     m_dataSize = kept;
     if (!writeSizes() || !m_file->resize(kWaveHeaderSize + kept))
         return fail(m_file->errorString());
-    return true;
+    return {};
 }
 
-bool WaveRiffWriter::finish()
+Result<> WaveRiffWriter::finish()
 {
-    if (!m_file || !m_error.isEmpty() || (m_dataSize & 1) == 0)
-        return m_error.isEmpty();
+    if (failed())
+        return m_failure;
+    if (!m_file || (m_dataSize & 1) == 0)
+        return {};
     // The pad byte belongs to the chunk but not to its size; the RIFF size counts it.
     if (!m_file->seek(kWaveHeaderSize + m_dataSize) || m_file->write("\0", 1) != 1)
         return fail(m_file->errorString());
@@ -185,7 +197,7 @@ bool WaveRiffWriter::finish()
     putU32(riff, kWaveHeaderSize - 8 + m_dataSize + 1);
     if (!m_file->seek(4) || m_file->write(riff, 4) != 4)
         return fail(m_file->errorString());
-    return true;
+    return {};
 }
 
 bool WaveRiffWriter::writeSizes()
@@ -199,11 +211,13 @@ bool WaveRiffWriter::writeSizes()
            m_file->write(data, 4) == 4 && m_file->seek(end);
 }
 
-bool WaveRiffWriter::fail(const QString& what)
+Failure WaveRiffWriter::fail(const QString& what)
 {
-    if (m_error.isEmpty())
-        m_error = what.isEmpty() ? QStringLiteral("the file cannot be written") : what;
-    return false;
+    if (!failed())
+        m_failure =
+            Failure{EIO, what.isEmpty() ? QStringLiteral("the file cannot be written") : what,
+                    FailureSource("WaveRiff")};
+    return m_failure;
 }
 
 WaveSamplesDevice::WaveSamplesDevice(QFile* file, qint64 offset, qint64 size)

@@ -4,6 +4,8 @@
 // disk leaves a file whose header never claims more than it holds. The reader checks every size
 // against the file before it trusts one.
 
+#include "platform/Result.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -37,35 +39,40 @@ struct RiffWave {
     qint64 dataSize = 0;
 };
 
-// Reads the header of a RIFF WAVE file; false, with the reason, when it is damaged or is no WAVE.
-// PCM is taken only in the plain forms IsPlainPcm names, unless `anyPcm` is set.
-bool ReadRiffWave(QIODevice& device, RiffWave& wave, QString* why = nullptr, bool anyPcm = false);
+// Reads the header of a RIFF WAVE file; a failure, with the reason, when it is damaged or is no
+// WAVE. PCM is taken only in the plain forms IsPlainPcm names, unless `anyPcm` is set.
+Result<RiffWave> ReadRiffWave(QIODevice& device, bool anyPcm = false);
 
+// Once a call has failed, every later one fails with that first failure.
 class WaveRiffWriter {
 public:
-    // Writes the header of an empty recording at the start of an open file; false when it cannot.
-    bool begin(QFile* file, const WaveFormat& format);
+    // Writes the header of an empty recording at the start of an open file.
+    Result<> begin(QFile* file, const WaveFormat& format);
     // Appends samples (whole blocks are kept, a broken block waits for its rest) and states them in
-    // the header. False when the file took less: it is then cut back to the whole blocks it holds,
-    // and the header states exactly those.
-    bool append(const char* data, qint64 size);
+    // the header. A failure when the file took less: it is then cut back to the whole blocks it
+    // holds, and the header states exactly those.
+    Result<> append(const char* data, qint64 size);
     // Cuts the samples back to the first `dataSize` bytes (whole blocks), dropping any broken
-    // block still waiting; false when the file cannot be cut (it stays valid).
-    bool cut(qint64 dataSize);
-    // The pad byte of an odd data chunk; false when it cannot be written (the file stays valid).
-    bool finish();
+    // block still waiting; a failure when the file cannot be cut (it stays valid).
+    Result<> cut(qint64 dataSize);
+    // The pad byte of an odd data chunk; a failure when it cannot be written (the file stays
+    // valid).
+    Result<> finish();
     qint64 dataSize() const { return m_dataSize; }
-    QString errorString() const { return m_error; }
+    // Whether a call has failed since begin.
+    bool failed() const { return !m_failure.text.isEmpty(); }
 
 private:
     bool writeSizes();
-    bool fail(const QString& what);
+    Failure fail(const QString& what);
+    // A failure when there is no file or one came before.
+    Result<> usable() const;
 
     QFile* m_file = nullptr;
     WaveFormat m_format;
     qint64 m_dataSize = 0;
     QByteArray m_partial;
-    QString m_error;
+    Failure m_failure; // the first; no text while there was none
 };
 
 // The samples of a WAVE file as a device of their own, read from the file as they are needed.

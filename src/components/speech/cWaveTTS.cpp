@@ -63,8 +63,8 @@ Outcome writeSpeechFile(const QString& text, const QString& path,
         return Outcome{End::Error, cWaveTTS::stfSpeechFailed,
                        QStringLiteral("The speech synthesiser could not start.")};
     platform::AtomicFile output(path);
-    if (!output.open())
-        return Outcome{End::Error, cWaveTTS::stfWriteFailed, output.errorString()};
+    if (Result<> opened = output.open(); !opened)
+        return Outcome{End::Error, cWaveTTS::stfWriteFailed, opened.failure().text};
     // Declared after the file, so it closes its handle before the file is dropped.
     FfmpegEncoder encoder(format.bits == 8 ? "pcm_u8" : "pcm_s16le", "wav", format.sampleRate,
                           format.channels, 0);
@@ -93,8 +93,8 @@ Outcome writeSpeechFile(const QString& text, const QString& path,
         written = pipeline.finish(error) && encoder.finish(error);
     if (!written)
         return Outcome{End::Error, cWaveTTS::stfWriteFailed, error};
-    if (!output.commit())
-        return Outcome{End::Error, cWaveTTS::stfWriteFailed, output.errorString()};
+    if (Result<> committed = output.commit(); !committed)
+        return Outcome{End::Error, cWaveTTS::stfWriteFailed, committed.failure().text};
     return Outcome{End::Done, cWaveTTS::stfDone, QString()};
 }
 

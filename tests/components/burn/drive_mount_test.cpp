@@ -103,21 +103,24 @@ TEST_F(DriveMount, TheFolderOfADrivesFiles)
     optical::Drive image;
     image.letter = "F:";
     image.image = true;
-    QString why;
-    EXPECT_EQ(optical::driveFolder(image, &why), optical::imageFolder());
-    EXPECT_TRUE(why.isEmpty());
+    const Result<QString> ofImage = optical::driveFolder(image);
+    ASSERT_TRUE(ofImage);
+    EXPECT_EQ(ofImage.value(), optical::imageFolder());
 
     optical::Drive mounted;
     mounted.letter = "D:";
     mounted.address = root + "/sr0";
-    EXPECT_EQ(optical::driveFolder(mounted, &why), "/media/user/AUDIO");
-    EXPECT_TRUE(why.isEmpty());
+    const Result<QString> ofDisc = optical::driveFolder(mounted);
+    ASSERT_TRUE(ofDisc);
+    EXPECT_EQ(ofDisc.value(), "/media/user/AUDIO");
 
     optical::Drive bare;
     bare.letter = "E:";
     bare.address = root + "/sr2";
-    EXPECT_EQ(optical::driveFolder(bare, &why), QString());
-    EXPECT_EQ(why, "The disc in E: is not mounted: its files cannot be shown.");
+    const Result<QString> unmounted = optical::driveFolder(bare);
+    ASSERT_FALSE(unmounted);
+    EXPECT_EQ(unmounted.failure().text,
+              "The disc in E: is not mounted: its files cannot be shown.");
 }
 
 } // namespace

@@ -65,7 +65,11 @@ bool reads(const QByteArray& bytes, RiffWave& wave, QString* why = nullptr)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return ReadRiffWave(buffer, wave, why);
+    const Result<RiffWave> read = ReadRiffWave(buffer);
+    wave = read ? read.value() : RiffWave();
+    if (!read && why)
+        *why = read.failure().text;
+    return read.ok();
 }
 
 TEST(WaveRiff, ReaderTakesPlainAndChunkedFilesAndRefusesDamagedHeaders)
@@ -130,7 +134,7 @@ struct WriterFile {
     bool begin(const WaveFormat& format)
     {
         return file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) &&
-               writer.begin(&file, format);
+               writer.begin(&file, format).ok();
     }
 };
 
@@ -204,16 +208,16 @@ TEST(WaveRiff, FullDiskLeavesWholeBlocksThatTheHeaderStates)
     const QString& path = out.path;
     WaveRiffWriter& writer = out.writer;
     ASSERT_TRUE(out.begin(pcmFormat(2, 22050, 16)));
-    bool failed = false;
+    Result<> appended;
     {
         // A limit that falls inside a block.
         testsupport::DiskLimit disk(44 + 1000 + 2);
         const QByteArray chunk(300, '\x22');
-        for (int i = 0; i < 10 && !failed; ++i)
-            failed = !writer.append(chunk.constData(), chunk.size());
+        for (int i = 0; i < 10 && appended; ++i)
+            appended = writer.append(chunk.constData(), chunk.size());
     }
-    ASSERT_TRUE(failed);
-    EXPECT_FALSE(writer.errorString().isEmpty());
+    ASSERT_FALSE(appended);
+    EXPECT_FALSE(appended.failure().text.isEmpty());
     // Nothing more is taken once the file has failed.
     EXPECT_FALSE(writer.append("abcd", 4));
     out.file.close();

@@ -32,7 +32,12 @@ WaveFormat pcmFormat(int channels, int rate, int bits)
 bool readWave(const QString& path, RiffWave& wave)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && ReadRiffWave(file, wave);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const Result<RiffWave> read = ReadRiffWave(file);
+    if (read)
+        wave = read.value();
+    return read.ok();
 }
 
 QString soxi(const QString& path, const char* flag)

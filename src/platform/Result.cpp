@@ -1,4 +1,4 @@
-#include "core/Result.h"
+#include "platform/Result.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -51,3 +51,9 @@ private:
     bool m_failed = false;
     Failure m_failure;
 };
+
+// 0 for success, else the failure's code: for the interfaces that keep answering with a number.
+template <class T> int32_t failureCode(const Result<T>& result)
+{
+    return result ? 0 : result.failure().code;
+}
