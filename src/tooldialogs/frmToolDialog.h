@@ -139,8 +139,8 @@ protected:
     void ShowItemError(int32_t code, const QString& text);
     // The component reported the item aborted: the buttons back, the log line and the label.
     void ShowItemAborted();
-    // An item's end as the batch converter and the ripper show it: done, failed (the buttons
-    // back until the job goes on), or aborted (and the caption says so).
+    // An item's end as a tool of rows shows it: done, failed (the buttons back until the job
+    // goes on), or aborted (and the caption says so).
     void ShowItemEnd(const ToolJob::Result& result);
     // The end of a job that ran through its `rows`: the tray, the label and the caption say
     // "Done." and how many of its `items` failed, the bars are full and no time is left.
