@@ -4,7 +4,6 @@
 #include "cdwriting/ToolDescriptors.h"
 #include "components/audio/AudioTags.h"
 #include "core/AppModes.h"
-#include "core/RegistryRoutines.h"
 #include "core/frmSplash.h"
 #include "id3/Id3TagWriter.h"
 #include "mainwindow/frmMain.h"
@@ -12,6 +11,7 @@
 #include "platform/Presenter.h"
 #include "platform/SettingsWriteFailure.h"
 #include "recording/RecordingLauncher.h"
+#include "settings/Settings.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
 #include "tooldialogs/ToolDescriptors.h"
@@ -82,7 +82,7 @@ namespace {
 void LoadAfterSplash(const QStringList& arguments)
 {
     ShowLoadingStatus(QStringLiteral("Loading options..."));
-    LoadOptionsDialog();
+    LoadOptionsSettings();
 
     ShowLoadingStatus(QStringLiteral("Loading audio properties..."));
     LoadAudioPropDialog();
@@ -138,11 +138,7 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
 
     if (!settingsReadable())
         return false;
-    RegistryRoutines reg;
-    reg.hkey = HKEY_LOCAL_MACHINE;
-    reg.KeyRoot = ProductKeyRoot();
-    reg.Subkey = QStringLiteral("General");
-    if (!reg.KeyExists()) {
+    if (!Settings::storeHasProductKey(ProductKeyRoot())) {
         platform::MsgBox(QStringLiteral("This program cannot run, please reinstall the software or "
                                         "connect to the sofrware aurhor.\r\n\r\nThe main reistry "
                                         "key doesn't existed."),

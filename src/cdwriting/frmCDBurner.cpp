@@ -8,7 +8,6 @@
 #include "jobs/AudioCdJob.h"
 #include "jobs/BatchJobLoop.h"
 #include "mainwindow/MainWindowServices.h"
-#include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
 #include "settings/Settings.h"
 #include "tooldialogs/EndOfJob.h"
@@ -30,8 +29,6 @@ using namespace settingsui;
 
 namespace {
 constexpr int32_t kMaxSpeed = 65535;
-const QString kEjectSection = QStringLiteral("General");
-const QString kEjectKey = QStringLiteral("chkOpenCDdrive");
 } // namespace
 
 frmCDBurner::frmCDBurner(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
@@ -41,8 +38,7 @@ frmCDBurner::frmCDBurner(const Shape& shape, QWidget* owner) : frmToolDialog(sha
 
     BuildBurnerOptions();
     FillDrives();
-    chkOpenCDdrive->setChecked(
-        int16_t(platform::GetSetting(g_sProductName, kEjectSection, kEjectKey, "1").toInt()) == 1);
+    chkOpenCDdrive->setChecked(UserSettings(g_sProductName).ejectWhenDone());
 }
 
 frmCDBurner::~frmCDBurner()
@@ -337,6 +333,5 @@ void frmCDBurner::DoEndEvents()
 void frmCDBurner::ReleaseComponents()
 {
     m_job->Close();
-    platform::SaveSetting(g_sProductName, kEjectSection, kEjectKey,
-                          chkOpenCDdrive->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    UserSettings(g_sProductName).storeEjectWhenDone(chkOpenCDdrive->isChecked());
 }

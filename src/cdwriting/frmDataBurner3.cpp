@@ -9,7 +9,6 @@
 #include "jobs/DataCdJob.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Folders.h"
-#include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
 #include "settings/Settings.h"
 #include "tooldialogs/TagTokens.h"
@@ -34,20 +33,6 @@ using namespace settingsui;
 
 namespace {
 constexpr int32_t kMaxSpeed = 65535;
-
-int32_t leadingNumber(const QString& text)
-{
-    // The number at the start of a stored text, 0 when there is none.
-    int end = 0;
-    const QString t = text.trimmed();
-    if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))
-        ++end;
-    while (end < t.size() && (t[end].isDigit() || t[end] == QLatin1Char('.')))
-        ++end;
-    bool ok = false;
-    const double value = t.left(end).toDouble(&ok);
-    return ok ? RoundHalfEven(value) : 0;
-}
 } // namespace
 
 frmDataBurner3::frmDataBurner3(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
@@ -59,9 +44,7 @@ frmDataBurner3::frmDataBurner3(const Shape& shape, QWidget* owner) : frmToolDial
     BuildBurnerControls();
     FillDrives(0);
     // The engine kept per user; a value that is no position of the list selects nothing.
-    const int32_t engine =
-        leadingNumber(platform::GetSetting(g_sProductName, QStringLiteral("BurnerEngine"),
-                                           QStringLiteral("cmbEngine"), QStringLiteral("0")));
+    const int32_t engine = UserSettings(g_sProductName).burnerEngine();
     // A stored value that is no engine falls back to the first, so a burn never takes the second
     // engine's road with the first engine's drives.
     cmbEngine->setCurrentIndex(engine >= 0 && engine < cmbEngine->count() ? engine : 0);
@@ -187,8 +170,7 @@ void frmDataBurner3::ReleaseComponents()
 {
     m_dataCd->Close();
     EraseTempFiles();
-    platform::SaveSetting(g_sProductName, QStringLiteral("BurnerEngine"),
-                          QStringLiteral("cmbEngine"), QString::number(cmbEngine->currentIndex()));
+    UserSettings(g_sProductName).storeBurnerEngine(cmbEngine->currentIndex());
 }
 
 QString frmDataBurner3::GetBurnTempFolder()

@@ -1,22 +1,19 @@
 #include "core/CommonDialogs.h"
 
 #include "core/FileFunctions.h"
-#include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
 #include "platform/VbColor.h"
+#include "settings/Settings.h"
 
 #include <QColorDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-OpenFileNameRecord g_OFN;
-const QString kLastFolderApp = QStringLiteral("CommonDialogs");
-
 namespace {
 
-const QString kSection = QStringLiteral("path");
-const QString kKey = QStringLiteral("last_path");
+// The save dialog starts where the last open dialog started.
+QString g_lastOpenStart;
 
 FileDialogResult cancelled()
 {
@@ -69,28 +66,39 @@ QString startFolder(const QString& initialDir)
     return GetFolderPath(initialDir);
 }
 
-// What the shared record says to a file dialog of either kind.
-platform::FileDialogRequest requestFromRecord(platform::FileDialogRequest::Kind kind,
-                                              QWidget* owner)
+// What a file dialog of either kind is asked.
+platform::FileDialogRequest requestFrom(const FileDialogFields& fields,
+                                        platform::FileDialogRequest::Kind kind, QWidget* owner)
 {
     platform::FileDialogRequest request;
     request.kind = kind;
     request.parent = owner;
-    request.title = g_OFN.lpstrTitle;
-    request.folder = startFolder(g_OFN.lpstrInitialDir);
-    request.filters = QtFileFilters(g_OFN.lpstrFilter);
+    request.title = fields.sTitle;
+    request.folder = startFolder(g_lastOpenStart);
+    request.filters = QtFileFilters(fields.sFilter);
     return request;
 }
 
 } // namespace
 
-FileDialogResult ShowOpenDialog(QWidget* hWndOwner, bool bCenterOnOwner)
+QString LastOpenDialogStart()
+{
+    return g_lastOpenStart;
+}
+
+void ForgetLastOpenDialogStart()
+{
+    g_lastOpenStart.clear();
+}
+
+FileDialogResult ShowOpenDialog(const FileDialogFields& fields, QWidget* hWndOwner,
+                                bool bCenterOnOwner)
 {
     Q_UNUSED(bCenterOnOwner);
-    g_OFN.lpstrInitialDir = platform::GetSetting(kLastFolderApp, kSection, kKey, QDir::homePath());
+    g_lastOpenStart = UserSettings::lastFolder(QDir::homePath());
 
     const platform::FileDialogRequest request =
-        requestFromRecord(platform::FileDialogRequest::OpenMany, hWndOwner);
+        requestFrom(fields, platform::FileDialogRequest::OpenMany, hWndOwner);
     const platform::FileDialogAnswer answer = platform::presenter().fileDialog(request);
     if (answer.cancelled || answer.files.isEmpty())
         return cancelled();
@@ -101,10 +109,10 @@ FileDialogResult ShowOpenDialog(QWidget* hWndOwner, bool bCenterOnOwner)
     const QDir folder(result.sFolder);
     if (answer.files.size() == 1) {
         result.sNames << first;
-        platform::SaveSetting(kLastFolderApp, kSection, kKey, first);
+        UserSettings::storeLastFolder(first);
     } else {
         result.sNames << result.sFolder;
-        platform::SaveSetting(kLastFolderApp, kSection, kKey, result.sFolder);
+        UserSettings::storeLastFolder(result.sFolder);
     }
     for (const QString& file : answer.files)
         result.sNames << folder.relativeFilePath(QFileInfo(file).absoluteFilePath());
@@ -113,13 +121,14 @@ FileDialogResult ShowOpenDialog(QWidget* hWndOwner, bool bCenterOnOwner)
     return result;
 }
 
-FileDialogResult ShowSaveDialog(QWidget* hWndOwner, const QString& sName, bool bCenterOnOwner)
+FileDialogResult ShowSaveDialog(const FileDialogFields& fields, QWidget* hWndOwner,
+                                const QString& sName, bool bCenterOnOwner)
 {
     Q_UNUSED(bCenterOnOwner);
     platform::FileDialogRequest request =
-        requestFromRecord(platform::FileDialogRequest::Save, hWndOwner);
+        requestFrom(fields, platform::FileDialogRequest::Save, hWndOwner);
     request.fileName = sName;
-    request.defaultSuffix = g_OFN.lpstrDefExt;
+    request.defaultSuffix = fields.sDefExt;
     const platform::FileDialogAnswer answer = platform::presenter().fileDialog(request);
     if (answer.cancelled || answer.files.isEmpty())
         return cancelled();

@@ -26,20 +26,29 @@ struct ColorDialogResult {
     bool bCancelled = true;
 };
 
-// The record shared by the open and save dialogs; its fields keep their values between calls.
-struct OpenFileNameRecord {
-    QString lpstrFilter; // description NUL pattern NUL ..., patterns separated by ";"
-    QString lpstrTitle;
-    QString lpstrDefExt;     // default extension of the save dialog, without the dot
-    QString lpstrInitialDir; // set by the open dialog from the stored last folder
+// What one open or save dialog shows; each call passes its own, nothing is kept for the next.
+struct FileDialogFields {
+    FileDialogFields() = default;
+    FileDialogFields(const QString& filter, const QString& title, const QString& defExt = QString())
+        : sFilter(filter), sTitle(title), sDefExt(defExt)
+    {
+    }
+    QString sFilter; // description NUL pattern NUL ..., patterns separated by ";"
+    QString sTitle;
+    QString sDefExt; // default extension of the save dialog, without the dot
 };
-extern OpenFileNameRecord g_OFN;
 
 // Starts in the stored last folder (the folder part where a single file was stored).
-FileDialogResult ShowOpenDialog(QWidget* hWndOwner, bool bCenterOnOwner);
+FileDialogResult ShowOpenDialog(const FileDialogFields& fields, QWidget* hWndOwner,
+                                bool bCenterOnOwner);
 // A save dialog always asks before it replaces an existing file, and starts in the folder the
 // last open dialog started in (the folder part where that was a file).
-FileDialogResult ShowSaveDialog(QWidget* hWndOwner, const QString& sName, bool bCenterOnOwner);
+FileDialogResult ShowSaveDialog(const FileDialogFields& fields, QWidget* hWndOwner,
+                                const QString& sName, bool bCenterOnOwner);
+// Where the last open dialog of this run started, as the store held it then ("" before the
+// first); the save dialog starts there. Forget clears it, as at the start of a run.
+QString LastOpenDialogStart();
+void ForgetLastOpenDialogStart();
 // Starts on white; the sixteen custom colours are preset at the first call of a run and keep the
 // user's changes until the program ends.
 ColorDialogResult ShowColorDialog(QWidget* hWndOwner, bool bCenterOnOwner);
@@ -51,6 +60,3 @@ QString BrowseForFolder(const QString& sTitle, const QString& sInitialFolder, QW
 // The NUL-pair filter text as Qt filter strings ("Description (*.a *.b)"): Qt takes its patterns
 // from the last parentheses, separated by blanks.
 QStringList QtFileFilters(const QString& nulFilter);
-
-// Where the open dialog's last folder is kept in the per-user store.
-extern const QString kLastFolderApp; // "CommonDialogs"

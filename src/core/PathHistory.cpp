@@ -37,12 +37,15 @@ QString PathHistoryFile()
 
 void SavePathHistory(QComboBox* combo)
 {
-    if (!combo)
-        return;
+    if (combo)
+        AddToPathHistory(combo->currentText());
+}
+
+void AddToPathHistory(const QString& text)
+{
     QStringList old;
     if (!readHistory(old))
         return;
-    const QString text = combo->currentText();
     QStringList lines{text};
     const qsizetype copy = old.indexOf(text);
     if (copy >= 0)

@@ -8,7 +8,9 @@ class QComboBox;
 
 // The history file: the data folder followed by "/PathHistory".
 QString PathHistoryFile();
-// Puts the box's text first in the history, drops its first older copy and keeps 16 lines.
+// Puts the text first in the history, drops its first older copy and keeps 16 lines.
+void AddToPathHistory(const QString& text);
+// The same with the box's text.
 void SavePathHistory(QComboBox* combo);
 // Refills the box's list from the history and selects the first entry, which notifies the box's
 // selection handlers (currentIndexChanged) as a choice by the user would.

@@ -2,9 +2,9 @@
 
 #include "core/AppModes.h"
 #include "core/FileCopyClass.h"
-#include "core/RegistryRoutines.h"
 #include "platform/Presenter.h"
 #include "platform/VbColor.h"
+#include "settings/Settings.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -25,11 +25,7 @@ namespace {
 // reads as 0, black, as everywhere else.
 QColor storedColour(const QString& name)
 {
-    RegistryRoutines reg;
-    reg.hkey = HKEY_LOCAL_MACHINE;
-    reg.KeyRoot = ProductKeyRoot();
-    reg.Subkey = QStringLiteral("General");
-    return VbColorToQColor(reg.GetRegistryValue(name).toString().toLongLong());
+    return VbColorToQColor(Settings::storedAppColor(ProductKeyRoot(), name));
 }
 
 QTimer* makeTimer(QObject* parent, int interval, bool singleShot)

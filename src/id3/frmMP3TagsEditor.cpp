@@ -310,10 +310,10 @@ void frmMP3TagsEditor::cTabControl1_TabClick()
 
 void frmMP3TagsEditor::cmdSelectFile_Click()
 {
-    g_OFN.lpstrFilter =
-        QStringLiteral("MP3 Audio Files (*.mp3)") + QChar(0) + QStringLiteral("*.mp3") + QChar(0);
-    g_OFN.lpstrTitle = QStringLiteral("Open MP3 audio file");
-    const FileDialogResult result = ShowOpenDialog(this, true);
+    const FileDialogFields fields{QStringLiteral("MP3 Audio Files (*.mp3)") + QChar(0) +
+                                      QStringLiteral("*.mp3") + QChar(0),
+                                  QStringLiteral("Open MP3 audio file")};
+    const FileDialogResult result = ShowOpenDialog(fields, this, true);
     if (result.bCancelled || result.sNames.isEmpty())
         return;
     // The editor works on one file: of several chosen, the first.

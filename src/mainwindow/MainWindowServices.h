@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class QWidget;
+
 class MainWindowServices {
 public:
     virtual ~MainWindowServices() = default;
@@ -26,6 +28,8 @@ public:
     // The external program's command line of the end of a job: the setting txtAppNotice with its
     // tokens filled in from the last row of the items grid.
     virtual QString GetNoticAppParameters() { return QString(); }
+    // A dialog loaded after the main window becomes its own: centred on it, no task-bar entry.
+    virtual void OwnDialog(QWidget* dialog) { (void)dialog; }
     // A balloon over the tray icon; nothing where the desktop shows no tray.
     virtual void ShowBalloonTip(const QString& text, const QString& title, int iconType,
                                 int seconds)

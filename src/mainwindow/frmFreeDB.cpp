@@ -1,15 +1,10 @@
 #include "mainwindow/frmFreeDB.h"
 
-#include "components/cTreeView.h"
 #include "components/cd/cFreeDB.h"
 #include "core/AppModes.h"
 #include "core/DialogLook.h"
 #include "core/WindowModes.h"
-#include "itemlists/ItemsListModel.h"
-#include "itemlists/ListItem.h"
 #include "itemlists/ListNodes.h"
-#include "mainwindow/frmMain.h"
-#include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
 #include "settings/Settings.h"
 
@@ -21,7 +16,6 @@
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTimer>
-#include <QTreeWidgetItem>
 
 using namespace settingsui;
 
@@ -32,27 +26,8 @@ constexpr int kBodyTop = 495;
 
 // The server is the public CD database unless the user's settings name another one (a mirror,
 // or a server of the user's own).
-const char* const kSection = "FreeDB";
 constexpr int32_t kServerPort = 8880;
 constexpr int32_t kTimeoutSeconds = 20;
-
-QString serverHost(const QString& fallback)
-{
-    const QString host = platform::GetSetting(g_sProductName, QString::fromLatin1(kSection),
-                                              QStringLiteral("ServerHost"), fallback)
-                             .trimmed();
-    return host.isEmpty() ? fallback : host;
-}
-
-int32_t serverPort()
-{
-    bool ok = false;
-    const int port = platform::GetSetting(g_sProductName, QString::fromLatin1(kSection),
-                                          QStringLiteral("ServerPort"))
-                         .trimmed()
-                         .toInt(&ok);
-    return ok && port > 0 && port < 65536 ? port : kServerPort;
-}
 
 QString clientHost()
 {
@@ -61,7 +36,7 @@ QString clientHost()
 }
 } // namespace
 
-frmFreeDB::frmFreeDB(frmMain* main) : QDialog(main), m_main(main)
+frmFreeDB::frmFreeDB(QWidget* owner) : QDialog(owner)
 {
     setUpDialog(this, QStringLiteral("frmFreeDB"), QStringLiteral("FreeDB"), kWidth, kHeight);
     cFreeDB1 = new cFreeDB(this);
@@ -141,8 +116,7 @@ void frmFreeDB::Unload()
     bool cancel = false;
     Form_Unload(cancel);
     m_unloaded = true;
-    if (m_main && m_main->g_frmFreeDB == this)
-        m_main->g_frmFreeDB = nullptr;
+    emit unloaded();
     hide();
     DeleteWhenIdle();
 }
@@ -161,11 +135,12 @@ void frmFreeDB::DeleteWhenIdle()
 void frmFreeDB::ConfigureServer()
 {
     cFreeDB1->Timeout(kTimeoutSeconds);
-    cFreeDB1->ServerHost(serverHost(cFreeDB1->ServerHost()));
-    cFreeDB1->ServerPort(serverPort());
+    const UserSettings stored(g_sProductName);
+    cFreeDB1->ServerHost(stored.cdDatabaseHost(cFreeDB1->ServerHost()));
+    cFreeDB1->ServerPort(stored.cdDatabasePort(kServerPort));
 }
 
-bool frmFreeDB::GetFreeDB()
+bool frmFreeDB::GetFreeDB(const QString& driveKey)
 {
     lblCurrentTrack->setText(QStringLiteral("Checking connection..."));
     // The check asks the server the lookup is going to use.
@@ -181,8 +156,7 @@ bool frmFreeDB::GetFreeDB()
     }
     lblCurrentTrack->setText(QStringLiteral("Connecting to ") + cFreeDB1->ServerHost() +
                              QStringLiteral("..."));
-    const QTreeWidgetItem* node = m_main->cTreeView1->SelectedItem();
-    cFreeDB1->SetDrive(GetCDNameNode(node ? cTreeView::Key(node) : QString()));
+    cFreeDB1->SetDrive(GetCDNameNode(driveKey));
     ConfigureServer();
     cFreeDB1->UserName(QStringLiteral("clsCDDB"));
     cFreeDB1->ClientHost(clientHost());
@@ -233,33 +207,8 @@ void frmFreeDB::cFreeDB1_DiscYearGenre(const QString& year, const QString& genre
 
 void frmFreeDB::cFreeDB1_TrackInfo(const QString& artist, int16_t track, const QString& title)
 {
-    ItemsListModel& rows = *m_main->m_items;
-    if (rows.Rows() == 0)
-        return;
-    // Track n is row n. The title stays as the database gives it: the tools that name files
-    // after an item turn its folder separators into "-" (ExpandFileNamePattern).
-    rows.setText(track, ciItemName, title + QStringLiteral(".cda"));
-    rows.setText(track, ciTagArtist, artist);
-    rows.setText(track, ciTagAlbum, lblAlbumName->text());
-    // The rest of what the database knows goes into the tags too, so a ripped track carries its
-    // title, number, year and genre; what the entry leaves out keeps the row's default.
-    rows.setText(track, ciTagTitle, title);
-    rows.setText(track, ciTagTrack, QString::number(track));
-    if (!m_year.isEmpty())
-        rows.setText(track, ciTagYear, m_year);
-    if (!m_genre.isEmpty())
-        rows.setText(track, ciTagGen, m_genre);
-    if (track != rows.Rows())
-        return;
-    // The last track: the drive's node is named after the disc.
-    if (QTreeWidgetItem* node = m_main->cTreeView1->SelectedItem()) {
-        const QString caption = lblArtist->text() + QStringLiteral(" - ") + lblAlbumName->text();
-        node->setText(0, caption);
-        bool cancel = false;
-        m_main->cTreeView1_AfterLabelEdit(node, caption, cancel);
-        m_main->lblListName->setText(node->text(0));
-    }
-    Unload();
+    emit trackFound(FreeDbTrack{track, artist, title, lblArtist->text(), lblAlbumName->text(),
+                                m_year, m_genre});
 }
 
 void frmFreeDB::cFreeDB1_QueryDone()

@@ -1,8 +1,7 @@
 #pragma once
-// The CD-database window: asks a CDDB server for the disc in the drive of the selected CD node
-// and writes the answer into the main window: track titles and tags into the rows, the disc's
-// artist and album into the node's caption. The window keeps nothing of the answer but its two
-// disc labels.
+// The CD-database window: asks a CDDB server for the disc in a drive and hands each track's
+// entry to its owner (`trackFound`), which writes it into its rows and names the drive's node.
+// The window keeps nothing of the answer but its two disc labels.
 
 #include <QDialog>
 
@@ -13,25 +12,34 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class cFreeDB;
-class frmMain;
+
+// One track's entry with what the database says of its disc.
+struct FreeDbTrack {
+    int16_t track = 0; // from 1
+    QString artist;
+    QString title;
+    QString discArtist;
+    QString album;
+    QString year; // "" when the entry has none
+    QString genre;
+};
 
 class frmFreeDB : public QDialog {
     Q_OBJECT
 public:
-    // Owned by the main window, whose grid, tree and list label it writes.
-    explicit frmFreeDB(frmMain* main);
+    explicit frmFreeDB(QWidget* owner);
     ~frmFreeDB() override;
 
     void Form_Load();
     // The unload is never cancelled: the lookup is dropped.
     void Form_Unload(bool& Cancel);
-    // Form_Unload, then the window goes (a modal show ends) and is deleted; the main window's
-    // reference to it is cleared at once, so the next lookup loads a fresh one.
+    // Form_Unload, then the window goes (a modal show ends) and is deleted; `unloaded` tells the
+    // owner at once, so the next lookup loads a fresh one.
     void Unload();
 
-    // Checks that the server can be reached and starts the lookup. False when it cannot be
-    // reached: the user has been told and the window is unloaded.
-    bool GetFreeDB();
+    // Checks that the server can be reached and starts the lookup of the drive of that node
+    // key. False when it cannot be reached: the user has been told and the window is unloaded.
+    bool GetFreeDB(const QString& driveKey);
     void cmdAbort_Click();
 
     void cFreeDB1_State(const QString& text);
@@ -52,6 +60,10 @@ public:
     QProgressBar* prgCurrnet = nullptr;
     QPushButton* cmdAbort = nullptr;
 
+signals:
+    void trackFound(const FreeDbTrack& track);
+    void unloaded();
+
 protected:
     // Closing the window or pressing Escape unloads it like Abort.
     void closeEvent(QCloseEvent* event) override;
@@ -61,7 +73,6 @@ private:
     // Time-out, server host and port: the settings' server, else the component's own.
     void ConfigureServer();
     void DeleteWhenIdle();
-    frmMain* m_main;
     bool m_unloaded = false;
     // The disc's year and genre, written into every track's tags.
     QString m_year;

@@ -4,7 +4,6 @@
 #include "components/cToolbar.h"
 #include "core/AppModes.h"
 #include "core/ProcessExit.h"
-#include "core/RegistryRoutines.h"
 #include "core/WindowModes.h"
 #include "core/frmTurnOff.h"
 #include "id3/frmMP3TagsEditor.h"
@@ -96,12 +95,8 @@ QSize frmMain::StoredWindowSize(const QVariant& width, const QVariant& height)
 
 void frmMain::RestoreWindowSize()
 {
-    RegistryRoutines reg;
-    reg.hkey = HKEY_LOCAL_MACHINE;
-    reg.KeyRoot = ProductKeyRoot();
-    reg.Subkey = QStringLiteral("General");
-    const QSize twips = StoredWindowSize(reg.GetRegistryValue(QStringLiteral("lWidth")),
-                                         reg.GetRegistryValue(QStringLiteral("lHeight")));
+    const Settings::WindowSize stored = Settings::mainWindowSize(ProductKeyRoot());
+    const QSize twips = StoredWindowSize(stored.width, stored.height);
     resize(TwipsToPixels(twips.width()), TwipsToPixels(twips.height()));
 }
 
@@ -192,13 +187,9 @@ bool frmMain::Form_Unload()
     }
     // The hosted components are released; a preview still playing ends here.
     ReleasePlayer();
-    RegistryRoutines reg;
-    reg.hkey = HKEY_LOCAL_MACHINE;
-    reg.KeyRoot = ProductKeyRoot();
-    reg.Subkey = QStringLiteral("General");
     // The size as it is now, maximised included.
-    reg.SetRegistryValue(QStringLiteral("lHeight"), PixelsToTwips(height()), REG_SZ);
-    reg.SetRegistryValue(QStringLiteral("lWidth"), PixelsToTwips(width()), REG_SZ);
+    Settings::storeMainWindowSize(ProductKeyRoot(), PixelsToTwips(width()),
+                                  PixelsToTwips(height()));
     if (cSysTray)
         cSysTray->hide();
     m_bUnloaded = true;

@@ -41,6 +41,7 @@ class cStatusBar;
 class cToolbar;
 class cToolbarHost;
 class frmFreeDB;
+struct FreeDbTrack;
 
 class frmMain : public QMainWindow, public MainWindowServices {
     Q_OBJECT
@@ -147,6 +148,11 @@ public:
 
     // The CD-database window while it is loaded: hidden after a lookup, it serves the next one.
     QPointer<frmFreeDB> g_frmFreeDB;
+    // Loads it, with its entries going into the rows shown.
+    frmFreeDB* LoadFreeDBWindow();
+    // A track's entry into its row (track n is row n); the last one names the drive's node
+    // after the disc, and true says the lookup is complete.
+    bool ApplyFreeDBTrack(const FreeDbTrack& entry);
 
     // Set when the preparation of the analyser's input was aborted; the analyser then stays shut.
     bool g_bAbortedAudioEditor = false;
@@ -209,7 +215,7 @@ public:
     // ripper is offered.
     void AddAudioCDFromCommandLine();
     // The dialogs the main window opens are its own: centred on it, no task-bar entry.
-    void OwnDialog(QWidget* dialog);
+    void OwnDialog(QWidget* dialog) override;
     // --- the lists tree, the items grid and the information grid (frmMain_lists.cpp) ---
     cTreeView* cTreeView1 = nullptr;
     cGrid* cGrid1 = nullptr;

@@ -12,6 +12,7 @@
 #include "core/WindowModes.h"
 #include "id3/frmMP3TagsEditor.h"
 #include "itemlists/ItemsListModel.h"
+#include "itemlists/ListItem.h"
 #include "itemlists/ListNodes.h"
 #include "mainwindow/CommandTable.h"
 #include "mainwindow/frmAbout.h"
@@ -28,6 +29,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -366,14 +368,60 @@ frmMain::CommandEnd frmMain::FreeDBCommand()
     }
     setCursor(Qt::WaitCursor);
     // A window hidden after the last lookup is used again as it is.
-    if (!g_frmFreeDB) {
-        g_frmFreeDB = new frmFreeDB(this);
-        g_frmFreeDB->Form_Load();
-    }
-    if (g_frmFreeDB->GetFreeDB() && g_frmFreeDB)
+    if (!g_frmFreeDB)
+        LoadFreeDBWindow();
+    if (g_frmFreeDB->GetFreeDB(key) && g_frmFreeDB)
         platform::presenter().execModal(g_frmFreeDB);
     unsetCursor();
     return CommandEnd::Finished;
+}
+
+frmFreeDB* frmMain::LoadFreeDBWindow()
+{
+    auto* window = new frmFreeDB(this);
+    g_frmFreeDB = window;
+    connect(window, &frmFreeDB::trackFound, this, [this, window](const FreeDbTrack& entry) {
+        if (ApplyFreeDBTrack(entry))
+            window->Unload();
+    });
+    connect(window, &frmFreeDB::unloaded, this, [this, window] {
+        if (g_frmFreeDB == window)
+            g_frmFreeDB = nullptr;
+    });
+    window->Form_Load();
+    return window;
+}
+
+bool frmMain::ApplyFreeDBTrack(const FreeDbTrack& entry)
+{
+    ItemsListModel& rows = *m_items;
+    if (rows.Rows() == 0)
+        return false;
+    const int16_t track = entry.track;
+    // The title stays as the database gives it: the tools that name files after an item turn
+    // its folder separators into "-" (ExpandFileNamePattern).
+    rows.setText(track, ciItemName, entry.title + QStringLiteral(".cda"));
+    rows.setText(track, ciTagArtist, entry.artist);
+    rows.setText(track, ciTagAlbum, entry.album);
+    // The rest of what the database knows goes into the tags too, so a ripped track carries its
+    // title, number, year and genre; what the entry leaves out keeps the row's default.
+    rows.setText(track, ciTagTitle, entry.title);
+    rows.setText(track, ciTagTrack, QString::number(track));
+    if (!entry.year.isEmpty())
+        rows.setText(track, ciTagYear, entry.year);
+    if (!entry.genre.isEmpty())
+        rows.setText(track, ciTagGen, entry.genre);
+    if (track != rows.Rows())
+        return false;
+    // The last track: the drive's node is named after the disc.
+    if (QTreeWidgetItem* node = cTreeView1->SelectedItem()) {
+        const QString caption = entry.discArtist + QStringLiteral(" - ") + entry.album;
+        node->setText(0, caption);
+        bool cancel = false;
+        cTreeView1_AfterLabelEdit(node, caption, cancel);
+        lblListName->setText(node->text(0));
+    }
+    return true;
 }
 
 frmMain::CommandEnd frmMain::OnTopCommand()

@@ -560,9 +560,8 @@ void frmMain::AddFiles()
     // Off the top for the dialog; changing the flag shows the window again, so only when set.
     if (windowFlags() & Qt::WindowStaysOnTopHint)
         SetWindowOnTop(this, false);
-    g_OFN.lpstrFilter = GetAudioFileFilter();
-    g_OFN.lpstrTitle = QStringLiteral("Add audio files");
-    const FileDialogResult chosen = ShowOpenDialog(this, true);
+    const FileDialogResult chosen =
+        ShowOpenDialog({GetAudioFileFilter(), QStringLiteral("Add audio files")}, this, true);
     if (chosen.bCancelled || chosen.nCount == 0)
         return;
     // One chosen file comes as its full path; several as names in the folder.
@@ -850,11 +849,10 @@ frmMain::CommandEnd frmMain::SaveAsCommand()
         if (!ext.isEmpty())
             name += QLatin1Char('.') + ext;
     }
-    g_OFN.lpstrTitle = QStringLiteral("Save As");
-    g_OFN.lpstrFilter = QStringLiteral("Audio Files (*.") + ext + QStringLiteral(")") + QChar(0) +
-                        QStringLiteral("*.") + ext + QChar(0);
-    g_OFN.lpstrDefExt = ext;
-    const FileDialogResult chosen = ShowSaveDialog(this, name, true);
+    const FileDialogFields fields{QStringLiteral("Audio Files (*.") + ext + QStringLiteral(")") +
+                                      QChar(0) + QStringLiteral("*.") + ext + QChar(0),
+                                  QStringLiteral("Save As"), ext};
+    const FileDialogResult chosen = ShowSaveDialog(fields, this, name, true);
     if (chosen.bCancelled || chosen.sNames.isEmpty())
         return CommandEnd::Finished;
     auto* copy = new frmFileCopy();

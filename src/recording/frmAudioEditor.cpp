@@ -313,11 +313,10 @@ void frmAudioEditor::setSaveEnabled(bool enabled)
 
 QString frmAudioEditor::SaveSelectionAs()
 {
-    g_OFN.lpstrFilter =
-        QStringLiteral("Wav Audio Files (*.wav)") + QChar(0) + QStringLiteral("*.wav") + QChar(0);
-    g_OFN.lpstrTitle = QStringLiteral("Save Selection As");
-    g_OFN.lpstrDefExt = QStringLiteral("wav");
-    const FileDialogResult chosen = ShowSaveDialog(this, QString(), true);
+    const FileDialogFields fields{QStringLiteral("Wav Audio Files (*.wav)") + QChar(0) +
+                                      QStringLiteral("*.wav") + QChar(0),
+                                  QStringLiteral("Save Selection As"), QStringLiteral("wav")};
+    const FileDialogResult chosen = ShowSaveDialog(fields, this, QString(), true);
     if (chosen.bCancelled)
         return QString();
     const QString path = chosen.sNames.value(1);

@@ -307,11 +307,10 @@ void frmMicRecorder::txtResults_Change()
 
 void frmMicRecorder::cmdPath_Click()
 {
-    g_OFN.lpstrFilter =
-        QStringLiteral("Audio Wav File (*.wav)") + QChar(0) + QStringLiteral("*.wav") + QChar(0);
-    g_OFN.lpstrTitle = QStringLiteral("Save as WAV file");
-    g_OFN.lpstrDefExt = QStringLiteral("wav");
-    const FileDialogResult chosen = ShowSaveDialog(this, QString(), true);
+    const FileDialogFields fields{QStringLiteral("Audio Wav File (*.wav)") + QChar(0) +
+                                      QStringLiteral("*.wav") + QChar(0),
+                                  QStringLiteral("Save as WAV file"), QStringLiteral("wav")};
+    const FileDialogResult chosen = ShowSaveDialog(fields, this, QString(), true);
     if (chosen.bCancelled)
         return;
     const QString path = chosen.sNames.value(1);

@@ -11,7 +11,6 @@
 #include "core/ImageLists.h"
 #include "core/WindowSkin.h"
 #include "platform/Folders.h"
-#include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
 #include "recording/AddToCurrentList.h"
 #include "recording/frmAudioEditorProc.h"
@@ -40,7 +39,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("TTS");
 const QString kDefaultFormat = QStringLiteral("SAFT22kHz16BitMono");
 const QString kSampleText =
     QStringLiteral("This sample shows you how to use the 'Text To Speech'.");
@@ -264,10 +262,9 @@ void frmWaveTTS::Form_Load()
     cWaveTTS1->Init();
     // Adding entries must not choose one: only the stored name does.
     cboFormats->setCurrentIndex(-1);
-    selectText(cboFormats, platform::GetSetting(g_sProductName, kSection, QStringLiteral("Format"),
-                                                kDefaultFormat));
-    selectText(cboVoices,
-               platform::GetSetting(g_sProductName, kSection, QStringLiteral("Voice"), QString()));
+    const UserSettings stored(g_sProductName);
+    selectText(cboFormats, stored.speechFormat(kDefaultFormat));
+    selectText(cboVoices, stored.speechVoice());
 
     sldVolume->Value(50);
     sldRate->Value(0);
@@ -405,11 +402,10 @@ bool frmWaveTTS::ConvertSpeech(const QString& wave, const QString& destination)
 void frmWaveTTS::cmdSaveAs_Click()
 {
     const QString w = formatWord(cboTargetFormat->currentText());
-    g_OFN.lpstrFilter = QStringLiteral("Audio Files (*.") + w + QStringLiteral(")") + QChar(0) +
-                        QStringLiteral("*.") + w;
-    g_OFN.lpstrTitle = QStringLiteral("Save As");
-    g_OFN.lpstrDefExt = w;
-    const FileDialogResult chosen = ShowSaveDialog(this, QString(), true);
+    const FileDialogFields fields{QStringLiteral("Audio Files (*.") + w + QStringLiteral(")") +
+                                      QChar(0) + QStringLiteral("*.") + w,
+                                  QStringLiteral("Save As"), w};
+    const FileDialogResult chosen = ShowSaveDialog(fields, this, QString(), true);
     if (chosen.bCancelled)
         return;
     SpeakAndConvert(chosen.sNames.value(1), [](bool) {});
@@ -463,8 +459,7 @@ void frmWaveTTS::lblClearText_Click()
 
 void frmWaveTTS::lblID3Tags_Click()
 {
-    if (g_frmOptions)
-        g_frmOptions->ShowPage(QStringLiteral("ID3 Tags"));
+    LoadOptionsDialog()->ShowPage(QStringLiteral("ID3 Tags"));
 }
 
 void frmWaveTTS::txtSpeak_Change()
@@ -491,10 +486,7 @@ void frmWaveTTS::Form_Unload()
     m_afterFile = nullptr;
     setFileCommandsEnabled(true);
     cWaveTTS1->Close();
-    platform::SaveSetting(g_sProductName, kSection, QStringLiteral("Format"),
-                          cboFormats->currentText());
-    platform::SaveSetting(g_sProductName, kSection, QStringLiteral("Voice"),
-                          cboVoices->currentText());
+    UserSettings(g_sProductName).storeSpeech(cboFormats->currentText(), cboVoices->currentText());
 }
 
 void frmWaveTTS::done(int result)

@@ -5,7 +5,11 @@
 #include "core/Formats.h"
 #include "core/RegistryRoutines.h"
 #include "platform/Folders.h"
+#include "platform/PerUserSettings.h"
 #include "settings/SettingText.h"
+
+#include <cmath>
+#include <limits>
 
 namespace settingchoices {
 
@@ -536,4 +540,132 @@ void Settings::storeTargetFormat(const QString& keyRoot, const QString& caption)
 void Settings::storeDisplayColor(const QString& keyRoot, const QString& valueName, int32_t color)
 {
     Section(keyRoot, QStringLiteral("Display")).write(valueName, QString::number(color));
+}
+
+bool Settings::storeHasProductKey(const QString& keyRoot)
+{
+    RegistryRoutines reg;
+    reg.hkey = HKEY_LOCAL_MACHINE;
+    reg.KeyRoot = keyRoot;
+    reg.Subkey = QStringLiteral("General");
+    return reg.KeyExists();
+}
+
+Settings::WindowSize Settings::mainWindowSize(const QString& keyRoot)
+{
+    RegistryRoutines reg;
+    reg.hkey = HKEY_LOCAL_MACHINE;
+    reg.KeyRoot = keyRoot;
+    reg.Subkey = QStringLiteral("General");
+    return {reg.GetRegistryValue(QStringLiteral("lWidth")),
+            reg.GetRegistryValue(QStringLiteral("lHeight"))};
+}
+
+void Settings::storeMainWindowSize(const QString& keyRoot, int32_t width, int32_t height)
+{
+    const Section general(keyRoot, QStringLiteral("General"));
+    general.writeNumber("lHeight", height);
+    general.writeNumber("lWidth", width);
+}
+
+long long Settings::storedAppColor(const QString& keyRoot, const QString& valueName)
+{
+    return Section(keyRoot, QStringLiteral("General")).text(valueName).toLongLong();
+}
+
+namespace {
+
+const QString kTts = QStringLiteral("TTS");
+const QString kFreeDb = QStringLiteral("FreeDB");
+
+// The number at the start of a stored text, 0 when there is none; a fraction goes to the nearest
+// whole number, halves to the even one.
+int32_t leadingNumber(const QString& text)
+{
+    int end = 0;
+    const QString t = text.trimmed();
+    if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))
+        ++end;
+    while (end < t.size() && (t[end].isDigit() || t[end] == QLatin1Char('.')))
+        ++end;
+    bool ok = false;
+    const double value = std::nearbyint(t.left(end).toDouble(&ok));
+    if (!ok)
+        return 0;
+    // Far beyond any position of a list: read as no position at all.
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        return -1;
+    return int32_t(value);
+}
+
+} // namespace
+
+const QString UserSettings::kLastFolderApp = QStringLiteral("CommonDialogs");
+
+int32_t UserSettings::burnerEngine() const
+{
+    return leadingNumber(platform::GetSetting(m_product, QStringLiteral("BurnerEngine"),
+                                              QStringLiteral("cmbEngine"), QStringLiteral("0")));
+}
+
+void UserSettings::storeBurnerEngine(int32_t engine) const
+{
+    platform::SaveSetting(m_product, QStringLiteral("BurnerEngine"), QStringLiteral("cmbEngine"),
+                          QString::number(engine));
+}
+
+bool UserSettings::ejectWhenDone() const
+{
+    return int16_t(platform::GetSetting(m_product, QStringLiteral("General"),
+                                        QStringLiteral("chkOpenCDdrive"), QStringLiteral("1"))
+                       .toInt()) == 1;
+}
+
+void UserSettings::storeEjectWhenDone(bool on) const
+{
+    platform::SaveSetting(m_product, QStringLiteral("General"), QStringLiteral("chkOpenCDdrive"),
+                          on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QString UserSettings::speechFormat(const QString& fallback) const
+{
+    return platform::GetSetting(m_product, kTts, QStringLiteral("Format"), fallback);
+}
+
+QString UserSettings::speechVoice() const
+{
+    return platform::GetSetting(m_product, kTts, QStringLiteral("Voice"), QString());
+}
+
+void UserSettings::storeSpeech(const QString& format, const QString& voice) const
+{
+    platform::SaveSetting(m_product, kTts, QStringLiteral("Format"), format);
+    platform::SaveSetting(m_product, kTts, QStringLiteral("Voice"), voice);
+}
+
+QString UserSettings::cdDatabaseHost(const QString& fallback) const
+{
+    const QString host =
+        platform::GetSetting(m_product, kFreeDb, QStringLiteral("ServerHost"), fallback).trimmed();
+    return host.isEmpty() ? fallback : host;
+}
+
+int32_t UserSettings::cdDatabasePort(int32_t fallback) const
+{
+    bool ok = false;
+    const int port =
+        platform::GetSetting(m_product, kFreeDb, QStringLiteral("ServerPort")).trimmed().toInt(&ok);
+    return ok && port > 0 && port < 65536 ? port : fallback;
+}
+
+QString UserSettings::lastFolder(const QString& fallback)
+{
+    return platform::GetSetting(kLastFolderApp, QStringLiteral("path"), QStringLiteral("last_path"),
+                                fallback);
+}
+
+void UserSettings::storeLastFolder(const QString& path)
+{
+    platform::SaveSetting(kLastFolderApp, QStringLiteral("path"), QStringLiteral("last_path"),
+                          path);
 }

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <cstdint>
 #include <functional>
@@ -172,12 +173,62 @@ public:
     // A colour chosen in the Options dialog, written at once under "Display".
     static void storeDisplayColor(const QString& keyRoot, const QString& valueName, int32_t color);
 
+    // Whether the store holds the program's "General" section (an installation left it there).
+    static bool storeHasProductKey(const QString& keyRoot);
+
+    // The main window's size in twips as "General" holds it ("lWidth", "lHeight"), each invalid
+    // where none is stored; and the size it had when it unloaded.
+    struct WindowSize {
+        QVariant width;
+        QVariant height;
+    };
+    static WindowSize mainWindowSize(const QString& keyRoot);
+    static void storeMainWindowSize(const QString& keyRoot, int32_t width, int32_t height);
+    // "picColor" or "picTextColor" as "General" holds it now, 0 (black) when missing or no
+    // number (0x00BBGGRR).
+    static long long storedAppColor(const QString& keyRoot, const QString& valueName);
+
 signals:
     void changed();
 
 private:
     SettingsValues m_values;
     bool m_listsFolderDefaulted = false;
+};
+
+// The per-user group: what each user's windows keep for themselves between runs, in the
+// per-user store under the sections and keys they have always had. Every value is read from the
+// store when asked for and written at once, so a window opened later sees the last write.
+class UserSettings {
+public:
+    // The values of the program named `product` (its product name).
+    explicit UserSettings(const QString& product) : m_product(product) {}
+
+    // The data CD maker's engine ("BurnerEngine", "cmbEngine"): the number the stored text
+    // starts with, 0 when there is none.
+    int32_t burnerEngine() const;
+    void storeBurnerEngine(int32_t engine) const;
+    // The audio CD maker's "eject when done" box ("General", "chkOpenCDdrive"), on unless "0"
+    // or another number than 1 is stored.
+    bool ejectWhenDone() const;
+    void storeEjectWhenDone(bool on) const;
+    // Text to speech's format and voice names ("TTS", "Format" and "Voice").
+    QString speechFormat(const QString& fallback) const;
+    QString speechVoice() const;
+    void storeSpeech(const QString& format, const QString& voice) const;
+    // The CD database server ("FreeDB", "ServerHost" and "ServerPort"): the stored host without
+    // its blanks, else `fallback`; the stored port when it is one (1..65535), else `fallback`.
+    QString cdDatabaseHost(const QString& fallback) const;
+    int32_t cdDatabasePort(int32_t fallback) const;
+
+    // The file dialogs' last folder, or the single file chosen last; shared by every program on
+    // these dialogs, so kept under their own name ("CommonDialogs", "path", "last_path").
+    static const QString kLastFolderApp;
+    static QString lastFolder(const QString& fallback);
+    static void storeLastFolder(const QString& path);
+
+private:
+    QString m_product;
 };
 
 // The program's settings, for reading.

@@ -357,8 +357,7 @@ void frmAudioProp::Form_Load()
         cboTags_Click();
     }
     // The settings key, then the stored values over the defaults.
-    m_reg.hkey = HKEY_LOCAL_MACHINE;
-    m_reg.KeyRoot = ProductKeyRoot();
+    m_keyRoot = ProductKeyRoot();
     GetOptions();
     lblSensitivityVal->setText(QString::number(sldOGG->value()));
 }
@@ -367,7 +366,7 @@ void frmAudioProp::GetOptions()
 {
     Settings& settings = Settings::instance();
     // The controls are the base: a stored text a control cannot take leaves it as it is.
-    settings.loadFormats(m_reg.KeyRoot, EditedValues());
+    settings.loadFormats(m_keyRoot, EditedValues());
     ShowValues(settings.values().formats);
     // The settings hold what the controls show (a codec list that holds no stored codec).
     settings.apply(EditedValues());
@@ -489,7 +488,7 @@ void frmAudioProp::cmdOk_Click()
     const QString choice = settingchoices::targetFormats().value(cTabControl1->currentIndex());
     Settings::instance().edit([&](SettingsValues& v) { v.general.sTargetFormatChoice = choice; });
     // A list with nothing chosen is stored so; the reload keeps the previous value.
-    Settings::writeFormats(m_reg.KeyRoot, EditedValues(true));
+    Settings::writeFormats(m_keyRoot, EditedValues(true));
     GetOptions();
     close();
 }
@@ -567,10 +566,10 @@ void frmAudioProp::chkBestAccordToSource_Click()
     if (!chkBestAccordToSource->isChecked()) {
         cAudioConverter1->EnumAcmFormatTags(1, 44100, 2, 16, 0);
     } else {
-        g_OFN.lpstrFilter = QStringLiteral("MP3 Audio Files (*.mp3)") + QChar(0) +
-                            QStringLiteral("*.mp3") + QChar(0);
-        g_OFN.lpstrTitle = QStringLiteral("Open MP3 audio file");
-        const FileDialogResult result = ShowOpenDialog(this, true);
+        const FileDialogFields fields{QStringLiteral("MP3 Audio Files (*.mp3)") + QChar(0) +
+                                          QStringLiteral("*.mp3") + QChar(0),
+                                      QStringLiteral("Open MP3 audio file")};
+        const FileDialogResult result = ShowOpenDialog(fields, this, true);
         if (result.bCancelled)
             return;
         if (result.sNames.isEmpty() || result.sNames.at(0).isEmpty())

@@ -5,7 +5,6 @@
 // only hides it. Its controls are the copy it edits; OK stores and applies them. Callers open it on
 // a tab: SelectTab(key), cTabControl1_TabClick, then show it modally.
 
-#include "core/RegistryRoutines.h"
 #include "settings/Settings.h"
 
 #include <QDialog>
@@ -129,7 +128,7 @@ private:
     void ToggleMp3Advanced();
     void ShowValues(const FormatValues& formats);
 
-    RegistryRoutines m_reg;
+    QString m_keyRoot; // where the store keeps the settings
 };
 
 extern frmAudioProp* g_frmAudioProp;

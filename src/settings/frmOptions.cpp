@@ -9,6 +9,7 @@
 #include "core/PathHistory.h"
 #include "core/RunOnStartup.h"
 #include "core/WindowModes.h"
+#include "mainwindow/MainWindowServices.h"
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
 #include "platform/VbColor.h"
@@ -17,6 +18,7 @@
 #include "settings/Settings.h"
 #include "tooldialogs/ProgParametersServices.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -34,13 +36,46 @@
 
 frmOptions* g_frmOptions = nullptr;
 
+namespace {
+// Set once the start-up has read the settings: from then on the object holds them.
+bool g_loadedAtStart = false;
+
+// What a dialog's design state gives the settings (nothing chosen, boxes clear, both colours
+// the button face), over the values that are no control's.
+SettingsValues designValues(const SettingsValues& current)
+{
+    SettingsValues v = current;
+    GeneralSettings& g = v.general;
+    const QString target = g.sTargetFormat;
+    g = GeneralSettings{};
+    g.sTargetFormat = target;
+    g.lAppColor = g.lTextColor =
+        QColorToVbColor(QApplication::palette("QDialog").color(QPalette::Button));
+    v.events = EventSettings{};
+    v.tags = TagSettings{};
+    return v;
+}
+} // namespace
+
 frmOptions* LoadOptionsDialog()
 {
     if (!g_frmOptions) {
         g_frmOptions = new frmOptions();
+        if (MainWindowServices* main = mainWindowServices())
+            main->OwnDialog(g_frmOptions);
         g_frmOptions->Form_Load();
     }
     return g_frmOptions;
+}
+
+void LoadOptionsSettings()
+{
+    Settings& settings = Settings::instance();
+    settings.loadOptions(ProductKeyRoot(), designValues(appSettings()));
+    // The default lists folder, used for want of a stored one, goes to the top of the history.
+    if (settings.listsFolderWasDefaulted())
+        AddToPathHistory(appSettings().general.sListsFolder);
+    g_loadedAtStart = true;
 }
 
 using namespace settingsui;
@@ -415,8 +450,7 @@ void frmOptions::Form_Load()
     // Window icon.
     SetFormIcon(this, QStringLiteral("gears"), true);
     // The settings key.
-    m_reg.hkey = HKEY_LOCAL_MACHINE;
-    m_reg.KeyRoot = ProductKeyRoot();
+    m_keyRoot = ProductKeyRoot();
     // The pages stand right of the tree, as high as the tree.
     const QRect tree = cTreeView1->geometry();
     froGeneral->move(tree.x() + tree.width() + tw(200), froGeneral->y());
@@ -446,8 +480,13 @@ void frmOptions::Form_Load()
 void frmOptions::GetOptions()
 {
     Settings& settings = Settings::instance();
+    if (g_loadedAtStart) {
+        ShowValues(appSettings());
+        m_shown = appSettings();
+        return;
+    }
     // The controls are the base: a stored text a control cannot take leaves it as it is.
-    settings.loadOptions(m_reg.KeyRoot, EditedValues());
+    settings.loadOptions(m_keyRoot, EditedValues());
     ShowValues(settings.values());
     // The default lists folder, used for want of a stored one, goes to the top of the history.
     if (settings.listsFolderWasDefaulted()) {

@@ -4,7 +4,6 @@
 // copy of the settings it edits; OK stores and applies them, Cancel reloads.
 // Other windows open it on a page with ShowPage.
 
-#include "core/RegistryRoutines.h"
 #include "settings/Settings.h"
 
 #include <QDialog>
@@ -187,7 +186,7 @@ private:
     // The colour dialog; a chosen colour is written at once under "Display" as `valueName`.
     std::optional<int32_t> ChooseDisplayColor(const QString& valueName);
 
-    RegistryRoutines m_reg;
+    QString m_keyRoot; // where the store keeps the settings
     int32_t m_lPicColor = 0;
     int32_t m_lPicTextColor = 0;
     // The settings as last shown, to tell which one another window changed.
@@ -196,5 +195,9 @@ private:
 
 extern frmOptions* g_frmOptions;
 
-// The Options dialog, loaded hidden when it is not loaded yet.
+// The Options dialog, loaded hidden when it is not loaded yet; the registered main window owns it.
 frmOptions* LoadOptionsDialog();
+// Start-up: the Options dialog's settings read from the store into the settings object over the
+// dialog's design state, as loading the dialog would read them, without building it. A dialog
+// loaded afterwards shows the object's values.
+void LoadOptionsSettings();

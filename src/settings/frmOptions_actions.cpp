@@ -51,7 +51,7 @@ void frmOptions::cmdOk_Click()
     // The list's choice becomes the stored default; the load that follows takes it.
     edited.general.sListsFolder = text;
     edited.general.sTargetFormat = edited.general.sTargetFormatChoice;
-    Settings::writeOptions(m_reg.KeyRoot, edited);
+    Settings::writeOptions(m_keyRoot, edited);
     SetRunOnStartup(chkRunWhenWinStarts->isChecked());
 
     GetOptions();
@@ -72,12 +72,13 @@ void frmOptions::cmdCancel_Click()
 
 void frmOptions::cmdAddSound_Click()
 {
-    g_OFN.lpstrFilter =
+    const FileDialogFields fields{
         QStringLiteral("media files (*.wav; *.mp3)") + QChar(0) + QStringLiteral("*.wav; *.mp3") +
-        QChar(0) + QStringLiteral("mp3 (*.mp3)") + QChar(0) + QStringLiteral("*.mp3") + QChar(0) +
-        QStringLiteral("wav (*.wav)") + QChar(0) + QStringLiteral("*.wav") + QChar(0);
-    g_OFN.lpstrTitle = QStringLiteral("Select files");
-    const FileDialogResult result = ShowOpenDialog(this, true);
+            QChar(0) + QStringLiteral("mp3 (*.mp3)") + QChar(0) + QStringLiteral("*.mp3") +
+            QChar(0) + QStringLiteral("wav (*.wav)") + QChar(0) + QStringLiteral("*.wav") +
+            QChar(0),
+        QStringLiteral("Select files")};
+    const FileDialogResult result = ShowOpenDialog(fields, this, true);
     if (result.bCancelled || result.nCount < 1 || result.sNames.size() < 2)
         return;
     QString path = result.sFolder;
@@ -155,7 +156,7 @@ std::optional<int32_t> frmOptions::ChooseDisplayColor(const QString& valueName)
     const ColorDialogResult result = ShowColorDialog(this, false);
     if (result.lColor == -1)
         return std::nullopt;
-    Settings::storeDisplayColor(m_reg.KeyRoot, valueName, result.lColor);
+    Settings::storeDisplayColor(m_keyRoot, valueName, result.lColor);
     return result.lColor;
 }
 

@@ -11,7 +11,6 @@
 #include "core/FormatsWidgets.h"
 #include "core/ImageLists.h"
 #include "core/PathHistory.h"
-#include "core/RegistryRoutines.h"
 #include "core/WindowModes.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
@@ -662,8 +661,7 @@ void frmToolDialog::cmdEditTargetFormat_Click()
 
 void frmToolDialog::lblEventsSettings_Click()
 {
-    if (g_frmOptions)
-        g_frmOptions->ShowPage(QStringLiteral("Events"));
+    LoadOptionsDialog()->ShowPage(QStringLiteral("Events"));
     EventsFromSettings();
 }
 

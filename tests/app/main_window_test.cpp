@@ -10,6 +10,7 @@
 #include "components/cStatusBar.h"
 #include "components/cToolbar.h"
 #include "core/AppModes.h"
+#include "core/Formats.h"
 #include "core/RegistryRoutines.h"
 #include "itemlists/ItemsListFile.h"
 #include "mainwindow/frmMain.h"
@@ -18,6 +19,7 @@
 #include "settings/frmOptions.h"
 #include "tooldialogs/ToolDialogServices.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -125,7 +127,7 @@ TEST_F(MainWindowStartTest, ANewInstallationShowsTheDefaultFileNameFormatInOptio
     ASSERT_TRUE(Main({}));
     ASSERT_TRUE(apptest::waitForStartup());
     const QString pattern = QStringLiteral("[file_name].[source_extension].[dest_extension]");
-    EXPECT_EQ(child<QComboBox>(g_frmOptions, "cboFileName")->currentText(), pattern);
+    EXPECT_EQ(child<QComboBox>(LoadOptionsDialog(), "cboFileName")->currentText(), pattern);
     EXPECT_EQ(appSettings().general.sFileNameFormat, pattern);
     std::unique_ptr<ToolDialogLaunch> tool =
         toolDialogServices()->CreateToolDialog(BatchTool::AudioConverter, g_frmMain);
@@ -135,6 +137,29 @@ TEST_F(MainWindowStartTest, ANewInstallationShowsTheDefaultFileNameFormatInOptio
     (void)tool.release();
     EXPECT_EQ(child<QComboBox>(d.get(), "cboFileName")->currentText(), pattern);
     EXPECT_FALSE(child<QLabel>(d.get(), "lblSetAsDefaultFileName")->isEnabled());
+}
+
+// The settings are read at start-up; the Options dialog, loaded later, shows them as they
+// stand, including a target format chosen for this session only.
+TEST_F(MainWindowStartTest, OptionsLoadedLaterShowTheSettingsAsTheyStand)
+{
+    InitTargetFormats();
+    const QString stored = TargetFormatCaption(tfWAV);
+    const QString session = TargetFormatCaption(tfMP3);
+    general().SetRegistryValue(QStringLiteral("cboTargetFormat"), stored, REG_SZ);
+    general().SetRegistryValue(QStringLiteral("chkDisplayTitle"), QStringLiteral("1"), REG_SZ);
+    ASSERT_TRUE(Main({}));
+    ASSERT_TRUE(apptest::waitForStartup());
+    EXPECT_EQ(g_frmOptions, nullptr);
+    EXPECT_TRUE(appSettings().general.bDisplayTitle);
+    EXPECT_EQ(appSettings().general.sTargetFormatChoice, stored);
+    Settings::instance().edit([&](SettingsValues& v) { v.general.sTargetFormatChoice = session; });
+
+    frmOptions* options = LoadOptionsDialog();
+    EXPECT_EQ(options->parentWidget(), g_frmMain);
+    EXPECT_EQ(child<QComboBox>(options, "cboTargetFormat")->currentText(), session);
+    EXPECT_TRUE(child<QCheckBox>(options, "chkDisplayTitle")->isChecked());
+    EXPECT_EQ(appSettings().general.sTargetFormatChoice, session);
 }
 
 TEST_F(MainWindowStartTest, TheTitleStripFollowsDisplayTitleFromTheStart)
@@ -169,7 +194,7 @@ TEST_F(MainWindowStartTest, TheExitQuestionCanKeepTheProgramRunning)
     EXPECT_TRUE(g_frmMain->isVisible());
     EXPECT_FALSE(g_bExiting);
     // Still running: closing the Options dialog only hides it.
-    QPointer<frmOptions> options(g_frmOptions);
+    QPointer<frmOptions> options(LoadOptionsDialog());
     options->show();
     options->close();
     apptest::flushDeletes();

@@ -69,19 +69,22 @@ struct Recorder : StartupObserver {
     QStringList statuses;
     QList<int> alphas;
     QString caption, appTitle, version;
-    // What was loaded when each status line appeared.
+    // What was loaded when each status line appeared: the Options settings, the target format
+    // dialog, the main window.
     QStringList loadedAtStatus;
     bool doubleClick = false;
     void splashLoaded(frmSplash* splash) override
     {
         appTitle = child<QLabel>(splash, "lblAppTitle")->text();
+        // Nothing loaded yet: the settings as before any start.
+        Settings::instance().apply(SettingsValues{});
         version = child<QLabel>(splash, "lblVersion")->text();
         QObject::connect(splash, &frmSplash::statusShown, [this, splash](const QString& s) {
             if (statuses.isEmpty())
                 caption = splash->windowTitle();
             statuses << s;
             loadedAtStatus << QStringLiteral("%1%2%3")
-                                  .arg(g_frmOptions ? "O" : "-")
+                                  .arg(appSettings().general.sListsFolder.isEmpty() ? "-" : "O")
                                   .arg(g_frmAudioProp ? "A" : "-")
                                   .arg(g_frmMain ? "M" : "-");
         });
@@ -220,7 +223,7 @@ TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
     EXPECT_EQ(rec.statuses, (QStringList{QStringLiteral("Loading options..."),
                                          QStringLiteral("Loading audio properties..."),
                                          QStringLiteral("Loading GUI...")}));
-    // Each line is written before its window loads.
+    // Each line is written before its part loads.
     EXPECT_EQ(rec.loadedAtStatus,
               (QStringList{QStringLiteral("---"), QStringLiteral("O--"), QStringLiteral("OA-")}));
     QList<int> expected;
@@ -235,8 +238,9 @@ TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
     EXPECT_TRUE(g_frmMain->isVisible());
     EXPECT_FALSE(g_frmMain->isMinimized());
     EXPECT_EQ(g_frmMain->windowTitle(), QStringLiteral("Korvane 3.1"));
-    ASSERT_NE(g_frmOptions, nullptr);
-    EXPECT_FALSE(g_frmOptions->isVisible());
+    // The settings are loaded without building the Options dialog.
+    EXPECT_EQ(g_frmOptions, nullptr);
+    EXPECT_EQ(appSettings().general.sListsFolder, settingchoices::defaultListsFolder());
     ASSERT_NE(g_frmAudioProp, nullptr);
     EXPECT_FALSE(g_frmAudioProp->isVisible());
 

@@ -245,7 +245,7 @@ TEST_F(WindowFit, EveryWindowShowsItsControlsWholeOnEveryPage)
              (void)d.release();
              return w;
          }},
-        {"Options", [](std::unique_ptr<QObject>&) -> QWidget* { return g_frmOptions; },
+        {"Options", [](std::unique_ptr<QObject>&) -> QWidget* { return LoadOptionsDialog(); },
          [](QWidget* w, int i) -> QString {
              auto* options = static_cast<frmOptions*>(w);
              auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("cTreeView1"));
@@ -279,11 +279,7 @@ TEST_F(WindowFit, EveryWindowShowsItsControlsWholeOnEveryPage)
              return w;
          }},
         {"CD database",
-         [](std::unique_ptr<QObject>&) -> QWidget* {
-             g_frmMain->g_frmFreeDB = new frmFreeDB(g_frmMain);
-             g_frmMain->g_frmFreeDB->Form_Load();
-             return g_frmMain->g_frmFreeDB;
-         }},
+         [](std::unique_ptr<QObject>&) -> QWidget* { return g_frmMain->LoadFreeDBWindow(); }},
     };
     for (const Window& c : windows) {
         SCOPED_TRACE(c.name);

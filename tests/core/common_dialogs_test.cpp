@@ -5,6 +5,7 @@
 #include "core/Formats.h"
 #include "platform/PerUserSettings.h"
 #include "platform/Presenter.h"
+#include "settings/Settings.h"
 
 #include "AccessibleWindow.h"
 #include "ScriptedPresenter.h"
@@ -52,14 +53,14 @@ protected:
     {
         testenv::freshUserFolders();
         presenter().reset();
-        g_OFN = OpenFileNameRecord{};
-        g_OFN.lpstrFilter = GetAudioFileFilter();
-        g_OFN.lpstrTitle = QStringLiteral("Add Files");
+        ForgetLastOpenDialogStart();
+        fields = FileDialogFields{GetAudioFileFilter(), QStringLiteral("Add Files")};
     }
     static ScriptedPresenter& presenter() { return ScriptedPresenter::instance(); }
+    FileDialogFields fields;
     static QString lastFolder()
     {
-        return platform::GetSetting(kLastFolderApp, QStringLiteral("path"),
+        return platform::GetSetting(UserSettings::kLastFolderApp, QStringLiteral("path"),
                                     QStringLiteral("last_path"), QStringLiteral("<none>"));
     }
 };
@@ -196,7 +197,7 @@ TEST(FileFilters, TheProgramsOpenDialogListsSupportedFilesInAnyLetterCase)
 TEST_F(CommonDialogsTest, OpenDialogCancelledLeavesTheLastFolder)
 {
     presenter().fileAnswers.push_back(platform::FileDialogAnswer{}); // the user cancels
-    const FileDialogResult r = ShowOpenDialog(nullptr, true);
+    const FileDialogResult r = ShowOpenDialog(fields, nullptr, true);
     EXPECT_TRUE(r.bCancelled);
     EXPECT_EQ(r.nCount, 0);
     EXPECT_EQ(r.sFolder, QString());
@@ -213,7 +214,7 @@ TEST_F(CommonDialogsTest, OpenDialogCancelledLeavesTheLastFolder)
 TEST_F(CommonDialogsTest, OpenDialogOneFileSeveralFilesAndTheRoot)
 {
     presenter().fileAnswers.push_back(chose({QStringLiteral("/music/rock/a.mp3")}));
-    FileDialogResult r = ShowOpenDialog(nullptr, true);
+    FileDialogResult r = ShowOpenDialog(fields, nullptr, true);
     EXPECT_FALSE(r.bCancelled);
     EXPECT_EQ(r.nCount, 1);
     EXPECT_EQ(r.sFolder, QStringLiteral("/music/rock"));
@@ -226,7 +227,7 @@ TEST_F(CommonDialogsTest, OpenDialogOneFileSeveralFilesAndTheRoot)
     for (int i = 1500; i >= 1; --i)
         many << QStringLiteral("/music/pop/t%1.wav").arg(i);
     presenter().fileAnswers.push_back(chose(many));
-    r = ShowOpenDialog(nullptr, true);
+    r = ShowOpenDialog(fields, nullptr, true);
     // It starts in the chosen file's folder: handed the file, a dialog would propose its name.
     EXPECT_EQ(presenter().fileRequests.back().folder, QStringLiteral("/music/rock/"));
     EXPECT_EQ(r.nCount, 1500);
@@ -239,7 +240,7 @@ TEST_F(CommonDialogsTest, OpenDialogOneFileSeveralFilesAndTheRoot)
 
     // A file in the root: joining folder, "/" when missing, and name gives the path back.
     presenter().fileAnswers.push_back(chose({QStringLiteral("/a.mp3")}));
-    r = ShowOpenDialog(nullptr, true);
+    r = ShowOpenDialog(fields, nullptr, true);
     EXPECT_EQ(r.sFolder, QStringLiteral("/"));
     EXPECT_EQ(r.sNames[1], QStringLiteral("a.mp3"));
     // A stored folder that no longer exists: the dialog starts in the folder above it.
@@ -248,11 +249,12 @@ TEST_F(CommonDialogsTest, OpenDialogOneFileSeveralFilesAndTheRoot)
 
 TEST_F(CommonDialogsTest, SaveDialogProposesTheNameAndGivesTheFullPath)
 {
-    g_OFN.lpstrFilter =
+    fields.sFilter =
         QStringLiteral("Items List (*.flst)") + QChar(0) + QStringLiteral("*.flst") + QChar(0);
-    g_OFN.lpstrDefExt = QStringLiteral("flst");
+    fields.sDefExt = QStringLiteral("flst");
     presenter().fileAnswers.push_back(chose({QStringLiteral("/home/u/lists/My List.flst")}));
-    const FileDialogResult r = ShowSaveDialog(nullptr, QStringLiteral("My List.flst"), true);
+    const FileDialogResult r =
+        ShowSaveDialog(fields, nullptr, QStringLiteral("My List.flst"), true);
     ASSERT_EQ(presenter().fileRequests.size(), 1);
     const platform::FileDialogRequest& asked = presenter().fileRequests[0];
     EXPECT_EQ(asked.kind, platform::FileDialogRequest::Save);
@@ -266,10 +268,30 @@ TEST_F(CommonDialogsTest, SaveDialogProposesTheNameAndGivesTheFullPath)
     EXPECT_EQ(r.sFolder, QStringLiteral("/home/u/lists/"));
 
     presenter().fileAnswers.push_back(platform::FileDialogAnswer{}); // the user cancels
-    const FileDialogResult none = ShowSaveDialog(nullptr, QString(), true);
+    const FileDialogResult none = ShowSaveDialog(fields, nullptr, QString(), true);
     EXPECT_TRUE(none.bCancelled);
     EXPECT_EQ(none.nCount, 0);
     EXPECT_EQ(none.sFolder, QString());
+}
+
+TEST_F(CommonDialogsTest, EachDialogShowsOnlyTheFieldsItsCallPasses)
+{
+    const FileDialogFields wav{QStringLiteral("Wav (*.wav)") + QChar(0) + QStringLiteral("*.wav"),
+                               QStringLiteral("Save as WAV file"), QStringLiteral("wav")};
+    const FileDialogFields bare{QString(), QStringLiteral("Save")};
+    for (int i = 0; i < 3; ++i)
+        presenter().fileAnswers.push_back(platform::FileDialogAnswer{});
+    ShowSaveDialog(wav, nullptr, QString(), true);
+    ShowSaveDialog(bare, nullptr, QString(), true);
+    ShowOpenDialog(bare, nullptr, true);
+    ASSERT_EQ(presenter().fileRequests.size(), 3);
+    EXPECT_EQ(presenter().fileRequests[0].defaultSuffix, QStringLiteral("wav"));
+    for (int i : {1, 2}) {
+        const platform::FileDialogRequest& asked = presenter().fileRequests[i];
+        EXPECT_EQ(asked.title, QStringLiteral("Save")) << i;
+        EXPECT_EQ(asked.defaultSuffix, QString()) << i;
+        EXPECT_EQ(asked.filters, QStringList()) << i;
+    }
 }
 
 TEST_F(CommonDialogsTest, SaveDialogStartsInAFolderNeverOnTheLastOpenedFile)
@@ -279,18 +301,18 @@ TEST_F(CommonDialogsTest, SaveDialogStartsInAFolderNeverOnTheLastOpenedFile)
     coretest::writeBytes(song, "x");
     auto saveAfterOpening = [&](const QStringList& chosen, const QString& name) {
         presenter().fileAnswers.push_back(chose(chosen));
-        ShowOpenDialog(nullptr, true);
+        ShowOpenDialog(fields, nullptr, true);
         presenter().fileAnswers.push_back(platform::FileDialogAnswer{});
-        ShowOpenDialog(nullptr, true); // cancelled; it started where the first one stored
+        ShowOpenDialog(fields, nullptr, true); // cancelled; it started where the first one stored
         presenter().fileAnswers.push_back(platform::FileDialogAnswer{});
-        ShowSaveDialog(nullptr, name, true);
+        ShowSaveDialog(fields, nullptr, name, true);
         return presenter().fileRequests.back();
     };
 
     // One file chosen: the record holds that file; the save dialog starts in its folder and
     // proposes only the caller's name.
     platform::FileDialogRequest save = saveAfterOpening({song}, QString());
-    EXPECT_EQ(g_OFN.lpstrInitialDir, song); // left as the open dialog read it
+    EXPECT_EQ(LastOpenDialogStart(), song); // as the open dialog read it
     EXPECT_EQ(save.kind, platform::FileDialogRequest::Save);
     EXPECT_EQ(save.folder, dir.path() + QLatin1Char('/'));
     EXPECT_EQ(save.fileName, QString());
@@ -298,7 +320,7 @@ TEST_F(CommonDialogsTest, SaveDialogStartsInAFolderNeverOnTheLastOpenedFile)
     // Several files: a folder is stored, and the save dialog starts right there.
     save = saveAfterOpening({song, dir.filePath(QStringLiteral("b.mp3"))},
                             QStringLiteral("list.flst"));
-    EXPECT_EQ(g_OFN.lpstrInitialDir, dir.path());
+    EXPECT_EQ(LastOpenDialogStart(), dir.path());
     EXPECT_EQ(save.folder, dir.path());
     EXPECT_EQ(save.fileName, QStringLiteral("list.flst"));
 }
@@ -308,11 +330,10 @@ TEST_F(CommonDialogsTest, RealSaveDialogAsksBeforeReplacingEvenAfterAnOpenDialog
     QTemporaryDir dir;
     const QString existing = dir.filePath(QStringLiteral("old.txt"));
     coretest::writeBytes(existing, "keep me");
-    // An open dialog first: it shares the record with the save dialog.
+    // An open dialog first: the save dialog starts where it started.
     presenter().fileAnswers.push_back(chose({existing}));
-    ShowOpenDialog(nullptr, true);
-    g_OFN.lpstrFilter =
-        QStringLiteral("Text (*.txt)") + QChar(0) + QStringLiteral("*.txt") + QChar(0);
+    ShowOpenDialog(fields, nullptr, true);
+    fields.sFilter = QStringLiteral("Text (*.txt)") + QChar(0) + QStringLiteral("*.txt") + QChar(0);
 
     // The real Qt dialog, driven as a user would: choose the existing file, answer the question.
     platform::setPresenter(nullptr);
@@ -341,7 +362,7 @@ TEST_F(CommonDialogsTest, RealSaveDialogAsksBeforeReplacingEvenAfterAnOpenDialog
             }
         });
         driver.start(20);
-        const FileDialogResult r = ShowSaveDialog(nullptr, QStringLiteral("old.txt"), true);
+        const FileDialogResult r = ShowSaveDialog(fields, nullptr, QStringLiteral("old.txt"), true);
         driver.stop();
         if (answer == QMessageBox::No) {
             EXPECT_TRUE(r.bCancelled);
@@ -366,7 +387,7 @@ TEST_F(CommonDialogsTest, RealDialogsStartWithoutAStaleNameAndShowEveryColumn)
     coretest::writeBytes(song, QByteArray(1500000, 'x'));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("a folder")));
     presenter().fileAnswers.push_back(chose({song}));
-    ShowOpenDialog(nullptr, true);
+    ShowOpenDialog(fields, nullptr, true);
     ASSERT_EQ(lastFolder(), song);
 
     platform::setPresenter(nullptr);
@@ -419,7 +440,7 @@ TEST_F(CommonDialogsTest, RealDialogsStartWithoutAStaleNameAndShowEveryColumn)
     {
         const coretest::ModalWatchdog watchdog(15000);
         watch(&open);
-        EXPECT_TRUE(ShowOpenDialog(nullptr, true).bCancelled);
+        EXPECT_TRUE(ShowOpenDialog(fields, nullptr, true).bCancelled);
     }
     Seen folder;
     {
@@ -450,15 +471,15 @@ TEST_F(CommonDialogsTest, RealDialogsStartWithoutAStaleNameAndShowEveryColumn)
 TEST_F(CommonDialogsTest, RealFileDialogsNameEveryInput)
 {
     QTemporaryDir dir;
-    g_OFN.lpstrInitialDir = dir.path();
-    platform::SaveSetting(kLastFolderApp, QStringLiteral("path"), QStringLiteral("last_path"),
-                          dir.path());
+    // The open dialog starts in the stored folder, and the save dialog after it there too.
+    platform::SaveSetting(UserSettings::kLastFolderApp, QStringLiteral("path"),
+                          QStringLiteral("last_path"), dir.path());
     const struct {
         const char* kind;
         std::function<void()> open;
     } cases[] = {
-        {"open", [] { ShowOpenDialog(nullptr, true); }},
-        {"save", [] { ShowSaveDialog(nullptr, QStringLiteral("out.mp3"), true); }},
+        {"open", [this] { ShowOpenDialog(fields, nullptr, true); }},
+        {"save", [this] { ShowSaveDialog(fields, nullptr, QStringLiteral("out.mp3"), true); }},
         {"folder",
          [&dir] {
              BrowseForFolder(QStringLiteral("Select a new directory"), dir.path(), nullptr);

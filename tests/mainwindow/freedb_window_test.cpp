@@ -127,12 +127,7 @@ protected:
             names << cell(row, ciItemName);
         return names;
     }
-    frmFreeDB* loadedWindow()
-    {
-        main->g_frmFreeDB = new frmFreeDB(main);
-        main->g_frmFreeDB->Form_Load();
-        return main->g_frmFreeDB;
-    }
+    frmFreeDB* loadedWindow() { return main->LoadFreeDBWindow(); }
     QString log(const char* mode) const { return m_dir.path() + "/" + mode + ".log"; }
 
     QTemporaryDir m_dir;

@@ -19,6 +19,7 @@ class frmOptions : public QDialog {
 public:
     void ShowPage(const QString& key);
     QComboBox* cboTargetFormat = nullptr;
+    QPointer<QLabel> lblTitle;
 };
 extern frmOptions* g_frmOptions;
 frmOptions* LoadOptionsDialog();
@@ -58,6 +59,37 @@ class CheckWindowWidgets(unittest.TestCase):
                 line = 3 if name == "pointer" else 2
                 self.assertIn(f"src/tools/frmOther.cpp:{line}: reaches frmOptions's control "
                               "cboTargetFormat", r.stdout)
+
+    def test_pointers_kept_as_members_and_qpointers_are_followed(self):
+        # (files, the file and line reported, the control)
+        cases = {
+            "member in the own header": (
+                {"src/tools/frmOther.h": "class frmOther {\n    frmOptions* m_options;\n};\n",
+                 "src/tools/frmOther_parts.cpp":
+                     "void frmOther::k()\n{\n    m_options->cboTargetFormat->clear();\n}\n"},
+                "src/tools/frmOther_parts.cpp:3", "cboTargetFormat"),
+            "QPointer member": (
+                {"src/tools/frmOther.h": "class frmOther {\n    QPointer<frmOptions> m_o;\n};\n",
+                 "src/tools/frmOther.cpp": "void frmOther::k() { m_o->cboTargetFormat->clear(); }\n"},
+                "src/tools/frmOther.cpp:1", "cboTargetFormat"),
+            "QPointer control": (
+                {"src/tools/frmOther.cpp": "\nvoid k() { g_frmOptions->lblTitle->clear(); }\n"},
+                "src/tools/frmOther.cpp:2", "lblTitle"),
+        }
+        for name, (files, where, control) in cases.items():
+            with self.subTest(name):
+                r = self.run_on(files)
+                self.assertNotEqual(r.returncode, 0)
+                self.assertIn(f"{where}: reaches frmOptions's control {control}", r.stdout)
+
+    def test_a_member_of_another_header_is_not_taken_for_ones_own(self):
+        # frmOther.cpp's own header declares nothing; a pointer of the same name elsewhere is
+        # no pointer of this file.
+        r = self.run_on({
+            "src/tools/frmThird.h": "class frmThird {\n    frmOptions* m_options;\n};\n",
+            "src/tools/frmOther.cpp": "void k() { m_options->cboTargetFormat->clear(); }\n",
+        })
+        self.assertEqual(r.returncode, 0, r.stdout)
 
 
 if __name__ == "__main__":

@@ -1,12 +1,14 @@
 // The settings object against the store: a store written as the settings dialogs have always
 // written it loads with every value equal, the object writes back the same keys and texts, a
-// refused text keeps the value it is read over, and a change is announced once.
+// refused text keeps the value it is read over, and a change is announced once. The values
+// windows keep for themselves read back what the store already holds under their old keys.
 
 #include "TestEnvironment.h"
 #include "components/audio/AudioCatalog.h"
 #include "core/Formats.h"
 #include "core/RegistryRoutines.h"
 #include "platform/Folders.h"
+#include "platform/PerUserSettings.h"
 #include "settings/Settings.h"
 
 #include <QFile>
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -282,6 +285,95 @@ TEST(SettingsObject, AChangeIsAnnouncedOnceAndASetAsDefaultStoresOnlyItsValue)
                                 {{"General", "cboFileName"}, "[123].[dest_extension]"}};
     EXPECT_EQ(onDisk(), expected);
     s.apply(SettingsValues{});
+}
+
+// Values the windows stored themselves before they went through the settings object: each is
+// read back under its old section and key, and a write lands there again.
+TEST(SettingsObject, WindowValuesAlreadyStoredReadBackUnderTheirKeys)
+{
+    fresh();
+    const QString product = QStringLiteral("Korvane");
+    const UserSettings user(product);
+    struct Case {
+        const char* app;
+        const char* section;
+        const char* key;
+        const char* text; // nullptr: nothing stored
+        std::function<QString()> read;
+    };
+    const auto number = [](int32_t n) { return QString::number(n); };
+    const auto yesNo = [](bool b) { return b ? QStringLiteral("on") : QStringLiteral("off"); };
+    const Case cases[] = {
+        {"Korvane", "BurnerEngine", "cmbEngine", "1", [&] { return number(user.burnerEngine()); }},
+        {"Korvane", "BurnerEngine", "cmbEngine", " 2.5x",
+         [&] { return number(user.burnerEngine()); }},
+        {"Korvane", "BurnerEngine", "cmbEngine", "engine",
+         [&] { return number(user.burnerEngine()); }},
+        {"Korvane", "General", "chkOpenCDdrive", "0", [&] { return yesNo(user.ejectWhenDone()); }},
+        {"Korvane", "General", "chkOpenCDdrive", "2", [&] { return yesNo(user.ejectWhenDone()); }},
+        {"Korvane", "General", "chkOpenCDdrive", nullptr,
+         [&] { return yesNo(user.ejectWhenDone()); }},
+        {"Korvane", "TTS", "Format", "SAFT8kHz8BitMono", [&] { return user.speechFormat("none"); }},
+        {"Korvane", "TTS", "Format", nullptr, [&] { return user.speechFormat("none"); }},
+        {"Korvane", "TTS", "Voice", "kal", [&] { return user.speechVoice(); }},
+        {"Korvane", "FreeDB", "ServerHost", " 127.0.0.1 ",
+         [&] { return user.cdDatabaseHost("x"); }},
+        {"Korvane", "FreeDB", "ServerHost", "  ", [&] { return user.cdDatabaseHost("x"); }},
+        {"Korvane", "FreeDB", "ServerPort", "8881", [&] { return number(user.cdDatabasePort(1)); }},
+        {"Korvane", "FreeDB", "ServerPort", "65536",
+         [&] { return number(user.cdDatabasePort(1)); }},
+        {"CommonDialogs", "path", "last_path", "/music/a.mp3",
+         [] { return UserSettings::lastFolder("home"); }},
+        {"CommonDialogs", "path", "last_path", nullptr,
+         [] { return UserSettings::lastFolder("home"); }},
+    };
+    const QStringList expected = {
+        "1",         "2", "0",    "off", "off",          "on",  "SAFT8kHz8BitMono", "none", "kal",
+        "127.0.0.1", "x", "8881", "1",   "/music/a.mp3", "home"};
+    QStringList read;
+    for (const Case& c : cases) {
+        if (c.text)
+            platform::SaveSetting(c.app, c.section, c.key, c.text);
+        else
+            platform::DeleteSetting(c.app, c.section, c.key);
+        read << c.read();
+    }
+    EXPECT_EQ(read, expected);
+
+    user.storeBurnerEngine(1);
+    user.storeEjectWhenDone(false);
+    user.storeSpeech("SAFT22kHz16BitMono", "");
+    UserSettings::storeLastFolder("/music");
+    const auto stored = [](const char* app, const char* section, const char* key) {
+        return platform::GetSetting(app, section, key, "<missing>");
+    };
+    EXPECT_EQ(stored("Korvane", "BurnerEngine", "cmbEngine"), "1");
+    EXPECT_EQ(stored("Korvane", "General", "chkOpenCDdrive"), "0");
+    EXPECT_EQ(stored("Korvane", "TTS", "Format"), "SAFT22kHz16BitMono");
+    EXPECT_EQ(stored("Korvane", "TTS", "Voice"), "");
+    EXPECT_EQ(stored("CommonDialogs", "path", "last_path"), "/music");
+}
+
+TEST(SettingsObject, MainWindowSizeAndAppColoursAsGeneralHoldsThem)
+{
+    fresh();
+    EXPECT_FALSE(Settings::mainWindowSize(kRoot).width.isValid());
+    EXPECT_FALSE(Settings::mainWindowSize(kRoot).height.isValid());
+    EXPECT_EQ(Settings::storedAppColor(kRoot, "picColor"), 0);
+
+    write("General", "lWidth", "12000");
+    write("General", "lHeight", "7000.5");
+    write("General", "picColor", "16711680");
+    write("General", "picTextColor", "blue");
+    EXPECT_EQ(Settings::mainWindowSize(kRoot).width.toString(), "12000");
+    EXPECT_EQ(Settings::mainWindowSize(kRoot).height.toString(), "7000.5");
+    EXPECT_EQ(Settings::storedAppColor(kRoot, "picColor"), 0xFF0000);
+    EXPECT_EQ(Settings::storedAppColor(kRoot, "picTextColor"), 0);
+
+    Settings::storeMainWindowSize(kRoot, 9000, 6750);
+    const StoreText disk = onDisk();
+    EXPECT_EQ(disk.at({"General", "lWidth"}), "9000");
+    EXPECT_EQ(disk.at({"General", "lHeight"}), "6750");
 }
 
 } // namespace
