@@ -11,7 +11,7 @@
 // with `ratio batch_parallel V` and `ratio batch V` (our time over lame's).
 
 #include "itemlists/ItemsListModel.h"
-#include "tooldialogs/frmConverter.h"
+#include "tooldialogs/ToolDescriptors.h"
 #include "tooldialogs/frmToolDialog.h"
 
 #include "ToolJobBench.h"

@@ -14,7 +14,7 @@
 #include "settings/Settings.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
-#include "tooldialogs/frmConverter.h"
+#include "tooldialogs/ToolDescriptors.h"
 #include "tooldialogs/frmToolDialog.h"
 #include "tools/ToolDescriptors.h"
 
@@ -87,7 +87,8 @@ void LoadAfterSplash(const QStringList& arguments)
     ShowLoadingStatus(QStringLiteral("Loading audio properties..."));
     LoadAudioPropDialog();
 
-    // The main window opens the batch tools through this, without linking them.
+    // The main window opens the batch tools through this, without linking them; registered before
+    // the main window exists, so that its menus and toolbars offer them.
     static ToolDialogLauncher toolDialogs;
     setToolDialogServices(&toolDialogs);
     RegisterBatchTools(toolDialogs);

@@ -21,8 +21,9 @@ bool Main(const QStringList& arguments, StartupObserver* observer = nullptr);
 // True from Main's return until the main window is up after the splash.
 bool StartupPending();
 
-// Registers every batch tool with the launcher the main window opens them through, as start-up
-// does.
+// Registers every batch tool with the launcher the main window opens them through, which also
+// offers each in the main window's menus and toolbars; start-up does it before it creates the main
+// window.
 void RegisterBatchTools(ToolDialogLauncher& launcher);
 
 // The arguments as the one command-line text the program compares.

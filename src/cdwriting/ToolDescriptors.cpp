@@ -74,7 +74,7 @@ const ToolOffer kAudioCDMakerOffers[] = {{
     .verb = "burn",
 }};
 
-void setUpAudioCDMaker(ToolDialogLaunch& tool, const ToolLaunchRequest& request)
+void setUpAudioCDMaker(frmCDBurner& tool, const ToolLaunchRequest& request)
 {
     const int32_t seconds = request.rows->totalSeconds(true);
     // Whole minutes, a half going to the even neighbour.
@@ -106,8 +106,7 @@ const ToolDescriptor kDataCDMakerTool = {
     .tool = BatchTool::DataCDMaker,
     .windowName = "frmDataBurner3",
     .title = "Audio Data Burner",
-    .folderBox = "txtCDName",
-    .dataCdFormat = true,
+    .subFolder = false,
     .icon = "cd_music",
     .firstTab = "Options        ",
     .firstTabImage = 72,
@@ -121,14 +120,12 @@ const ToolDescriptor kDataCDMakerTool = {
     .setUp = setUpDataCDMaker,
     .offers = kDataCDMakerOffers,
 };
-const OfferedInMainWindow kDataCDMakerOffered(kDataCDMakerTool);
 
 const ToolDescriptor kAudioCDMakerTool = {
     .tool = BatchTool::AudioCDMaker,
     .windowName = "frmCDBurner",
     .title = "Audio CD Burner",
-    .folderBox = nullptr,
-    .minutesBar = true,
+    .subFolder = false,
     .icon = "cd_music",
     .firstTab = "Burner Options   ",
     .firstTabImage = 73,
@@ -137,7 +134,6 @@ const ToolDescriptor kAudioCDMakerTool = {
     .heightTwips = 7320,
     .noticeCaption = "Execute external program ",
     .create = createToolDialog<frmCDBurner>,
-    .setUp = setUpAudioCDMaker,
+    .setUp = setUpAs<frmCDBurner, setUpAudioCDMaker>,
     .offers = kAudioCDMakerOffers,
 };
-const OfferedInMainWindow kAudioCDMakerOffered(kAudioCDMakerTool);

@@ -76,12 +76,18 @@ void frmCDBurner::BuildBurnerOptions()
     // The first tab holds the burner's options instead of a destination, a format and a
     // file-name pattern.
     for (QWidget* w : TabSettings->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (w != prgSize && w != lblDataSize) {
-            w->hide();
-            w->setObjectName(QString());
-        }
+        w->hide();
+        w->setObjectName(QString());
     }
     QFrame* p = TabSettings;
+    // The minutes bar and the data-size line: how much of the 80 minutes the rows fill.
+    prgSize = new QProgressBar(p);
+    prgSize->setObjectName(QStringLiteral("prgSize"));
+    prgSize->setTextVisible(false);
+    place(prgSize, 120, 2160, 6880, 255);
+    lblDataSize = makeLabel(p, QString(), 120, 2460, QStringLiteral("lblDataSize"));
+    lblDataSize->setMinimumWidth(tw(6880));
+    place(lblDataSize, 120, 2460, 6880, 255);
     QLabel* cds = makeLabel(p, QStringLiteral("CDs:"), 120, 120);
     cboDrv = makeCombo(p, "cboDrv", 900, 120, 4600);
     captionFor(cds, cboDrv);
@@ -113,10 +119,6 @@ void frmCDBurner::BuildBurnerOptions()
     place(lblBrowse, 5000, 1560, 2000, 255);
     makeLabel(p, QStringLiteral("0 MIN"), 120, 1900);
     makeLabel(p, QStringLiteral("80 MIN"), 6400, 1900);
-    if (prgSize)
-        place(prgSize, 120, 2160, 6880, 255);
-    if (lblDataSize)
-        place(lblDataSize, 120, 2460, 6880, 255);
     connect(cboDrv, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             cboDrv_Click();
@@ -126,6 +128,25 @@ void frmCDBurner::BuildBurnerOptions()
 
     chkOpenCDdrive = makeCheck(TabEvents, "chkOpenCDdrive", QStringLiteral("Open the CD drive"),
                                360, 1920 + 360, 4000);
+}
+
+void frmCDBurner::SetMinutesBar(int maximum, int value, bool tooBig)
+{
+    prgSize->setRange(0, maximum);
+    // Above the maximum the bar stays full rather than refusing the value.
+    prgSize->setValue(qMin(value, maximum));
+    QPalette palette = prgSize->palette();
+    if (tooBig)
+        palette.setColor(QPalette::Highlight, QColor(255, 0, 0));
+    prgSize->setPalette(palette);
+}
+
+void frmCDBurner::SetDataSizeText(const QString& text, bool bold)
+{
+    lblDataSize->setText(text);
+    QFont font = lblDataSize->font();
+    font.setBold(bold);
+    lblDataSize->setFont(font);
 }
 
 QString frmCDBurner::DriveLetter() const

@@ -10,6 +10,7 @@ class AudioCdJob;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 class frmCDBurner : public frmToolDialog {
@@ -20,6 +21,9 @@ public:
 
     // The launcher hands the list's name: the image drive names its pair after it.
     void SetFolderName(const QString& name) override { m_cdName = name; }
+    // The minutes bar against its maximum, red for too much music, and the line under it.
+    void SetMinutesBar(int maximum, int value, bool tooBig);
+    void SetDataSizeText(const QString& text, bool bold);
     void DoEndEvents();
     bool ItemFailed() const { return m_bItemFailed; }
 
@@ -56,6 +60,8 @@ private:
     QComboBox* cboSpeed = nullptr;
     QPushButton* cmdOpenCD = nullptr;
     QPushButton* cmdClose = nullptr;
+    QProgressBar* prgSize = nullptr;
+    QLabel* lblDataSize = nullptr;
     QLabel* lblDiskSize = nullptr;
     QLabel* lblDiskCapacity = nullptr;
     QLabel* lblState = nullptr;

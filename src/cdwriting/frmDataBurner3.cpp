@@ -66,7 +66,7 @@ void frmDataBurner3::BuildBurnerControls()
         if (w)
             w->hide();
     for (QLabel* l : TabSettings->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        if (l->text() == QLatin1String("Destination:") || l->text() == QLatin1String("CD Name:") ||
+        if (l->text() == QLatin1String("Destination:") ||
             l->text() == QLatin1String("Audio Format:") ||
             l->text() == QLatin1String("File Name Format:"))
             l->hide();
@@ -110,8 +110,13 @@ void frmDataBurner3::BuildBurnerControls()
         w->raise();
     }
     makeLabel(p, QStringLiteral("CD Name:"), 360, 2040);
-    if (m_folderBox)
-        place(m_folderBox, 360, 2280, 3705, 285);
+    // The CD's volume name, in the place of the shared sub folder: the launch fills it with the
+    // list's name. Tab reaches it where it would reach that box, before the pattern row.
+    m_folderBox = new QLineEdit(p);
+    m_folderBox->setObjectName(QStringLiteral("txtCDName"));
+    place(m_folderBox, 360, 2280, 3705, 285);
+    setTabOrder(cmdSelectPath, m_folderBox);
+    m_folderBox->stackUnder(findChild<QLabel*>(QStringLiteral("Label21")));
     chkDoNotConvertSource = makeCheck(
         p, "chkDoNotConvertSource",
         QStringLiteral(
@@ -140,8 +145,7 @@ void frmDataBurner3::BuildBurnerControls()
     cmbEngine->setAccessibleName(QStringLiteral("Burning Engine"));
     cboDrv->setAccessibleName(QStringLiteral("Destination CD"));
     cboSpeed->setAccessibleName(QStringLiteral("Speeds"));
-    if (m_folderBox)
-        m_folderBox->setAccessibleName(QStringLiteral("CD Name"));
+    m_folderBox->setAccessibleName(QStringLiteral("CD Name"));
     cboTargetFormat->setAccessibleName(QStringLiteral("CD Format"));
     cboFileName->setAccessibleName(QStringLiteral("File Name Format"));
 

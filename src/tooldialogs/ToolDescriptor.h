@@ -1,9 +1,9 @@
 #pragma once
 // What a batch tool tells the shared dialog, the launcher and the main window about itself: one
 // constant per tool, kept in the tool's own folder and registered once at start-up
-// (`ToolDialogLauncher::Register`). Fields have names and defaults, so a descriptor lists only
-// what sets its tool apart. Its `offers` are the main window's commands for it; the folder
-// publishes them with `OfferedInMainWindow`.
+// (`ToolDialogLauncher::Register`, which also publishes its `offers`, the main window's commands
+// for it). Fields have names and defaults, so a descriptor lists only what sets its tool apart.
+// What only one tool shows, it builds in its own dialog class, and its `setUp` fills it.
 
 #include "tooldialogs/ToolDialogServices.h"
 
@@ -15,13 +15,9 @@ struct ToolDescriptor {
     BatchTool tool;
     const char* windowName = nullptr; // the tool window's name, also its object name
     const char* title = nullptr;      // caption and title label
-    // The box under the destination: "txtUndeForlder" (a sub folder), "txtCDName" (the CD's
-    // volume name) or nullptr (none).
-    const char* folderBox = "txtUndeForlder";
-    bool dataCdFormat = false;      // the data CD maker: its format is set by the launcher
-    bool minutesBar = false;        // the audio CD maker's minutes bar and data-size line
-    bool codecSources = false;      // the ACM converter's codec source list
-    bool splitModes = false;        // the splitter's two split modes
+    // The "Under a new directory name:" switch and its box (txtUndeForlder) under the
+    // destination, which the launch fills with the list's name.
+    bool subFolder = true;
     const char* icon = nullptr;     // the window's icon resource
     const char* firstTab = nullptr; // caption of the "Settings" tab
     int firstTabImage = -1;         // its picture, in the main window's menu image list
@@ -37,16 +33,10 @@ struct ToolDescriptor {
     std::unique_ptr<ToolDialogLaunch> (*create)(const ToolDescriptor& tool,
                                                 QWidget* owner) = nullptr;
     // Sets the freshly created dialog up from what its command hands it (ToolLaunchSetUp.h has
-    // the steps the tools share).
+    // the steps the tools share; `setUpAs` reaches the tool's own class).
     void (*setUp)(ToolDialogLaunch& tool, const ToolLaunchRequest& request) = nullptr;
     // The commands that offer the tool in the main window.
     std::span<const ToolOffer> offers;
-};
-
-// Publishes a descriptor's offers to the main window's command table as the program starts,
-// beside the descriptor: `const OfferedInMainWindow kNormaliserOffered(kNormaliserTool);`.
-struct OfferedInMainWindow : ToolOffersPublished {
-    explicit OfferedInMainWindow(const ToolDescriptor& tool) : ToolOffersPublished(tool.offers) {}
 };
 
 // The `create` of a tool whose dialog class takes (descriptor, owner).
@@ -54,4 +44,13 @@ template <class Dialog>
 std::unique_ptr<ToolDialogLaunch> createToolDialog(const ToolDescriptor& tool, QWidget* owner)
 {
     return std::make_unique<Dialog>(tool, owner);
+}
+
+// The `setUp` of a tool that also fills what only its own dialog class has:
+// `.setUp = setUpAs<frmNormaliser, setUpNormaliser>` with
+// `void setUpNormaliser(frmNormaliser& tool, const ToolLaunchRequest& request)`.
+template <class Dialog, void (*setUp)(Dialog&, const ToolLaunchRequest&)>
+void setUpAs(ToolDialogLaunch& tool, const ToolLaunchRequest& request)
+{
+    setUp(dynamic_cast<Dialog&>(tool), request);
 }

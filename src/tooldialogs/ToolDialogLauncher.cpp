@@ -11,6 +11,7 @@ ToolDialogLauncher::ToolDialogLauncher()
 void ToolDialogLauncher::Register(const ToolDescriptor& tool)
 {
     m_tools.insert_or_assign(tool.tool, tool);
+    publishToolOffers(tool.offers);
 }
 
 std::unique_ptr<ToolDialogLaunch> ToolDialogLauncher::CreateToolDialog(BatchTool tool,

@@ -1,13 +1,13 @@
 #pragma once
 // How the main window offers and opens the batch tool dialogs without linking the tools: the
-// commands each tool offers (published by the tool's own folder), the request a command hands its
-// tool, the launch interface every batch tool dialog shares, and the service that creates one for
-// a tool. The application registers the implementation at start-up; until then no tool dialog
-// opens.
+// commands each tool offers (published as the tool registers at start-up), the request a command
+// hands its tool, the launch interface every batch tool dialog shares, and the service that creates
+// one for a tool. The application registers the implementation at start-up; until then no tool
+// dialog opens and no tool is offered.
 
 #include <QString>
-#include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -99,7 +99,7 @@ inline std::vector<const ToolOffer*>& publishedToolOffers()
 }
 } // namespace detail
 
-// The offers the tools' folders published, in no particular order (places order them).
+// The offers published so far, in no particular order (places order them).
 inline std::span<const ToolOffer* const> toolOffers()
 {
     return detail::publishedToolOffers();
@@ -113,14 +113,22 @@ inline const ToolOffer* toolOfferFor(const QString& key)
     }
     return nullptr;
 }
-// Publishes a tool's offers as the program starts, before the main window builds its menus.
-struct ToolOffersPublished {
-    explicit ToolOffersPublished(std::span<const ToolOffer> offers)
-    {
-        for (const ToolOffer& offer : offers)
-            detail::publishedToolOffers().push_back(&offer);
+// Publishes a tool's offers to the main window, as its registration at start-up does before the
+// main window builds its menus. An offer replaces one published earlier under its key, so a tool
+// registered again is offered once.
+inline void publishToolOffers(std::span<const ToolOffer> offers)
+{
+    std::vector<const ToolOffer*>& published = detail::publishedToolOffers();
+    for (const ToolOffer& offer : offers) {
+        const auto same = std::find_if(published.begin(), published.end(), [&](const ToolOffer* p) {
+            return std::strcmp(p->key, offer.key) == 0;
+        });
+        if (same == published.end())
+            published.push_back(&offer);
+        else
+            *same = &offer;
     }
-};
+}
 
 // What a launcher sets on a freshly loaded tool dialog before showing it. A dialog without the
 // control concerned ignores the call.
@@ -137,23 +145,14 @@ public:
     virtual int32_t TotalSeconds() const = 0;
     // The status panels keyed "Total Size" and "Total Time".
     virtual void SetPanelText(const QString& key, const QString& text) = 0;
-    // The sub-folder box, or the CD volume name box of the data CD maker.
+    // The sub-folder box, or what a tool names after the list in its place.
     virtual void SetFolderName(const QString& name) = 0;
     virtual void SetTargetFormat(const QString& format) = 0;
-    // The minutes bar and the data-size line of the audio CD maker.
-    virtual void SetMinutesBar(int maximum, int value, bool tooBig) = 0;
-    virtual void SetDataSizeText(const QString& text, bool bold) = 0;
-    // The splitter's file.
-    virtual void SetFileToSplit(const QString& path) = 0;
-    // The ACM converter's codec source list and its text.
-    virtual void SetCodecSources(const QStringList& entries, const QString& text) = 0;
-    // The CD ripper's drive: the drive (letter and colon) of the CD node it was started on is
-    // chosen and can no longer be changed.
-    virtual void SelectDrive(const QString& drive) = 0;
     // The dialog's own rows (its grid cGrid1), and its current row.
     virtual ItemsListModel& Rows() = 0;
     virtual void SetCurrentRow(int row) = 0;
-    // The tool sets itself up from what its command hands it (through the setters above).
+    // The tool sets itself up from what its command hands it: through the setters above, and
+    // its own class's for what only it shows.
     virtual void SetUpFrom(const ToolLaunchRequest& request) = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "tooldialogs/frmConverter.h"
 
 #include "components/cGrid.h"
-#include "core/AppModes.h"
 #include "core/FileFunctions.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
@@ -9,7 +8,6 @@
 #include "settings/Settings.h"
 #include "tooldialogs/TagTokens.h"
 #include "tooldialogs/ToolJobSteps.h"
-#include "tooldialogs/ToolLaunchSetUp.h"
 #include "tooldialogs/ToolNaming.h"
 
 #include <QCheckBox>
@@ -23,48 +21,6 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTimer>
-
-namespace {
-const ToolOffer kConverterOffers[] = {{
-    .tool = BatchTool::AudioConverter,
-    .key = "Audio Converter",
-    .caption = "Audio Converter",
-    .image = 60,
-    .offeredBy = &g_lShowAudioConverter,
-    .menuPlace = 10,
-    .barPlace = 10,
-    .barCaption = "Convert",
-    .barImage = 19,
-    .mainTool = mtAudioConverter,
-    .mainCaption = "Convert",
-    .mainImage = 7,
-    .verb = "convert",
-}};
-
-void setUpConverter(ToolDialogLaunch& tool, const ToolLaunchRequest& request)
-{
-    SetUpMarkedRows(tool, request, " items to convert.", true);
-}
-} // namespace
-
-const ToolDescriptor kAudioConverterTool = {
-    .tool = BatchTool::AudioConverter,
-    .windowName = "frmConverter",
-    .title = "Audio Converter",
-    .icon = "replace2",
-    .firstTab = "Converter        ",
-    .firstTabImage = 7,
-    .action = "Convert",
-    .widthTwips = 8175,
-    .heightTwips = 7515,
-    .timeLeft = true,
-    .patternAtLoad = 1,
-    .noticeCaption = "Execute external program ",
-    .create = createToolDialog<frmConverter>,
-    .setUp = setUpConverter,
-    .offers = kConverterOffers,
-};
-const OfferedInMainWindow kAudioConverterOffered(kAudioConverterTool);
 
 frmConverter::frmConverter(const Shape& shape, QWidget* owner)
     : frmToolDialog(shape, owner), m_questions(this)

@@ -6,7 +6,6 @@
 #include "jobs/BatchJobLoop.h"
 #include "jobs/ConverterJob.h"
 #include "tooldialogs/TagTokens.h"
-#include "tooldialogs/ToolDescriptor.h"
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/frmToolDialog.h"
 
@@ -55,6 +54,3 @@ private:
     QString m_jobPattern;
     QString m_jobFormat;
 };
-
-// The batch converter as the application registers it.
-extern const ToolDescriptor kAudioConverterTool;

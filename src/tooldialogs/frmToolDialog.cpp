@@ -39,7 +39,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
@@ -154,8 +153,8 @@ QString appendSlash(QString path)
 // The tab strip's height in twips; the panels fill the rest of the tab control.
 constexpr int kTabStripTwips = 360;
 constexpr int kTabLeft = 360, kTabTop = 2160, kTabWidth = 7335, kTabHeight = 4335;
-// The converter's client height, for which the tab control and the buttons above are placed; a
-// taller member gives its extra height to the tab control, so its panels are not cut short.
+// The client height the tab control and the buttons above are placed for; a taller member gives
+// its extra height to the tab control, so its panels are not cut short.
 constexpr int kReferenceHeight = 7515;
 } // namespace
 
@@ -345,12 +344,10 @@ void frmToolDialog::LoadChoices()
     cStatusBar1->AddPanel(0, QString(), QString(), -1, 64, false, false, 0,
                           QStringLiteral("Total Time"));
     // The launch writes the time into the panel keyed "Total Size" and the size into the other
-    // (the audio CD maker its minutes): each is named for what it shows.
+    // (or what a tool shows there instead): each is named for what it shows.
     cStatusBar1->PanelAccessibleName(QStringLiteral("Total Size"), QStringLiteral("Total Time"));
     cStatusBar1->PanelAccessibleName(QStringLiteral("Total Time"), QStringLiteral("Total Size"));
 
-    if (m_shape.splitModes)
-        UpdateSplitModeInputs();
     CheckUnderFolderEna();
     g_ltmrItemSecsTotal = 0;
     g_ltmrCurItemSecs = 0;
@@ -363,33 +360,6 @@ void frmToolDialog::BuildSettingsPanel()
 {
     QFrame* p = TabSettings;
     int top = 120;
-    if (m_shape.splitModes) {
-        makeLabel(p, QStringLiteral("Splitter Mode:"), 120, top);
-        ptnSplitByParts =
-            named(new QRadioButton(
-                      QStringLiteral("Split to") + QString(25, ' ') + QStringLiteral("parts"), p),
-                  "ptnSplitByParts");
-        place(ptnSplitByParts, 1800, top, 3000, 255);
-        ptnSplitByParts->setChecked(true);
-        txtSplitParts = named(new QLineEdit(QStringLiteral("6"), p), "txtSplitParts");
-        place(txtSplitParts, 2900, top, 600, 255);
-        ptnSplitBySecs = named(new QRadioButton(QStringLiteral("Split each") + QString(20, ' ') +
-                                                    QStringLiteral("seconds"),
-                                                p),
-                               "ptnSplitBySecs");
-        place(ptnSplitBySecs, 1800, top + 300, 3000, 255);
-        txtSplitSecs = named(new QLineEdit(QStringLiteral("10"), p), "txtSplitSecs");
-        place(txtSplitSecs, 3000, top + 300, 600, 255);
-        InstallIllegalNameKeyFilter(txtSplitParts);
-        InstallIllegalNameKeyFilter(txtSplitSecs);
-        // Each box sits inside its option's caption, which names it.
-        txtSplitParts->setAccessibleName(QStringLiteral("Split to parts"));
-        txtSplitSecs->setAccessibleName(QStringLiteral("Split each seconds"));
-        connect(ptnSplitByParts, &QRadioButton::clicked, this, [this] { UpdateSplitModeInputs(); });
-        connect(ptnSplitBySecs, &QRadioButton::clicked, this, [this] { UpdateSplitModeInputs(); });
-        top += 660;
-    }
-
     makeLabel(p, QStringLiteral("Audio Format:"), 120, top, QStringLiteral("Label5"));
     lblSetAsDefaultFormat = makeLink(p, "lblSetAsDefaultFormat", QStringLiteral("Set as default"),
                                      QStringLiteral("Set as default format"),
@@ -428,21 +398,13 @@ void frmToolDialog::BuildSettingsPanel()
     connect(cmdSelectPath, &QPushButton::clicked, this, [this] { cmdSelectPath_Click(); });
     top += 660;
 
-    if (m_shape.folderBox) {
-        const bool cdName = QLatin1String(m_shape.folderBox) == QLatin1String("txtCDName");
-        if (!cdName) {
-            chkCreateSubFolder =
-                makeCheck(p, "chkCreateSubFolder", QStringLiteral("Under a new directory name:"),
-                          120, top, 2900);
-            connect(chkCreateSubFolder, &QCheckBox::clicked, this,
-                    [this] { CheckUnderFolderEna(); });
-        } else {
-            makeLabel(p, QStringLiteral("CD Name:"), 120, top);
-        }
+    if (m_shape.subFolder) {
+        chkCreateSubFolder = makeCheck(
+            p, "chkCreateSubFolder", QStringLiteral("Under a new directory name:"), 120, top, 2900);
+        connect(chkCreateSubFolder, &QCheckBox::clicked, this, [this] { CheckUnderFolderEna(); });
         m_folderBox = new QLineEdit(p);
-        m_folderBox->setObjectName(QLatin1String(m_shape.folderBox));
-        m_folderBox->setAccessibleName(cdName ? QStringLiteral("CD Name")
-                                              : QStringLiteral("New directory name"));
+        m_folderBox->setObjectName(QStringLiteral("txtUndeForlder"));
+        m_folderBox->setAccessibleName(QStringLiteral("New directory name"));
         place(m_folderBox, 3100, top, 3900, 285);
         top += 400;
     }
@@ -466,17 +428,6 @@ void frmToolDialog::BuildSettingsPanel()
     }
     chkOverWrite =
         makeCheck(p, "chkOverWrite", QStringLiteral("Overwrite existing files"), 120, top, 3500);
-
-    if (m_shape.codecSources) {
-        cboBestAccordItem = makeCombo(p, "cboBestAccordItem", 3800, top, 3200, {}, true);
-    }
-    if (m_shape.minutesBar) {
-        prgSize = named(new QProgressBar(p), "prgSize");
-        prgSize->setTextVisible(false);
-        place(prgSize, 120, top + 360, 6880, 255);
-        lblDataSize = makeLabel(p, QString(), 120, top + 660, QStringLiteral("lblDataSize"));
-        lblDataSize->setMinimumWidth(tw(6880));
-    }
 }
 
 void frmToolDialog::BuildEventsPanel()
@@ -533,6 +484,38 @@ void frmToolDialog::WidenBy(int pixels)
     lblCurrentTrack->setMinimumWidth(lblCurrentTrack->minimumWidth() + pixels);
     for (QWidget* w : std::initializer_list<QWidget*>{lblTimeLeft, cmdExit})
         w->move(w->x() + pixels, w->y());
+}
+
+void frmToolDialog::MakeRoomAtTop(int twips)
+{
+    for (QWidget* w : TabSettings->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        w->move(w->x(), w->y() + tw(twips));
+}
+
+void frmToolDialog::PutFirstInSettings(std::initializer_list<QWidget*> own)
+{
+    const QList<QWidget*> panel =
+        TabSettings->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto isOwn = [&](QWidget* w) {
+        return std::find(own.begin(), own.end(), w) != own.end();
+    };
+    const auto firstShared = std::find_if(panel.begin(), panel.end(), [&](QWidget* w) {
+        return !isOwn(w) && w->focusPolicy() != Qt::NoFocus;
+    });
+    if (firstShared != panel.end()) {
+        // Tab order links only widgets that take focus.
+        QWidget* previous = (*firstShared)->previousInFocusChain();
+        while (previous->focusPolicy() == Qt::NoFocus && previous != this)
+            previous = previous->previousInFocusChain();
+        for (QWidget* w : own) {
+            if (w->focusPolicy() == Qt::NoFocus)
+                continue;
+            setTabOrder(previous, w);
+            previous = w;
+        }
+    }
+    for (auto w = std::rbegin(own); w != std::rend(own); ++w)
+        (*w)->lower();
 }
 
 void frmToolDialog::cTabControl1_TabClick(int)
@@ -672,7 +655,7 @@ void frmToolDialog::cmdEditTargetFormat_Click()
     // The format dialog's OK chose the format of its tab.
     cboTargetFormat->setCurrentIndex(
         cboTargetFormat->findText(appSettings().general.sTargetFormatChoice, Qt::MatchExactly));
-    if (!m_shape.dataCdFormat)
+    if (EditedFormatIsDefault())
         lblSetAsDefaultFormat_Click();
 }
 
@@ -853,19 +836,6 @@ void frmToolDialog::RunEndEvents(bool itemFailed)
     ::DoEndEvents(EventSwitches(), input, this, endOfJobActions());
 }
 
-void frmToolDialog::UpdateSplitModeInputs()
-{
-    if (!ptnSplitByParts)
-        return;
-    if (ptnSplitByParts->isChecked()) {
-        txtSplitParts->setEnabled(true);
-        txtSplitSecs->setEnabled(false);
-    } else {
-        txtSplitParts->setEnabled(false);
-        txtSplitSecs->setEnabled(true);
-    }
-}
-
 void frmToolDialog::Timer1_Timer()
 {
     g_ltmrSces += 1;
@@ -934,37 +904,6 @@ void frmToolDialog::SetFolderName(const QString& name)
 void frmToolDialog::SetTargetFormat(const QString& format)
 {
     cboTargetFormat->setCurrentIndex(cboTargetFormat->findText(format, Qt::MatchExactly));
-}
-
-void frmToolDialog::SetMinutesBar(int maximum, int value, bool tooBig)
-{
-    if (!prgSize)
-        return;
-    prgSize->setRange(0, maximum);
-    // Above the maximum the bar stays full rather than refusing the value.
-    prgSize->setValue(qMin(value, maximum));
-    QPalette palette = prgSize->palette();
-    if (tooBig)
-        palette.setColor(QPalette::Highlight, QColor(255, 0, 0));
-    prgSize->setPalette(palette);
-}
-
-void frmToolDialog::SetDataSizeText(const QString& text, bool bold)
-{
-    if (!lblDataSize)
-        return;
-    lblDataSize->setText(text);
-    QFont font = lblDataSize->font();
-    font.setBold(bold);
-    lblDataSize->setFont(font);
-}
-
-void frmToolDialog::SetCodecSources(const QStringList& entries, const QString& text)
-{
-    if (!cboBestAccordItem)
-        return;
-    cboBestAccordItem->addItems(entries);
-    cboBestAccordItem->setCurrentText(text);
 }
 
 void frmToolDialog::SetCurrentRow(int row)

@@ -2,8 +2,8 @@
 // The window every batch tool dialog is built on: the title strip, the counters and two progress
 // bars, the "Settings", "Events" and "Log" tabs, the action, abort and exit buttons, the status
 // bar and the hidden items grid. It carries the controls around the destination, the target
-// format, the file-name pattern and the end-of-job switches; a tool adds its job by deriving
-// from it.
+// format, the file-name pattern and the end-of-job switches, which every tool shares; a tool
+// derives from it and adds its own controls and its job.
 
 #include "jobs/BatchJobLoop.h"
 #include "jobs/ToolJob.h"
@@ -14,6 +14,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,7 +28,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QRadioButton;
 class QTabBar;
 class QTimer;
 class BatchToolJob;
@@ -52,18 +52,10 @@ public:
     void SetPanelText(const QString& key, const QString& text) override;
     void SetFolderName(const QString& name) override;
     void SetTargetFormat(const QString& format) override;
-    void SetMinutesBar(int maximum, int value, bool tooBig) override;
-    void SetDataSizeText(const QString& text, bool bold) override;
-    void SetFileToSplit(const QString& path) override { g_sFileToSplit = path; }
-    void SetCodecSources(const QStringList& entries, const QString& text) override;
-    // Only the CD ripper has a drive.
-    void SelectDrive(const QString&) override {}
     ItemsListModel& Rows() override { return *m_rows; }
     void SetCurrentRow(int row) override;
     // Through the descriptor's set-up; a tool without one takes nothing.
     void SetUpFrom(const ToolLaunchRequest& request) override;
-
-    QString FileToSplit() const { return g_sFileToSplit; }
 
     // --- shared members of the tool dialogs ---
     void cTabControl1_TabClick(int tab);
@@ -85,7 +77,6 @@ public:
     void cboFileName_Click();
     void lblSetAsDefaultFileName_Click();
     void lblParameters_Click();
-    void UpdateSplitModeInputs();
 
 protected:
     // A tool's job: the action and abort buttons, and the estimate's tick.
@@ -99,6 +90,15 @@ protected:
     // its panels, status bar) wider by `pixels`, the right-hand controls moving along: for a
     // member whose own panel controls need more room than the shared width gives.
     void WidenBy(int pixels);
+    // For a tool's own rows above the shared ones on the Settings panel: moves the panel's rows
+    // down by `twips`.
+    void MakeRoomAtTop(int twips);
+    // A tool's own Settings controls, made after the shared ones but drawn above them, put
+    // before them: first among the panel's controls and in the Tab key's order.
+    void PutFirstInSettings(std::initializer_list<QWidget*> own);
+    // Whether a format the format dialog's OK chose becomes the stored default; a tool whose
+    // format its command sets keeps the default as it is.
+    virtual bool EditedFormatIsDefault() const { return true; }
     // Closing is refused while the action button is disabled (a job runs).
     void done(int result) override;
     void closeEvent(QCloseEvent* event) override;
@@ -139,8 +139,8 @@ protected:
     void ShowItemError(int32_t code, const QString& text);
     // The component reported the item aborted: the buttons back, the log line and the label.
     void ShowItemAborted();
-    // An item's end as the batch converter and the ripper show it: done, failed (the buttons
-    // back until the job goes on), or aborted (and the caption says so).
+    // An item's end as a tool of rows shows it: done, failed (the buttons back until the job
+    // goes on), or aborted (and the caption says so).
     void ShowItemEnd(const ToolJob::Result& result);
     // The end of a job that ran through its `rows`: the tray, the label and the caption say
     // "Done." and how many of its `items` failed, the bars are full and no time is left.
@@ -184,18 +184,12 @@ protected:
     QComboBox* txtToPath = nullptr;
     QPushButton* cmdSelectPath = nullptr;
     QCheckBox* chkCreateSubFolder = nullptr;
-    QLineEdit* m_folderBox = nullptr; // txtUndeForlder or txtCDName
+    // txtUndeForlder, or the box of a tool's own that takes the list's name in its place.
+    QLineEdit* m_folderBox = nullptr;
     QLabel* lblSetAsDefaultFileName = nullptr;
     QLabel* lblParameters = nullptr;
     QComboBox* cboFileName = nullptr;
     QCheckBox* chkOverWrite = nullptr;
-    QRadioButton* ptnSplitByParts = nullptr;
-    QRadioButton* ptnSplitBySecs = nullptr;
-    QLineEdit* txtSplitParts = nullptr;
-    QLineEdit* txtSplitSecs = nullptr;
-    QComboBox* cboBestAccordItem = nullptr;
-    QProgressBar* prgSize = nullptr;
-    QLabel* lblDataSize = nullptr;
 
     // Events tab.
     QCheckBox* chkPlaySound = nullptr;
@@ -217,7 +211,6 @@ protected:
     int32_t g_ltmrSces = 0;
     int32_t g_ltmrItemSecs = 0;
     int32_t g_ltmrUpToItemSecs = 0;
-    QString g_sFileToSplit;
 
 private:
     void Form_Load();
@@ -241,8 +234,8 @@ private:
 class ToolDialogLauncher : public ToolDialogServices {
 public:
     ToolDialogLauncher();
-    // Each tool registers its descriptor at start-up; a later registration of the same tool
-    // replaces the earlier one.
+    // Each tool registers its descriptor at start-up, which also offers it in the main window's
+    // menus and toolbars; a later registration of the same tool replaces the earlier one.
     void Register(const ToolDescriptor& tool);
     std::unique_ptr<ToolDialogLaunch> CreateToolDialog(BatchTool tool, QWidget* owner) override;
 

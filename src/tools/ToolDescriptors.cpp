@@ -29,7 +29,7 @@ const ToolOffer kACMConverterOffers[] = {{
     .verb = "convert",
 }};
 
-void setUpACMConverter(ToolDialogLaunch& tool, const ToolLaunchRequest& request)
+void setUpACMConverter(frmACMConverter& tool, const ToolLaunchRequest& request)
 {
     const ItemsListModel& rows = *request.rows;
     tool.SetCountLine(MarkedCountLine(request, " items to convert."));
@@ -85,7 +85,7 @@ const ToolOffer kSplitterOffers[] = {{
     .verb = "split",
 }};
 
-void setUpSplitter(ToolDialogLaunch& tool, const ToolLaunchRequest& request)
+void setUpSplitter(frmSplitter& tool, const ToolLaunchRequest& request)
 {
     // The current row is the file to split, marked or not; without one the dialog keeps what
     // its load gave it.
@@ -128,7 +128,7 @@ const ToolOffer kCDRipperOffers[] = {{
     .verb = "rip",
 }};
 
-void setUpCDRipper(ToolDialogLaunch& tool, const ToolLaunchRequest& request)
+void setUpCDRipper(frmCDRipper& tool, const ToolLaunchRequest& request)
 {
     tool.SetCountLine(MarkedCountLine(request, " items to convert."));
     SetMarkedTotals(tool, request, true);
@@ -145,7 +145,6 @@ const ToolDescriptor kACMConverterTool = {
     .tool = BatchTool::ACMConverter,
     .windowName = "frmACMConverter",
     .title = "ACM Converter",
-    .codecSources = true,
     .icon = "replace2",
     .firstTab = "ACM Converter        ",
     .firstTabImage = 61,
@@ -155,10 +154,9 @@ const ToolDescriptor kACMConverterTool = {
     .timeLeft = true,
     .patternAtLoad = 1,
     .create = createToolDialog<frmACMConverter>,
-    .setUp = setUpACMConverter,
+    .setUp = setUpAs<frmACMConverter, setUpACMConverter>,
     .offers = kACMConverterOffers,
 };
-const OfferedInMainWindow kACMConverterOffered(kACMConverterTool);
 
 const ToolDescriptor kJoinerTool = {
     .tool = BatchTool::Joiner,
@@ -176,13 +174,11 @@ const ToolDescriptor kJoinerTool = {
     .setUp = setUpJoiner,
     .offers = kJoinerOffers,
 };
-const OfferedInMainWindow kJoinerOffered(kJoinerTool);
 
 const ToolDescriptor kSplitterTool = {
     .tool = BatchTool::Splitter,
     .windowName = "frmSplitter",
     .title = "Audio Splitter",
-    .splitModes = true,
     .icon = "cut",
     .firstTab = "Settings        ",
     .firstTabImage = 9,
@@ -190,10 +186,9 @@ const ToolDescriptor kSplitterTool = {
     .widthTwips = 8685,
     .heightTwips = 7935,
     .create = createToolDialog<frmSplitter>,
-    .setUp = setUpSplitter,
+    .setUp = setUpAs<frmSplitter, setUpSplitter>,
     .offers = kSplitterOffers,
 };
-const OfferedInMainWindow kSplitterOffered(kSplitterTool);
 
 const ToolDescriptor kCDRipperTool = {
     .tool = BatchTool::CDRipper,
@@ -208,7 +203,6 @@ const ToolDescriptor kCDRipperTool = {
     .timeLeft = true,
     .patternAtLoad = 1,
     .create = createToolDialog<frmCDRipper>,
-    .setUp = setUpCDRipper,
+    .setUp = setUpAs<frmCDRipper, setUpCDRipper>,
     .offers = kCDRipperOffers,
 };
-const OfferedInMainWindow kCDRipperOffered(kCDRipperTool);

@@ -71,15 +71,11 @@ void frmACMConverter::BuildCodecLists()
     lblSetAsDefaultFormat = nullptr;
     cboTargetFormat = nullptr;
     cmdEditTargetFormat = nullptr;
-    const QList<QWidget*> rest =
-        TabSettings->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget* w : rest)
-        w->move(w->x(), w->y() + tw(600));
+    MakeRoomAtTop(600);
 
+    cboBestAccordItem = makeCombo(TabSettings, "cboBestAccordItem", 120, 360, 6880);
     QLabel* source = makeLabel(TabSettings, QStringLiteral("Best ACM Codecs According:"), 120, 120,
                                QStringLiteral("lblBestAccordItem"));
-    cboBestAccordItem->setEditable(false);
-    place(cboBestAccordItem, 120, 360, 6880, 315);
     captionFor(source, cboBestAccordItem);
     connect(cboBestAccordItem, &QComboBox::activated, this, [this] { cboBestAccordItem_Click(); });
 
@@ -92,6 +88,12 @@ void frmACMConverter::BuildCodecLists()
                                   QStringLiteral("lblFormat"));
     cboFormats = makeCombo(TabSettings, "cboFormats", 3100, 960, 3900);
     captionFor(lblFormat, cboFormats);
+}
+
+void frmACMConverter::SetCodecSources(const QStringList& entries, const QString& text)
+{
+    cboBestAccordItem->addItems(entries);
+    cboBestAccordItem->setCurrentText(text);
 }
 
 void frmACMConverter::cboBestAccordItem_Click()

@@ -8,6 +8,10 @@
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/frmToolDialog.h"
 
+#include <QStringList>
+
+class QComboBox;
+
 class frmACMConverter : public frmToolDialog {
     Q_OBJECT
 public:
@@ -18,6 +22,8 @@ public:
     void SetDestination();
     QString MakeDestFileName(int lRow) const;
 
+    // The codec source list and its text, which the launch hands over.
+    void SetCodecSources(const QStringList& entries, const QString& text);
     // The codec choice: a codec source or a tag chosen.
     void cboBestAccordItem_Click();
     void cboTags_Click();
@@ -40,6 +46,7 @@ private:
     void ShowRowEnd(const ToolJob::Result& result);
     void ShowJobEnd(BatchJobLoop::End end);
 
+    QComboBox* cboBestAccordItem = nullptr;
     QComboBox* cboTags = nullptr;
     QComboBox* cboFormats = nullptr;
     PresenterQuestions m_questions;

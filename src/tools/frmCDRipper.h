@@ -25,7 +25,7 @@ public:
     void cboDevices_Click();
     // The drive of the CD node the window was opened on: the last entry beginning with it is
     // chosen, and the list and its "Open" button are disabled. No match changes nothing.
-    void SelectDrive(const QString& drive) override;
+    void SelectDrive(const QString& drive);
     void DoEndEvents();
     void SetDestination();
     QString MakeDestFileName(int lRow) const;

@@ -1,6 +1,8 @@
 #include "tools/frmSplitter.h"
 
 #include "core/AppModes.h"
+#include "core/DialogLook.h"
+#include "core/FileFunctionsWidgets.h"
 #include "core/PathHistory.h"
 #include "mainwindow/MainWindowServices.h"
 #include "platform/Presenter.h"
@@ -11,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,9 +25,12 @@
 
 #include <algorithm>
 
+using namespace settingsui;
+
 frmSplitter::frmSplitter(const Shape& shape, QWidget* owner)
     : frmToolDialog(shape, owner), m_questions(this)
 {
+    BuildSplitModes();
     m_job = new SplitterJob(m_questions, this);
     connect(m_job, &BatchToolJob::PassStarting, this, [this] { SetIdle(false); });
     connect(m_job, &BatchToolJob::RowStarting, this, &frmSplitter::ShowPartStart);
@@ -33,6 +39,46 @@ frmSplitter::frmSplitter(const Shape& shape, QWidget* owner)
     connect(m_job, &BatchToolJob::Log, this, &frmSplitter::Log);
     connect(m_job, &BatchToolJob::ItemEnded, this, &frmSplitter::ShowPartEnd);
     connect(m_job, &BatchToolJob::Ended, this, &frmSplitter::ShowJobEnd);
+}
+
+void frmSplitter::BuildSplitModes()
+{
+    // The two modes take the Settings panel's first rows; the shared rows move down below them.
+    MakeRoomAtTop(660);
+    QFrame* p = TabSettings;
+    const int top = 120;
+    QLabel* mode = makeLabel(p, QStringLiteral("Splitter Mode:"), 120, top);
+    ptnSplitByParts = new QRadioButton(
+        QStringLiteral("Split to") + QString(25, ' ') + QStringLiteral("parts"), p);
+    ptnSplitByParts->setObjectName(QStringLiteral("ptnSplitByParts"));
+    place(ptnSplitByParts, 1800, top, 3000, 255);
+    ptnSplitByParts->setChecked(true);
+    txtSplitParts = new QLineEdit(QStringLiteral("6"), p);
+    txtSplitParts->setObjectName(QStringLiteral("txtSplitParts"));
+    place(txtSplitParts, 2900, top, 600, 255);
+    ptnSplitBySecs = new QRadioButton(
+        QStringLiteral("Split each") + QString(20, ' ') + QStringLiteral("seconds"), p);
+    ptnSplitBySecs->setObjectName(QStringLiteral("ptnSplitBySecs"));
+    place(ptnSplitBySecs, 1800, top + 300, 3000, 255);
+    txtSplitSecs = new QLineEdit(QStringLiteral("10"), p);
+    txtSplitSecs->setObjectName(QStringLiteral("txtSplitSecs"));
+    place(txtSplitSecs, 3000, top + 300, 600, 255);
+    PutFirstInSettings({mode, ptnSplitByParts, txtSplitParts, ptnSplitBySecs, txtSplitSecs});
+    InstallIllegalNameKeyFilter(txtSplitParts);
+    InstallIllegalNameKeyFilter(txtSplitSecs);
+    // Each box sits inside its option's caption, which names it.
+    txtSplitParts->setAccessibleName(QStringLiteral("Split to parts"));
+    txtSplitSecs->setAccessibleName(QStringLiteral("Split each seconds"));
+    connect(ptnSplitByParts, &QRadioButton::clicked, this, [this] { UpdateSplitModeInputs(); });
+    connect(ptnSplitBySecs, &QRadioButton::clicked, this, [this] { UpdateSplitModeInputs(); });
+    UpdateSplitModeInputs();
+}
+
+void frmSplitter::UpdateSplitModeInputs()
+{
+    const bool byParts = ptnSplitByParts->isChecked();
+    txtSplitParts->setEnabled(byParts);
+    txtSplitSecs->setEnabled(!byParts);
 }
 
 frmSplitter::~frmSplitter()

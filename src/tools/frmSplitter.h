@@ -8,11 +8,20 @@
 
 #include "tools/SplitParts.h"
 
+class QLineEdit;
+class QRadioButton;
+
 class frmSplitter : public frmToolDialog {
     Q_OBJECT
 public:
     frmSplitter(const Shape& shape, QWidget* owner);
     ~frmSplitter() override;
+
+    // The file to split, which the launch hands over.
+    void SetFileToSplit(const QString& path) { g_sFileToSplit = path; }
+    QString FileToSplit() const { return g_sFileToSplit; }
+    // The box of the chosen mode enabled, the other's disabled.
+    void UpdateSplitModeInputs();
 
     void DoEndEvents();
     void SetDestination();
@@ -30,7 +39,13 @@ private:
     void ShowPartEnd(const ToolJob::Result& result);
     void ShowJobEnd(BatchJobLoop::End end);
     QString SourceName() const;
+    void BuildSplitModes();
 
+    QRadioButton* ptnSplitByParts = nullptr;
+    QRadioButton* ptnSplitBySecs = nullptr;
+    QLineEdit* txtSplitParts = nullptr;
+    QLineEdit* txtSplitSecs = nullptr;
+    QString g_sFileToSplit;
     PresenterQuestions m_questions;
     SplitterJob* m_job = nullptr;
     // The format caption of the running job: every part is named for the format it is written in.

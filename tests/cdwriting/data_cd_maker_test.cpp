@@ -189,6 +189,13 @@ TEST_F(DataCdMaker, OpensWithTheBurnerOptions)
         EXPECT_EQ(testwidgets::child<QComboBox>(d, "cboTargetFormat")->currentText(), kMp3);
         EXPECT_EQ(testwidgets::child<QComboBox>(d, "cboFileName")->currentIndex(), 0);
         EXPECT_EQ(testwidgets::child<QLineEdit>(d, "txtCDName")->text(), "Road Mix");
+        // Tab meets the CD name where it met the shared box it replaces: after the format's Edit
+        // button, before the pattern's link.
+        auto* cdName = testwidgets::child<QLineEdit>(d, "txtCDName");
+        EXPECT_EQ(
+            testwidgets::nextTabStop(testwidgets::child<QPushButton>(d, "cmdEditTargetFormat")),
+            cdName);
+        EXPECT_EQ(testwidgets::nextTabStop(cdName)->objectName(), "lblParameters");
         EXPECT_TRUE(testwidgets::child<QCheckBox>(d, "chkEraseTempfiles")->isChecked());
         EXPECT_TRUE(testwidgets::child<QCheckBox>(d, "chkOpenCDdrive")->isChecked());
         auto* copyOnly = testwidgets::child<QCheckBox>(d, "chkDoNotConvertSource");

@@ -7,6 +7,7 @@
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
 
+#include "app/Startup.h"
 #include "components/cPopupMenu.h"
 #include "components/cStatusBar.h"
 #include "components/cToolbar.h"
@@ -16,6 +17,7 @@
 #include "settings/Settings.h"
 #include "settings/frmAudioProp.h"
 #include "settings/frmOptions.h"
+#include "tooldialogs/frmToolDialog.h"
 
 #include "mainwindow/frmMain.h"
 #include "platform/DesktopOpener.h"
@@ -29,6 +31,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
 
 #include <QLabel>
 #include <QMenu>
@@ -37,6 +40,22 @@
 
 namespace mwtest {
 namespace {
+// The batch tools registered as start-up registers them, before any test builds the command
+// table: their commands are in the menus and toolbars whichever test runs first.
+class BatchToolsRegistered : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        m_tools = std::make_unique<ToolDialogLauncher>();
+        RegisterBatchTools(*m_tools);
+    }
+
+private:
+    std::unique_ptr<ToolDialogLauncher> m_tools;
+};
+[[maybe_unused]] ::testing::Environment* const kBatchTools =
+    ::testing::AddGlobalTestEnvironment(new BatchToolsRegistered);
+
 int32_t* const kSwitches[] = {
     &g_lShowAudioConverter, &g_lShowACMConverter,  &g_lShowAudioJoiner,   &g_lShowAudioSplitter,
     &g_lShowAudioAnalyser,  &g_lShowAudioRecorder, &g_lShowAudioCDMaker,  &g_lShowAudioCDRipper,

@@ -6,12 +6,14 @@
 
 #include "app/Startup.h"
 #include "cdwriting/ToolDescriptors.h"
+#include "cdwriting/frmCDBurner.h"
 #include "components/cStatusBar.h"
 #include "core/SizeTime.h"
 #include "platform/Presenter.h"
 #include "tooldialogs/frmConverter.h"
 #include "tooldialogs/frmToolDialog.h"
 #include "tools/ToolDescriptors.h"
+#include "tools/frmSplitter.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -101,7 +103,7 @@ protected:
                     s.codecSources << combo->itemText(i);
                 s.codecSource = combo->currentText();
             }
-            if (auto* tool = dynamic_cast<frmToolDialog*>(d))
+            if (auto* tool = dynamic_cast<frmSplitter*>(d))
                 s.fileToSplit = tool->FileToSplit();
             auto* bar = testwidgets::child<cStatusBar>(d, "cStatusBar1");
             s.panelSize = bar->PanelText("Total Size");
@@ -239,10 +241,14 @@ TEST_F(ToolLaunchTest, ALaunchWhileTheMakerIsOpenIsRefused)
 
 // The audio CD maker has no name box: its own dialog keeps the name it is handed for its image.
 // This stand-in shows it where the test reads it.
-class NamedCdDialog : public frmToolDialog {
+class NamedCdDialog : public frmCDBurner {
 public:
-    using frmToolDialog::frmToolDialog;
-    void SetFolderName(const QString& name) override { setProperty("cdName", name); }
+    using frmCDBurner::frmCDBurner;
+    void SetFolderName(const QString& name) override
+    {
+        frmCDBurner::SetFolderName(name);
+        setProperty("cdName", name);
+    }
 };
 
 // The converter and the audio CD maker with their own count lines; the CD maker rounds the

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QWidget>
 
 #include <stdexcept>
 
@@ -28,6 +29,17 @@ template <typename T> T* child(const QObject* parent, const QString& name)
     if (found.size() > 1)
         throw std::runtime_error("more than one control " + what());
     return found.front();
+}
+
+// The control the Tab key moves to from `from`: the next one in the window's focus chain that is
+// shown and takes focus by Tab; `from` itself when there is none.
+inline QWidget* nextTabStop(QWidget* from)
+{
+    for (QWidget* w = from->nextInFocusChain(); w != from; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
+            return w;
+    }
+    return from;
 }
 
 } // namespace testwidgets

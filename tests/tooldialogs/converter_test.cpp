@@ -22,7 +22,7 @@
 #include "platform/Folders.h"
 #include "settings/Settings.h"
 #include "tooldialogs/EndOfJob.h"
-#include "tooldialogs/frmConverter.h"
+#include "tooldialogs/ToolDescriptors.h"
 #include "tooldialogs/frmToolDialog.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 // The tool window's small controls: the "Set as default" links of the destination, the format
-// and the pattern, the folder browser, the placeholder help sheet and the splitter's two modes.
+// and the pattern, the folder browser and the placeholder help sheet; and a tool's registration.
 
 #include "Pictures.h"
 #include "QtPrinters.h"
@@ -14,7 +14,7 @@
 #include "platform/DesktopOpener.h"
 #include "settings/Settings.h"
 #include "tooldialogs/ProgParametersServices.h"
-#include "tooldialogs/frmConverter.h"
+#include "tooldialogs/ToolDescriptors.h"
 #include "tooldialogs/frmToolDialog.h"
 
 #include <QCheckBox>
@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -223,38 +222,6 @@ TEST_F(ToolWindowTest, HelpSheetShowsTheChosenSection)
     EXPECT_EQ(section, 2);
 }
 
-TEST_F(ToolWindowTest, SplitModesEnableTheirBoxAndRefuseIllegalCharacters)
-{
-    // The shared dialog builds the two modes for a tool that asks for them.
-    ToolDescriptor splitting = kAudioConverterTool;
-    splitting.splitModes = true;
-    frmToolDialog dialog(splitting, nullptr);
-    dialog.show();
-    QDialog* d = &dialog;
-    auto* parts = testwidgets::child<QRadioButton>(d, "ptnSplitByParts");
-    auto* secs = testwidgets::child<QRadioButton>(d, "ptnSplitBySecs");
-    auto* partsBox = testwidgets::child<QLineEdit>(d, "txtSplitParts");
-    auto* secsBox = testwidgets::child<QLineEdit>(d, "txtSplitSecs");
-    EXPECT_EQ(parts->text(), "Split to" + QString(25, ' ') + "parts");
-    EXPECT_EQ(secs->text(), "Split each" + QString(20, ' ') + "seconds");
-    EXPECT_TRUE(parts->isChecked());
-    EXPECT_EQ(partsBox->text(), "6");
-    EXPECT_EQ(secsBox->text(), "10");
-    EXPECT_TRUE(partsBox->isEnabled());
-    EXPECT_FALSE(secsBox->isEnabled());
-    click(parts);
-    EXPECT_TRUE(partsBox->isEnabled());
-    click(secs);
-    EXPECT_FALSE(partsBox->isEnabled());
-    EXPECT_TRUE(secsBox->isEnabled());
-    QTest::keyClicks(secsBox, ":*a");
-    EXPECT_EQ(secsBox->text(), "10a");
-    click(parts);
-    EXPECT_TRUE(partsBox->isEnabled());
-    EXPECT_FALSE(secsBox->isEnabled());
-    EXPECT_EQ(secsBox->text(), "10a");
-}
-
 } // namespace
 
 namespace {
@@ -287,6 +254,25 @@ TEST_F(ToolWindowTest, OnlyARegisteredToolOpensOnItsDescriptor)
     launcher.Register(joiner);
     EXPECT_EQ(launcher.CreateToolDialog(BatchTool::Joiner, nullptr)->dialog()->windowTitle(),
               "Joiner again");
+}
+
+// A tool's commands are offered in the main window once it registers, and once however often it
+// registers.
+TEST_F(ToolWindowTest, ARegisteredToolIsOfferedOnce)
+{
+    static const ToolOffer offers[] = {{.tool = BatchTool::Joiner, .key = "Offer Test"},
+                                       {.tool = BatchTool::Joiner, .key = "Offer Test 2"}};
+    ToolDescriptor tool = kAudioConverterTool;
+    tool.tool = BatchTool::Joiner;
+    tool.offers = offers;
+    EXPECT_EQ(toolOfferFor("Offer Test"), nullptr);
+    for (int registration = 0; registration < 2; ++registration) {
+        launcher.Register(tool);
+        EXPECT_EQ(toolOfferFor("Offer Test"), &offers[0]);
+        EXPECT_EQ(toolOfferFor("Offer Test 2"), &offers[1]);
+        const auto published = toolOffers();
+        EXPECT_EQ(std::count(published.begin(), published.end(), &offers[0]), 1);
+    }
 }
 
 } // namespace

@@ -125,7 +125,8 @@ protected:
         tool->SetFolderName("Mix");
         tool->Rows().setRows(rows);
         tool->SetCurrentRow(1);
-        tool->SetCodecSources(QStringList{"All ACM Codecs"} + sources, current);
+        dynamic_cast<frmACMConverter&>(*tool->dialog())
+            .SetCodecSources(QStringList{"All ACM Codecs"} + sources, current);
         presenter().onModal = [&](QDialog* d) {
             d->show();
             user(d);
@@ -219,6 +220,9 @@ TEST_F(AcmConverterTest, OpensWithEveryTagAndPcmChosen)
         EXPECT_FALSE(sources->isEditable());
         EXPECT_EQ(entries(sources), QStringList({"All ACM Codecs", a, b, a}));
         EXPECT_EQ(sources->currentText(), b);
+        // Made by this window after the shared controls, it is Tab's stop after the overwrite
+        // switch.
+        EXPECT_EQ(testwidgets::nextTabStop(child<QCheckBox>(d, "chkOverWrite")), sources);
 
         EXPECT_EQ(child<QComboBox>(d, "cboFileName")->currentText(),
                   "[file_name].[source_extension].[dest_extension]");

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -113,7 +114,7 @@ protected:
         ToolDialogLauncher launcher;
         launcher.Register(kSplitterTool);
         auto tool = launcher.CreateToolDialog(BatchTool::Splitter, nullptr);
-        tool->SetFileToSplit(source);
+        dynamic_cast<frmSplitter&>(*tool->dialog()).SetFileToSplit(source);
         tool->SetCountLine("Split: " + QFileInfo(source).fileName());
         tool->SetFolderName("Lists");
         tool->Rows().setRows({fileRow(source)});
@@ -255,6 +256,58 @@ TEST_F(SplitJoinWindowTest, SplitsThatCannotRunShowTheMessageAndStartNothing)
         EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), "Ready.");
         EXPECT_TRUE(testwidgets::child<QPushButton>(d, "cmdExit")->isEnabled());
     }
+}
+
+// The two modes head the Settings panel, first also for the Tab key; each enables its own box,
+// and neither box takes a character a file name cannot hold.
+TEST_F(SplitJoinWindowTest, SplitModesEnableTheirBoxAndRefuseIllegalCharacters)
+{
+    auto tool = openSplitter(dir.filePath("song.wav"));
+    QDialog* d = tool->dialog();
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3)); };
+    auto* parts = testwidgets::child<QRadioButton>(d, "ptnSplitByParts");
+    auto* secs = testwidgets::child<QRadioButton>(d, "ptnSplitBySecs");
+    auto* partsBox = testwidgets::child<QLineEdit>(d, "txtSplitParts");
+    auto* secsBox = testwidgets::child<QLineEdit>(d, "txtSplitSecs");
+    EXPECT_EQ(parts->text(), "Split to" + QString(25, ' ') + "parts");
+    EXPECT_EQ(secs->text(), "Split each" + QString(20, ' ') + "seconds");
+    EXPECT_TRUE(parts->isChecked());
+    EXPECT_EQ(partsBox->text(), "6");
+    EXPECT_EQ(secsBox->text(), "10");
+    EXPECT_TRUE(partsBox->isEnabled());
+    EXPECT_FALSE(secsBox->isEnabled());
+    click(parts);
+    EXPECT_TRUE(partsBox->isEnabled());
+    click(secs);
+    EXPECT_FALSE(partsBox->isEnabled());
+    EXPECT_TRUE(secsBox->isEnabled());
+    QTest::keyClicks(secsBox, ":*a");
+    EXPECT_EQ(secsBox->text(), "10a");
+    click(parts);
+    EXPECT_TRUE(partsBox->isEnabled());
+    EXPECT_FALSE(secsBox->isEnabled());
+    EXPECT_EQ(secsBox->text(), "10a");
+
+    auto* panel = testwidgets::child<QFrame>(d, "TabSettings");
+    EXPECT_GT(testwidgets::child<QComboBox>(d, "cboTargetFormat")->y(),
+              secsBox->geometry().bottom());
+    // The window's focus chain starts at the window: the panel's first stops for Tab, and its
+    // first controls, are the modes.
+    QStringList tabOrder;
+    for (QWidget* w = d->nextInFocusChain(); w != d && tabOrder.size() < 5;
+         w = w->nextInFocusChain()) {
+        if (w->parentWidget() == panel && w->focusPolicy() != Qt::NoFocus)
+            tabOrder << w->objectName();
+    }
+    EXPECT_EQ(tabOrder, QStringList({"ptnSplitByParts", "txtSplitParts", "ptnSplitBySecs",
+                                     "txtSplitSecs", "lblSetAsDefaultFormat"}));
+    const QList<QWidget*> controls =
+        panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_GE(controls.size(), 5);
+    auto* caption = qobject_cast<QLabel*>(controls[0]);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "Splitter Mode:");
+    EXPECT_EQ(controls.mid(1, 4), QList<QWidget*>({parts, partsBox, secs, secsBox}));
 }
 
 // A part the full disk cannot hold is logged and the job goes on with the next number and range;

@@ -10,9 +10,10 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "mainwindow/MainWindowServices.h"
-#include "tooldialogs/frmConverter.h"
+#include "tooldialogs/ToolDescriptors.h"
 #include "tooldialogs/frmToolDialog.h"
 #include "tools/ToolDescriptors.h"
+#include "tools/frmSplitter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,7 +86,8 @@ TEST_F(ToolDestinationTest, EveryToolRefusesAnEmptyDestination)
             SCOPED_TRACE(d->objectName().toStdString() + " \"" + destination.toStdString() + "\"");
             tool->Rows().setRows({row});
             tool->SetCurrentRow(1);
-            tool->SetFileToSplit(source);
+            if (auto* splitter = dynamic_cast<frmSplitter*>(d))
+                splitter->SetFileToSplit(source);
             tool->SetFolderName(subFolder);
             d->show();
             auto* createSub = testwidgets::child<QCheckBox>(d, "chkCreateSubFolder");
