@@ -94,9 +94,14 @@ void useBenchHome(const QString& folder)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+cGrid* itemsGrid(const frmMain& main)
+{
+    return main.findChild<cGrid*>(QStringLiteral("cGrid1"));
+}
+
 bool listShown(const frmMain& main)
 {
-    return !main.IsLoadingList() && main.cGrid1->model()->rowCount() == kFiles;
+    return !main.IsLoadingList() && itemsGrid(main)->model()->rowCount() == kFiles;
 }
 
 // Milliseconds from the click on the list's node to the grid painted with every row; negative
@@ -112,13 +117,14 @@ double timeOurs(frmMain& main, QTreeWidgetItem* node)
     main.cTreeView1_NodeClick(node);
     while (!listShown(main) && t.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    main.cGrid1->viewport()->repaint();
+    itemsGrid(main)->viewport()->repaint();
     const double ms = double(t.nsecsElapsed()) / 1e6;
     if (!listShown(main))
         return -1;
-    for (const ListItem& row : main.m_items->items())
+    const auto& rows = *static_cast<const ItemsListModel*>(itemsGrid(main)->model());
+    for (const ListItem& row : rows.items())
         sink += row.text(ciTime).size() + row.text(ciTagTitle).size();
-    sink += main.m_items->Rows();
+    sink += rows.Rows();
     return ms;
 }
 
@@ -196,7 +202,8 @@ int main(int argc, char** argv)
     frmMain& main = *g_frmMain;
     main.Form_Load();
     main.show();
-    QTreeWidgetItem* node = main.cTreeView1->NodeByKey(ListNodeKey(lists, listName));
+    QTreeWidgetItem* node = main.findChild<cTreeView*>(QStringLiteral("cTreeView1"))
+                                ->NodeByKey(ListNodeKey(lists, listName));
     if (!node) {
         std::fprintf(stderr, "the list is not in the lists tree\n");
         return 1;

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
@@ -198,12 +199,20 @@ struct FirstPaint : QObject, StartupObserver {
     double listReadMs = 0;
     FirstPaint() { sinceMain.start(); }
     double now() const { return double(sinceMain.nsecsElapsed()) / 1e6; }
-    bool listRead() const
+    bool listRead()
     {
         // Events reach the window while it is still being built: no grid or no model yet.
-        return g_frmMain && g_frmMain->cGrid1 && g_frmMain->cGrid1->model() &&
-               !g_frmMain->IsLoadingList() && g_frmMain->cGrid1->model()->rowCount() == kItems;
+        return grid() && grid()->model() && !g_frmMain->IsLoadingList() &&
+               grid()->model()->rowCount() == kItems;
     }
+    // The items grid, looked up until the window has built it.
+    cGrid* grid()
+    {
+        if (!m_grid && g_frmMain)
+            m_grid = g_frmMain->findChild<cGrid*>(QStringLiteral("cGrid1"));
+        return m_grid;
+    }
+    QPointer<cGrid> m_grid;
     void splashLoaded(frmSplash* splash) override
     {
         QObject::connect(splash, &frmSplash::alphaSet, splash, [this](int alpha) {
@@ -225,7 +234,7 @@ struct FirstPaint : QObject, StartupObserver {
         if (watched == g_frmMain && windowMs == 0)
             windowMs = now();
         // The list is shown once the grid paints after the read has ended.
-        if (listReadMs > 0 && g_frmMain->cGrid1 && watched == g_frmMain->cGrid1->viewport()) {
+        if (listReadMs > 0 && grid() && watched == grid()->viewport()) {
             std::printf("fade %.3f\nwindow %.3f\nlist %.3f\npainted %.3f\nshown\n", fadeMs,
                         windowMs, listReadMs, now());
             std::fflush(stdout);

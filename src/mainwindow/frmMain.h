@@ -83,6 +83,7 @@ public:
     void tlbrRecorder_ButtonDropDown(int index);
     void cStatusBar1_PanelClick(int index);
 
+private:
     cPopupMenu* m_cMenu = nullptr;
     QFrame* picTitle = nullptr;
     QLabel* lblTitle = nullptr;
@@ -99,6 +100,7 @@ public:
     cStatusBar* cStatusBar1 = nullptr;
     QSystemTrayIcon* cSysTray = nullptr;
 
+public:
     // The commands of the dispatcher (frmMain_commands.cpp), one per command key. The batch
     // tools' commands run from their offers; this runs a batch tool's command by its key,
     // offered or not.
@@ -185,12 +187,16 @@ public:
     // the window carries them.
     void applyLayout();
     void SetAppView();
+
+private:
     QWidget* m_surface = nullptr;
     QFrame* froTreeControl = nullptr;
     QFrame* picList = nullptr;
     QFrame* froControl = nullptr;
     QFrame* picPlayer = nullptr;
     QFrame* picResizer = nullptr;
+
+public:
     // The splitter's drop rules, x in twips in the receiving control's own coordinates; each
     // sets the tree's width and lays the window out again.
     void cTreeView1_DragDrop(double x);
@@ -208,7 +214,11 @@ public:
     enum class CommandLineAction { None, AddFiles, AddAudioCD };
     static CommandLineAction CommandLineActionFor(const QString& text);
     void tmrCommandLine_Timer();
+
+private:
     QTimer* tmrCommandLine = nullptr;
+
+public:
     // "-addfiles": the "Add Files" command on the list shown at start-up.
     void AddFilesFromCommandLine();
     // "-addaudiocd": the first CD drive that holds a disc; drive nodes exist only when the CD
@@ -217,6 +227,7 @@ public:
     // The dialogs the main window opens are its own: centred on it, no task-bar entry.
     void OwnDialog(QWidget* dialog) override;
     // --- the lists tree, the items grid and the information grid (frmMain_lists.cpp) ---
+private:
     cTreeView* cTreeView1 = nullptr;
     cGrid* cGrid1 = nullptr;
     cGrid* cGridInfo = nullptr;
@@ -230,6 +241,7 @@ public:
     // held by the list session.
     ItemsListModel* m_items = nullptr;
 
+public:
     void cTreeView1_NodeClick(QTreeWidgetItem* node);
     void cTreeView1_AfterLabelEdit(QTreeWidgetItem* node, const QString& NewString, bool& Cancel);
     // The list name over the grid: opens the properties of the list shown.
@@ -262,10 +274,13 @@ public:
     void OpenDestFolder(const QString& sDir);
 
     // --- the CD drives under "Audio CDs", shown as lists of tracks (frmMain_audiocd.cpp) ---
+private:
     cAudioCDRipper* cAudioCDRipper1 = nullptr;
     QTreeWidgetItem* g_oAudioCDsNode = nullptr;
     // Polls the selected drive for a disc arriving or leaving; runs only while a drive is shown.
     QTimer* tmrCDs = nullptr;
+
+public:
     void LoadAudioCDTracks(const QString& drive);
     int32_t FindCDDriveIndex();
     void tmrCDs_Timer();
@@ -281,6 +296,7 @@ public:
     void cAudioCDRipper1_Error(int32_t code, const QString& text);
 
     // --- the preview player (frmMain_player.cpp) ---
+private:
     cPlayer* cPlayer1 = nullptr;
     cAudioGraph* cAudioGraphAmp = nullptr;
     cAudioGraph* cAudioGraphFreq = nullptr;
@@ -293,6 +309,8 @@ public:
     QTimer* tmrPlayer = nullptr;
     // The node selected when playback started; it carries the playing mark while set.
     QTreeWidgetItem* m_nodePlaying = nullptr;
+
+public:
     void StartPlay();
     void StopPlay();
     void tlbrPlayButtons_ButtonClick(int index);

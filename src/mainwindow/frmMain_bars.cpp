@@ -19,6 +19,7 @@
 void frmMain::BuildMenus()
 {
     m_cMenu = new cPopupMenu(this);
+    m_cMenu->setObjectName(QStringLiteral("m_cMenu"));
     QFont tahoma;
     tahoma.setFamily(QStringLiteral("Tahoma"));
     m_cMenu->XPStyle(false);

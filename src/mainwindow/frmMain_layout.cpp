@@ -60,7 +60,7 @@ bool named(const QWidget* w, const char* const* first, const char* const* last)
 // under the pointer takes the drop. The window's own controls that take none stop the search.
 class SplitterDrag : public QObject {
 public:
-    SplitterDrag(frmMain* main, QWidget* bar) : QObject(bar), m_main(main) {}
+    SplitterDrag(frmMain* main, QWidget* bar) : QObject(bar), m_main(main), m_bar(bar) {}
 
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -85,11 +85,12 @@ private:
                 m_main->cGrid1_DragDrop(x);
                 return;
             }
-            if (w == m_main->picResizer || w->isWindow())
+            if (w == m_bar || w->isWindow())
                 return;
         }
     }
     frmMain* m_main;
+    QWidget* m_bar;
 };
 
 } // namespace

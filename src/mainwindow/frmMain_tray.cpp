@@ -16,6 +16,7 @@
 void frmMain::BuildTray()
 {
     cSysTray = new QSystemTrayIcon(this);
+    cSysTray->setObjectName(QStringLiteral("cSysTray"));
     QIcon icon(platform::ResourceFolder() + QStringLiteral("/SysIcon/systrayicon.ico"));
     cSysTray->setIcon(icon.isNull() ? LoadIconResource(QStringLiteral("AAA")) : icon);
     cSysTray->setToolTip(AppTitle());

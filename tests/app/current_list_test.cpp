@@ -3,6 +3,8 @@
 
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
+#include "Widgets.h"
+#include "mainwindow/MainWindowParts.h"
 #include "program_end.h"
 
 #include "app/Startup.h"
@@ -79,27 +81,27 @@ TEST_F(CurrentListTest, AFileGoesIntoTheListShownAndIsSaved)
     EXPECT_EQ(current->RefusalText(), QString());
     EXPECT_TRUE(current->AddFilesToList({wav}));
     waitForAdds();
-    ASSERT_EQ(g_frmMain->m_items->Rows(), 1);
-    EXPECT_EQ(g_frmMain->m_items->item(1).text(ciFile), wav);
+    ASSERT_EQ(mainparts::rows(g_frmMain).Rows(), 1);
+    EXPECT_EQ(mainparts::rows(g_frmMain).item(1).text(ciFile), wav);
     const QVector<ListItem> saved = listRecords(listPath);
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved[0].text(ciFile), wav);
 
     // While the list is read again, the file waits for it and then enters after its rows.
-    g_frmMain->cTreeView1_NodeClick(g_frmMain->cTreeView1->NodeByKey(listPath));
+    g_frmMain->cTreeView1_NodeClick(mainparts::tree(g_frmMain)->NodeByKey(listPath));
     ASSERT_TRUE(g_frmMain->IsLoadingList());
     EXPECT_TRUE(current->AddFilesToList({wav}));
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_frmMain->m_items->Rows() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return mainparts::rows(g_frmMain).Rows() == 2; }, 10000));
     waitForAdds();
     EXPECT_EQ(listRecords(listPath).size(), 2);
 
     // On the tree's root there is no list to take the file.
-    g_frmMain->cTreeView1->Select(g_frmMain->g_oItemsListsNode);
-    g_frmMain->cTreeView1_NodeClick(g_frmMain->g_oItemsListsNode);
+    mainparts::tree(g_frmMain)->Select(mainparts::itemsListsNode(g_frmMain));
+    g_frmMain->cTreeView1_NodeClick(mainparts::itemsListsNode(g_frmMain));
     EXPECT_FALSE(current->AddFilesToList({wav}));
     // ... and the reason given is the one the main window's list commands give.
     EXPECT_EQ(current->RefusalText(), QStringLiteral("Select the Items List."));
-    EXPECT_EQ(g_frmMain->m_items->Rows(), 0);
+    EXPECT_EQ(mainparts::rows(g_frmMain).Rows(), 0);
     EXPECT_EQ(listRecords(listPath).size(), 2);
 }
 

@@ -172,7 +172,8 @@ TEST_F(MainWindowStartTest, TheTitleStripFollowsDisplayTitleFromTheStart)
         ASSERT_TRUE(apptest::waitForStartup());
         auto* title = child<QFrame>(g_frmMain->centralWidget(), "picTitle");
         EXPECT_EQ(title->isVisible(), shown);
-        EXPECT_EQ(g_frmMain->cToolbarHost1->y(), shown ? 36 : 11); // 535 or 160 twips
+        EXPECT_EQ(testwidgets::child<cToolbarHost>(g_frmMain, "cToolbarHost1")->y(),
+                  shown ? 36 : 11); // 535 or 160 twips
         apptest::endProgram();
     }
 }

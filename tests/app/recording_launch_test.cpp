@@ -2,6 +2,7 @@
 
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
+#include "Widgets.h"
 #include "program_end.h"
 
 #include "app/Startup.h"
@@ -26,7 +27,7 @@ TEST(RecordingLaunch, RecorderAndTextToSpeechOpenTheirWindows)
         shown << d->objectName();
         return 0;
     };
-    cPopupMenu* menu = g_frmMain->m_cMenu;
+    cPopupMenu* menu = testwidgets::child<cPopupMenu>(g_frmMain, "m_cMenu");
     menu->Action(menu->IndexForKey(QStringLiteral("Audio Recorder")))->trigger();
     // Not in this build's menus: its dispatcher branch is called directly.
     g_frmMain->TextToSpeechCommand();

@@ -246,7 +246,7 @@ TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
 
     // This build's tools and main button.
     QStringList tools;
-    cPopupMenu* menu = g_frmMain->m_cMenu;
+    cPopupMenu* menu = testwidgets::child<cPopupMenu>(g_frmMain, "m_cMenu");
     for (QAction* a : menu->PopupFor(menu->IndexForKey(QStringLiteral("Notes")))->actions()) {
         if (!a->isSeparator())
             tools << a->text();
@@ -280,8 +280,9 @@ TEST_F(StartupTest, SplashShowsStatusInOrderThenTheMainWindow)
     EXPECT_TRUE(bool(mp3TagWriter())); // converted MP3 files get our ID3 tags
 
     // The tag editor opens from its menu item, modeless.
-    QAction* editor = g_frmMain->m_cMenu->Action(
-        g_frmMain->m_cMenu->IndexForKey(QStringLiteral("MP3 Tags Editor")));
+    QAction* editor = testwidgets::child<cPopupMenu>(g_frmMain, "m_cMenu")
+                          ->Action(testwidgets::child<cPopupMenu>(g_frmMain, "m_cMenu")
+                                       ->IndexForKey(QStringLiteral("MP3 Tags Editor")));
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->isEnabled());
     editor->trigger();
@@ -307,7 +308,7 @@ TEST_F(StartupTest, TrayStartOnlyForExactlyDashSt)
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
         ASSERT_TRUE(Main(c.args));
         ASSERT_TRUE(apptest::waitForStartup());
-        cPopupMenu* menu = g_frmMain->m_cMenu;
+        cPopupMenu* menu = testwidgets::child<cPopupMenu>(g_frmMain, "m_cMenu");
         const QString caption = menu->Caption(menu->IndexForKey(QStringLiteral("RC Open")));
         if (c.tray) {
             EXPECT_EQ(caption, QStringLiteral("Show"));
@@ -452,7 +453,7 @@ TEST_F(StartupTest, TagEditorCommandLeavesOnTopAndShowsTheWaitPointerWhileLoadin
     ASSERT_TRUE(g_frmMain->windowFlags() & Qt::WindowStaysOnTopHint);
     PointerWhileLoading probe;
     qApp->installEventFilter(&probe);
-    cPopupMenu* menu = g_frmMain->m_cMenu;
+    cPopupMenu* menu = testwidgets::child<cPopupMenu>(g_frmMain, "m_cMenu");
     menu->Action(menu->IndexForKey(QStringLiteral("MP3 Tags Editor")))->trigger();
     qApp->removeEventFilter(&probe);
 
@@ -476,7 +477,7 @@ TEST_F(StartupTest, OptionsCommandsOpenTheirPage)
             shown << options->lblTitle->text();
         return 0;
     };
-    cPopupMenu* menu = g_frmMain->m_cMenu;
+    cPopupMenu* menu = testwidgets::child<cPopupMenu>(g_frmMain, "m_cMenu");
     for (const char* key : {"Events", "General", "ID3 Tags", "Advanced", "View"})
         menu->Action(menu->IndexForKey(QString::fromLatin1(key)))->trigger();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Events"), QStringLiteral("General"),

@@ -2,6 +2,7 @@
 
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
+#include "Widgets.h"
 #include "program_end.h"
 
 #include "app/Startup.h"
@@ -30,12 +31,12 @@ protected:
     }
     QString openCaption() const
     {
-        cPopupMenu* menu = g_frmMain->m_cMenu;
+        cPopupMenu* menu = testwidgets::child<cPopupMenu>(g_frmMain, "m_cMenu");
         return menu->Caption(menu->IndexForKey(QStringLiteral("RC Open")));
     }
     void clickOpen() const
     {
-        cPopupMenu* menu = g_frmMain->m_cMenu;
+        cPopupMenu* menu = testwidgets::child<cPopupMenu>(g_frmMain, "m_cMenu");
         menu->Action(menu->IndexForKey(QStringLiteral("RC Open")))->trigger();
         QCoreApplication::processEvents();
     }

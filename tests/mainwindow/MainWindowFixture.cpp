@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "ShippedSwitches.h"
+#include "Widgets.h"
 
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
@@ -179,7 +180,7 @@ ScriptedPresenter& MainWindowTest::presenter()
 
 cPopupMenu& MainWindowTest::menu()
 {
-    return *main->m_cMenu;
+    return *testwidgets::child<cPopupMenu>(main, "m_cMenu");
 }
 
 bool MainWindowTest::onTop() const

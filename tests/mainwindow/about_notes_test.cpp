@@ -4,6 +4,7 @@
 #include "DiskLimit.h"
 #include "MainWindowFixture.h"
 #include "ScriptedPresenter.h"
+#include "Widgets.h"
 
 #include "components/cStatusBar.h"
 #include "core/AppModes.h"
@@ -46,7 +47,11 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 class AboutNotesTest : public mwtest::MainWindowTest {
 protected:
     QString notes() const { return NotesFilePath(); }
-    QString panel() { return main->cStatusBar1->PanelText(QStringLiteral("Notes")); }
+    QString panel()
+    {
+        return testwidgets::child<cStatusBar>(main, "cStatusBar1")
+            ->PanelText(QStringLiteral("Notes"));
+    }
     // The text box of the open Notes window, by its name.
     QPlainTextEdit* box() const
     {

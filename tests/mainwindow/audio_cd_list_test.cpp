@@ -3,7 +3,9 @@
 // "-addaudiocd".
 
 #include "ListsWindowFixture.h"
+#include "Widgets.h"
 #include "cd_support.h"
+#include "mainwindow/MainWindowParts.h"
 
 #include "components/cStatusBar.h"
 #include "components/cd/CdDrives.h"
@@ -53,7 +55,10 @@ protected:
         m_images << cue;
         return cddrives::addImage(cue);
     }
-    QString deviceName(int device) { return main->cAudioCDRipper1->DeviceName(device); }
+    QString deviceName(int device)
+    {
+        return testwidgets::child<cAudioCDRipper>(main, "cAudioCDRipper1")->DeviceName(device);
+    }
     QTreeWidgetItem* driveNode(int device)
     {
         return tree()->NodeByKey(CDNodeKey(deviceName(device)));
@@ -100,8 +105,9 @@ TEST_F(AudioCDListTest, DriveNodesStandUnderAudioCDsInDeviceOrder)
     QTreeWidgetItem* root = tree()->NodeByKey(AudioCDsRootKey());
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->text(0), "Audio CDs");
-    EXPECT_EQ(root, main->g_oAudioCDsNode);
-    ASSERT_EQ(root->childCount(), main->cAudioCDRipper1->DeviceCount());
+    EXPECT_EQ(root, mainparts::audioCDsNode(main));
+    ASSERT_EQ(root->childCount(),
+              testwidgets::child<cAudioCDRipper>(main, "cAudioCDRipper1")->DeviceCount());
     for (int device : {first, second}) {
         EXPECT_EQ(cTreeView::Key(root->child(device)), "##CD" + deviceName(device));
         EXPECT_EQ(root->child(device)->text(0), deviceName(device).left(2));
@@ -111,7 +117,7 @@ TEST_F(AudioCDListTest, DriveNodesStandUnderAudioCDsInDeviceOrder)
     g_lShowAudioCDRipper = 0;
     main->setTree();
     EXPECT_EQ(tree()->NodeByKey(AudioCDsRootKey()), nullptr);
-    EXPECT_EQ(main->g_oAudioCDsNode, nullptr);
+    EXPECT_EQ(mainparts::audioCDsNode(main), nullptr);
 }
 
 TEST_F(AudioCDListTest, ClickOnADriveShowsOneRowPerTrack)
@@ -150,15 +156,18 @@ TEST_F(AudioCDListTest, ClickOnADriveShowsOneRowPerTrack)
     for (const QString& created : column(ciCreated))
         EXPECT_TRUE(moments.contains(created)) << created.toStdString();
 
-    EXPECT_EQ(main->lblListName->text(), drive);
+    EXPECT_EQ(testwidgets::child<QLabel>(main, "lblListName")->text(), drive);
     EXPECT_EQ(grid()->SelectedRow(), 1);
     EXPECT_FALSE(testwidgets::child<QWidget>(main, "picEmptyMsg")->isVisible());
     EXPECT_FALSE(testwidgets::child<QWidget>(main, "prgStatus")->isVisible());
-    EXPECT_EQ(main->cStatusBar1->PanelText("Main"), "Ready.");
-    EXPECT_TRUE(main->cStatusBar1->PanelText("Items List Properties").startsWith("3 Items, "));
+    EXPECT_EQ(testwidgets::child<cStatusBar>(main, "cStatusBar1")->PanelText("Main"), "Ready.");
+    EXPECT_TRUE(testwidgets::child<cStatusBar>(main, "cStatusBar1")
+                    ->PanelText("Items List Properties")
+                    .startsWith("3 Items, "));
     EXPECT_EQ(poll()->interval(), 5000);
     EXPECT_TRUE(poll()->isActive());
-    EXPECT_TRUE(main->cGrid1->updatesEnabled() && main->cGrid1->viewport()->updatesEnabled());
+    EXPECT_TRUE(testwidgets::child<cGrid>(main, "cGrid1")->updatesEnabled() &&
+                testwidgets::child<cGrid>(main, "cGrid1")->viewport()->updatesEnabled());
 
     // The last row is current when the setting says so.
     Settings::instance().edit([&](SettingsValues& s) { s.general.bSelectTheLastItem = true; });
@@ -167,7 +176,7 @@ TEST_F(AudioCDListTest, ClickOnADriveShowsOneRowPerTrack)
 
     // A drive letter that no device has reads the first device.
     QTreeWidgetItem* stray =
-        tree()->AddNode(main->g_oAudioCDsNode, CDNodeKey("Z: /dev/none"), "Z:", 25, 25);
+        tree()->AddNode(mainparts::audioCDsNode(main), CDNodeKey("Z: /dev/none"), "Z:", 25, 25);
     main->cTreeView1_NodeClick(stray);
     cAudioCDRipper first;
     ASSERT_TRUE(first.SelectDevice(0));
@@ -182,7 +191,7 @@ TEST_F(AudioCDListTest, ClickOnADriveShowsOneRowPerTrack)
     EXPECT_FALSE(poll()->isActive());
     clickNode(driveNode(device));
     EXPECT_TRUE(poll()->isActive());
-    clickNode(main->g_oAudioCDsNode);
+    clickNode(mainparts::audioCDsNode(main));
     EXPECT_FALSE(poll()->isActive());
     EXPECT_EQ(rows().Rows(), 0);
 }
@@ -225,7 +234,7 @@ TEST_F(AudioCDListTest, PollFollowsTheDiscOfTheDriveShown)
     // Names the CD database would have given.
     driveNode(device)->setText(0, "Shown Album");
     driveNode(other)->setText(0, "Other Album");
-    main->lblListName->setText("Shown Album");
+    testwidgets::child<QLabel>(main, "lblListName")->setText("Shown Album");
 
     // A disc in place changes nothing; marks stay as the user set them.
     rows().setImage(2, ciInc, kImageUnmarked);
@@ -331,7 +340,8 @@ TEST_F(AudioCDListTest, ListCommandsOnADrive)
 
 TEST_F(AudioCDListTest, RipperErrorShowsItsTextAndCode)
 {
-    emit main->cAudioCDRipper1->Error(reRead, "The disc could not be read");
+    emit testwidgets::child<cAudioCDRipper>(main, "cAudioCDRipper1")
+        ->Error(reRead, "The disc could not be read");
     ASSERT_EQ(presenter().messages.size(), 1u);
     EXPECT_EQ(presenter().messages[0].text, "The disc could not be read (23)");
     EXPECT_EQ(presenter().messages[0].icon(), 0);

@@ -6,8 +6,10 @@
 #include "ListsWindowFixture.h"
 #include "RecordingActions.h"
 #include "RecordingMainWindow.h"
+#include "Widgets.h"
 #include "cd_support.h"
 #include "cddb_support.h"
+#include "mainwindow/MainWindowParts.h"
 
 #include "components/audio/AudioTags.h"
 #include "components/cd/CdDrives.h"
@@ -154,7 +156,7 @@ TEST_F(CDPathTest, OpeningTheDriveNamesTracksAndNodeFromTheDatabase)
     openDisc();
     QTreeWidgetItem* node = driveNode();
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(main->cTreeView1->SelectedItem(), node);
+    EXPECT_EQ(mainparts::tree(main)->SelectedItem(), node);
     EXPECT_EQ(shownWindows, QStringList{"frmFreeDB"});
     EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(" | ").toStdString();
     EXPECT_EQ(column(ciItemName), (QStringList{"Up/Down ../../etc.cda", "Zweite Spur.cda",
@@ -170,7 +172,7 @@ TEST_F(CDPathTest, OpeningTheDriveNamesTracksAndNodeFromTheDatabase)
         EXPECT_EQ(rows().image(r, ciInc), kImageMarked) << r;
     const QString caption = kArtist + " - " + kAlbum;
     EXPECT_EQ(node->text(0), caption);
-    EXPECT_EQ(main->lblListName->text(), caption);
+    EXPECT_EQ(testwidgets::child<QLabel>(main, "lblListName")->text(), caption);
     EXPECT_TRUE(main->g_frmFreeDB.isNull());
     EXPECT_FALSE(testwidgets::child<QProgressBar>(main, "prgStatus")->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -192,7 +194,7 @@ TEST_F(CDPathTest, OpeningTheDriveNamesTracksAndNodeFromTheDatabase)
     name->setText("Live Recording");
     QTest::mouseClick(testwidgets::child<QPushButton>(dialog, "cmdOk"), Qt::LeftButton);
     EXPECT_EQ(node->text(0), "Live Recording");
-    EXPECT_EQ(main->lblListName->text(), "Live Recording");
+    EXPECT_EQ(testwidgets::child<QLabel>(main, "lblListName")->text(), "Live Recording");
     EXPECT_EQ(cTreeView::Key(node), CDNodeKey(driveName()));
     EXPECT_EQ(QDir(lists).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), listFiles);
     QTRY_COMPARE(frmDirProperties::current(), nullptr);
@@ -328,14 +330,14 @@ TEST_F(CDPathTest, TheRipperOffADriveOpensTheFirstDrive)
     Settings::instance().edit([&](SettingsValues& s) { s.general.bAutoFreeDB = false; });
     QFile(listFile()).open(QIODevice::WriteOnly);
     openList();
-    main->g_oAudioCDsNode->setExpanded(false);
+    mainparts::audioCDsNode(main)->setExpanded(false);
     run("Audio CD Ripper");
     EXPECT_EQ(messageTexts(),
               QStringList{"Select the the Audio CD device to rip from." + QString(40, ' ')});
     EXPECT_TRUE(shownWindows.isEmpty());
-    EXPECT_TRUE(main->g_oAudioCDsNode->isExpanded());
-    ASSERT_GT(main->g_oAudioCDsNode->childCount(), 0);
-    EXPECT_EQ(main->cTreeView1->SelectedItem(), main->g_oAudioCDsNode->child(0));
+    EXPECT_TRUE(mainparts::audioCDsNode(main)->isExpanded());
+    ASSERT_GT(mainparts::audioCDsNode(main)->childCount(), 0);
+    EXPECT_EQ(mainparts::tree(main)->SelectedItem(), mainparts::audioCDsNode(main)->child(0));
     EXPECT_EQ(column(ciItemName), QStringList{"Track01.cda"});
 }
 

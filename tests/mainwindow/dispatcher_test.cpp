@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "ScriptedPresenter.h"
 #include "TestEnvironment.h"
+#include "Widgets.h"
 
 #include "components/cPopupMenu.h"
 #include "components/cStatusBar.h"
@@ -233,7 +234,7 @@ TEST_F(DispatcherTest, CommandsThatLeaveTheWindowEndWithoutTheTail)
     EXPECT_EQ(presenter().messages.front().text,
               QStringLiteral("Are you sure you want to exit 'Korvane 3.1' ?"));
     presenter().messageAnswers = {platform::vbYes};
-    cPopupMenu* m = main->m_cMenu;
+    cPopupMenu* m = testwidgets::child<cPopupMenu>(main, "m_cMenu");
     m->Action(m->IndexForKey(QStringLiteral("RC Exit")))->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main.isNull());
@@ -312,11 +313,15 @@ TEST_F(DispatcherTest, StatusPanelsAndEveryInputHaveAName)
     const QStringList keys = {QStringLiteral("Main"), QStringLiteral("Items List Properties"),
                               QStringLiteral("Notes"), QStringLiteral("Master Volume")};
     for (int i = 1; i <= 4; ++i)
-        EXPECT_EQ(main->cStatusBar1->PanelKey(i), keys[i - 1]);
-    EXPECT_EQ(main->cStatusBar1->PanelText(QStringLiteral("Main")), QStringLiteral("Ready."));
-    EXPECT_EQ(main->cStatusBar1->PanelText(QStringLiteral("Notes")),
-              QStringLiteral("Notes [ Empty ]"));
-    EXPECT_EQ(main->cStatusBar1->PanelText(QStringLiteral("Master Volume")),
+        EXPECT_EQ(testwidgets::child<cStatusBar>(main, "cStatusBar1")->PanelKey(i), keys[i - 1]);
+    EXPECT_EQ(
+        testwidgets::child<cStatusBar>(main, "cStatusBar1")->PanelText(QStringLiteral("Main")),
+        QStringLiteral("Ready."));
+    EXPECT_EQ(
+        testwidgets::child<cStatusBar>(main, "cStatusBar1")->PanelText(QStringLiteral("Notes")),
+        QStringLiteral("Notes [ Empty ]"));
+    EXPECT_EQ(testwidgets::child<cStatusBar>(main, "cStatusBar1")
+                  ->PanelText(QStringLiteral("Master Volume")),
               QStringLiteral("Master Volume"));
     for (QToolButton* b : main->findChildren<QToolButton*>()) {
         if (qobject_cast<cToolbar*>(b->parent())) {
@@ -335,10 +340,11 @@ TEST_F(DispatcherTest, StatusPanelsAndEveryInputHaveAName)
 
 TEST_F(DispatcherTest, TrayMenuAndMenuStyleComeFromTheMenuObject)
 {
-    ASSERT_NE(main->cSysTray, nullptr);
-    EXPECT_EQ(main->cSysTray->contextMenu(),
+    ASSERT_NE(testwidgets::child<QSystemTrayIcon>(main, "cSysTray"), nullptr);
+    EXPECT_EQ(testwidgets::child<QSystemTrayIcon>(main, "cSysTray")->contextMenu(),
               menu().PopupFor(menu().IndexForKey(QStringLiteral("RC Exit"))));
-    EXPECT_EQ(main->cSysTray->toolTip(), QStringLiteral("Korvane 3.1"));
+    EXPECT_EQ(testwidgets::child<QSystemTrayIcon>(main, "cSysTray")->toolTip(),
+              QStringLiteral("Korvane 3.1"));
 
     // The style follows the setting at every layout pass.
     const bool saved = appSettings().general.bMenuXPStyle;

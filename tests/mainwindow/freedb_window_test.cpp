@@ -4,8 +4,10 @@
 
 #include "MainWindowFixture.h"
 #include "ScriptedPresenter.h"
+#include "Widgets.h"
 #include "cd_support.h"
 #include "cddb_support.h"
+#include "mainwindow/MainWindowParts.h"
 
 #include "components/cGrid.h"
 #include "components/cTreeView.h"
@@ -63,9 +65,9 @@ protected:
         const CdDrive drive = cddrives::list().value(index);
         ASSERT_FALSE(drive.letter.isEmpty());
         // The drive's node selected and its tracks shown, as loading the audio CD leaves them.
-        node = main->cTreeView1->AddNode(nullptr, CDNodeKey(drive.name()), drive.letter, 0, 0);
-        main->cTreeView1->Select(node);
-        main->lblListName->setText(node->text(0));
+        node = mainparts::tree(main)->AddNode(nullptr, CDNodeKey(drive.name()), drive.letter, 0, 0);
+        mainparts::tree(main)->Select(node);
+        testwidgets::child<QLabel>(main, "lblListName")->setText(node->text(0));
         presenter().onModal = [this](QDialog* dialog) { return showUntilGone(dialog); };
     }
     void TearDown() override
@@ -88,8 +90,8 @@ protected:
             row.setText(ciTagTitle, QStringLiteral("Track %1").arg(n));
             rows += row;
         }
-        main->m_items->setListPath(QString());
-        main->m_items->setRows(rows);
+        mainparts::rows(main).setListPath(QString());
+        mainparts::rows(main).setRows(rows);
     }
     void useServer(int port)
     {
@@ -119,11 +121,11 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
-    QString cell(int row, int column) const { return main->m_items->text(row, column); }
+    QString cell(int row, int column) const { return mainparts::rows(main).text(row, column); }
     QStringList itemNames() const
     {
         QStringList names;
-        for (int row = 1; row <= main->m_items->Rows(); ++row)
+        for (int row = 1; row <= mainparts::rows(main).Rows(); ++row)
             names << cell(row, ciItemName);
         return names;
     }
@@ -164,8 +166,8 @@ TEST_F(FreeDBWindowTest, AFullAnswerNamesEveryTrackAndTheDrive)
         EXPECT_EQ(cell(row, ciTagGen), "Test");
     }
     EXPECT_EQ(node->text(0), kArtist + " - " + kAlbum);
-    EXPECT_EQ(main->lblListName->text(), node->text(0));
-    EXPECT_EQ(main->cTreeView1->SelectedItem(), node);
+    EXPECT_EQ(testwidgets::child<QLabel>(main, "lblListName")->text(), node->text(0));
+    EXPECT_EQ(mainparts::tree(main)->SelectedItem(), node);
     EXPECT_TRUE(main->g_frmFreeDB.isNull());
     EXPECT_NE(main->cursor().shape(), Qt::WaitCursor);
 
@@ -194,7 +196,7 @@ TEST_F(FreeDBWindowTest, TitlesNeverBecomePathsWhenTracksAreNamedAsFiles)
         EXPECT_EQ(cell(n, ciItemName), titles[n - 1] + ".cda");
         for (const char* pattern :
              {"[item_name]", "[item_name].[dest_extension]", "[123] [item_name]"}) {
-            const QString name = RowFileName(*main->m_items, n, pattern, "MP3 - Layer 3");
+            const QString name = RowFileName(mainparts::rows(main), n, pattern, "MP3 - Layer 3");
             EXPECT_TRUE(IsUsableOutputName(name)) << pattern << ": " << name.toStdString();
             EXPECT_FALSE(name.contains('/')) << name.toStdString();
         }
@@ -215,7 +217,7 @@ TEST_F(FreeDBWindowTest, AShortAnswerRenamesNothingAndTheHiddenWindowServesTheNe
     EXPECT_EQ(cell(4, ciItemName), "Track04.cda");
     EXPECT_EQ(cell(4, ciTagAlbum), "Unknown");
     EXPECT_EQ(node->text(0), caption);
-    EXPECT_EQ(main->lblListName->text(), caption);
+    EXPECT_EQ(testwidgets::child<QLabel>(main, "lblListName")->text(), caption);
     // Hidden at the query's end, still loaded, its labels holding the disc.
     const QPointer<frmFreeDB> window = main->g_frmFreeDB.data();
     ASSERT_FALSE(window.isNull());
@@ -229,7 +231,7 @@ TEST_F(FreeDBWindowTest, AShortAnswerRenamesNothingAndTheHiddenWindowServesTheNe
     main->FreeDBCommand();
     EXPECT_EQ(presenter().modalCount, 2);
     EXPECT_EQ(node->text(0), kArtist + " - " + kAlbum);
-    EXPECT_EQ(main->lblListName->text(), node->text(0));
+    EXPECT_EQ(testwidgets::child<QLabel>(main, "lblListName")->text(), node->text(0));
     EXPECT_TRUE(main->g_frmFreeDB.isNull());
     // Unloaded, the window goes once its component has wound the lookup up.
     waitGone(window);
@@ -357,10 +359,10 @@ TEST_F(FreeDBWindowTest, EventsOutsideTheRowsChangeNothing)
               appSettings().general.lAppColor);
     const QString caption = node->text(0);
 
-    main->m_items->Clear();
+    mainparts::rows(main).Clear();
     window->cFreeDB1_TrackInfo(kArtist, 0, "Nothing");
     window->cFreeDB1_TrackInfo(kArtist, 1, "Nothing");
-    EXPECT_EQ(main->m_items->Rows(), 0);
+    EXPECT_EQ(mainparts::rows(main).Rows(), 0);
     showTracks(2);
     window->cFreeDB1_TrackInfo(kArtist, 7, "Nothing");
     window->cFreeDB1_TrackInfo(kArtist, -1, "Nothing");

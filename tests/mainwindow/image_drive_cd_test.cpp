@@ -6,7 +6,9 @@
 
 #include "ListsWindowFixture.h"
 #include "RecordingActions.h"
+#include "Widgets.h"
 #include "cddb_support.h"
+#include "mainwindow/MainWindowParts.h"
 
 #include "cdwriting/ToolDescriptors.h"
 #include "components/burn/cAudioBurner.h"
@@ -103,9 +105,10 @@ protected:
     // The node of the drive that reads this image, if any.
     QTreeWidgetItem* imageNode(const QString& cue)
     {
-        QTreeWidgetItem* root = main->g_oAudioCDsNode;
+        QTreeWidgetItem* root = mainparts::audioCDsNode(main);
         for (int i = 0; root && i < root->childCount(); ++i)
-            if (main->cAudioCDRipper1->DeviceAddress(i) == cue)
+            if (testwidgets::child<cAudioCDRipper>(main, "cAudioCDRipper1")->DeviceAddress(i) ==
+                cue)
                 return root->child(i);
         return nullptr;
     }
@@ -169,15 +172,17 @@ TEST_F(ImageDriveCDTest, AnAudioCDBurnedToTheImageDriveIsReadAsADisc)
     // The disc stands after the drives once the maker has closed, as a drive of its own.
     QTreeWidgetItem* node = imageNode(m_cue);
     ASSERT_NE(node, nullptr);
-    const int device = main->g_oAudioCDsNode->indexOfChild(node);
-    EXPECT_EQ(device, main->g_oAudioCDsNode->childCount() - 1) << "the image drive comes last";
-    const QString letter = main->cAudioCDRipper1->DeviceName(device).left(2);
+    const int device = mainparts::audioCDsNode(main)->indexOfChild(node);
+    EXPECT_EQ(device, mainparts::audioCDsNode(main)->childCount() - 1)
+        << "the image drive comes last";
+    const QString letter =
+        testwidgets::child<cAudioCDRipper>(main, "cAudioCDRipper1")->DeviceName(device).left(2);
     EXPECT_EQ(node->text(0), letter);
     // Started again, the window finds it in the same place.
     main->setTree();
     node = imageNode(m_cue);
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(main->g_oAudioCDsNode->indexOfChild(node), device);
+    EXPECT_EQ(mainparts::audioCDsNode(main)->indexOfChild(node), device);
 
     click(node);
     EXPECT_EQ(column(ciItemName), (QStringList{"Track01.cda", "Track02.cda"}));
@@ -240,9 +245,9 @@ TEST_F(ImageDriveCDTest, WithNoDiscEachCommandSaysWhy)
 {
     QFile(listFile()).open(QIODevice::WriteOnly);
     main->setTree();
-    if (main->cAudioCDRipper1->DeviceCount() > 0)
+    if (testwidgets::child<cAudioCDRipper>(main, "cAudioCDRipper1")->DeviceCount() > 0)
         GTEST_SKIP() << "this machine has a CD drive";
-    ASSERT_EQ(main->g_oAudioCDsNode->childCount(), 0);
+    ASSERT_EQ(mainparts::audioCDsNode(main)->childCount(), 0);
     const QString noDisc = "There is no CD drive, and no audio CD image in \"" +
                            platform::ImagesFolder() +
                            "\".\r\n\r\nAn audio CD that the Audio CD Maker burns to the image "

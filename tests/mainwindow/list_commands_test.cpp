@@ -3,6 +3,7 @@
 // list opened by the desktop.
 
 #include "ListsWindowFixture.h"
+#include "mainwindow/MainWindowParts.h"
 
 #include "core/frmFileCopy.h"
 #include "platform/Presenter.h"
@@ -87,7 +88,7 @@ TEST_F(ListsWindowTest, OpenDestinationFolderOpensTheListsFolder)
     liststest::writeAll(listFile(), fileOf({record("1", "One", tone("one.wav", 1.0))}));
     openList();
     run("Open Destination Folder");
-    main->cTreeView1_NodeClick(main->g_oItemsListsNode);
+    main->cTreeView1_NodeClick(mainparts::itemsListsNode(main));
     run("Open Destination Folder");
     ASSERT_EQ(opened.size(), 2);
     for (const QString& address : opened)

@@ -7,6 +7,7 @@
 #include "Widgets.h"
 #include "audio_support.h"
 #include "lists_support.h"
+#include "mainwindow/MainWindowParts.h"
 
 #include "DiskLimit.h"
 
@@ -84,9 +85,15 @@ TEST_F(ListsWindowTest, ListReadsIntoTheGridInItsOrderWithMeasuredLengths)
     EXPECT_EQ(info->model()->index(4, 1).data().toString(), "WAV");
     EXPECT_EQ(info->model()->index(7, 1).data().toString(), "MONO");
     EXPECT_EQ(info->model()->index(8, 1).data().toString(), "1");
-    EXPECT_TRUE(main->cStatusBar1->PanelText("Items List Properties").startsWith("3 Items, "));
-    EXPECT_TRUE(main->cStatusBar1->PanelText("Items List Properties").endsWith(", 00:00:24"))
-        << main->cStatusBar1->PanelText("Items List Properties").toStdString();
+    EXPECT_TRUE(testwidgets::child<cStatusBar>(main, "cStatusBar1")
+                    ->PanelText("Items List Properties")
+                    .startsWith("3 Items, "));
+    EXPECT_TRUE(testwidgets::child<cStatusBar>(main, "cStatusBar1")
+                    ->PanelText("Items List Properties")
+                    .endsWith(", 00:00:24"))
+        << testwidgets::child<cStatusBar>(main, "cStatusBar1")
+               ->PanelText("Items List Properties")
+               .toStdString();
     // Reading changes nothing in the file.
     EXPECT_EQ(liststest::readAll(listFile()),
               fileOf({record("1", "First", a), record("0", "Gone", media + "gone.wav"),
@@ -104,19 +111,19 @@ TEST_F(ListsWindowTest, AnItemWhoseFileIsGoneIsKeptAndShownAgainWhenItIsBack)
         listFile(), fileOf({record("1", "A", a), record("0", "Gone", gone), record("1", "B", b)}));
     openList();
     EXPECT_EQ(column(ciItemName), QStringList({"A", "B"}));
-    EXPECT_EQ(main->cStatusBar1->PanelText("Main"),
+    EXPECT_EQ(testwidgets::child<cStatusBar>(main, "cStatusBar1")->PanelText("Main"),
               "1 item of the Items List was not found; the list keeps it.");
     clickMark(2);
     const QByteArray saved =
         fileOf({record("1", "A", a), record("0", "Gone", gone), record("0", "B", b)});
     EXPECT_EQ(liststest::readAll(listFile()), saved);
-    EXPECT_EQ(main->cStatusBar1->PanelText("Main"),
+    EXPECT_EQ(testwidgets::child<cStatusBar>(main, "cStatusBar1")->PanelText("Main"),
               "1 item of the Items List was not found; the list keeps it.");
 
     tone("gone.wav", 2.0);
     openList();
     EXPECT_EQ(column(ciItemName), QStringList({"A", "Gone", "B"}));
-    EXPECT_EQ(main->cStatusBar1->PanelText("Main"), "Ready.");
+    EXPECT_EQ(testwidgets::child<cStatusBar>(main, "cStatusBar1")->PanelText("Main"), "Ready.");
     EXPECT_EQ(liststest::readAll(listFile()), saved);
 }
 
@@ -166,7 +173,9 @@ TEST_F(ListsWindowTest, AddFilesFromTheDialogWritesTheRowsAndReportsWhatCannotBe
     EXPECT_EQ(
         liststest::readAll(listFile()),
         fileOf({added(odd, "-a #1 %$ 'q' .WAV"), added(cjk, QString::fromUtf8("日本 語.wav"))}));
-    EXPECT_TRUE(main->cStatusBar1->PanelText("Items List Properties").startsWith("2 Items, "));
+    EXPECT_TRUE(testwidgets::child<cStatusBar>(main, "cStatusBar1")
+                    ->PanelText("Items List Properties")
+                    .startsWith("2 Items, "));
     EXPECT_FALSE(testwidgets::child<QWidget>(main, "picEmptyMsg")->isVisible());
 
     // Cancelling the dialog adds and saves nothing.
@@ -217,7 +226,7 @@ TEST_F(ListsWindowTest, DroppedFilesAndFoldersEnterTheListAsTheRulesSay)
               fileOf({added(first, "first.wav"), added(second, "second.wav")}));
 
     // On the lists root nothing is added.
-    tree()->setCurrentItem(main->g_oItemsListsNode);
+    tree()->setCurrentItem(mainparts::itemsListsNode(main));
     drop(grid()->viewport(), {second});
     EXPECT_EQ(rows().Rows(), 0);
 }
@@ -270,14 +279,18 @@ TEST_F(ListsWindowTest, FilesThatCameForAListBeingReadNeverGoToAnother)
         ASSERT_TRUE(main->IsLoadingList());
         drop(grid()->viewport(), {dropped});
         if (viaRoot) {
-            tree()->setCurrentItem(main->g_oItemsListsNode);
-            EXPECT_EQ(main->cStatusBar1->PanelText("Main"), word);
+            tree()->setCurrentItem(mainparts::itemsListsNode(main));
+            EXPECT_EQ(testwidgets::child<cStatusBar>(main, "cStatusBar1")->PanelText("Main"), word);
         }
         tree()->setCurrentItem(tree()->NodeByKey(listFile("Small.flst")));
         waitLoaded();
         if (!viaRoot) {
             EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return main->cStatusBar1->PanelText("Main") == word; }, 5000));
+                [&] {
+                    return testwidgets::child<cStatusBar>(main, "cStatusBar1")->PanelText("Main") ==
+                           word;
+                },
+                5000));
         }
         // What the list's end queued on the event loop has run.
         QCoreApplication::processEvents();
@@ -367,7 +380,7 @@ TEST_F(ListsWindowTest, AnAddRunningWhenAnotherNodeIsSelectedFinishesIntoItsOwnL
                 if (std::exchange(switched, true))
                     return;
                 if (c.how == Switch::ToTheRoot)
-                    tree()->setCurrentItem(main->g_oItemsListsNode);
+                    tree()->setCurrentItem(mainparts::itemsListsNode(main));
                 else
                     tree()->setCurrentItem(tree()->NodeByKey(listFile("Other.flst")));
                 if (c.how == Switch::AwayAndBack)
@@ -472,7 +485,9 @@ TEST_F(ListsWindowTest, RowCommandsRewriteTheListFile)
     EXPECT_TRUE(QFileInfo::exists(d));
     EXPECT_EQ(liststest::readAll(listFile()),
               fileOf({record("1", "A", a), record("1", "B", b), record("1", "C", c)}));
-    EXPECT_TRUE(main->cStatusBar1->PanelText("Items List Properties").startsWith("3 Items, "));
+    EXPECT_TRUE(testwidgets::child<cStatusBar>(main, "cStatusBar1")
+                    ->PanelText("Items List Properties")
+                    .startsWith("3 Items, "));
 
     // Removing the last row as the current one keeps the others and a current row among them.
     Settings::instance().edit([&](SettingsValues& s) { s.general.bDisplayMSGWhenErase = false; });
@@ -495,7 +510,9 @@ TEST_F(ListsWindowTest, RowCommandsRewriteTheListFile)
     EXPECT_EQ(rows().Rows(), 0);
     EXPECT_EQ(liststest::readAll(listFile()), QByteArray("\r\n"));
     EXPECT_TRUE(testwidgets::child<QWidget>(main, "picEmptyMsg")->isVisible());
-    EXPECT_EQ(main->cStatusBar1->PanelText("Items List Properties"), "0 Items, 0 KB, 00:00:00");
+    EXPECT_EQ(
+        testwidgets::child<cStatusBar>(main, "cStatusBar1")->PanelText("Items List Properties"),
+        "0 Items, 0 KB, 00:00:00");
 }
 
 // A list file that cannot be written: the user is told, and neither the file nor the grid loses a

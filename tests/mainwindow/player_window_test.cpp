@@ -5,6 +5,7 @@
 #include "ListsWindowFixture.h"
 #include "Settle.h"
 #include "SoundServer.h"
+#include "Widgets.h"
 
 #include "components/cPopupMenu.h"
 #include "components/cSlider.h"
@@ -78,7 +79,7 @@ protected:
     QString label(const char* name) { return testwidgets::child<QLabel>(main, name)->text(); }
     cSlider* slider() { return testwidgets::child<cSlider>(main, "cSlider1"); }
     cToolbar* buttons() { return testwidgets::child<cToolbar>(main, "tlbrPlayButtons"); }
-    bool playing() { return main->cPlayer1->IsPlaying(); }
+    bool playing() { return testwidgets::child<cPlayer>(main, "cPlayer1")->IsPlaying(); }
     QTreeWidgetItem* node() { return tree()->NodeByKey(listFile()); }
     std::vector<bool> boldRows()
     {
@@ -105,8 +106,8 @@ protected:
         for (const char* g : {"cAudioGraphAmp", "cAudioGraphFreq"})
             for (double v : testwidgets::child<cAudioGraph>(main, g)->Values())
                 EXPECT_EQ(v, 0.0) << g;
-        EXPECT_FALSE(main->tmSlider->isActive());
-        EXPECT_FALSE(main->tmrAudioData->isActive());
+        EXPECT_FALSE(testwidgets::child<QTimer>(main, "tmSlider")->isActive());
+        EXPECT_FALSE(testwidgets::child<QTimer>(main, "tmrAudioData")->isActive());
     }
 
     SoundServer* m_server = nullptr;
@@ -141,8 +142,8 @@ TEST_F(PlayerWindowTest, PlayPauseAndStopFromThePanel)
     EXPECT_EQ(slider()->Max(), 4);
     EXPECT_EQ(boldRows(), (std::vector<bool>{true, false, false}));
     EXPECT_TRUE(cTreeView::PlayingMark(node()));
-    EXPECT_TRUE(main->tmSlider->isActive());
-    EXPECT_TRUE(main->tmrAudioData->isActive());
+    EXPECT_TRUE(testwidgets::child<QTimer>(main, "tmSlider")->isActive());
+    EXPECT_TRUE(testwidgets::child<QTimer>(main, "tmrAudioData")->isActive());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return label("lblCurrentPositionSec") == "0:00:01"; }, 5000));
     EXPECT_EQ(slider()->Value(), 1);
@@ -153,20 +154,27 @@ TEST_F(PlayerWindowTest, PlayPauseAndStopFromThePanel)
 
     press("Pause");
     EXPECT_TRUE(buttons()->ButtonChecked("Pause"));
-    EXPECT_TRUE(main->cPlayer1->IsPaused());
+    EXPECT_TRUE(testwidgets::child<cPlayer>(main, "cPlayer1")->IsPaused());
     // What the output had already taken still plays out: the position comes to rest first.
-    ASSERT_TRUE(testsupport::waitSettled([&] { return main->cPlayer1->Position(); }, 5, 2000));
-    const double held = main->cPlayer1->Position();
+    ASSERT_TRUE(testsupport::waitSettled(
+        [&] { return testwidgets::child<cPlayer>(main, "cPlayer1")->Position(); }, 5, 2000));
+    const double held = testwidgets::child<cPlayer>(main, "cPlayer1")->Position();
     // Paused, the position stays: the wait would end early if it moved.
-    EXPECT_FALSE(
-        QTest::qWaitFor([&] { return std::abs(main->cPlayer1->Position() - held) > 0.05; }, 1200));
+    EXPECT_FALSE(QTest::qWaitFor(
+        [&] {
+            return std::abs(testwidgets::child<cPlayer>(main, "cPlayer1")->Position() - held) >
+                   0.05;
+        },
+        1200));
     EXPECT_EQ(status(), "Playing");
 
     // Play while paused resumes the same item and releases "Pause".
     press("Play");
-    EXPECT_FALSE(main->cPlayer1->IsPaused());
+    EXPECT_FALSE(testwidgets::child<cPlayer>(main, "cPlayer1")->IsPaused());
     EXPECT_FALSE(buttons()->ButtonChecked("Pause"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main->cPlayer1->Position() > held + 0.3; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return testwidgets::child<cPlayer>(main, "cPlayer1")->Position() > held + 0.3; },
+        3000));
 
     press("Stop");
     EXPECT_FALSE(playing());
@@ -272,12 +280,12 @@ TEST_F(PlayerWindowTest, PlayWhilePlayingRestartsWithTheSelectedRow)
     selectRow(3);
     press("Play");
     EXPECT_FALSE(playing());
-    EXPECT_TRUE(main->tmrPlayer->isActive());
+    EXPECT_TRUE(testwidgets::child<QTimer>(main, "tmrPlayer")->isActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing(); }, 3000));
-    EXPECT_FALSE(main->tmrPlayer->isActive());
+    EXPECT_FALSE(testwidgets::child<QTimer>(main, "tmrPlayer")->isActive());
     EXPECT_EQ(boldRows(), (std::vector<bool>{false, false, true}));
     EXPECT_EQ(status(), "Playing");
-    EXPECT_LT(main->cPlayer1->Position(), 1.0);
+    EXPECT_LT(testwidgets::child<cPlayer>(main, "cPlayer1")->Position(), 1.0);
 }
 
 // Dragging the slider seeks while playing; while stopped the thumb stays where it was dropped.
@@ -298,11 +306,11 @@ TEST_F(PlayerWindowTest, SliderSeeksWhilePlaying)
     press("Play");
     ASSERT_TRUE(playing());
     emit slider()->SlideStart();
-    EXPECT_FALSE(main->tmSlider->isActive());
+    EXPECT_FALSE(testwidgets::child<QTimer>(main, "tmSlider")->isActive());
     slider()->Value(4);
     emit slider()->SlideEnd();
-    EXPECT_TRUE(main->tmSlider->isActive());
-    EXPECT_GE(main->cPlayer1->Position(), 4.0);
+    EXPECT_TRUE(testwidgets::child<QTimer>(main, "tmSlider")->isActive());
+    EXPECT_GE(testwidgets::child<cPlayer>(main, "cPlayer1")->Position(), 4.0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return label("lblCurrentPositionSec") == "0:00:05"; }, 4000));
 }
 
@@ -399,7 +407,7 @@ TEST_F(PlayerWindowQuietTest, WithoutServerPlayReportsTheError)
     EXPECT_TRUE(status().startsWith("Cannot play: no sound output.")) << status().toStdString();
     EXPECT_EQ(boldRows(), (std::vector<bool>{false, false}));
     EXPECT_FALSE(cTreeView::PlayingMark(node()));
-    EXPECT_FALSE(main->tmSlider->isActive());
+    EXPECT_FALSE(testwidgets::child<QTimer>(main, "tmSlider")->isActive());
     EXPECT_TRUE(presenter().messages.isEmpty());
     // The report stays: the wait would end early if the status changed.
     EXPECT_FALSE(QTest::qWaitFor([&] { return !status().startsWith("Cannot play"); }, 300));

@@ -3,6 +3,8 @@
 // failed), the recorder and text to speech with their pointers, and all of them without a list.
 
 #include "ListsWindowFixture.h"
+#include "Widgets.h"
+#include "mainwindow/MainWindowParts.h"
 
 #include "id3/frmMP3TagsEditor.h"
 #include "mainwindow/frmNotes.h"
@@ -267,7 +269,7 @@ TEST_F(SingleToolLaunchTest, RecorderSpeechTagEditorAndNotesOpenWithoutAList)
 {
     // No list at all: the tree's root is selected and the grid is empty.
     main->setTree();
-    main->cTreeView1_NodeClick(main->g_oItemsListsNode);
+    main->cTreeView1_NodeClick(mainparts::itemsListsNode(main));
     ASSERT_EQ(rows().Rows(), 0);
 
     run("Audio Recorder");

@@ -3,6 +3,8 @@
 // Also the unload's clearing of the shown list.
 
 #include "ListsWindowFixture.h"
+#include "Widgets.h"
+#include "mainwindow/MainWindowParts.h"
 
 #include "app/Startup.h"
 #include "cdwriting/ToolDescriptors.h"
@@ -444,7 +446,7 @@ TEST_F(ToolLaunchTest, RootEmptyListAndNoMarksRefuseWithTheirMessages)
         SCOPED_TRACE(c.key);
         presenter().reset();
         main->setTree();
-        main->cTreeView1_NodeClick(main->g_oItemsListsNode);
+        main->cTreeView1_NodeClick(mainparts::itemsListsNode(main));
         run(c.key);
         waitLoaded();
         ASSERT_EQ(presenter().messages.size(), 1);
@@ -492,7 +494,7 @@ TEST_F(ToolLaunchTest, JoinerAndRipperRefusals)
 
     // On the "Items Lists" root the ripper asks for the CD's list and opens the first list.
     presenter().reset();
-    main->cTreeView1_NodeClick(main->g_oItemsListsNode);
+    main->cTreeView1_NodeClick(mainparts::itemsListsNode(main));
     main->RunToolCommand("Audio CD Ripper");
     waitLoaded();
     ASSERT_EQ(presenter().messages.size(), 1);

@@ -4,6 +4,7 @@
 
 #include "MainWindowFixture.h"
 #include "ScriptedPresenter.h"
+#include "Widgets.h"
 
 #include "components/cPopupMenu.h"
 #include "core/WindowModes.h"
@@ -119,7 +120,7 @@ TEST_P(TrayModesTest, TypeOneClickFollowsTheStateTable)
 
 TEST_P(TrayModesTest, TheIconsSingleClickToggles)
 {
-    QSystemTrayIcon* icon = main->cSysTray;
+    QSystemTrayIcon* icon = testwidgets::child<QSystemTrayIcon>(main, "cSysTray");
     emit icon->activated(QSystemTrayIcon::Trigger);
     expectInTray();
     // A double click starts with a single one, which already did the work.
@@ -150,12 +151,12 @@ TEST_P(TrayModesTest, TypeTwoClickOpensTheTrayPopupAtTheMouse)
     QMenu* trayPopup = menu().PopupFor(menu().IndexForKey(QStringLiteral("RC Open")));
     ASSERT_NE(trayPopup, nullptr);
     // The tray control shows the popup it was handed by itself.
-    ASSERT_EQ(main->cSysTray->contextMenu(), trayPopup);
+    ASSERT_EQ(testwidgets::child<QSystemTrayIcon>(main, "cSysTray")->contextMenu(), trayPopup);
     main->cSysTray1_TrayClick(2);
     EXPECT_EQ(shownPopup(), nullptr);
 
     // Without one handed over, the window opens it where the mouse is, also while in the tray.
-    main->cSysTray->setContextMenu(nullptr);
+    testwidgets::child<QSystemTrayIcon>(main, "cSysTray")->setContextMenu(nullptr);
     run("GoSysTray");
     QCursor::setPos(QPoint(40, 30));
     main->cSysTray1_TrayClick(2);

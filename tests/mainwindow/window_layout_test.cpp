@@ -84,12 +84,12 @@ TEST_F(WindowLayoutTest, RegionsStandWhereThePassPutsThem)
     const double h = size.height() * 15 + kFrameHeight;
     const Regions& r = main->LayoutRegions();
     EXPECT_EQ(r[froControl].top + r[froControl].height,
-              h - main->cStatusBar1->height() * 15 - r[tlbrList].height - 20);
+              h - child<cStatusBar>(main, "cStatusBar1")->height() * 15 - r[tlbrList].height - 20);
     EXPECT_EQ(r[picTitle].width, w - 350);
     EXPECT_EQ(r[cGrid1].left, 80);
     EXPECT_EQ(r[cGrid1].width, w - 350 - 100);
     EXPECT_EQ(r[cToolbarHost1].top, 160);
-    EXPECT_EQ(r[cToolbarHost1].height, main->cToolbarHost1->height() * 15);
+    EXPECT_EQ(r[cToolbarHost1].height, child<cToolbarHost>(main, "cToolbarHost1")->height() * 15);
 
     const struct {
         const char* name;
@@ -105,35 +105,36 @@ TEST_F(WindowLayoutTest, RegionsStandWhereThePassPutsThem)
     EXPECT_FALSE(child<QFrame>(surface(), "picTitle")->isVisible());
     EXPECT_FALSE(child<QFrame>(surface(), "picPlayer")->isVisible());
     EXPECT_FALSE(child<QFrame>(surface(), "picResizer")->isVisible());
-    EXPECT_TRUE(main->cToolbarHost1->isVisible());
-    EXPECT_TRUE(main->tlbrRecorder->isVisible());
+    EXPECT_TRUE(child<cToolbarHost>(main, "cToolbarHost1")->isVisible());
+    EXPECT_TRUE(child<cToolbar>(main, "tlbrRecorder")->isVisible());
     // The tools frame ends just above the status bar, the title strip's margins are even.
-    const int bottom = main->froControl->geometry().bottom();
-    EXPECT_LE(bottom, main->cStatusBar1->geometry().top());
-    EXPECT_GE(bottom, main->cStatusBar1->geometry().top() - 8);
-    EXPECT_NEAR(size.width() - (main->cToolbarHost1->x() + main->cToolbarHost1->width()),
-                main->cToolbarHost1->x() - px(20), 2);
+    const int bottom = child<QFrame>(surface(), "froControl")->geometry().bottom();
+    EXPECT_LE(bottom, child<cStatusBar>(main, "cStatusBar1")->geometry().top());
+    EXPECT_GE(bottom, child<cStatusBar>(main, "cStatusBar1")->geometry().top() - 8);
+    EXPECT_NEAR(size.width() - (child<cToolbarHost>(main, "cToolbarHost1")->x() +
+                                child<cToolbarHost>(main, "cToolbarHost1")->width()),
+                child<cToolbarHost>(main, "cToolbarHost1")->x() - px(20), 2);
 }
 
 TEST_F(WindowLayoutTest, EveryResizeLaysTheWindowOutAgainWithTheListsPlaces)
 {
     // The lists' controls take their places by name.
-    QWidget* grid = testwidgets::child<QWidget>(surface(), "cGrid1");
-    QWidget* info = testwidgets::child<QWidget>(surface(), "cGridInfo");
+    QWidget* grid = child<QWidget>(surface(), "cGrid1");
+    QWidget* info = child<QWidget>(surface(), "cGridInfo");
     main->resize(700, 500);
     QCoreApplication::processEvents();
     const Regions& r = main->LayoutRegions();
     EXPECT_EQ(grid->geometry(), pixels(r[cGrid1]));
-    EXPECT_EQ(r[cGrid1].height, 500 * 15 + kFrameHeight - 1155 - r[tlbrList].height -
-                                    r[cToolbarHost1].height - 0 - main->cStatusBar1->height() * 15 -
-                                    255 - 600);
+    EXPECT_EQ(r[cGrid1].height,
+              500 * 15 + kFrameHeight - 1155 - r[tlbrList].height - r[cToolbarHost1].height - 0 -
+                  child<cStatusBar>(main, "cStatusBar1")->height() * 15 - 255 - 600);
     EXPECT_FALSE(info->isVisible()); // the info column goes with the player
 
     const int before = grid->width();
     main->resize(800, 500);
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->width(), before + 100);
-    EXPECT_EQ(main->picList->width(), grid->width());
+    EXPECT_EQ(child<QFrame>(surface(), "picList")->width(), grid->width());
 
     // A window too small for its bars: the heights that would fall below zero stay.
     const int height = grid->height();
@@ -157,35 +158,35 @@ TEST_F(WindowLayoutTest, EveryResizeLaysTheWindowOutAgainWithTheListsPlaces)
 TEST_F(WindowLayoutTest, ViewOptionsTakeEffectOnOk)
 {
     // The player panel's own graph and slider, found by their names.
-    QWidget* graphAmp = testwidgets::child<QWidget>(main->picPlayer, "cAudioGraphAmp");
-    QWidget* slider = testwidgets::child<QWidget>(main->picPlayer, "cSlider1");
-    QWidget* info = testwidgets::child<QWidget>(surface(), "cGridInfo");
+    QWidget* graphAmp = child<QWidget>(child<QFrame>(surface(), "picPlayer"), "cAudioGraphAmp");
+    QWidget* slider = child<QWidget>(child<QFrame>(surface(), "picPlayer"), "cSlider1");
+    QWidget* info = child<QWidget>(surface(), "cGridInfo");
     for (QWidget* w : {graphAmp, slider})
         w->show();
-    const int toolbarTop = main->cToolbarHost1->y();
+    const int toolbarTop = child<cToolbarHost>(main, "cToolbarHost1")->y();
 
     confirmView(true, true, true, true);
     EXPECT_TRUE(appSettings().general.bDisplayTitle);
-    EXPECT_TRUE(main->picTitle->isVisible());
-    EXPECT_EQ(main->cToolbarHost1->y() - toolbarTop, px(375));
-    EXPECT_TRUE(main->picPlayer->isVisible());
-    EXPECT_EQ(main->picPlayer->width(), px(3495));
+    EXPECT_TRUE(child<QFrame>(surface(), "picTitle")->isVisible());
+    EXPECT_EQ(child<cToolbarHost>(main, "cToolbarHost1")->y() - toolbarTop, px(375));
+    EXPECT_TRUE(child<QFrame>(surface(), "picPlayer")->isVisible());
+    EXPECT_EQ(child<QFrame>(surface(), "picPlayer")->width(), px(3495));
     EXPECT_TRUE(info->isVisible());
     EXPECT_TRUE(graphAmp->isVisible());
     EXPECT_EQ(slider->geometry(), QRect(px(100), px(80), px(3295), px(390)));
-    EXPECT_TRUE(main->m_cMenu->XPStyle());
+    EXPECT_TRUE(child<cPopupMenu>(main, "m_cMenu")->XPStyle());
 
     confirmView(false, false, false, false);
-    EXPECT_FALSE(main->picTitle->isVisible());
-    EXPECT_EQ(main->cToolbarHost1->y(), toolbarTop);
-    EXPECT_FALSE(main->picPlayer->isVisible());
+    EXPECT_FALSE(child<QFrame>(surface(), "picTitle")->isVisible());
+    EXPECT_EQ(child<cToolbarHost>(main, "cToolbarHost1")->y(), toolbarTop);
+    EXPECT_FALSE(child<QFrame>(surface(), "picPlayer")->isVisible());
     EXPECT_FALSE(info->isVisible());
     EXPECT_FALSE(graphAmp->isVisible());
-    EXPECT_FALSE(main->m_cMenu->XPStyle());
+    EXPECT_FALSE(child<cPopupMenu>(main, "m_cMenu")->XPStyle());
 
     // The player alone: the graphs stay hidden inside the shown panel.
     confirmView(false, true, false, false);
-    EXPECT_TRUE(main->picPlayer->isVisible());
+    EXPECT_TRUE(child<QFrame>(surface(), "picPlayer")->isVisible());
     EXPECT_FALSE(graphAmp->isVisible());
 }
 
@@ -193,15 +194,15 @@ TEST_F(WindowLayoutTest, TheSplitterDropsOnTheControlUnderThePointer)
 {
     mwtest::SwitchScope switches;
     g_lShowListsTree = 1;
-    QWidget* tree = testwidgets::child<QWidget>(surface(), "cTreeView1");
-    QWidget* grid = testwidgets::child<QWidget>(surface(), "cGrid1");
+    QWidget* tree = child<QWidget>(surface(), "cTreeView1");
+    QWidget* grid = child<QWidget>(surface(), "cGrid1");
     auto* blank = new QWidget(grid); // a control inside the grid
     blank->setGeometry(10, 10, 20, 20);
     blank->show();
     main->resize(900, 520);
     main->Form_Resize();
     QCoreApplication::processEvents();
-    QWidget* bar = main->picResizer;
+    QWidget* bar = child<QFrame>(surface(), "picResizer");
     ASSERT_TRUE(bar->isVisible());
     EXPECT_EQ(main->LayoutRegions()[cTreeView1].width, 2535);
     EXPECT_EQ(tree->geometry(), pixels(main->LayoutRegions()[cTreeView1]));
@@ -225,7 +226,7 @@ TEST_F(WindowLayoutTest, TheSplitterDropsOnTheControlUnderThePointer)
     EXPECT_EQ(dragTo(tree, QPoint(40, 10)), 1000);
     // Dropped on the bar itself or on a control that takes no drop: nothing changes.
     EXPECT_EQ(dragTo(bar, QPoint(1, 30)), 1000);
-    EXPECT_EQ(dragTo(main->cToolbarHost1, QPoint(5, 5)), 1000);
+    EXPECT_EQ(dragTo(child<cToolbarHost>(main, "cToolbarHost1"), QPoint(5, 5)), 1000);
 }
 
 TEST(CommandLine, TheWholeTextIsComparedWhateverItsCase)

@@ -3,6 +3,7 @@
 // and a CD drive's letter opened as the folder of its disc.
 
 #include "ListsWindowFixture.h"
+#include "Widgets.h"
 
 #include "components/cGrid.h"
 #include "components/cToolbar.h"
@@ -94,7 +95,7 @@ TEST_F(WindowLookTest, EveryButtonAndThePlayerTimesShowAtTheUsualSizes)
         if (!c.player)
             continue;
         auto* strip = child<QWidget>(main, "picPlayTime");
-        EXPECT_TRUE(wholeIn(strip, main->picPlayer));
+        EXPECT_TRUE(wholeIn(strip, testwidgets::child<QFrame>(main, "picPlayer")));
         for (const char* name : {"lblCurrentPositionSec", "lbTotalLengthSec"}) {
             SCOPED_TRACE(name);
             auto* label = child<QLabel>(main, name);
