@@ -150,9 +150,7 @@ void frmJoiner::ShowJobEnd(const ToolJob::Result& result)
         ShowJobError(result.code, result.text);
         break;
     case WorkerJob::End::Aborted:
-        SetIdle(true);
-        Log(QStringLiteral("Aborted."));
-        lblCurrentTrack->setText(QStringLiteral("Aborted."));
+        ShowItemAborted();
         break;
     }
 }

@@ -181,9 +181,7 @@ void frmSplitter::ShowPartEnd(const ToolJob::Result& result)
         SetIdle(true);
         break;
     case WorkerJob::End::Aborted:
-        SetIdle(true);
-        Log(QStringLiteral("Aborted."));
-        lblCurrentTrack->setText(QStringLiteral("Aborted."));
+        ShowItemAborted();
         break;
     }
 }

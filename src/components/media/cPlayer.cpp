@@ -10,6 +10,7 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIODevice>
@@ -30,6 +31,14 @@ extern "C" {
 }
 
 namespace {
+
+// A file as it stands: its path, size and time written.
+QString fileStamp(const QString& path)
+{
+    const QFileInfo file(path);
+    return path + QLatin1Char('|') + QString::number(file.size()) + QLatin1Char('|') +
+           QString::number(file.lastModified().toMSecsSinceEpoch());
+}
 
 constexpr int kBytesPerSample = 2; // the output takes 16-bit samples
 constexpr double kBufferSeconds = 1.0;
@@ -250,10 +259,8 @@ int32_t cPlayer::Play(const QString& path, int32_t device)
     m_bitsPerSample = source->bitsPerSample();
     // The length the lists show: the decoder's estimate believes headers that count more than
     // a cut file holds.
-    AudioFileInfo info;
-    if (probeAudioFile(path, info))
-        m_duration = info.lengthMs / 1000.0;
-    else
+    m_duration = measuredLength(path);
+    if (m_duration < 0)
         m_duration = std::max<int64_t>(0, source->expectedSamples()) / double(source->sampleRate());
     if (!startOutput(std::move(source), 0, error)) {
         m_lastError = error;
@@ -473,14 +480,30 @@ QString cPlayer::FormatSeconds(int32_t seconds)
     return clockText(std::max(0, seconds));
 }
 
+double cPlayer::measuredLength(const QString& path)
+{
+    const QString stamp = fileStamp(path);
+    if (!m_measuredFile.isEmpty() && stamp == m_measuredFile)
+        return m_measuredSeconds;
+    AudioFileInfo info;
+    if (!probeAudioFile(path, info))
+        return -1;
+    m_measuredFile = stamp;
+    m_measuredSeconds = info.lengthMs / 1000.0;
+    return m_measuredSeconds;
+}
+
 int32_t cPlayer::OpenInfo(const QString& path)
 {
     AudioFileInfo info;
+    m_measuredFile.clear();
     if (!QFileInfo(path).isFile() || !probeAudioFile(path, info)) {
         m_lastError = QStringLiteral("The file cannot be read.");
         return plCannotOpenFile;
     }
     m_duration = info.lengthMs / 1000.0;
+    m_measuredFile = fileStamp(path);
+    m_measuredSeconds = m_duration;
     m_sampleRate = info.sampleRate;
     m_channels = info.channels;
     m_bitsPerSample = info.bitsPerSample;

@@ -89,4 +89,9 @@ private:
     int16_t m_channels = 0;
     int32_t m_bitsPerSample = 0;
     QString m_lastError;
+    // The length last measured and the file it was measured on (path, size and time written), so
+    // that playing the row just shown does not walk the file a second time.
+    QString m_measuredFile;
+    double m_measuredSeconds = 0;
+    double measuredLength(const QString& path);
 };
