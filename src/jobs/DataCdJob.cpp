@@ -595,9 +595,14 @@ BatchJobLoop::TaskResult DataCdJob::ConvertRow(int row, JobQuestions& questions)
 {
     const QString name = WorkName(row);
     emit RowStarting(row);
-    if (const auto refused = m_rowWork.PrepareRow(m_target, row, questions,
-                                                  [this](const QString& line) { emit Log(line); }))
+    if (const auto refused = m_rowWork.PrepareRow(
+            m_target, row, questions, [this](const QString& line) { emit Log(line); })) {
+        // No to the overwrite question keeps the file there as this row's: it goes on the disc
+        // in the row's place, as a copy's does.
+        if (*refused == BatchJobLoop::TaskResult::Skipped)
+            m_written[row - 1] = name;
         return *refused;
+    }
     // An abort confirmed while this row was being prepared stops the job before it converts.
     if (m_rows.AbortRequested() || m_abort)
         return BatchJobLoop::TaskResult::Stop;

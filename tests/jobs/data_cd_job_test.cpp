@@ -214,8 +214,8 @@ TEST_F(DataCdRows, RowsThatMeetOnTheDiscGetNumberedNamesTagsAndRanges)
         EXPECT_NEAR(probe["duration"].toDouble(), i == 2 ? 2.0 : 1.0, 0.1) << i;
     }
 
-    // A new run names afresh; a file already in the work folder is asked about: kept on No,
-    // converted anew on Yes.
+    // A new run names afresh; a file already in the work folder is asked about: kept on No (and
+    // burned as the row's), converted anew on Yes.
     names.clear();
     log.clear();
     m_rows.setRows({m_rows.item(1), m_rows.item(2)});
@@ -233,7 +233,9 @@ TEST_F(DataCdRows, RowsThatMeetOnTheDiscGetNumberedNamesTagsAndRanges)
     EXPECT_EQ(questions.styles[0], JobQuestions::Information | JobQuestions::YesNoCancel);
     EXPECT_EQ(log, QStringList({"Start 1", "File already exists.", "Start 2",
                                 "File already exists.", "Overwrite it..."}));
-    EXPECT_EQ(m_job.WrittenFiles(), QStringList{m_work + "song (2).ogg"});
+    // The file kept on No is that row's, and goes on the disc like the one converted anew.
+    EXPECT_EQ(m_job.WrittenFiles(), QStringList({m_work + "Song.ogg", m_work + "song (2).ogg"}));
+    EXPECT_EQ(m_job.FailedItems(), 0);
     EXPECT_EQ(burntest::readFile(m_work + "Song.ogg"), before);
 }
 
@@ -502,7 +504,7 @@ TEST_F(DataCdRows, ARowConvertedAheadThatTheJobDoesNotReachLeavesNoFile)
 
     // Passed over: the third row's file turns up while the second converts, so at its turn it
     // is asked about as ever; after a No, the work converted ahead is gone and the file is the
-    // one that was there. The fourth row converts as usual.
+    // one that was there, burned as the row's. The fourth row converts as usual.
     m_rows.setRows({audioRow(second, 1000), audioRow(first, 60000), audioRow(second, 1000),
                     audioRow(second, 1000)});
     DataCdJob::EraseFolderFiles(m_work);
@@ -534,8 +536,9 @@ TEST_F(DataCdRows, ARowConvertedAheadThatTheJobDoesNotReachLeavesNoFile)
     EXPECT_EQ(log,
               QStringList({"Start 1", "Start 2", "Start 3", "File already exists.", "Start 4"}));
     EXPECT_EQ(questions.asked.size(), 1);
-    EXPECT_EQ(m_job.WrittenFiles(), QStringList({m_work + "second.ogg", m_work + "first.ogg",
-                                                 m_work + "second (3).ogg"}));
+    EXPECT_EQ(m_job.WrittenFiles(),
+              QStringList({m_work + "second.ogg", m_work + "first.ogg", m_work + "second (2).ogg",
+                           m_work + "second (3).ogg"}));
     EXPECT_EQ(workFiles(),
               QStringList({"first.ogg", "second (2).ogg", "second (3).ogg", "second.ogg"}));
     EXPECT_EQ(burntest::readFile(m_work + "second (2).ogg"), "there");
