@@ -1,10 +1,12 @@
 // How the engine reads user files: FFmpeg reaches nothing but the file's own bytes (a playlist
-// renamed to .mp3 opens no other file or address), and a read that fails part-way ends the
-// conversion in Error instead of passing for the end of the file.
+// renamed to .mp3 opens no other file or address), a read that fails part-way ends the
+// conversion in Error instead of passing for the end of the file, and a codec carried in a PCM
+// WAV is still found.
 
 #include "audio_support.h"
 
 #include "FailDevice.h"
+#include "components/audio/AudioSource.h"
 #include "components/audio/SourceInput.h"
 
 #include <QBuffer>
@@ -20,6 +22,10 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+extern "C" {
+#include <libavcodec/codec_id.h>
+}
 
 using namespace audiotest;
 
@@ -241,5 +247,46 @@ TEST_F(AudioInput, MeasuringReadsOnlyTheSourceDevice)
         const double decodedMs = decodedSamples(served) * 1000.0 / rate;
         ASSERT_GT(decodedMs, 1500);
         EXPECT_NEAR(m_conv.SourceLength(), decodedMs, 50.0);
+    }
+}
+
+TEST_F(AudioInput, ACodecCarriedAsPcmInAWavIsDecodedAsItself)
+{
+    // DTS written into the data chunk of a 16-bit PCM WAV, as on CDs that carry it: read as PCM
+    // it would be loud noise. The plain tone beside it stays PCM.
+    const QString dts = path("dts.dts");
+    run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-ac", "2",
+                   "-c:a", "dca", "-strict", "-2", "-b:a", "1411k", "-f", "dts", dts});
+    const QByteArray stream = readFile(dts);
+    ASSERT_GT(stream.size(), 100000);
+    QByteArray wav("RIFF");
+    const auto le = [&wav](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wav.append(char((v >> (8 * i)) & 0xFF));
+    };
+    le(quint32(36 + stream.size()), 4);
+    wav.append("WAVEfmt ");
+    le(16, 4);
+    le(1, 2);
+    le(2, 2);
+    le(44100, 4);
+    le(44100 * 4, 4);
+    le(4, 2);
+    le(16, 2);
+    wav.append("data");
+    le(quint32(stream.size()), 4);
+    wav.append(stream);
+    const QString carried = writeFile(path("carried.wav"), wav);
+    const QString plain = makeTone(path("plain.wav"), 1);
+
+    const struct {
+        QString path;
+        int codec;
+    } cases[] = {{carried, AV_CODEC_ID_DTS}, {plain, AV_CODEC_ID_PCM_S16LE}};
+    for (const auto& c : cases) {
+        AudioSource source;
+        QString error;
+        ASSERT_TRUE(source.open(c.path, error)) << error.toStdString();
+        EXPECT_EQ(source.codecId(), c.codec) << c.path.toStdString();
     }
 }

@@ -167,6 +167,12 @@ bool SourceInput::openContainer(const QString& path, const AVInputFormat* format
     // cannot open anything either.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "", 0);
+    // FFmpeg looks into the samples of a 16-bit PCM WAV for another codec carried as PCM (DTS
+    // or AC-3 on a CD) by running every demuxer's probe over its first packets, up to 128 KiB;
+    // for short items that costs a quarter of their conversion. Such a stream shows its sync
+    // words within the first frames: 16 KiB is what FFmpeg itself used to look at.
+    if (format && strcmp(format->name, "wav") == 0)
+        av_dict_set(&options, "probesize", "16384", 0);
     const QByteArray name = QFile::encodeName(path);
     const int rc = avformat_open_input(&m_fmt, name.constData(), format, &options);
     av_dict_free(&options);
