@@ -15,6 +15,7 @@
 #include <optional>
 
 class ListSession;
+class PreviewPlayer;
 class QAction;
 class ItemsListModel;
 class QDialog;
@@ -31,10 +32,7 @@ class ToolDialogLaunch;
 class cAudioCDRipper;
 struct AudioTags;
 class cDropFrame;
-class cAudioGraph;
 class cGrid;
-class cPlayer;
-class cSlider;
 class cTreeView;
 class cPopupMenu;
 class cStatusBar;
@@ -295,33 +293,15 @@ public:
     void SayNoAudioCD();
     void cAudioCDRipper1_Error(int32_t code, const QString& text);
 
-    // --- the preview player (frmMain_player.cpp) ---
+    // --- the preview player (PreviewPlayer.cpp; the window's side in frmMain_player.cpp) ---
 private:
-    cPlayer* cPlayer1 = nullptr;
-    cAudioGraph* cAudioGraphAmp = nullptr;
-    cAudioGraph* cAudioGraphFreq = nullptr;
-    cSlider* cSlider1 = nullptr;
-    QFrame* picPlayTime = nullptr;
-    QLabel* lblCurrentPositionSec = nullptr;
-    QLabel* lbTotalLengthSec = nullptr;
-    QTimer* tmSlider = nullptr;
-    QTimer* tmrAudioData = nullptr;
-    QTimer* tmrPlayer = nullptr;
-    // The node selected when playback started; it carries the playing mark while set.
-    QTreeWidgetItem* m_nodePlaying = nullptr;
+    PreviewPlayer* m_player = nullptr;
 
 public:
-    void StartPlay();
-    void StopPlay();
-    void tlbrPlayButtons_ButtonClick(int index);
+    // nullptr until the window has loaded.
+    PreviewPlayer* Preview() const { return m_player; }
     // The play button's arrow: the Player popup.
     void tlbrPlayButtons_ButtonDropDown(int index);
-    void cPlayer1_PlayEnded();
-    void cSlider1_SlideStart();
-    void cSlider1_SlideEnd();
-    void tmSlider_Timer();
-    void tmrAudioData_Timer();
-    void tmrPlayer_Timer();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -349,14 +329,13 @@ private:
     // selected row is refreshed after one that ran to its end.
     void StopPreview();
     void GetFileInfoToGridInfo();
-    // The player's parts (frmMain_player.cpp).
+    // The player's side of the window (frmMain_player.cpp).
     void BuildPlayer();
-    void PausePlay(bool pressed);
-    void StopAction();
+    // After an item played to its end: the next marked row below the current one is selected
+    // and its Play pressed.
+    void PlayNextMarkedRow();
     // A press of the button of that key on the tools toolbar, when it carries one.
     void PressToolsButton(const char* key);
-    void LoadSelectedIntoPlayer();
-    void ReleasePlayer();
     void BuildLayoutSurface();
     bool m_bUnloaded = false;
     mainlayout::Regions m_layout = mainlayout::DesignRegions();

@@ -15,6 +15,7 @@
 #include "itemlists/ListItem.h"
 #include "itemlists/ListNodes.h"
 #include "mainwindow/CommandTable.h"
+#include "mainwindow/PreviewPlayer.h"
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmFreeDB.h"
 #include "mainwindow/frmNotes.h"
@@ -677,11 +678,11 @@ void frmMain::tlbrRecorder_ButtonClick(int index)
     else if (key == QLatin1String("Tools"))
         ShowPopupUnder(tlbrRecorder, index, QStringLiteral("Notes"));
     else if (key == QLatin1String("Play"))
-        StartPlay();
+        m_player->StartPlay();
     else if (key == QLatin1String("Pause"))
-        PausePlay(tlbrRecorder->ButtonChecked(index));
+        m_player->PausePlay(tlbrRecorder->ButtonChecked(index));
     else if (key == QLatin1String("Stop"))
-        StopAction();
+        m_player->StopAction();
 }
 
 void frmMain::tlbrRecorder_ButtonDropDown(int index)
