@@ -8,6 +8,7 @@
 #include "core/frmTurnOff.h"
 #include "id3/frmMP3TagsEditor.h"
 #include "mainwindow/PreviewPlayer.h"
+#include "mainwindow/ToolLaunches.h"
 #include "platform/Presenter.h"
 #include "recording/RecordingServices.h"
 #include "settings/Settings.h"
@@ -52,6 +53,7 @@ void frmMain::Form_Load()
     BuildPlayer();
     BuildTray();
     BuildAudioCDs();
+    BuildToolLaunches();
     setTree();
     ShowFirstList();
     SetTitleColor(appSettings().general.lAppColor);

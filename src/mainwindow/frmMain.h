@@ -4,7 +4,6 @@
 
 #include "mainwindow/MainLayout.h"
 #include "mainwindow/MainWindowServices.h"
-#include "tooldialogs/ToolDialogServices.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -12,13 +11,14 @@
 #include <QSize>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 
 class ListSession;
+class ToolLaunches;
 class PreviewPlayer;
 class QAction;
 class ItemsListModel;
-class QDialog;
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -28,7 +28,6 @@ class QTimer;
 class QUrl;
 class QVariant;
 class QTreeWidgetItem;
-class ToolDialogLaunch;
 class cAudioCDRipper;
 struct AudioTags;
 class cDropFrame;
@@ -40,6 +39,7 @@ class cToolbar;
 class cToolbarHost;
 class frmFreeDB;
 struct FreeDbTrack;
+struct ToolOffer;
 
 class frmMain : public QMainWindow, public MainWindowServices {
     Q_OBJECT
@@ -373,28 +373,11 @@ private:
     // The default tags of the settings, as they stand (tokens unexpanded).
     static AudioTags DefaultTags();
 
-    // The batch tool launches (frmMain_commands.cpp). The checks of the selected node, the list
-    // and its marks; false when the launch ends there.
-    bool ToolLaunchChecks(const QString& noMarks);
-    // On a root node: the message, and its first list opened.
-    bool ListNodeCheck(const QString& rootMessage);
-    bool MarksCheck(const QString& noMarks);
-    // The checks of a launch on a CD drive's tracks: a drive node selected (on a list, the
-    // message and the first drive opened) and some of its tracks marked.
-    bool CDTracksCheck(const QString& noMarks);
-    // A batch tool's command: the checks of its kind, then the tool launched with the request
-    // built from the selection.
+    // The batch tools' launches (ToolLaunches.cpp), which the dispatcher runs from the tools'
+    // offers.
+    std::unique_ptr<ToolLaunches> m_launches;
+    void BuildToolLaunches();
     CommandEnd LaunchOffered(const ToolOffer& offer);
-    // Creates the tool's dialog, owned by this window, lets the tool set itself up from the
-    // request and shows it modally; ends early without the tool dialogs or when the tool has not
-    // registered.
-    CommandEnd LaunchTool(BatchTool which, const ToolLaunchRequest& request);
-    // True, with a message, while a tool dialog launched from here is still open: it works on
-    // the rows it was given, so a second launch would leave the user's new marks unseen.
-    bool ToolWindowBusy();
-    QPointer<QDialog> m_openTool;
-    QString m_openToolName;
-    QString SafeListName() const;
     QStandardItemModel* m_info = nullptr;
     QTimer* tmrRemove = nullptr;
     QString m_sRemoveAction;
