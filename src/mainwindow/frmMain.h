@@ -1,6 +1,8 @@
 #pragma once
-// The main window. So far it carries the menu object with every popup, the toolbars, the status
-// panels, the tray icon, the title strip, the one command dispatcher and the unload sequence.
+// The main window. It carries the menu object with every popup, the toolbars, the status panels,
+// the tray icon, the title strip, the lists tree and the grids, the one command dispatcher and the
+// unload sequence, and it is composed of parts that keep their own state: the list shown
+// (ListSession), the preview player (PreviewPlayer) and the batch tools' launches (ToolLaunches).
 
 #include "mainwindow/MainLayout.h"
 #include "mainwindow/MainWindowServices.h"
@@ -372,15 +374,15 @@ private:
     bool RowsShown() const;
     // The default tags of the settings, as they stand (tokens unexpanded).
     static AudioTags DefaultTags();
+    QStandardItemModel* m_info = nullptr;
+    QTimer* tmrRemove = nullptr;
+    QString m_sRemoveAction;
 
     // The batch tools' launches (ToolLaunches.cpp), which the dispatcher runs from the tools'
     // offers.
     std::unique_ptr<ToolLaunches> m_launches;
     void BuildToolLaunches();
     CommandEnd LaunchOffered(const ToolOffer& offer);
-    QStandardItemModel* m_info = nullptr;
-    QTimer* tmrRemove = nullptr;
-    QString m_sRemoveAction;
 };
 
 extern frmMain* g_frmMain;
