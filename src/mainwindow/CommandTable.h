@@ -13,6 +13,7 @@
 
 #include "core/AppModes.h"
 #include "mainwindow/frmMain.h"
+#include "tooldialogs/ToolDialogServices.h"
 
 #include <QString>
 

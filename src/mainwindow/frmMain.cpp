@@ -7,6 +7,8 @@
 #include "core/WindowModes.h"
 #include "core/frmTurnOff.h"
 #include "id3/frmMP3TagsEditor.h"
+#include "mainwindow/PreviewPlayer.h"
+#include "mainwindow/ToolLaunches.h"
 #include "platform/Presenter.h"
 #include "recording/RecordingServices.h"
 #include "settings/Settings.h"
@@ -51,6 +53,7 @@ void frmMain::Form_Load()
     BuildPlayer();
     BuildTray();
     BuildAudioCDs();
+    BuildToolLaunches();
     setTree();
     ShowFirstList();
     SetTitleColor(appSettings().general.lAppColor);
@@ -186,7 +189,8 @@ bool frmMain::Form_Unload()
         g_frmAudioProp = nullptr;
     }
     // The hosted components are released; a preview still playing ends here.
-    ReleasePlayer();
+    if (m_player)
+        m_player->ReleasePlayer();
     // The size as it is now, maximised included.
     Settings::storeMainWindowSize(ProductKeyRoot(), PixelsToTwips(width()),
                                   PixelsToTwips(height()));

@@ -1,10 +1,11 @@
 #pragma once
-// The main window. So far it carries the menu object with every popup, the toolbars, the status
-// panels, the tray icon, the title strip, the one command dispatcher and the unload sequence.
+// The main window. It carries the menu object with every popup, the toolbars, the status panels,
+// the tray icon, the title strip, the lists tree and the grids, the one command dispatcher and the
+// unload sequence, and it is composed of parts that keep their own state: the list shown
+// (ListSession), the preview player (PreviewPlayer) and the batch tools' launches (ToolLaunches).
 
 #include "mainwindow/MainLayout.h"
 #include "mainwindow/MainWindowServices.h"
-#include "tooldialogs/ToolDialogServices.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -12,12 +13,14 @@
 #include <QSize>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 
 class ListSession;
+class ToolLaunches;
+class PreviewPlayer;
 class QAction;
 class ItemsListModel;
-class QDialog;
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -27,14 +30,10 @@ class QTimer;
 class QUrl;
 class QVariant;
 class QTreeWidgetItem;
-class ToolDialogLaunch;
 class cAudioCDRipper;
 struct AudioTags;
 class cDropFrame;
-class cAudioGraph;
 class cGrid;
-class cPlayer;
-class cSlider;
 class cTreeView;
 class cPopupMenu;
 class cStatusBar;
@@ -42,6 +41,7 @@ class cToolbar;
 class cToolbarHost;
 class frmFreeDB;
 struct FreeDbTrack;
+struct ToolOffer;
 
 class frmMain : public QMainWindow, public MainWindowServices {
     Q_OBJECT
@@ -295,33 +295,15 @@ public:
     void SayNoAudioCD();
     void cAudioCDRipper1_Error(int32_t code, const QString& text);
 
-    // --- the preview player (frmMain_player.cpp) ---
+    // --- the preview player (PreviewPlayer.cpp; the window's side in frmMain_player.cpp) ---
 private:
-    cPlayer* cPlayer1 = nullptr;
-    cAudioGraph* cAudioGraphAmp = nullptr;
-    cAudioGraph* cAudioGraphFreq = nullptr;
-    cSlider* cSlider1 = nullptr;
-    QFrame* picPlayTime = nullptr;
-    QLabel* lblCurrentPositionSec = nullptr;
-    QLabel* lbTotalLengthSec = nullptr;
-    QTimer* tmSlider = nullptr;
-    QTimer* tmrAudioData = nullptr;
-    QTimer* tmrPlayer = nullptr;
-    // The node selected when playback started; it carries the playing mark while set.
-    QTreeWidgetItem* m_nodePlaying = nullptr;
+    PreviewPlayer* m_player = nullptr;
 
 public:
-    void StartPlay();
-    void StopPlay();
-    void tlbrPlayButtons_ButtonClick(int index);
+    // nullptr until the window has loaded.
+    PreviewPlayer* Preview() const { return m_player; }
     // The play button's arrow: the Player popup.
     void tlbrPlayButtons_ButtonDropDown(int index);
-    void cPlayer1_PlayEnded();
-    void cSlider1_SlideStart();
-    void cSlider1_SlideEnd();
-    void tmSlider_Timer();
-    void tmrAudioData_Timer();
-    void tmrPlayer_Timer();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -349,14 +331,13 @@ private:
     // selected row is refreshed after one that ran to its end.
     void StopPreview();
     void GetFileInfoToGridInfo();
-    // The player's parts (frmMain_player.cpp).
+    // The player's side of the window (frmMain_player.cpp).
     void BuildPlayer();
-    void PausePlay(bool pressed);
-    void StopAction();
+    // After an item played to its end: the next marked row below the current one is selected
+    // and its Play pressed.
+    void PlayNextMarkedRow();
     // A press of the button of that key on the tools toolbar, when it carries one.
     void PressToolsButton(const char* key);
-    void LoadSelectedIntoPlayer();
-    void ReleasePlayer();
     void BuildLayoutSurface();
     bool m_bUnloaded = false;
     mainlayout::Regions m_layout = mainlayout::DesignRegions();
@@ -393,32 +374,15 @@ private:
     bool RowsShown() const;
     // The default tags of the settings, as they stand (tokens unexpanded).
     static AudioTags DefaultTags();
-
-    // The batch tool launches (frmMain_commands.cpp). The checks of the selected node, the list
-    // and its marks; false when the launch ends there.
-    bool ToolLaunchChecks(const QString& noMarks);
-    // On a root node: the message, and its first list opened.
-    bool ListNodeCheck(const QString& rootMessage);
-    bool MarksCheck(const QString& noMarks);
-    // The checks of a launch on a CD drive's tracks: a drive node selected (on a list, the
-    // message and the first drive opened) and some of its tracks marked.
-    bool CDTracksCheck(const QString& noMarks);
-    // A batch tool's command: the checks of its kind, then the tool launched with the request
-    // built from the selection.
-    CommandEnd LaunchOffered(const ToolOffer& offer);
-    // Creates the tool's dialog, owned by this window, lets the tool set itself up from the
-    // request and shows it modally; ends early without the tool dialogs or when the tool has not
-    // registered.
-    CommandEnd LaunchTool(BatchTool which, const ToolLaunchRequest& request);
-    // True, with a message, while a tool dialog launched from here is still open: it works on
-    // the rows it was given, so a second launch would leave the user's new marks unseen.
-    bool ToolWindowBusy();
-    QPointer<QDialog> m_openTool;
-    QString m_openToolName;
-    QString SafeListName() const;
     QStandardItemModel* m_info = nullptr;
     QTimer* tmrRemove = nullptr;
     QString m_sRemoveAction;
+
+    // The batch tools' launches (ToolLaunches.cpp), which the dispatcher runs from the tools'
+    // offers.
+    std::unique_ptr<ToolLaunches> m_launches;
+    void BuildToolLaunches();
+    CommandEnd LaunchOffered(const ToolOffer& offer);
 };
 
 extern frmMain* g_frmMain;

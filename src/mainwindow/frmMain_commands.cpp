@@ -15,6 +15,9 @@
 #include "itemlists/ListItem.h"
 #include "itemlists/ListNodes.h"
 #include "mainwindow/CommandTable.h"
+#include "mainwindow/PreviewPlayer.h"
+#include "mainwindow/ToolLaunches.h"
+#include "mainwindow/WaitPointer.h"
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmFreeDB.h"
 #include "mainwindow/frmNotes.h"
@@ -25,7 +28,6 @@
 #include "settings/frmOptions.h"
 #include "tooldialogs/ToolDialogServices.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -36,15 +38,6 @@
 #include <QUrl>
 
 namespace {
-// The hourglass while a tool window loads; the normal pointer comes back however the load ends.
-class WaitPointer {
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
-
 // Takes the window off the top or puts it there. Changing the flag hides and shows the window
 // again, so it is changed only when it differs, and a window in the tray stays hidden: it keeps
 // the mode for when it comes back.
@@ -95,166 +88,54 @@ void frmMain::RunCommand(const QString& key)
     m_cMenu_Click(m_cMenu->IndexForKey(key));
 }
 
-// --- batch tool launches: the checks of the offer's kind, then the tool's dialog set up by the
-// tool from the request ---
+// --- batch tool launches ---
 
-namespace {
-const int kInfoBox = platform::vbOKOnly | platform::vbInformation;
-
-// The launch messages carry trailing blanks that widen their boxes.
-QString padded(const char* text, int blanks)
+void frmMain::BuildToolLaunches()
 {
-    return QString::fromLatin1(text) + QString(blanks, QLatin1Char(' '));
-}
-QString noMarksMessage(const char* verb)
-{
-    return padded((QByteArray("Mark the items to ") + verb + '.').constData(), 29);
-}
-} // namespace
-
-bool frmMain::ListNodeCheck(const QString& rootMessage)
-{
-    QTreeWidgetItem* node = cTreeView1->SelectedItem();
-    if (!IsMainNode(cTreeView::Key(node)))
-        return true;
-    platform::MsgBox(rootMessage, kInfoBox, QString(), this);
-    if (node && node->childCount() > 0)
-        cTreeView1_NodeClick(node->child(0));
-    return false;
-}
-
-bool frmMain::MarksCheck(const QString& noMarks)
-{
-    if (m_items->CountMarkedRows() > 0)
-        return true;
-    platform::MsgBox(noMarks, kInfoBox, QString(), this);
-    return false;
-}
-
-bool frmMain::ToolWindowBusy()
-{
-    if (!m_openTool)
-        return false;
-    platform::MsgBox(QStringLiteral("The window \"") + m_openToolName +
-                         QStringLiteral("\" is open with the items it was given. Close it to "
-                                        "start again with the items marked now."),
-                     kInfoBox, QString(), this);
-    m_openTool->raise();
-    m_openTool->activateWindow();
-    return true;
-}
-
-bool frmMain::ToolLaunchChecks(const QString& noMarks)
-{
-    if (ToolWindowBusy())
-        return false;
-    if (!ListNodeCheck(padded("Select the Items List.", 40)))
-        return false;
-    if (m_items->Rows() == 0) {
-        // The tool does not open afterwards, even when files were added.
-        RunCommand(QStringLiteral("Add Files"));
-        return false;
-    }
-    return MarksCheck(noMarks);
-}
-
-frmMain::CommandEnd frmMain::LaunchTool(BatchTool which, const ToolLaunchRequest& request)
-{
-    ToolDialogServices* tools = toolDialogServices();
-    if (!tools || ToolWindowBusy())
-        return CommandEnd::Ended;
-    std::unique_ptr<ToolDialogLaunch> tool;
-    {
-        WaitPointer wait;
-        tool = tools->CreateToolDialog(which, this);
-        if (!tool)
-            return CommandEnd::Ended;
-        OwnDialog(tool->dialog());
-        // The tool takes from the request what it needs.
-        tool->SetUpFrom(request);
-    }
-    // The dialog runs its own job; nothing is read back.
-    m_openTool = tool->dialog();
-    // Its caption follows the job (the product's name while it runs): the name it opened with.
-    m_openToolName = tool->dialog()->windowTitle();
-    platform::presenter().execModal(tool->dialog());
-    m_openTool = nullptr;
+    ToolLaunchHost host;
+    host.owner = this;
+    host.rows = m_items;
+    host.selectedKey = [this] { return SelectedNodeKey(); };
+    host.selectedCaption = [this] {
+        QTreeWidgetItem* node = cTreeView1->SelectedItem();
+        return node ? node->text(0) : QString();
+    };
+    host.currentRow = [this] { return cGrid1->SelectedRow(); };
+    host.openFirstChild = [this] {
+        QTreeWidgetItem* node = cTreeView1->SelectedItem();
+        if (node && node->childCount() > 0)
+            cTreeView1_NodeClick(node->child(0));
+    };
+    host.noAudioCDDrives = [this] { return g_oAudioCDsNode && !HasAudioCDDrives(); };
+    host.sayNoAudioCD = [this] { SayNoAudioCD(); };
+    host.openFirstDrive = [this] {
+        if (!g_oAudioCDsNode)
+            return;
+        g_oAudioCDsNode->setExpanded(true);
+        if (g_oAudioCDsNode->childCount() > 0)
+            cTreeView1_NodeClick(g_oAudioCDsNode->child(0));
+    };
+    host.addFiles = [this] { RunCommand(QStringLiteral("Add Files")); };
+    host.ownDialog = [this](QWidget* dialog) { OwnDialog(dialog); };
     // The Audio CD Maker may have burned a disc to the image drive: it can be read now.
-    AddNewAudioCDNodes();
-    return CommandEnd::Finished;
-}
-
-QString frmMain::SafeListName() const
-{
-    QTreeWidgetItem* node = cTreeView1->SelectedItem();
-    return node ? MakeSafeFileName(node->text(0)) : QString();
-}
-
-bool frmMain::CDTracksCheck(const QString& noMarks)
-{
-    // Without a drive or an image there is nothing to select or open.
-    if (!IsCDNode(SelectedNodeKey()) && g_oAudioCDsNode && !HasAudioCDDrives()) {
-        SayNoAudioCD();
-        return false;
-    }
-    if (!ListNodeCheck(padded("Select the Items List of the CD.", 40)))
-        return false;
-    // On a list the first drive is opened instead; without the "Audio CDs" root there is none.
-    if (!IsCDNode(SelectedNodeKey())) {
-        platform::MsgBox(padded("Select the the Audio CD device to rip from.", 40), kInfoBox,
-                         QString(), this);
-        if (g_oAudioCDsNode) {
-            g_oAudioCDsNode->setExpanded(true);
-            if (g_oAudioCDsNode->childCount() > 0)
-                cTreeView1_NodeClick(g_oAudioCDsNode->child(0));
-        }
-        return false;
-    }
-    if (m_items->Rows() == 0) {
-        SayNoAudioCD();
-        return false;
-    }
-    return MarksCheck(noMarks);
+    host.toolClosed = [this] { AddNewAudioCDNodes(); };
+    m_launches = std::make_unique<ToolLaunches>(std::move(host));
 }
 
 frmMain::CommandEnd frmMain::LaunchOffered(const ToolOffer& offer)
 {
-    const QString noMarks = noMarksMessage(offer.verb);
-    if (offer.launch == ToolLaunchKind::CDTracks) {
-        if (!CDTracksCheck(noMarks))
-            return CommandEnd::Ended;
-    } else {
-        if (!ToolLaunchChecks(noMarks))
-            return CommandEnd::Ended;
-        if (m_items->CountMarkedRows() < offer.fewestMarked) {
-            platform::MsgBox(
-                padded((QByteArray("Nothing to ") + offer.verb + '.').constData(), 55) +
-                    QStringLiteral("\r\n\r\n"),
-                kInfoBox, QString(), this);
-            return CommandEnd::Ended;
-        }
-    }
-    ToolLaunchRequest request;
-    request.command = QString::fromLatin1(offer.key);
-    request.format = offer.format ? QString::fromLatin1(offer.format) : QString();
-    request.listName = SafeListName();
-    if (offer.launch == ToolLaunchKind::CDTracks)
-        request.drive = GetCDNameNode(SelectedNodeKey());
-    request.rows = m_items;
-    request.currentRow = cGrid1->SelectedRow();
-    return LaunchTool(offer.tool, request);
+    return m_launches && m_launches->LaunchOffered(offer) ? CommandEnd::Finished
+                                                          : CommandEnd::Ended;
 }
 
 frmMain::CommandEnd frmMain::RunToolCommand(const char* key)
 {
-    // Offered or not: the switches decide only what the menus and toolbars show.
-    const ToolOffer* offer = toolOfferFor(QString::fromLatin1(key));
-    return offer ? LaunchOffered(*offer) : CommandEnd::Ended;
+    return m_launches && m_launches->RunToolCommand(key) ? CommandEnd::Finished : CommandEnd::Ended;
 }
 
 frmMain::CommandEnd frmMain::AudioAnalyserCommand()
 {
-    if (!ToolLaunchChecks(padded("Mark the item to edit.", 29)))
+    if (!m_launches || !m_launches->ToolLaunchChecks(PaddedMessage("Mark the item to edit.", 29)))
         return CommandEnd::Ended;
     RecordingServices* tools = recordingServices();
     if (!tools)
@@ -358,8 +239,8 @@ frmMain::CommandEnd frmMain::FreeDBCommand()
         if (g_oAudioCDsNode && !HasAudioCDDrives())
             SayNoAudioCD();
         else if (m_items->Rows() > 0 || IsMainNode(key))
-            platform::MsgBox(padded("Select the CD drive to get the information about.", 18),
-                             kInfoBox, QString(), this);
+            platform::MsgBox(PaddedMessage("Select the CD drive to get the information about.", 18),
+                             platform::vbOKOnly | platform::vbInformation, QString(), this);
         return CommandEnd::Ended;
     }
     if (m_items->Rows() == 0) {
@@ -677,11 +558,11 @@ void frmMain::tlbrRecorder_ButtonClick(int index)
     else if (key == QLatin1String("Tools"))
         ShowPopupUnder(tlbrRecorder, index, QStringLiteral("Notes"));
     else if (key == QLatin1String("Play"))
-        StartPlay();
+        m_player->StartPlay();
     else if (key == QLatin1String("Pause"))
-        PausePlay(tlbrRecorder->ButtonChecked(index));
+        m_player->PausePlay(tlbrRecorder->ButtonChecked(index));
     else if (key == QLatin1String("Stop"))
-        StopAction();
+        m_player->StopAction();
 }
 
 void frmMain::tlbrRecorder_ButtonDropDown(int index)

@@ -25,6 +25,7 @@
 #include "itemlists/frmItem.h"
 #include "itemlists/frmStat.h"
 #include "mainwindow/DriveFolder.h"
+#include "mainwindow/PreviewPlayer.h"
 #include "platform/Presenter.h"
 #include "settings/Settings.h"
 
@@ -485,7 +486,8 @@ void frmMain::cGrid1_MouseUp(Qt::MouseButton button, int x, int y)
     // The mark strip at the grid's left edge.
     if (PixelsToTwips(x) > 300 || !RowsShown())
         return;
-    LoadSelectedIntoPlayer();
+    if (m_player)
+        m_player->LoadSelectedIntoPlayer();
     if (cGrid1->SelectedCol() == ciInc + 1)
         m_list->toggleMarks(SelectedNodeKey(), {cGrid1->SelectedRow()});
 }

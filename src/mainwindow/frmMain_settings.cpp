@@ -3,8 +3,8 @@
 
 #include "mainwindow/frmMain.h"
 
-#include "components/media/cAudioGraph.h"
 #include "core/AppModes.h"
+#include "mainwindow/PreviewPlayer.h"
 #include "platform/VbColor.h"
 
 #include <QFrame>
@@ -17,10 +17,8 @@ void frmMain::SetTitleColor(int32_t vbColor)
     QPalette p = picTitle->palette();
     p.setColor(QPalette::Window, VbColorToQColor(vbColor));
     picTitle->setPalette(p);
-    for (cAudioGraph* graph : {cAudioGraphAmp, cAudioGraphFreq}) {
-        if (graph)
-            graph->GraphColor3(vbColor);
-    }
+    if (m_player)
+        m_player->SetGraphsBackColor(vbColor);
 }
 
 void frmMain::SetTitleTextColor(int32_t vbColor)
@@ -30,8 +28,6 @@ void frmMain::SetTitleTextColor(int32_t vbColor)
     QPalette p = lblTitle->palette();
     p.setColor(QPalette::WindowText, VbColorToQColor(vbColor));
     lblTitle->setPalette(p);
-    for (cAudioGraph* graph : {cAudioGraphAmp, cAudioGraphFreq}) {
-        if (graph)
-            graph->GraphColor2(vbColor);
-    }
+    if (m_player)
+        m_player->SetGraphsTextColor(vbColor);
 }

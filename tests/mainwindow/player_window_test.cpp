@@ -13,6 +13,7 @@
 #include "components/cToolbar.h"
 #include "components/media/cAudioGraph.h"
 #include "components/media/cPlayer.h"
+#include "mainwindow/PreviewPlayer.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -48,8 +49,8 @@ protected:
     }
     void TearDown() override
     {
-        if (main)
-            main->StopPlay();
+        if (PreviewPlayer* player = main ? main->Preview() : nullptr)
+            player->StopPlay();
         Settings::instance().edit(
             [&](SettingsValues& s) { s.general.bGoToNextItem = m_savedPlayer[0]; });
         Settings::instance().edit(
