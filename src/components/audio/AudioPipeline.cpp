@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 extern "C" {
 #include <libavutil/audio_fifo.h>
 #include <libavutil/frame.h>
@@ -12,6 +16,28 @@ extern "C" {
 }
 
 namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void zeroUpperHalves()
+{
+    _mm256_zeroupper();
+}
+#endif
+
+// FFmpeg's sample converter can return with the upper halves of the AVX registers still in use.
+// Until they are cleared, every SSE instruction after it on this thread pays for a change of
+// state: the encoders (LAME, Vorbis) and our own code, compiled for SSE, ran half as fast again.
+void leaveVectorStateClean()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool hasAvx = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    if (hasAvx)
+        zeroUpperHalves();
+#endif
+}
 
 void freeSamples(uint8_t**& buffer)
 {
@@ -143,6 +169,7 @@ bool AudioPipeline::convert(const uint8_t** in, int count, QString& error)
         return false;
     }
     const int got = swr_convert(m_swr, m_out, m_outCapacity, in, count);
+    leaveVectorStateClean();
     if (got < 0) {
         error = QStringLiteral("Sample conversion failed.");
         return false;
