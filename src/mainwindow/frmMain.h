@@ -148,14 +148,19 @@ public:
     CommandEnd RCOpenCommand();
     CommandEnd OpenDefaultPlayerCommand();
 
-    // The CD-database window while it is loaded: hidden after a lookup, it serves the next one.
-    QPointer<frmFreeDB> g_frmFreeDB;
+    // The CD-database window while it is loaded (nullptr otherwise): hidden after a lookup, it
+    // serves the next one.
+    frmFreeDB* FreeDBWindow() const;
     // Loads it, with its entries going into the rows shown.
     frmFreeDB* LoadFreeDBWindow();
     // A track's entry into its row (track n is row n); the last one names the drive's node
     // after the disc, and true says the lookup is complete.
     bool ApplyFreeDBTrack(const FreeDbTrack& entry);
 
+private:
+    QPointer<frmFreeDB> g_frmFreeDB;
+
+public:
     // Set when the preparation of the analyser's input was aborted; the analyser then stays shut.
     bool g_bAbortedAudioEditor = false;
 

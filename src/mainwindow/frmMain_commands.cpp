@@ -257,6 +257,11 @@ frmMain::CommandEnd frmMain::FreeDBCommand()
     return CommandEnd::Finished;
 }
 
+frmFreeDB* frmMain::FreeDBWindow() const
+{
+    return g_frmFreeDB.data();
+}
+
 frmFreeDB* frmMain::LoadFreeDBWindow()
 {
     auto* window = new frmFreeDB(this);

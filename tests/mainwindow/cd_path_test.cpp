@@ -173,7 +173,7 @@ TEST_F(CDPathTest, OpeningTheDriveNamesTracksAndNodeFromTheDatabase)
     const QString caption = kArtist + " - " + kAlbum;
     EXPECT_EQ(node->text(0), caption);
     EXPECT_EQ(testwidgets::child<QLabel>(main, "lblListName")->text(), caption);
-    EXPECT_TRUE(main->g_frmFreeDB.isNull());
+    EXPECT_EQ(main->FreeDBWindow(), nullptr);
     EXPECT_FALSE(testwidgets::child<QProgressBar>(main, "prgStatus")->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(main->findChild<QTimer*>("tmrCDs")->isActive());

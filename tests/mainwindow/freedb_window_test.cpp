@@ -168,7 +168,7 @@ TEST_F(FreeDBWindowTest, AFullAnswerNamesEveryTrackAndTheDrive)
     EXPECT_EQ(node->text(0), kArtist + " - " + kAlbum);
     EXPECT_EQ(testwidgets::child<QLabel>(main, "lblListName")->text(), node->text(0));
     EXPECT_EQ(mainparts::tree(main)->SelectedItem(), node);
-    EXPECT_TRUE(main->g_frmFreeDB.isNull());
+    EXPECT_EQ(main->FreeDBWindow(), nullptr);
     EXPECT_NE(main->cursor().shape(), Qt::WaitCursor);
 
     // The greeting names our user and client; the lookup is for the disc in the node's drive.
@@ -201,7 +201,7 @@ TEST_F(FreeDBWindowTest, TitlesNeverBecomePathsWhenTracksAreNamedAsFiles)
             EXPECT_FALSE(name.contains('/')) << name.toStdString();
         }
     }
-    EXPECT_FALSE(main->g_frmFreeDB.isNull());
+    EXPECT_NE(main->FreeDBWindow(), nullptr);
 }
 
 TEST_F(FreeDBWindowTest, AShortAnswerRenamesNothingAndTheHiddenWindowServesTheNextLookup)
@@ -219,7 +219,7 @@ TEST_F(FreeDBWindowTest, AShortAnswerRenamesNothingAndTheHiddenWindowServesTheNe
     EXPECT_EQ(node->text(0), caption);
     EXPECT_EQ(testwidgets::child<QLabel>(main, "lblListName")->text(), caption);
     // Hidden at the query's end, still loaded, its labels holding the disc.
-    const QPointer<frmFreeDB> window = main->g_frmFreeDB.data();
+    const QPointer<frmFreeDB> window = main->FreeDBWindow();
     ASSERT_FALSE(window.isNull());
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->lblArtist->text(), kArtist);
@@ -232,7 +232,7 @@ TEST_F(FreeDBWindowTest, AShortAnswerRenamesNothingAndTheHiddenWindowServesTheNe
     EXPECT_EQ(presenter().modalCount, 2);
     EXPECT_EQ(node->text(0), kArtist + " - " + kAlbum);
     EXPECT_EQ(testwidgets::child<QLabel>(main, "lblListName")->text(), node->text(0));
-    EXPECT_TRUE(main->g_frmFreeDB.isNull());
+    EXPECT_EQ(main->FreeDBWindow(), nullptr);
     // Unloaded, the window goes once its component has wound the lookup up.
     waitGone(window);
     EXPECT_TRUE(window.isNull());
@@ -251,7 +251,7 @@ TEST_F(FreeDBWindowTest, ErrorsAreShownAndOnlyAFailureEndsTheWindow)
         SCOPED_TRACE(c.mode);
         presenter().reset();
         presenter().onModal = [this](QDialog* dialog) { return showUntilGone(dialog); };
-        delete main->g_frmFreeDB.data();
+        delete main->FreeDBWindow();
         CddbServer server(c.mode, log(c.mode));
         useServer(server.port());
         showTracks(3);
@@ -264,10 +264,10 @@ TEST_F(FreeDBWindowTest, ErrorsAreShownAndOnlyAFailureEndsTheWindow)
         EXPECT_FALSE(text.endsWith(QStringLiteral(" (%1)").arg(c.code))) << text.toStdString();
         EXPECT_EQ(presenter().messages[0].icon(), platform::vbExclamation);
         EXPECT_EQ(presenter().messages[0].title, platform::applicationTitle());
-        EXPECT_EQ(main->g_frmFreeDB.isNull(), !c.loadedAfter);
+        EXPECT_EQ(main->FreeDBWindow() == nullptr, !c.loadedAfter);
         if (c.loadedAfter) {
-            EXPECT_FALSE(main->g_frmFreeDB->isVisible());
-            EXPECT_EQ(main->g_frmFreeDB->lblCurrentTrack->text(), text);
+            EXPECT_FALSE(main->FreeDBWindow()->isVisible());
+            EXPECT_EQ(main->FreeDBWindow()->lblCurrentTrack->text(), text);
         }
         EXPECT_EQ(itemNames(), (QStringList{"Track01.cda", "Track02.cda", "Track03.cda"}));
         EXPECT_FALSE(node->text(0).contains(" - "));
@@ -288,7 +288,7 @@ TEST_F(FreeDBWindowTest, AnUnreachableOrSilentServerEndsWithinTheTimeOut)
     ASSERT_EQ(presenter().messages.size(), 1);
     EXPECT_EQ(presenter().messages[0].text, kNoConnection);
     EXPECT_EQ(presenter().messages[0].icon(), platform::vbInformation);
-    EXPECT_TRUE(main->g_frmFreeDB.isNull());
+    EXPECT_EQ(main->FreeDBWindow(), nullptr);
     EXPECT_NE(main->cursor().shape(), Qt::WaitCursor);
 
     presenter().reset();
@@ -303,7 +303,7 @@ TEST_F(FreeDBWindowTest, AnUnreachableOrSilentServerEndsWithinTheTimeOut)
     EXPECT_TRUE(presenter().messages[0].text.contains("127.0.0.1"))
         << presenter().messages[0].text.toStdString();
     EXPECT_TRUE(presenter().messages[0].text.endsWith("(2)"));
-    EXPECT_TRUE(main->g_frmFreeDB.isNull());
+    EXPECT_EQ(main->FreeDBWindow(), nullptr);
     EXPECT_EQ(itemNames(), (QStringList{"Track01.cda", "Track02.cda", "Track03.cda"}));
 }
 
@@ -322,7 +322,7 @@ TEST_F(FreeDBWindowTest, AbortDuringAWaitEndsTheWindowAtOnce)
         };
         main->FreeDBCommand();
         EXPECT_LT(modalMs, 3000);
-        EXPECT_TRUE(main->g_frmFreeDB.isNull());
+        EXPECT_EQ(main->FreeDBWindow(), nullptr);
         ASSERT_FALSE(window.isNull());
         EXPECT_FALSE(window->isVisible());
         QElapsedTimer clock;
@@ -371,12 +371,12 @@ TEST_F(FreeDBWindowTest, EventsOutsideTheRowsChangeNothing)
     // Before the disc's title came, the album is the label as it stands.
     window->cFreeDB1_TrackInfo(kArtist, 1, "First");
     EXPECT_EQ(cell(1, ciTagAlbum), "Album Name");
-    EXPECT_FALSE(main->g_frmFreeDB.isNull());
+    EXPECT_NE(main->FreeDBWindow(), nullptr);
 
     window->cFreeDB1_State("Reading");
     EXPECT_EQ(window->lblCurrentTrack->text(), "FreeDB State:Reading");
     window->cmdAbort->click();
-    EXPECT_TRUE(main->g_frmFreeDB.isNull());
+    EXPECT_EQ(main->FreeDBWindow(), nullptr);
     EXPECT_TRUE(presenter().messages.isEmpty());
 }
 
