@@ -78,12 +78,17 @@ bool TargetFormatOffered(TargetFormat format)
     return format >= 0 && format < kTargetFormatCount && *kTargets[format].offered == 1;
 }
 
-int32_t TargetFormatIndex(const QString& text)
+std::optional<TargetFormat> NamedTargetFormat(const QString& text)
 {
     const QString key = text.left(3).toUpper();
     for (int32_t i = 0; i < kTargetFormatCount; ++i) {
         if (key == QLatin1String(kTargets[i].key))
-            return i;
+            return TargetFormat(i);
     }
-    return tfWAV;
+    return std::nullopt;
+}
+
+int32_t TargetFormatIndex(const QString& text)
+{
+    return NamedTargetFormat(text).value_or(tfWAV);
 }

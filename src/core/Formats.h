@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // Eleven pairs of description and pattern, each element followed by a NUL.
 QString GetAudioFileFilter();
@@ -39,5 +40,7 @@ extern int32_t g_lShowTargetAPE;
 void InitTargetFormats();
 // True when the format's switch above is 1.
 bool TargetFormatOffered(TargetFormat format);
-// The format whose key is the text's first three letters in upper case; tfWAV when none is.
+// The format whose key is the text's first three letters in upper case; none when none is.
+std::optional<TargetFormat> NamedTargetFormat(const QString& text);
+// The same, tfWAV when no key matches.
 int32_t TargetFormatIndex(const QString& text);

@@ -1,16 +1,13 @@
 #include "recording/frmAudioEditorProc.h"
 
-#include "components/audio/cAudioConverter.h"
-#include "core/AppModes.h"
 #include "core/DialogLook.h"
 #include "core/WindowModes.h"
-#include "settings/FormatRecords.h"
+#include "jobs/FileConversionJob.h"
 #include "settings/Settings.h"
+#include "tooldialogs/TagTokens.h"
 
-#include <QDateTime>
 #include <QFrame>
 #include <QLabel>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -20,7 +17,6 @@ frmAudioEditorProc* g_frmAudioEditorProc = nullptr;
 namespace {
 constexpr int kWidth = 5400;
 constexpr int kHeight = 1500;
-constexpr int32_t kOutputWav = 1;
 } // namespace
 
 frmAudioEditorProc::frmAudioEditorProc(QWidget* owner) : QDialog(owner)
@@ -68,16 +64,24 @@ void frmAudioEditorProc::Form_Load()
     settingsui::place(cmdAbort, kWidth - 1320, 900, 1200, 375);
     connect(cmdAbort, &QPushButton::clicked, this, &frmAudioEditorProc::cmdAbort_Click);
 
-    cAudioConverter1 = new cAudioConverter(this);
-    cAudioConverter1->setObjectName(QStringLiteral("cAudioConverter1"));
-    connect(cAudioConverter1, &cAudioConverter::Progress, this,
-            &frmAudioEditorProc::cAudioConverter1_Progress);
-    connect(cAudioConverter1, &cAudioConverter::Done, this,
-            &frmAudioEditorProc::cAudioConverter1_Done);
-    connect(cAudioConverter1, &cAudioConverter::Aborted, this,
-            &frmAudioEditorProc::cAudioConverter1_Aborted);
-    connect(cAudioConverter1, &cAudioConverter::Error, this,
-            &frmAudioEditorProc::cAudioConverter1_Error);
+    m_job = new FileConversionJob(this);
+    connect(m_job, &ToolJob::Progress, this, &frmAudioEditorProc::cAudioConverter1_Progress);
+    connect(m_job, &ToolJob::Ended, this, [this](const ToolJob::Result& result) {
+        // An end still on its way when the window unloaded is not shown.
+        if (m_bUnloaded)
+            return;
+        switch (result.end) {
+        case WorkerJob::End::Done:
+            cAudioConverter1_Done();
+            break;
+        case WorkerJob::End::Aborted:
+            cAudioConverter1_Aborted();
+            break;
+        case WorkerJob::End::Error:
+            cAudioConverter1_Error(result.code, result.text);
+            break;
+        }
+    });
 
     // One shot: each ConvertFile starts exactly one conversion, once the window is up.
     Timer1 = new QTimer(this);
@@ -93,7 +97,7 @@ void frmAudioEditorProc::Form_Unload()
     m_bUnloaded = true;
     Timer1->stop();
     // A conversion still running is stopped; no event of it follows.
-    cAudioConverter1->Close();
+    m_job->Close();
 }
 
 void frmAudioEditorProc::done(int result)
@@ -119,85 +123,27 @@ void frmAudioEditorProc::ConvertX()
 {
     if (m_bUnloaded)
         return;
+    FileConversionJob::Target target;
+    target.source = m_sSourceFile;
+    target.destination = m_sDestFile;
     if (g_bConvertTo) {
-        SetDestination();
-        SetID3Tags();
-    } else {
-        cAudioConverter1->OutputFormat(kOutputWav);
-        cAudioConverter1->SetWavFormat(WavFormatFromSettings());
+        target.format = g_sConvertToTarget;
+        target.tagText = &frmAudioEditorProc::CreateID3TagsString;
     }
-    cAudioConverter1->InputFile(m_sSourceFile);
-    cAudioConverter1->OutputFile(m_sDestFile);
-    cAudioConverter1->Convert();
+    m_job->SetTarget(target);
+    m_job->Start();
 }
 
-void frmAudioEditorProc::SetDestination()
+QString frmAudioEditorProc::CreateID3TagsString(const QString& text)
 {
-    const QString word = g_sConvertToTarget.left(3).toUpper();
-    static const char* const kWords[] = {"WAV", "ACM", "MP3", "WMA", "OGG", "APE"};
-    int format = 0;
-    for (int i = 0; i < 6; ++i) {
-        if (word == QLatin1String(kWords[i]))
-            format = i + 1;
-    }
-    if (format == 0)
-        return;
-    cAudioConverter1->OutputFormat(format);
-    switch (format) {
-    case 1:
-        cAudioConverter1->SetWavFormat(WavFormatFromSettings());
-        break;
-    case 2: {
-        const AcmFormatSettings acm = AcmFormatFromSettings();
-        cAudioConverter1->SetAcmFormat(acm.sFormatTag, acm.sFormatName);
-        break;
-    }
-    case 3:
-        cAudioConverter1->SetMp3Format(Mp3FormatFromSettings());
-        break;
-    case 4:
-        cAudioConverter1->SetWmaFormat(WmaFormatFromSettings());
-        break;
-    case 5:
-        cAudioConverter1->SetOggFormat(OggFormatFromSettings());
-        break;
-    default:
-        cAudioConverter1->SetApeFormat(ApeFormatFromSettings().lCompressionLevel);
-        break;
-    }
-}
-
-void frmAudioEditorProc::SetID3Tags()
-{
-    cAudioConverter1->TagAlbum(CreateID3TagsString(appSettings().tags.sTagAlbum));
-    cAudioConverter1->TagArtist(CreateID3TagsString(appSettings().tags.sTagArtist));
-    cAudioConverter1->TagComment(CreateID3TagsString(appSettings().tags.sTagComment));
-    cAudioConverter1->TagGenre(CreateID3TagsString(appSettings().tags.sTagGenre));
-    cAudioConverter1->TagTitle(CreateID3TagsString(appSettings().tags.sTagSong));
-    cAudioConverter1->TagTrack(CreateID3TagsString(appSettings().tags.sTagTrack));
-    cAudioConverter1->TagYear(CreateID3TagsString(appSettings().tags.sTagYear));
-}
-
-QString frmAudioEditorProc::CreateID3TagsString(const QString& text) const
-{
-    // One file, so it is always track 1.
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale;
-    QString s = text;
-    s.replace(QLatin1String("[DATE]"), locale.toString(now.date(), QLocale::ShortFormat));
-    s.replace(QLatin1String("[TIME]"), now.time().toString(QStringLiteral("HH:mm:ss")));
-    s.replace(QLatin1String("[TRACK_NUM]"), QStringLiteral("1"));
-    s.replace(QLatin1String("[PROG_NAME]"), g_sProductName);
-    s.replace(QLatin1String("[PROG_VERSION]"), g_sVersion);
-    s.replace(QLatin1String("[YEAR]"), QString::number(now.date().year()));
-    return s;
+    return ::CreateID3TagsString(text, 1);
 }
 
 void frmAudioEditorProc::cmdAbort_Click()
 {
-    // No question: the window closes when the converter says it has stopped.
-    if (cAudioConverter1->isConverting()) {
-        cAudioConverter1->Abort();
+    // No question: the window closes when the job says it has stopped.
+    if (m_job->isRunning()) {
+        m_job->Abort();
         return;
     }
     // Not started yet: it never will be, as after an abort.

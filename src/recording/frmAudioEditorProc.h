@@ -13,7 +13,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class cAudioConverter;
+class FileConversionJob;
 
 class frmAudioEditorProc : public QDialog, public AudioEditorProcLaunch {
     Q_OBJECT
@@ -31,21 +31,21 @@ public:
     bool g_bConvertTo = false;
     QString g_sConvertToTarget;
 
+    // Hands the paths and the mode to the job and starts it.
     void ConvertX();
-    // The output format and its parameters from the caption's first three letters; nothing for a
-    // caption that names no format.
-    void SetDestination();
-    // The seven default tags of the Options dialog, their tokens filled in.
-    void SetID3Tags();
-    QString CreateID3TagsString(const QString& text) const;
+    // A default tag text with its tokens filled in; one file, so always track 1.
+    static QString CreateID3TagsString(const QString& text);
     void Timer1_Timer();
     void cmdAbort_Click();
+    // What the job reports: its progress and its one end.
     void cAudioConverter1_Progress(int32_t percent);
     void cAudioConverter1_Done();
     void cAudioConverter1_Aborted();
     void cAudioConverter1_Error(int32_t code, const QString& text);
 
-    cAudioConverter* cAudioConverter1 = nullptr;
+    // The conversion the window shows.
+    FileConversionJob& Job() { return *m_job; }
+
     QTimer* Timer1 = nullptr;
     QLabel* lblCurrentTrack = nullptr;
     QProgressBar* prgCurrnet = nullptr;
@@ -58,6 +58,7 @@ public slots:
 private:
     void Form_Load();
     void Form_Unload();
+    FileConversionJob* m_job = nullptr;
     QString m_sSourceFile;
     QString m_sDestFile;
     Outcome m_outcome = Outcome::Closed;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 TEST(SourceFormats, FilterTextHasElevenPairsEachEndedByNul)
 {
     const QString filter = GetAudioFileFilter();
@@ -67,18 +69,21 @@ TEST(TargetFormats, FillingOffersAllSixAndChoosesNone)
 
 TEST(TargetFormats, IndexFromTheFirstThreeLetters)
 {
-    const std::pair<const char*, int32_t> cases[] = {
-        {"mp3 - anything", 2},
-        {"APE - Monkey's Audio (*.ape)", 5},
-        {"Ogg", 4},
-        {"wma", 3},
-        {"acm", 1},
-        {"WAV", 0},
-        {"MP", 0},
-        {"", 0},
-        {"FLAC", 0},
-        {" MP3", 0},
+    // A text naming no format is none by name, and WAV as an index.
+    const std::pair<const char*, std::optional<TargetFormat>> cases[] = {
+        {"mp3 - anything", tfMP3},
+        {"APE - Monkey's Audio (*.ape)", tfAPE},
+        {"Ogg", tfOGG},
+        {"wma", tfWMA},
+        {"acm", tfACM},
+        {"WAV", tfWAV},
+        {"MP", std::nullopt},
+        {"", std::nullopt},
+        {"FLAC", std::nullopt},
+        {" MP3", std::nullopt},
     };
-    for (const auto& [text, index] : cases)
-        EXPECT_EQ(TargetFormatIndex(QString::fromLatin1(text)), index) << text;
+    for (const auto& [text, named] : cases) {
+        EXPECT_EQ(NamedTargetFormat(QString::fromLatin1(text)), named) << text;
+        EXPECT_EQ(TargetFormatIndex(QString::fromLatin1(text)), named.value_or(tfWAV)) << text;
+    }
 }

@@ -7,16 +7,14 @@
 #include "components/cd/CdDrives.h"
 #include "components/cd/cAudioCDRipper.h"
 #include "jobs/ToolJob.h"
+#include "tool_job_support.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 namespace {
@@ -30,21 +28,7 @@ WavFormatSettings cdWav()
     return wav;
 }
 
-// Starts the job and collects its ends until the first, then a little longer for a second.
-std::vector<ToolJob::Result> runToEnd(ToolJob& job)
-{
-    std::vector<ToolJob::Result> ends;
-    QObject context;
-    QObject::connect(&job, &ToolJob::Ended, &context,
-                     [&ends](const ToolJob::Result& result) { ends.push_back(result); });
-    job.Start();
-    EXPECT_TRUE(ends.empty()) << "an end inside the call that started the job";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.empty(); }, 60000));
-    // Whatever the component still had queued arrives before the job counts as idle.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !job.isRunning(); }, 5000));
-    QCoreApplication::processEvents();
-    return ends;
-}
+using jobtest::runToEnd;
 
 class ToolJobs : public ::testing::Test {
 protected:

@@ -14,8 +14,8 @@
 #include "recording/frmAudioEditorProc.h"
 #include "settings/Settings.h"
 
-#include "components/audio/cAudioConverter.h"
 #include "components/media/cAudioEditor.h"
+#include "jobs/FileConversionJob.h"
 
 #include <QFile>
 #include <QLabel>
@@ -77,11 +77,10 @@ protected:
         s.mainPointer = main->cursor().shape();
         if (auto* proc = qobject_cast<frmAudioEditorProc*>(d)) {
             if (abortPreparation) {
-                QObject::connect(proc->cAudioConverter1, &cAudioConverter::Progress, proc,
-                                 [proc](int32_t p) {
-                                     if (p >= 2)
-                                         QTest::mouseClick(proc->cmdAbort, Qt::LeftButton);
-                                 });
+                QObject::connect(&proc->Job(), &ToolJob::Progress, proc, [proc](int32_t p) {
+                    if (p >= 2)
+                        QTest::mouseClick(proc->cmdAbort, Qt::LeftButton);
+                });
             }
             d->show();
             // A failed conversion keeps the window open with its reason; the user closes it.

@@ -6,8 +6,8 @@
 #include "Widgets.h"
 #include "audio_support.h"
 
-#include "components/audio/cAudioConverter.h"
 #include "core/AppModes.h"
+#include "jobs/FileConversionJob.h"
 #include "recording/frmAudioEditorProc.h"
 #include "settings/Settings.h"
 
@@ -150,7 +150,7 @@ TEST_F(AudioEditorProcTest, TargetFormatModeWritesThatFormatWithTheDefaultTags)
     frmAudioEditorProc other;
     other.g_sConvertToTarget = "XYZ - no such format";
     other.g_bConvertTo = true;
-    QSignalSpy error(other.cAudioConverter1, &cAudioConverter::Error);
+    QSignalSpy error(&other.Job(), &ToolJob::Ended);
     other.ConvertFile(source, target);
     ASSERT_TRUE(error.wait(60000));
     EXPECT_TRUE(other.lblCurrentTrack->text().endsWith(")"));
@@ -164,11 +164,13 @@ TEST_F(AudioEditorProcTest, AnErrorKeepsTheWindowOpenWithItsReason)
     audiotest::writeFile(source, QByteArray(3000, '\x01'));
     frmAudioEditorProc w;
     w.show();
-    QSignalSpy error(w.cAudioConverter1, &cAudioConverter::Error);
+    QSignalSpy error(&w.Job(), &ToolJob::Ended);
     w.ConvertFile(source, target);
     ASSERT_TRUE(error.wait(60000));
-    const QString text = error.at(0).at(1).toString();
-    const int code = error.at(0).at(0).toInt();
+    const auto end = error.at(0).at(0).value<ToolJob::Result>();
+    ASSERT_EQ(end.end, WorkerJob::End::Error);
+    const QString text = end.text;
+    const int code = end.code;
     EXPECT_EQ(w.lblCurrentTrack->text(), text + "(" + QString::number(code) + ")");
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.outcome(), Outcome::Closed);
@@ -181,7 +183,7 @@ TEST_F(AudioEditorProcTest, AnErrorKeepsTheWindowOpenWithItsReason)
     // The close box after an error ends it the same way.
     frmAudioEditorProc again;
     again.show();
-    QSignalSpy againError(again.cAudioConverter1, &cAudioConverter::Error);
+    QSignalSpy againError(&again.Job(), &ToolJob::Ended);
     again.ConvertFile(source, target);
     ASSERT_TRUE(againError.wait(60000));
     again.close();
@@ -195,8 +197,8 @@ TEST_F(AudioEditorProcTest, AbortBeforeTheConversionStartsEndsItAborted)
 {
     frmAudioEditorProc w;
     w.show();
-    QSignalSpy progress(w.cAudioConverter1, &cAudioConverter::Progress);
-    QSignalSpy done(w.cAudioConverter1, &cAudioConverter::Done);
+    QSignalSpy progress(&w.Job(), &ToolJob::Progress);
+    QSignalSpy ended(&w.Job(), &ToolJob::Ended);
     w.ConvertFile(source, target);
     QTest::mouseClick(w.cmdAbort, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
@@ -204,8 +206,9 @@ TEST_F(AudioEditorProcTest, AbortBeforeTheConversionStartsEndsItAborted)
     EXPECT_EQ(w.lblCurrentTrack->text(), "Aborted.");
     // The tick that would start it is disarmed, and nothing runs.
     EXPECT_FALSE(testwidgets::child<QTimer>(&w, "Timer1")->isActive());
-    EXPECT_FALSE(w.cAudioConverter1->isConverting());
-    EXPECT_EQ(progress.count() + done.count(), 0);
+    EXPECT_FALSE(w.Job().isRunning());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(progress.count() + ended.count(), 0);
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
@@ -214,16 +217,15 @@ TEST_F(AudioEditorProcTest, TheCloseBoxDuringAConversionStopsItQuietly)
     const QString longer = audiotest::makeTone(m_dir.path() + "/long.mp3", 60.0);
     frmAudioEditorProc w;
     w.show();
-    QSignalSpy progress(w.cAudioConverter1, &cAudioConverter::Progress);
-    QSignalSpy done(w.cAudioConverter1, &cAudioConverter::Done);
-    QSignalSpy aborted(w.cAudioConverter1, &cAudioConverter::Aborted);
+    QSignalSpy progress(&w.Job(), &ToolJob::Progress);
+    QSignalSpy ended(&w.Job(), &ToolJob::Ended);
     w.ConvertFile(longer, target);
     ASSERT_TRUE(progress.wait(60000));
     w.close();
-    EXPECT_FALSE(w.cAudioConverter1->isConverting());
+    EXPECT_FALSE(w.Job().isRunning());
     // The stopped conversion's reports are queued by now: an end among them would count here.
     QCoreApplication::processEvents();
-    EXPECT_EQ(done.count() + aborted.count(), 0);
+    EXPECT_EQ(ended.count(), 0);
     EXPECT_EQ(w.outcome(), Outcome::Closed);
 }
 
