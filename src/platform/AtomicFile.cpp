@@ -134,6 +134,15 @@ Result<> AtomicFile::write(const char* data, qint64 size)
             return fail(QStringLiteral("Cannot write %1").arg(m_target), n == 0 ? ENOSPC : errno);
         data += n;
         size -= n;
+        m_appended += n;
+    }
+    // A large file (a disc image) is handed to the disk as it grows, so the sync of the commit
+    // waits for its last megabytes only, not for all of it at once.
+    constexpr qint64 kWritebackStep = qint64(8) << 20;
+    if (m_appended - m_writebackFrom >= kWritebackStep) {
+        ::sync_file_range(m_fd, m_writebackFrom, m_appended - m_writebackFrom,
+                          SYNC_FILE_RANGE_WRITE);
+        m_writebackFrom = m_appended;
     }
     return {};
 }

@@ -73,6 +73,9 @@ private:
     QString m_temp;
     int m_fd = -1;
     Failure m_failure; // the first failure; code 0 while there was none
+    // Bytes appended, and how far the disk has been asked to write them.
+    qint64 m_appended = 0;
+    qint64 m_writebackFrom = 0;
 };
 
 // Replaces `path` with `data` in one step. On a failure the old file is untouched and no
