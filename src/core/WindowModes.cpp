@@ -89,13 +89,11 @@ void SetFormIcon(QWidget* window, const QString& iconName, bool alsoTopOwner)
     if (!window)
         return;
     const QIcon icon = LoadIconResource(iconName);
-    if (alsoTopOwner) {
-        QWidget* owner = window->window();
-        while (owner->parentWidget())
-            owner = owner->parentWidget()->window();
-        if (owner != window)
-            owner->setWindowIcon(icon);
-    }
+    // Every window's top owner is the application, which stands for the program on the desktop;
+    // the main window is a window like the others and keeps its own icon, so a tool opened from
+    // it no longer leaves its picture in the main window's title bar.
+    if (alsoTopOwner)
+        QGuiApplication::setWindowIcon(icon);
     window->setWindowIcon(icon);
 }
 

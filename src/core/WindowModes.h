@@ -19,8 +19,9 @@ bool WindowOpacitySupported();
 // 0 done, 1 alpha outside 0..255 (nothing changed), 2 the window system cannot do it.
 int32_t SetWindowAlpha(QWidget* window, int16_t alpha);
 int32_t ClearWindowAlpha(QWidget* window);
-// Gives the window (and, when asked, its top owner) the named icon in both sizes. A name that no
-// icon has clears the icon, so the desktop's default shows.
+// Gives the window (and, when asked, its top owner: the application, whose icon the desktop shows
+// for the program) the named icon in both sizes. A name that no icon has clears the icon, so the
+// desktop's default shows.
 void SetFormIcon(QWidget* window, const QString& iconName, bool alsoTopOwner);
 // The icon of that name from the program's resources; a null icon when there is none.
 class QIcon;

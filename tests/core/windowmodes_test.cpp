@@ -63,14 +63,18 @@ TEST(WindowModes, IconsByNameWithOrWithoutTheOwner)
     SetFormIcon(&dialog, QStringLiteral("cut"), false);
     EXPECT_EQ(owner.windowIcon().cacheKey(), gears); // the owner keeps its own
     EXPECT_FALSE(dialog.windowIcon().isNull());
+    // The top owner is the application: the owning window keeps its own icon (a tool opened
+    // from the main window leaves no picture in the main window's title bar).
     SetFormIcon(&dialog, QStringLiteral("cut"), true);
-    EXPECT_NE(owner.windowIcon().cacheKey(), gears);
+    EXPECT_EQ(owner.windowIcon().cacheKey(), gears);
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), dialog.windowIcon().cacheKey());
     // No icon of that name: the icons set before are gone.
     SetFormIcon(&dialog, QStringLiteral("text_align_left"), true);
     EXPECT_TRUE(LoadIconResource(QStringLiteral("text_align_left")).isNull());
     ASSERT_TRUE(QApplication::windowIcon().isNull()); // so the desktop's default shows
     EXPECT_TRUE(dialog.windowIcon().isNull());
-    EXPECT_TRUE(owner.windowIcon().isNull());
+    EXPECT_EQ(owner.windowIcon().cacheKey(), gears);
 }
 
 TEST(WindowModes, Twips)
