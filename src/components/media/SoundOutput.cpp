@@ -2,6 +2,7 @@
 
 #include "components/audio/AudioPipeline.h"
 #include "components/audio/AudioSource.h"
+#include "platform/LateRelease.h"
 
 #include <QApplication>
 #include <QAudioDevice>
@@ -102,8 +103,9 @@ public:
     {
         if (m_sink)
             m_sink->stop();
-        m_sink.reset();
-        m_buffer.reset();
+        // The sink read from the buffer: both go together, later.
+        platform::releaseLater(m_sink);
+        platform::releaseLater(m_buffer);
     }
 
 private:

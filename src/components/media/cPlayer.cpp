@@ -6,6 +6,7 @@
 #include "components/audio/WorkerJob.h"
 #include "components/media/cAudioGraph.h"
 #include "platform/ClockText.h"
+#include "platform/LateRelease.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -365,7 +366,7 @@ void cPlayer::stopOutput()
     out->sink->stop();
     // The worker may wait for room in the ring: the stop releases it.
     m_job->stop();
-    out->sink.reset();
+    platform::releaseLater(out->sink);
 }
 
 int64_t cPlayer::playedFrames() const

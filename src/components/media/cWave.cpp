@@ -1,6 +1,7 @@
 #include "components/media/cWave.h"
 
 #include "platform/ClockText.h"
+#include "platform/LateRelease.h"
 
 #include <QAudioFormat>
 #include <QAudioSink>
@@ -302,7 +303,7 @@ void cWave::endRecording(int32_t error)
         disconnect(m_input, nullptr, this, nullptr);
     m_input = nullptr;
     m_source->stop();
-    m_source.reset();
+    platform::releaseLater(m_source);
     // An input that hands out its samples ahead of time gave more than the time recorded.
     if (error == errNone && m_stopBytes >= 0 && m_writer.dataSize() > m_stopBytes &&
         !m_writer.cut(m_stopBytes))
@@ -454,7 +455,7 @@ void cWave::endPlaying()
     if (m_sink) {
         disconnect(m_sink.get(), nullptr, this, nullptr);
         m_sink->stop();
-        m_sink.reset();
+        platform::releaseLater(m_sink);
     }
     m_playData.reset();
     m_playFile.close();

@@ -2,6 +2,7 @@
 
 #include "components/speech/SpeechFormats.h"
 #include "components/speech/SpeechSink.h"
+#include "platform/LateRelease.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>
@@ -51,7 +52,7 @@ public:
     {
         if (m_sink)
             m_sink->stop();
-        m_sink.reset();
+        platform::releaseLater(m_sink);
         m_io = nullptr;
         m_pending.clear();
     }

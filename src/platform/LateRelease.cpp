@@ -1,0 +1,60 @@
+#include "platform/LateRelease.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QThread>
+#include <QTimer>
+
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct Waiting {
+    QObject* object;
+    QDeadlineTimer due;
+};
+
+// Reached from here until deleted, so a leak check at the end of the process finds them held.
+std::vector<Waiting>& waiting()
+{
+    static std::vector<Waiting> list;
+    return list;
+}
+
+void releaseDue()
+{
+    auto& list = waiting();
+    for (auto it = list.begin(); it != list.end();) {
+        if (it->due.hasExpired()) {
+            delete it->object;
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace
+
+void releaseObjectLater(QObject* object, int delayMs)
+{
+    if (!object)
+        return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread() || object->thread() != app->thread()) {
+        delete object;
+        return;
+    }
+    waiting().push_back({object, QDeadlineTimer(delayMs)});
+    QTimer::singleShot(delayMs + 1, app, &releaseDue);
+}
+
+int objectsAwaitingRelease()
+{
+    return int(waiting().size());
+}
+
+} // namespace platform
