@@ -466,8 +466,14 @@ void frmOptions::Form_Load()
     BuildOptionsTree();
     // Target formats, none chosen.
     FillTargetFormatCombo(cboTargetFormat);
-    // The stored values.
-    GetOptions();
+    // The values in force: read at start-up (a target format chosen for this session stays), or
+    // the stored ones when start-up did not read them.
+    if (g_loadedAtStart) {
+        ShowValues(appSettings());
+        m_shown = appSettings();
+    } else {
+        GetOptions();
+    }
     // The first page.
     if (cTreeView1->topLevelItemCount() > 0)
         cTreeView1_NodeClick(cTreeView1->topLevelItem(0));
@@ -480,11 +486,6 @@ void frmOptions::Form_Load()
 void frmOptions::GetOptions()
 {
     Settings& settings = Settings::instance();
-    if (g_loadedAtStart) {
-        ShowValues(appSettings());
-        m_shown = appSettings();
-        return;
-    }
     // The controls are the base: a stored text a control cannot take leaves it as it is.
     settings.loadOptions(m_keyRoot, EditedValues());
     ShowValues(settings.values());

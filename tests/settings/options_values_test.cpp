@@ -203,6 +203,24 @@ TEST_F(OptionsTest, OkWritesTheExactStoredTexts)
     EXPECT_EQ(g_frmOptions, d);
 }
 
+TEST_F(OptionsTest, OkAfterStartUpReadTheSettingsAppliesTheEdits)
+{
+    // Start-up reads the settings without the dialog; the dialog loaded later shows them, and
+    // its OK puts the edits in force at once, not only in the store.
+    LoadOptionsSettings();
+    ASSERT_FALSE(appSettings().general.bDisplayTitle);
+    frmOptions* d = load();
+    EXPECT_FALSE(child<QCheckBox>(d, "chkDisplayTitle")->isChecked());
+    child<QCheckBox>(d, "chkDisplayTitle")->setChecked(true);
+    child<QLineEdit>(d, "txtTagArtist")->setText(QStringLiteral("Artist"));
+    child<QPushButton>(d, "cmdOK")->click();
+    EXPECT_EQ(onDisk(QStringLiteral("General"), QStringLiteral("chkDisplayTitle")),
+              QStringLiteral("1"));
+    EXPECT_TRUE(appSettings().general.bDisplayTitle);
+    EXPECT_EQ(appSettings().tags.sTagArtist, QStringLiteral("Artist"));
+    EXPECT_TRUE(child<QCheckBox>(d, "chkDisplayTitle")->isChecked());
+}
+
 TEST_F(OptionsTest, StoredValuesComeBackAndRefusedOnesLeaveTheDesignState)
 {
     // A box's stored text, its state after the first load and what the next OK writes.
