@@ -43,7 +43,7 @@ frmDataBurner3::frmDataBurner3(const Shape& shape, QWidget* owner) : frmToolDial
 
     BuildBurnerControls();
     FillDrives(0);
-    // The engine kept per user; a value that is no position of the list selects nothing.
+    // The engine kept per user.
     const int32_t engine = UserSettings(g_sProductName).burnerEngine();
     // A stored value that is no engine falls back to the first, so a burn never takes the second
     // engine's road with the first engine's drives.
@@ -337,9 +337,7 @@ DataCdJob::Setup frmDataBurner3::JobSetup(const QString& format) const
         return ExpandFileNamePattern(pattern, naming);
     };
     setup.tagText = [](const QString& text, int trackNumber) {
-        TagTokenContext context;
-        context.trackNumber = trackNumber;
-        return CreateID3TagsString(text, context);
+        return CreateID3TagsString(text, trackNumber);
     };
     setup.chosenDisc = [this] { return ChosenDisc(); };
     return setup;

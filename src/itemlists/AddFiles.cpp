@@ -70,7 +70,8 @@ AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioT
     SetMeasuredCells(row, path, measured);
     row.setWholeFile();
     row.tags = tagsFromFile ? measured.tags : defaultTags;
-    // A row the list file cannot hold would be gone at the next reading: say so now instead.
+    // A row the list file cannot hold as it is would come back changed (its markers written
+    // as full-width ones): say so now instead.
     if (!RowSurvivesListFile(row))
         return refused(path, QStringLiteral("its path or tags hold a marker of the Items List "
                                             "file"));

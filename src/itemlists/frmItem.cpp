@@ -483,7 +483,7 @@ int frmItem::SaveItemToGrid()
     const ListItem before = m_model.item(lItem);
     ListItem edited = before;
     ApplyItemEdit(edited, edit);
-    // The list file has no escapes: text holding its own markers would cut the record.
+    // The list file has no escapes: text holding its own markers would be written changed.
     if (!RowSurvivesListFile(edited)) {
         platform::MsgBox(QStringLiteral("The Items List cannot hold this text: remove the "
                                         "\"<\" and \">\" around words from the name and tags."),

@@ -26,7 +26,6 @@ public:
     // Stops any running item without an end and releases its component.
     void Close();
 
-    const BatchJobLoop& Loop() const { return m_loop; }
     // The row under the cursor: the running item's.
     int CurrentRow() const { return m_loop.CurrentRow(); }
     bool ItemFailed() const { return m_loop.ItemFailedFlag(); }

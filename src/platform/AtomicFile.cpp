@@ -98,6 +98,7 @@ Result<> AtomicFile::open()
 {
     abort();
     m_failure = Failure();
+    m_appended = m_writebackFrom = 0;
     const QString folder = QFileInfo(m_target).absolutePath();
     const QByteArray encodedFolder = QFile::encodeName(folder);
     removeStaleTemporaries(encodedFolder);

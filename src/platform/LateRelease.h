@@ -2,7 +2,8 @@
 // Qt 6.4's PulseAudio output can still call into a sink from its own thread after the sink was
 // stopped and deleted: a drain it asked for when the stream ran dry completes later, with the
 // sink as its target, and the process crashes in the sound system's thread. Stopped sinks and
-// sources are therefore deleted a while after they are let go, on the thread they belong to.
+// sources, with the devices a sink read from, are therefore deleted a while after they are let
+// go, on the thread they belong to.
 
 #include <memory>
 

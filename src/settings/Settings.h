@@ -208,8 +208,8 @@ public:
     // starts with, 0 when there is none.
     int32_t burnerEngine() const;
     void storeBurnerEngine(int32_t engine) const;
-    // The audio CD maker's "eject when done" box ("General", "chkOpenCDdrive"), on unless "0"
-    // or another number than 1 is stored.
+    // The audio CD maker's "eject when done" box ("General", "chkOpenCDdrive"): on when "1" is
+    // stored or nothing is, off for any other text.
     bool ejectWhenDone() const;
     void storeEjectWhenDone(bool on) const;
     // Text to speech's format and voice names ("TTS", "Format" and "Voice").

@@ -1,7 +1,7 @@
 #pragma once
 // Steps the batch tools' jobs take alike whatever component does their work (the target format
-// handed to the component is jobs/RowOutput.h's): the tags of a row, the file name of a row, the
-// tray balloon and the busy pointer.
+// handed to the component is jobs/RowOutput.h's, the tags jobs/ConversionRows.h's): the file name
+// of a row, the tray balloon and the busy pointer.
 
 #include "components/audio/OutputTargetMembers.h"
 #include "core/Formats.h"
@@ -17,25 +17,6 @@
 
 #include <functional>
 #include <type_traits>
-
-// The seven tag cells of a row, each through `expand`, onto any component with the engine's
-// output members, in the order album, artist, comment, genre, title, track, year.
-template <class Target>
-void ApplyRowTags(Target& target, const ItemsListModel& rows, int row,
-                  const std::function<QString(const QString&)>& expand)
-{
-    // A row that does not exist has empty tags.
-    ApplyItemTags(target, rows.item(row), expand);
-}
-
-// The same with the tag tokens of a job expanded.
-template <class Target>
-void ApplyRowTags(Target& target, const ItemsListModel& rows, int row,
-                  const TagTokenContext& context)
-{
-    ApplyRowTags(target, rows, row,
-                 [&context](const QString& text) { return CreateID3TagsString(text, context); });
-}
 
 // The output file name of a row by the job's pattern and target caption.
 QString RowFileName(const ItemsListModel& rows, int row, const QString& pattern,

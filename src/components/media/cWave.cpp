@@ -456,6 +456,8 @@ void cWave::endPlaying()
         disconnect(m_sink.get(), nullptr, this, nullptr);
         m_sink->stop();
         platform::releaseLater(m_sink);
+        // The stopped sink read from the samples: they go with it, later.
+        platform::releaseLater(m_playData);
     }
     m_playData.reset();
     m_playFile.close();
