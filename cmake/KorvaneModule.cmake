@@ -94,6 +94,9 @@ function(korvane_check_all_modules)
   endforeach()
 endfunction()
 
+# Seconds a test may run before CTest stops it and fails it.
+set(KORVANE_TEST_TIMEOUT 120 CACHE STRING "Seconds each test may run before CTest stops it")
+
 # One GoogleTest executable per test folder (or per part of one), registered with CTest test by
 # test. MATCH keeps the folder's files whose name matches a regular expression, EXCLUDE drops
 # them. CORE runs the tests on a QCoreApplication without the widget test support, for the
@@ -125,23 +128,26 @@ function(korvane_test_folder name)
   endif()
   # Tests start from the shipped template hive and resources beside the executables.
   add_dependencies(test_${name} korvane_runtime_files)
-  # Each test is labelled with its executable, so that a build can run one executable's tests.
-  # The label comes first: the module splits the environment list below into separate words, so
-  # what follows it is not read as written.
-  gtest_discover_tests(test_${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS test_${name}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
-               TIMEOUT 120)
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60)
+  # The properties are set by a file CTest reads after the discovered tests (the list
+  # test_<name>_TESTS) are defined: the module's own PROPERTIES argument splits a list value such
+  # as the environment into separate words, and what follows it is then read as other properties.
+  # Each test carries its executable's label (and "fast" for the quick subset that
+  # `ctest -L fast` runs in about a minute), the test environment and a time-out.
+  set(_props ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_properties.cmake)
+  file(WRITE ${_props}
+       "foreach(_t IN LISTS test_${name}_TESTS)\n"
+       "  set(_labels \"test_${name}\")\n")
   if(ARG_FAST)
-    # Read by CTest after the discovered tests (the list test_<name>_TESTS) are defined.
-    set(_fast ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_fast.cmake)
-    file(WRITE ${_fast}
-         "foreach(_t IN LISTS test_${name}_TESTS)\n"
+    file(APPEND ${_props}
          "  if(_t MATCHES [==[${ARG_FAST}]==])\n"
-         "    set_tests_properties(\${_t} PROPERTIES LABELS \"test_${name};fast\")\n"
-         "  endif()\n"
-         "endforeach()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_fast})
+         "    set(_labels \"test_${name};fast\")\n"
+         "  endif()\n")
   endif()
+  file(APPEND ${_props}
+       "  set_tests_properties(\${_t} PROPERTIES LABELS \"\${_labels}\"\n"
+       "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8\"\n"
+       "    TIMEOUT ${KORVANE_TEST_TIMEOUT})\n"
+       "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_props})
 endfunction()
