@@ -105,7 +105,13 @@ bool IsCDNode(const QString& sKey)
 
 QString GetCDNameNode(const QString& sKey)
 {
-    return sKey.mid(4, 2);
+    // Past "Z:" drives have two letters and more ("AA:"): the whole letter names the drive.
+    const QString name = sKey.mid(kCDPrefix.size());
+    const qsizetype colon = name.indexOf(QLatin1Char(':'));
+    const qsizetype space = name.indexOf(QLatin1Char(' '));
+    if (colon < 1 || (space >= 0 && space < colon))
+        return name.left(2);
+    return name.left(colon + 1);
 }
 
 bool IsListNode(const QString& sKey)

@@ -13,7 +13,7 @@ QString CDNodeKey(const QString& deviceName);
 QString ListNodeKey(const QString& listsFolder, const QString& fileName);
 bool IsMainNode(const QString& sKey);
 bool IsCDNode(const QString& sKey);
-// The drive letter and colon of a drive key (its fifth and sixth characters).
+// The drive letters and colon of a drive key: "D:", or "AB:" past "Z:".
 QString GetCDNameNode(const QString& sKey);
 // A list node's key: neither a root nor a drive.
 bool IsListNode(const QString& sKey);

@@ -17,14 +17,14 @@ QString resolved(const QString& device)
 
 bool IsDriveLetter(const QString& path)
 {
-    static const QRegularExpression letter(QStringLiteral("^[A-Za-z]:[/\\\\]?$"));
+    static const QRegularExpression letter(QStringLiteral("^[A-Za-z]+:[/\\\\]?$"));
     return letter.match(path).hasMatch();
 }
 
 QString DriveFolder(const QString& letter, const QVector<CdDrive>& drives,
                     const QVector<MountedVolume>& mounted)
 {
-    const QString wanted = letter.left(2).toUpper();
+    const QString wanted = cddrives::letterOf(letter).toUpper();
     for (const CdDrive& drive : drives) {
         if (drive.letter.toUpper() != wanted)
             continue;

@@ -12,7 +12,7 @@ struct MountedVolume {
     QString root;   // "/media/user/DISC"
 };
 
-// "D:", "D:/" or "D:\": a drive letter and nothing else.
+// "D:", "D:/" or "D:\" (past "Z:" "AB:" and so on): a drive letter and nothing else.
 bool IsDriveLetter(const QString& path);
 
 // The folder for the drive of that letter among `drives`; empty when there is no such drive or

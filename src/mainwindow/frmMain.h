@@ -18,6 +18,8 @@
 
 class ListSession;
 class ToolLaunches;
+class DiscPoll;
+struct DiscState;
 class PreviewPlayer;
 class QAction;
 class ItemsListModel;
@@ -284,11 +286,17 @@ private:
     QTreeWidgetItem* g_oAudioCDsNode = nullptr;
     // Polls the selected drive for a disc arriving or leaving; runs only while a drive is shown.
     QTimer* tmrCDs = nullptr;
+    // Reads what the drives hold for the poll, off the window's thread.
+    DiscPoll* m_discPoll = nullptr;
 
 public:
     void LoadAudioCDTracks(const QString& drive);
     int32_t FindCDDriveIndex();
+    // Starts the poll's reading; its answer is applied when it comes (ApplyDiscPoll).
     void tmrCDs_Timer();
+    // A disc arriving in the drive shown is loaded, one leaving it emptied; a drive found empty
+    // gets its letter back as its caption.
+    void ApplyDiscPoll(const QVector<DiscState>& discs);
     // "-addaudiocd": opens the first drive that holds a disc with tracks, or says there is none.
     void SelectFirstAudioCD();
     // Adds the nodes of the drives listed since the tree was built (audio CDs the image drive

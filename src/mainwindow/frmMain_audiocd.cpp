@@ -10,6 +10,7 @@
 #include "components/cStatusBar.h"
 #include "components/cTreeView.h"
 #include "components/cd/CdDrives.h"
+#include "components/cd/DiscPoll.h"
 #include "components/cd/cAudioCDRipper.h"
 #include "itemlists/ItemsListFile.h"
 #include "itemlists/ItemsListModel.h"
@@ -22,7 +23,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -58,14 +59,6 @@ ListItem AudioCDTrackRow(const cAudioCDRipper& ripper, int32_t track, const QStr
     return row;
 }
 
-// A disc image stands for a disc in a drive: once its cue sheet is gone, the drive is empty. Any
-// other drive that cannot be read is left as it was.
-bool ImageTakenOut(int32_t index)
-{
-    const QVector<CdDrive> drives = cddrives::list();
-    return index >= 0 && index < drives.size() && drives[index].image &&
-           !QFileInfo::exists(drives[index].address);
-}
 } // namespace
 
 void frmMain::BuildAudioCDs()
@@ -77,6 +70,9 @@ void frmMain::BuildAudioCDs()
     tmrCDs->setObjectName(QStringLiteral("tmrCDs"));
     tmrCDs->setInterval(5000);
     connect(tmrCDs, &QTimer::timeout, this, &frmMain::tmrCDs_Timer);
+    m_discPoll = new DiscPoll(this);
+    m_discPoll->setObjectName(QStringLiteral("discPoll"));
+    connect(m_discPoll, &DiscPoll::polled, this, &frmMain::ApplyDiscPoll);
 }
 
 void frmMain::AddAudioCDNodes()
@@ -96,11 +92,9 @@ void frmMain::AddNewAudioCDNodes()
     cddrives::findImages();
     // Child i stands for device i - 1: the poll and the first-disc search rely on that order.
     // Images found later come after the others, so the nodes there keep their devices.
-    const int32_t count = cAudioCDRipper1->DeviceCount();
-    for (int32_t i = g_oAudioCDsNode->childCount(); i < count; ++i) {
-        const QString name = cAudioCDRipper1->DeviceName(i);
-        cTreeView1->AddNode(g_oAudioCDsNode, CDNodeKey(name), name.left(2), 25, 25);
-    }
+    const QVector<CdDrive> drives = cddrives::list();
+    for (qsizetype i = g_oAudioCDsNode->childCount(); i < drives.size(); ++i)
+        cTreeView1->AddNode(g_oAudioCDsNode, CDNodeKey(drives[i].name()), drives[i].letter, 25, 25);
 }
 
 bool frmMain::HasAudioCDDrives() const
@@ -169,12 +163,17 @@ void frmMain::LoadAudioCDTracks(const QString& drive)
 
 int32_t frmMain::FindCDDriveIndex()
 {
-    const QString drive = GetCDNameNode(SelectedNodeKey());
+    // The drive whose whole name the node holds; failing that (the drives moved since the tree
+    // was built), the last one of the node's letter; the first drive when none has it.
+    const QString key = SelectedNodeKey();
+    const QString drive = GetCDNameNode(key);
+    const QVector<CdDrive> drives = cddrives::list();
     int32_t found = 0;
-    const int32_t count = cAudioCDRipper1->DeviceCount();
-    for (int32_t i = 0; i < count; ++i) {
-        if (cAudioCDRipper1->DeviceName(i).left(2) == drive)
-            found = i;
+    for (qsizetype i = 0; i < drives.size(); ++i) {
+        if (CDNodeKey(drives[i].name()) == key)
+            return int32_t(i);
+        if (drives[i].letter == drive)
+            found = int32_t(i);
     }
     return found;
 }
@@ -183,16 +182,28 @@ void frmMain::tmrCDs_Timer()
 {
     if (!g_oAudioCDsNode || m_bLoadingCD)
         return;
+    // The discs are read on a worker; a poll still reading is not started twice.
+    m_discPoll->start();
+}
+
+void frmMain::ApplyDiscPoll(const QVector<DiscState>& discs)
+{
+    if (!g_oAudioCDsNode || m_bLoadingCD)
+        return;
+    QHash<QString, DiscState> byKey;
+    for (const DiscState& disc : discs)
+        byKey.insert(CDNodeKey(disc.name), disc);
     // Loading a drive runs the node click, which may show boxes: the nodes are looked up again
     // each time round.
     for (int i = 0; g_oAudioCDsNode && i < g_oAudioCDsNode->childCount(); ++i) {
         QTreeWidgetItem* drive = g_oAudioCDsNode->child(i);
         const QString key = cTreeView::Key(drive);
-        const bool selected = cAudioCDRipper1->SelectDevice(i);
-        if (!selected && !ImageTakenOut(i))
+        const auto found = byKey.constFind(key);
+        // A drive that cannot be read is left as it was; an image whose sheet went is empty.
+        if (found == byKey.constEnd() || (!found->readable && !found->takenOut))
             continue;
         const bool shown = SelectedNodeKey() == key;
-        if (selected && cAudioCDRipper1->TrackCount() >= 1) {
+        if (found->readable && found->tracks >= 1) {
             if (shown && m_items->Rows() == 0)
                 cTreeView1_NodeClick(drive);
             continue;

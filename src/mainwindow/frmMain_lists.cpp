@@ -808,7 +808,7 @@ void frmMain::OpenDestFolder(const QString& sDir)
     if (IsDriveLetter(sDir)) {
         d = DriveFolder(sDir, cddrives::list(), MountedVolumes());
         if (d.isEmpty()) {
-            platform::MsgBox(QStringLiteral("The drive ") + sDir.left(2) +
+            platform::MsgBox(QStringLiteral("The drive ") + cddrives::letterOf(sDir) +
                                  QStringLiteral(" is not mounted: it has no folder to open."),
                              platform::vbOKOnly | platform::vbInformation, QString(), this);
             return;

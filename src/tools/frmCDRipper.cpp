@@ -1,6 +1,7 @@
 #include "tools/frmCDRipper.h"
 
 #include "components/cGrid.h"
+#include "components/cd/CdDrives.h"
 #include "core/AppModes.h"
 #include "core/DialogLook.h"
 #include "core/FileFunctions.h"
@@ -95,16 +96,17 @@ void frmCDRipper::SelectDrive(const QString& drive)
 {
     if (drive.isEmpty())
         return;
-    bool found = false;
-    for (int i = 0; i < cboDevices->count(); ++i) {
-        if (!cboDevices->itemText(i).startsWith(drive))
-            continue;
-        // Choosing the entry runs the drive check for it.
-        cboDevices->setCurrentIndex(i);
-        found = true;
+    // The entry of exactly that drive: "AB:" is not "A:", nor "ABC:".
+    const QString letter = cddrives::letterOf(drive);
+    int found = -1;
+    for (int i = 0; i < cboDevices->count() && found < 0; ++i) {
+        if (cddrives::letterOf(cboDevices->itemText(i)) == letter)
+            found = i;
     }
-    if (!found)
+    if (letter.isEmpty() || found < 0)
         return;
+    // Choosing the entry runs the drive check for it.
+    cboDevices->setCurrentIndex(found);
     cboDevices->setEnabled(false);
     cmdOpenCD->setEnabled(false);
 }
@@ -121,7 +123,7 @@ void frmCDRipper::cboDevices_Click()
     if (index < 0)
         return;
     // The drive's root folder, as the messages show it.
-    const QString root = cboDevices->currentText().left(2) + QLatin1Char('\\');
+    const QString root = cddrives::letterOf(cboDevices->currentText()) + QLatin1Char('\\');
     switch (m_job->SelectDevice(index)) {
     case RipperJob::DriveState::NotSelectable:
         SetStatus(QStringLiteral("Cannot select '") + root + QStringLiteral("' as an Audio CD."),

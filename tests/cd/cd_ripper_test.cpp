@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -148,6 +149,42 @@ TEST_F(CdRipper, AnImageIsADriveAfterTheOthersWithItsLetterAndAddress)
     EXPECT_EQ(m_ripper.DeviceName(count), QString());
     EXPECT_EQ(m_ripper.DeviceName(-1), QString());
     EXPECT_EQ(cddrives::indexOfLetter(m_ripper.DeviceName(m_index)), m_index);
+}
+
+// However many images are listed, each drive has a letter no other has: "D:" to "Z:", then
+// "AA:" to "ZZ:", then "AAA:"; a whole letter finds its own drive, never one that starts alike.
+TEST(CdDriveLetters, EveryDriveHasALetterOfItsOwnPastZ)
+{
+    QTemporaryDir dir;
+    const int drives = int(cddrives::list().size());
+    QStringList cues;
+    for (int i = drives; i < 701; ++i) {
+        cues << dir.path() + QStringLiteral("/disc%1.cue").arg(i);
+        ASSERT_EQ(cddrives::addImage(cues.last()), i);
+    }
+    const QVector<CdDrive> all = cddrives::list();
+    ASSERT_EQ(all.size(), 701);
+    const struct {
+        int index;
+        const char* letter;
+    } named[] = {{0, "D:"},   {22, "Z:"},  {23, "AA:"},  {24, "AB:"},   {29, "AG:"},
+                 {48, "AZ:"}, {49, "BA:"}, {698, "ZZ:"}, {699, "AAA:"}, {700, "AAB:"}};
+    for (const auto& n : named)
+        EXPECT_EQ(all[n.index].letter.toStdString(), n.letter) << n.index;
+    QSet<QString> letters;
+    for (int i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(i);
+        letters.insert(all[i].letter);
+        EXPECT_TRUE(all[i].name().startsWith(all[i].letter + ' '));
+        EXPECT_EQ(cddrives::letterOf(all[i].name()), all[i].letter);
+        EXPECT_EQ(cddrives::indexOfLetter(all[i].letter), i);
+        EXPECT_EQ(cddrives::indexOfLetter(all[i].name()), i);
+    }
+    EXPECT_EQ(letters.size(), all.size());
+    for (const char* none : {"A:", "C:", "AAAA:", "", "AB", "?:", "/dev/sr0"})
+        EXPECT_EQ(cddrives::indexOfLetter(none), -1) << none;
+    for (const QString& cue : cues)
+        cddrives::removeImage(cue);
 }
 
 TEST_F(CdRipper, TheDiscsTracksTypesAndLengths)

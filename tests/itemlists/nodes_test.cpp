@@ -29,6 +29,10 @@ TEST(ListNodeKeys, RootsDrivesAndLists)
         {CDNodeKey("E:/dev/sr0"), false, true, false, "E:"},
         {ListNodeKey(folder, "Rock.flst"), false, false, true, "ho"},
         {"##cdE:", false, false, true, "E:"},
+        // Past "Z:" a drive has two letters and more: the whole letter names it.
+        {CDNodeKey("AB: /home/u/Images/Disc.cue"), false, true, false, "AB:"},
+        {CDNodeKey("AAA: /a:b.cue"), false, true, false, "AAA:"},
+        {CDNodeKey("Z: /dev/sr22 (V M: 2)"), false, true, false, "Z:"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsMainNode(c.key), c.main) << c.key.toStdString();

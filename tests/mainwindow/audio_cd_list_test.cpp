@@ -9,6 +9,7 @@
 
 #include "components/cStatusBar.h"
 #include "components/cd/CdDrives.h"
+#include "components/cd/DiscPoll.h"
 #include "components/cd/cAudioCDRipper.h"
 #include "itemlists/ListNodes.h"
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSignalSpy>
 
 using namespace mwtest;
 
@@ -88,6 +90,16 @@ protected:
                testwidgets::child<QLabel>(main, "lblAddorDrag")->text() == kInsert;
     }
     QTimer* poll() { return main->findChild<QTimer*>("tmrCDs"); }
+    // One tick of the poll, to its end: the discs are read on a worker, and what was found is
+    // applied when it comes back.
+    void pollOnce()
+    {
+        auto* reading = main->findChild<DiscPoll*>("discPoll");
+        ASSERT_NE(reading, nullptr);
+        QSignalSpy ended(reading, &DiscPoll::polled);
+        main->tmrCDs_Timer();
+        ASSERT_TRUE(ended.wait(30000)) << "the poll never ended";
+    }
 
     // Three tracks: 2 s, 113 sectors (1.51 s, read as 2 s), 750 sectors (10 s).
     const std::vector<cdtest::DiscTrack> m_three{
@@ -238,7 +250,7 @@ TEST_F(AudioCDListTest, PollFollowsTheDiscOfTheDriveShown)
 
     // A disc in place changes nothing; marks stay as the user set them.
     rows().setImage(2, ciInc, kImageUnmarked);
-    main->tmrCDs_Timer();
+    pollOnce();
     EXPECT_EQ(images(ciInc), QVector<int>({kImageMarked, kImageUnmarked, kImageMarked}));
     EXPECT_EQ(driveNode(device)->text(0), "Shown Album");
 
@@ -247,7 +259,7 @@ TEST_F(AudioCDListTest, PollFollowsTheDiscOfTheDriveShown)
         QFile::remove(cue);
         QFile::remove(QString(cue).replace(".cue", ".bin"));
     }
-    main->tmrCDs_Timer();
+    pollOnce();
     EXPECT_EQ(rows().Rows(), 0);
     EXPECT_TRUE(insertPromptShown());
     EXPECT_EQ(driveNode(device)->text(0), deviceName(device).left(2));
@@ -256,15 +268,55 @@ TEST_F(AudioCDListTest, PollFollowsTheDiscOfTheDriveShown)
 
     // The disc back in: its tracks are read again.
     cdtest::makeDisc(m_dir.path(), "three", m_three);
-    main->tmrCDs_Timer();
+    pollOnce();
     EXPECT_EQ(column(ciItemName), QStringList({"Track01.cda", "Track02.cda", "Track03.cda"}));
     EXPECT_FALSE(testwidgets::child<QWidget>(main, "picEmptyMsg")->isVisible());
 
     // Nothing is read for a drive that is not shown.
     clickNode(tree()->NodeByKey(listFile()));
     waitLoaded();
-    main->tmrCDs_Timer();
+    pollOnce();
     EXPECT_EQ(main->SelectedNodeKey(), listFile());
+}
+
+// The poll reads no disc again while nothing changed, however many images are listed; an image
+// written anew (burned again under its name) is read again, and one taken away leaves the drive.
+TEST_F(AudioCDListTest, PollReadsAgainOnlyTheDiscsThatChanged)
+{
+    for (int i = 0; i < 6; ++i)
+        addDisc(QStringLiteral("other%1").arg(i), m_three);
+    const int device = addDisc("shown", m_three);
+    const QString cue = m_images.last();
+    openDrive(device);
+    ASSERT_EQ(rows().Rows(), 3);
+    pollOnce();
+    const int reads = cddrives::tocReads();
+    pollOnce();
+    pollOnce();
+    EXPECT_EQ(cddrives::tocReads(), reads) << "nothing changed, yet discs were read again";
+    EXPECT_EQ(rows().Rows(), 3);
+
+    // Taken away: the drive is empty.
+    QFile::remove(cue);
+    QFile::remove(QString(cue).replace(".cue", ".bin"));
+    pollOnce();
+    EXPECT_EQ(rows().Rows(), 0);
+    EXPECT_TRUE(insertPromptShown());
+
+    // Burned again under the same name, with other tracks: those are what the drive shows.
+    cdtest::makeDisc(m_dir.path(), "shown", {{150, true, 440, 660}, {300, true, 550, 825}});
+    pollOnce();
+    EXPECT_EQ(column(ciItemName), QStringList({"Track01.cda", "Track02.cda"}));
+    EXPECT_EQ(column(ciTime), QStringList({"00:00:02", "00:00:04"}));
+
+    // Written over in place with a third track: read again at the next look.
+    cdtest::makeDisc(m_dir.path(), "shown",
+                     {{150, true, 440, 660}, {300, true, 550, 825}, {75, true, 330, 220}});
+    main->cTreeView1_NodeClick(driveNode(device));
+    EXPECT_EQ(column(ciTime), QStringList({"00:00:02", "00:00:04", "00:00:01"}));
+    const int settled = cddrives::tocReads();
+    pollOnce();
+    EXPECT_EQ(cddrives::tocReads(), settled);
 }
 
 TEST_F(AudioCDListTest, AddAudioCDOpensTheFirstDriveHoldingADisc)

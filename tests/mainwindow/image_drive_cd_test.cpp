@@ -7,6 +7,7 @@
 #include "ListsWindowFixture.h"
 #include "RecordingActions.h"
 #include "Widgets.h"
+#include "cd_support.h"
 #include "cddb_support.h"
 #include "mainwindow/MainWindowParts.h"
 
@@ -129,6 +130,20 @@ protected:
         main->tmrCommandLine_Timer();
         return messageTexts();
     }
+    // In the ripper's window: the drive it opened on and what it says of the disc, then every
+    // marked track ripped to WAV into `out`, without a failure.
+    static void ripToWav(QDialog* d, int device, const QString& status, const QString& out)
+    {
+        EXPECT_EQ(testwidgets::child<QComboBox>(d, "cboDevices")->currentIndex(), device);
+        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCDStatus")->text(), status);
+        testwidgets::child<QComboBox>(d, "cboTargetFormat")
+            ->setCurrentText("WAV - Waveform Audio Format (*.wav)");
+        testwidgets::child<QComboBox>(d, "txtToPath")->setEditText(out);
+        auto* rip = testwidgets::child<QPushButton>(d, "cmdConvert");
+        QTest::mouseClick(rip, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rip->isEnabled(); }, 60000));
+        EXPECT_FALSE(static_cast<frmCDRipper*>(d)->ItemFailed());
+    }
     bool insertPromptShown()
     {
         return testwidgets::child<QWidget>(main, "picEmptyMsg")->isVisible() &&
@@ -194,17 +209,7 @@ TEST_F(ImageDriveCDTest, AnAudioCDBurnedToTheImageDriveIsReadAsADisc)
     const QString out = m_dir.path() + "/out/";
     QDir().mkpath(out);
     shownWindows.clear();
-    user = [&](QDialog* d) {
-        EXPECT_EQ(testwidgets::child<QComboBox>(d, "cboDevices")->currentIndex(), device);
-        EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCDStatus")->text(), "OK: 2 CDA tracks");
-        testwidgets::child<QComboBox>(d, "cboTargetFormat")
-            ->setCurrentText("WAV - Waveform Audio Format (*.wav)");
-        testwidgets::child<QComboBox>(d, "txtToPath")->setEditText(out);
-        auto* rip = testwidgets::child<QPushButton>(d, "cmdConvert");
-        QTest::mouseClick(rip, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return rip->isEnabled(); }, 60000));
-        EXPECT_FALSE(static_cast<frmCDRipper*>(d)->ItemFailed());
-    };
+    user = [&](QDialog* d) { ripToWav(d, device, "OK: 2 CDA tracks", out); };
     run("Audio CD Ripper");
     EXPECT_EQ(shownWindows, QStringList{"frmCDRipper"});
     EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(" | ").toStdString();
@@ -237,6 +242,86 @@ TEST_F(ImageDriveCDTest, AnAudioCDBurnedToTheImageDriveIsReadAsADisc)
     EXPECT_EQ(messageTexts(), QStringList{kNoConnection});
     EXPECT_EQ(shownWindows, QStringList{"frmCDRipper"});
     EXPECT_EQ(column(ciItemName), (QStringList{"Track01.cda", "Track02.cda"}));
+}
+
+// Thirty audio CDs in the images folder: each is named by a drive letter no other has, past "Z:"
+// too, and showing, ripping and looking up a disc reads that disc and no other. Disc k holds
+// 1 + (k - 1) % 8 tracks of 30 + k sectors, so every disc past "Z:" differs from the others.
+TEST_F(ImageDriveCDTest, ThirtyImagesEachNamedAndReadAsItself)
+{
+    cdtest::CddbServer server("nomatch", m_dir.path() + "/cddb.log");
+    ASSERT_GT(server.port(), 0);
+    platform::SaveSetting(g_sProductName, "FreeDB", "ServerPort", QString::number(server.port()));
+    QDir().mkpath(platform::ImagesFolder());
+    const auto trackCount = [](int k) { return 1 + (k - 1) % 8; };
+    QStringList cues;
+    for (int k = 1; k <= 30; ++k) {
+        const cdtest::DiscTrack track{30 + k, true, 440, 660};
+        cues << cdtest::makeDisc(platform::ImagesFolder(),
+                                 QStringLiteral("disc%1").arg(k, 2, 10, QLatin1Char('0')),
+                                 std::vector<cdtest::DiscTrack>(size_t(trackCount(k)), track))
+                    .cue;
+    }
+    QFile(listFile()).open(QIODevice::WriteOnly);
+    main->setTree();
+
+    QTreeWidgetItem* root = mainparts::audioCDsNode(main);
+    ASSERT_NE(root, nullptr);
+    QStringList captions;
+    QStringList drives;
+    for (int i = 0; i < root->childCount(); ++i) {
+        captions << root->child(i)->text(0);
+        drives << GetCDNameNode(cTreeView::Key(root->child(i)));
+    }
+    EXPECT_EQ(captions, drives);
+    EXPECT_EQ(QStringList(captions).removeDuplicates(), 0) << captions.join(' ').toStdString();
+    for (const QString& cue : cues)
+        EXPECT_NE(imageNode(QFileInfo(cue).absoluteFilePath()), nullptr) << cue.toStdString();
+
+    for (const int k : {30, 27, 24}) {
+        SCOPED_TRACE(k);
+        QTreeWidgetItem* node = imageNode(QFileInfo(cues[k - 1]).absoluteFilePath());
+        ASSERT_NE(node, nullptr);
+        const int device = root->indexOfChild(node);
+        const QString letter = node->text(0);
+        const int tracks = trackCount(k);
+
+        // Shown as a list: its own tracks, under its own letter.
+        click(node);
+        EXPECT_EQ(rows().Rows(), tracks);
+        EXPECT_EQ(column(ciFile).value(0), letter + "/Track01.cda");
+
+        // Ripped: the ripper reads the node's drive, and each file is as long as its track.
+        const QString out = m_dir.path() + QStringLiteral("/out%1/").arg(k);
+        QDir().mkpath(out);
+        user = [&](QDialog* d) {
+            ripToWav(d, device, QStringLiteral("OK: %1 CDA tracks").arg(tracks), out);
+        };
+        run("Audio CD Ripper");
+        QStringList ripped;
+        QDirIterator files(out, {"*.wav"}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            ripped << files.next();
+        EXPECT_EQ(ripped.size(), tracks) << ripped.join(" | ").toStdString();
+        for (const QString& file : ripped)
+            EXPECT_NEAR(audiotest::probe(file)["duration"].toDouble(), (30 + k) / 75.0, 0.001)
+                << file.toStdString();
+
+        // Looked up: the disc the database is asked about has this disc's tracks.
+        const auto queries = [&server] { return server.received().filter("cddb query "); };
+        const qsizetype asked = queries().size();
+        user = [&](QDialog*) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return queries().size() > asked; }, 30000));
+        };
+        run("FreeDB");
+        ASSERT_GT(queries().size(), asked);
+        // "cddb query <id> <tracks> <offset> ... <seconds>": the offsets of this disc's tracks.
+        QStringList expected{QString::number(tracks)};
+        for (int t = 0; t < tracks; ++t)
+            expected << QString::number(150 + t * (30 + k));
+        EXPECT_EQ(queries().last().split(' ').mid(3, tracks + 1), expected)
+            << queries().last().toStdString();
+    }
 }
 
 // Each command that reads a disc says why there is none: without a drive or an image, where the

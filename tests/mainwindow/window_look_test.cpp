@@ -171,6 +171,8 @@ TEST(DriveFolder, ALetterStandsForTheFolderOfItsDisc)
         {"E:", link, "OTHER", false},
         {"F:", "/dev/sr2", "THIRD", false},
         {"G:", "/home/u/images/disc.cue", "", true},
+        // Past "Z:" the letters go on as "AA:", "AB:", ...
+        {"AB:", "/home/u/more/disc.cue", "", true},
     };
     const QVector<MountedVolume> mounted = {
         {"/dev/sda1", "/"},
@@ -181,16 +183,23 @@ TEST(DriveFolder, ALetterStandsForTheFolderOfItsDisc)
         const char* letter;
         QString folder;
     } cases[] = {
-        {"D:", "/media/u/DISC"},   {"d:\\", "/media/u/DISC"},
-        {"E:/", "/media/u/OTHER"}, {"F:", ""},
-        {"G:", "/home/u/images"},  {"H:", ""},
+        {"D:", "/media/u/DISC"},
+        {"d:\\", "/media/u/DISC"},
+        {"E:/", "/media/u/OTHER"},
+        {"F:", ""},
+        {"G:", "/home/u/images"},
+        {"H:", ""},
+        {"ab:/", "/home/u/more"},
+        {"A:", ""},
+        {"AA:", ""},
+        {"BAB:", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.letter);
         EXPECT_TRUE(IsDriveLetter(c.letter));
         EXPECT_EQ(DriveFolder(c.letter, drives, mounted), c.folder);
     }
-    for (const char* notALetter : {"", "D", "D:/music", "DD:", "/D:", "D:x", "1:"})
+    for (const char* notALetter : {"", "D", "D:/music", "D1:", "/D:", "D:x", "1:", "A B:"})
         EXPECT_FALSE(IsDriveLetter(notALetter)) << notALetter;
 }
 

@@ -10,8 +10,13 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <optional>
+
+#include <sys/stat.h>
 
 #include <cdio/cdio.h>
 #include <cdio/device.h>
@@ -68,10 +73,16 @@ void quietLibcdio()
 
 QString letterAt(int index)
 {
-    // Past "Z:" there are no letters left; such drives keep a name without one.
-    if (index > 'Z' - 'D')
-        return QStringLiteral("?:");
-    return QString(QChar(char16_t('D' + index))) + QLatin1Char(':');
+    // "D:" to "Z:", then on as the columns of a sheet are named: "AA:", "AB:", ... "ZZ:",
+    // "AAA:". The first 23 keep their letters; every name stays unique however many there are.
+    int n = index + ('D' - 'A') + 1; // "A" is 1
+    QString letters;
+    while (n > 0) {
+        const int digit = (n - 1) % 26;
+        letters.prepend(QChar(char16_t('A' + digit)));
+        n = (n - 1) / 26;
+    }
+    return letters + QLatin1Char(':');
 }
 
 QString modelOf(const char* device)
@@ -109,6 +120,60 @@ void scanLocked(DriveTable& t)
     }
     cdio_free_device_list(devices);
 }
+
+// What a disc image's files are now: a pair written again (by a burn, or copied over) has
+// another inode, size or time, so its table of contents is read again.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+struct ImageStamp {
+    FileStamp cue;
+    FileStamp bin;
+    bool operator==(const ImageStamp&) const = default;
+};
+
+std::optional<FileStamp> stampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size,
+                     int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                     int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+// Only a pair as the image drive writes it (X.cue beside X.bin) is stamped: the data file of
+// any other sheet is not looked at, so such a sheet is read each time.
+std::optional<ImageStamp> imageStampOf(const QString& cuePath)
+{
+    const QFileInfo cue(cuePath);
+    const std::optional<FileStamp> sheet = stampOf(cuePath);
+    const std::optional<FileStamp> data =
+        stampOf(cue.path() + QLatin1Char('/') + cue.completeBaseName() + QStringLiteral(".bin"));
+    if (!sheet || !data)
+        return std::nullopt;
+    return ImageStamp{*sheet, *data};
+}
+
+// The tables of contents of the images read so far, each with the stamp it was read at: an
+// image that has not changed is not read again (the disc poll asks every few seconds).
+struct TocCache {
+    std::mutex mutex;
+    std::map<QString, std::pair<ImageStamp, CdToc>> images;
+};
+
+TocCache& tocCache()
+{
+    static TocCache c;
+    return c;
+}
+
+std::atomic<int> s_tocReads{0};
 
 } // namespace
 
@@ -208,9 +273,23 @@ void removeImage(const QString& cuePath)
     t.images.removeIf([&path](const ListedImage& listed) { return listed.cue == path; });
 }
 
+QString letterOf(const QString& driveName)
+{
+    const int colon = int(driveName.indexOf(QLatin1Char(':')));
+    if (colon < 1)
+        return QString();
+    const QString letters = driveName.left(colon + 1);
+    for (int i = 0; i < colon; ++i)
+        if (!letters[i].isLetter())
+            return QString();
+    return letters;
+}
+
 int indexOfLetter(const QString& driveName)
 {
-    const QString letter = driveName.left(2);
+    const QString letter = letterOf(driveName);
+    if (letter.isEmpty())
+        return -1;
     const QVector<CdDrive> drives = list();
     for (int i = 0; i < drives.size(); ++i)
         if (drives[i].letter.compare(letter, Qt::CaseInsensitive) == 0)
@@ -280,6 +359,19 @@ CdToc readToc(CdIo_t* cdio)
 bool readToc(const CdDrive& drive, CdToc& toc, QString& error)
 {
     toc = CdToc();
+    // Stamped before the read: a pair rewritten meanwhile is read again next time.
+    const std::optional<ImageStamp> stamp =
+        drive.image ? imageStampOf(drive.address) : std::nullopt;
+    if (stamp) {
+        TocCache& cache = tocCache();
+        const std::lock_guard<std::mutex> lock(cache.mutex);
+        const auto found = cache.images.find(drive.address);
+        if (found != cache.images.end() && found->second.first == *stamp) {
+            toc = found->second.second;
+            return true;
+        }
+    }
+    ++s_tocReads;
     CdIo_t* cdio = open(drive, error);
     if (!cdio)
         return false;
@@ -290,7 +382,17 @@ bool readToc(const CdDrive& drive, CdToc& toc, QString& error)
         toc = CdToc();
         return false;
     }
+    if (stamp) {
+        TocCache& cache = tocCache();
+        const std::lock_guard<std::mutex> lock(cache.mutex);
+        cache.images[drive.address] = {*stamp, toc};
+    }
     return true;
+}
+
+int tocReads()
+{
+    return s_tocReads.load();
 }
 
 bool eject(const CdDrive& drive, QString& error)

@@ -1,7 +1,7 @@
 #pragma once
 // The CD drives of the machine as the program names them, and the table of contents of the disc
-// in one. Drives get the letters "D:", "E:", ... in scan order, so every window that takes a
-// drive's first two characters works unchanged; each also carries its device address. Disc
+// in one. Drives get the letters "D:", "E:", ... "Z:" in scan order, then "AA:", "AB:", ...; each
+// also carries its device address. A drive is named by its whole letter, up to the colon. Disc
 // images (a BIN/CUE pair, opened by its .cue file) are listed after the drives and read like a
 // disc in a drive: as the burners' drive lists end with the image drive, the readers' end with
 // the discs it wrote.
@@ -64,12 +64,18 @@ int addImage(const QString& cuePath);
 void findImages();
 // Takes an image off the list; the drives after it move up (and change their letters).
 void removeImage(const QString& cuePath);
-// The drive whose letter starts `driveName` ("D:" or a whole name); -1 when none.
+// The letters and colon that start a drive name ("D:", "AB:"); "" when it starts with none.
+QString letterOf(const QString& driveName);
+// The drive whose letter starts `driveName` ("D:", "AB:" or a whole name); -1 when none.
 int indexOfLetter(const QString& driveName);
 
 // Reads the table of contents of the disc in `drive`. False with a reason when the drive or the
 // image cannot be opened, or the image is cut short; an empty drive gives true and no tracks.
+// An image pair whose files have not changed since its last read is not read again.
 bool readToc(const CdDrive& drive, CdToc& toc, QString& error);
+// How many tables of contents were read from a drive or an image so far (not those an unchanged
+// image was answered with).
+int tocReads();
 
 // Opens the door of a drive; an image has none (nothing happens, true).
 bool eject(const CdDrive& drive, QString& error);
