@@ -1,6 +1,7 @@
 // Every tool that writes into a destination folder refuses to start on an emptied destination
-// box (or one holding a relative path), and a job keeps the folder it started with while the box is edited: nothing is written
-// into the root or the working folder, and the user is told why.
+// box (or one holding a relative path), and a job keeps the folder it started with while the
+// box is edited: nothing is written into the root or the working folder, and the user is told
+// why.
 
 #include "../tooldialogs/RecordingActions.h"
 #include "../tooldialogs/RecordingMainWindow.h"
