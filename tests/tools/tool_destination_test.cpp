@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -233,8 +234,12 @@ TEST_F(ToolDestinationTest, AJobKeepsTheFolderItStartedWith)
             EXPECT_TRUE(edited);
             EXPECT_EQ(path->currentText(), edit);
             EXPECT_FALSE(log->toPlainText().contains("Error")) << log->toPlainText().toStdString();
-            EXPECT_EQ(QDir(chosen).entryList(QDir::Files).size(), 3)
-                << QDir(chosen).entryList(QDir::Files).join(", ").toStdString();
+            const QStringList outputs = QDir(chosen).entryList(QDir::Files);
+            EXPECT_EQ(outputs.size(), 3) << outputs.join(", ").toStdString();
+            // Each a whole second of audio, as ffprobe reads it (once per tool: the emptied box).
+            for (const QString& output : edit.isNull() ? outputs : QStringList())
+                EXPECT_NEAR(audiotest::probe(chosen + output)["duration"].toDouble(), 1.0, 0.05)
+                    << output.toStdString();
             EXPECT_TRUE(QDir(work()).isEmpty())
                 << QDir(work()).entryList().join(", ").toStdString();
             EXPECT_FALSE(QFileInfo::exists(elsewhere));
