@@ -26,19 +26,34 @@ void applyTags(Component& component, const ConversionRows::Target& target, int r
 }
 } // namespace
 
+namespace {
+// The row fails through the item's end, a moment later, like any row its component cannot write.
+BatchJobLoop::TaskResult failLater(ToolJob& item, int32_t code, const QString& text)
+{
+    QTimer::singleShot(0, &item, [&item, code, text] {
+        emit item.Ended({WorkerJob::End::Error, code, text});
+    });
+    return BatchJobLoop::TaskResult::Started;
+}
+} // namespace
+
+std::optional<BatchJobLoop::TaskResult> RefuseOutputFolder(const QString& folder, ToolJob& item)
+{
+    if (IsUsableOutputFolder(folder))
+        return std::nullopt;
+    return failLater(item, kUnusableFolderCode, UnusableFolderText(folder));
+}
+
 std::optional<BatchJobLoop::TaskResult>
-CheckRowOutput(const QString& name, const QString& path, bool askExisting, ToolJob& item,
+CheckRowOutput(const QString& folder, const QString& name, bool askExisting, ToolJob& item,
                JobQuestions& questions, const std::function<void(const QString&)>& log)
 {
-    if (!IsUsableOutputName(name)) {
-        // Handing the folder itself, or a path outside it, to the component is no conversion:
-        // the row fails through the item's end like any row the component cannot write.
-        const QString text = UnusableNameText(name);
-        QTimer::singleShot(0, &item, [&item, text] {
-            emit item.Ended({WorkerJob::End::Error, kUnusableNameCode, text});
-        });
-        return BatchJobLoop::TaskResult::Started;
-    }
+    if (const auto refused = RefuseOutputFolder(folder, item))
+        return refused;
+    // Handing the folder itself, or a path outside it, to the component is no conversion.
+    if (!IsUsableOutputName(name))
+        return failLater(item, kUnusableNameCode, UnusableNameText(name));
+    const QString path = folder + name;
     if (askExisting && QFileInfo(path).isFile()) {
         const OverwriteAnswer answer = AskOverwrite(path, questions, log);
         if (answer == OverwriteAnswer::Skip)
@@ -71,10 +86,11 @@ ConversionRows::PrepareRow(const Target& target, int row, JobQuestions& question
     // "[TRACK_NUM]" is the row's number in the job: the loop's cursor is on it.
     applyTags(m_converter, target, row);
     m_converter.InputFile(item.text(ciFile));
-    const QString path = target.folder() + name;
-    if (const auto refused = CheckRowOutput(name, path, !target.askExisting || target.askExisting(),
-                                            m_conversion, questions, log))
+    if (const auto refused =
+            CheckRowOutput(target.folder, name, !target.askExisting || target.askExisting(),
+                           m_conversion, questions, log))
         return refused;
+    const QString path = target.folder + name;
     const auto [rangeStart, rangeLength] = RangeSeconds(item);
     m_converter.RangeStart(rangeStart);
     m_converter.RangeLength(rangeLength);
@@ -85,14 +101,14 @@ ConversionRows::PrepareRow(const Target& target, int row, JobQuestions& question
 void ConversionRows::ConvertAhead(const Target& target, int row)
 {
     const QString name = target.name(row);
-    if (!IsUsableOutputName(name))
+    if (!IsUsableOutputFolder(target.folder) || !IsUsableOutputName(name))
         return;
     RowRequest next(m_converter.Request());
     const ListItem& item = itemOf(target, row);
     applyTags(next, target, row);
     next.request().inputFile = item.text(ciFile);
     next.range(item);
-    next.request().outputFile = target.folder() + name;
+    next.request().outputFile = target.folder + name;
     // The converter takes nothing once its item ended or an abort was asked.
     m_converter.ConvertAhead(next.request());
 }

@@ -15,12 +15,17 @@ class ItemsListModel;
 class ToolJob;
 class cAudioConverter;
 
-// Whether a row may be written as `name` at `path`: none when it may. An unusable name fails the
-// row a moment later through `item`'s end (the row counts as started); an existing file, when
-// `askExisting`, is asked about through `questions`, and skipped or stops the job; the
-// question's lines go through `log`.
+// Whether a row may be written into `folder` at all: none when it may. An unusable folder
+// (IsUsableOutputFolder) fails the row a moment later through `item`'s end (the row counts as
+// started).
+std::optional<BatchJobLoop::TaskResult> RefuseOutputFolder(const QString& folder, ToolJob& item);
+
+// Whether a row may be written as `name` in `folder`: none when it may. An unusable folder or
+// name fails the row a moment later through `item`'s end (the row counts as started); an
+// existing file, when `askExisting`, is asked about through `questions`, and skipped or stops
+// the job; the question's lines go through `log`.
 std::optional<BatchJobLoop::TaskResult>
-CheckRowOutput(const QString& name, const QString& path, bool askExisting, ToolJob& item,
+CheckRowOutput(const QString& folder, const QString& name, bool askExisting, ToolJob& item,
                JobQuestions& questions, const std::function<void(const QString&)>& log);
 
 class ConversionRows {
@@ -28,11 +33,11 @@ public:
     // Where and how the rows are written.
     struct Target {
         const ItemsListModel* rows = nullptr;
-        // The folder the rows are written into, ending with "/", and whether an existing output
-        // file is asked about (else it is replaced; none: always asked): read as each row
-        // starts, so a destination
-        // changed while the job runs serves the rows after it.
-        std::function<QString()> folder;
+        // The folder the rows are written into, ending with "/", taken as the job starts: a
+        // destination box edited while the job runs changes none of its rows.
+        QString folder;
+        // Whether an existing output file is asked about (else it is replaced; none: always
+        // asked).
         std::function<bool()> askExisting;
         // The output file name of row `row` (from 1).
         std::function<QString(int row)> name;

@@ -460,7 +460,7 @@ void DataCdJob::Begin(const Setup& setup)
     // Every row is written into the work folder under the name the job gave it; a file there
     // is always asked about.
     m_target.rows = m_setup.rows;
-    m_target.folder = [this] { return m_setup.workFolder; };
+    m_target.folder = m_setup.workFolder;
     m_target.askExisting = [] { return true; };
     m_target.name = [this](int row) { return WorkName(row); };
     m_target.tagText = m_setup.tagText;
@@ -636,9 +636,18 @@ DataCdJob::CopyEnd DataCdJob::CopyRows(JobQuestions& questions)
         if (row > rows)
             break;
         const QString name = WorkName(row);
+        if (!IsUsableOutputName(name)) {
+            // A name that is no file in the work folder fails the row as it fails a conversion:
+            // counted, and named as a failed copy is, by its source.
+            ++m_failedItems;
+            emit CopyEnded(
+                {WorkerJob::End::Error, kUnusableNameCode,
+                 Item(row).text(ciFile) + QStringLiteral(": ") + UnusableNameText(name)});
+            continue;
+        }
         const QString target = m_setup.workFolder + name;
-        bool copy = IsUsableOutputName(name);
-        if (copy && QFileInfo::exists(target)) {
+        bool copy = true;
+        if (QFileInfo::exists(target)) {
             const int answer = questions.Ask(
                 QStringLiteral("The file name ") + name +
                     QStringLiteral(" is already existed in the list to be burn. \r\n\r\n") +

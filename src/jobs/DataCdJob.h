@@ -145,7 +145,8 @@ signals:
     void RowStarting(int row);
     void RowProgress(int row, int32_t percent);
     void RowEnded(const ToolJob::Result& result);
-    // A copy starts, goes on, ends (before the next), or a row is passed over by the copies.
+    // A copy starts, goes on, ends (before the next), or a row is passed over by the copies. A
+    // row whose work name is unusable ends as a failed copy without a start.
     void CopyStarting(int row);
     void CopyProgress(int percent);
     void CopyEnded(const ToolJob::Result& result);

@@ -74,10 +74,11 @@ BatchJobLoop::TaskResult RipperJob::StartRow(int row)
     // "[TRACK_NUM]" is the row's number in the job: the loop's cursor is on it.
     ApplyItemTags(*m_ripper, item,
                   [this, row](const QString& text) { return m_target.tagText(text, row); });
-    const QString path = m_target.folder() + name;
-    if (const auto refused = CheckRowOutput(name, path, m_target.askExisting(), m_rip, Questions(),
-                                            [this](const QString& line) { emit Log(line); }))
+    if (const auto refused =
+            CheckRowOutput(m_target.folder, name, m_target.askExisting(), m_rip, Questions(),
+                           [this](const QString& line) { emit Log(line); }))
         return *refused;
+    const QString path = m_target.folder + name;
     const auto [rangeStart, rangeLength] = RangeSeconds(item);
     m_ripper->RangeStart(rangeStart);
     m_ripper->RangeLength(rangeLength);
@@ -93,13 +94,13 @@ void RipperJob::RipAhead(int row)
     // temporary file is written, and a "No" throws it away.
     const int running = m_loop.CurrentRow();
     const QString name = m_target.name(row);
-    if (!IsUsableOutputName(name))
+    if (!IsUsableOutputFolder(m_target.folder) || !IsUsableOutputName(name))
         return;
     RowRequest next(m_ripper->Request());
     ApplyItemTags(next, m_target.rows->item(row),
                   [this, row](const QString& text) { return m_target.tagText(text, row); });
     next.range(m_target.rows->item(row));
-    next.request().outputFile = m_target.folder() + name;
+    next.request().outputFile = m_target.folder + name;
     // The row may have ended meanwhile and the job gone on (or stopped) without this.
     if (m_loop.CurrentRow() != running || !m_rip.isRunning())
         return;

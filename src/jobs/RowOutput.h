@@ -58,6 +58,13 @@ bool IsUsableOutputName(const QString& name);
 constexpr int32_t kUnusableNameCode = -1;
 QString UnusableNameText(const QString& name, bool forItem = true);
 
+// False for a folder a job may not write into: empty, or relative, which would put the files
+// under whatever folder the program was started in.
+bool IsUsableOutputFolder(const QString& folder);
+// The code and the text of the error an item ends with when its job's folder is not usable.
+constexpr int32_t kUnusableFolderCode = -2;
+QString UnusableFolderText(const QString& folder);
+
 // The seven tag cells of a row, each through `expand`, onto any component with the engine's
 // output members, in the order album, artist, comment, genre, title, track, year.
 template <class Target>

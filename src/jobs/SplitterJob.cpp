@@ -2,6 +2,7 @@
 
 #include "components/audio/cAudioConverter.h"
 #include "itemlists/ItemsListModel.h"
+#include "jobs/ConversionRows.h"
 #include "jobs/RowOutput.h"
 
 #include <QFileInfo>
@@ -40,7 +41,9 @@ BatchJobLoop::TaskResult SplitterJob::StartRow(int part)
     if (m_target.rows)
         ApplyItemTags(*m_converter, m_target.rows->item(1),
                       [this](const QString& text) { return m_target.tagText(text, 1); });
-    const QString path = m_target.folder() + m_target.name(part);
+    if (const auto refused = RefuseOutputFolder(m_target.folder, m_conversion))
+        return *refused;
+    const QString path = m_target.folder + m_target.name(part);
     if (m_target.askExisting() && QFileInfo::exists(path)) {
         const OverwriteAnswer answer =
             AskOverwrite(path, Questions(), [this](const QString& line) { emit Log(line); });

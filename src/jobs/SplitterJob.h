@@ -28,9 +28,10 @@ public:
         std::vector<Part> parts;
         // The row whose tags every part carries.
         const ItemsListModel* rows = nullptr;
-        // The folder, ending with "/", and whether an existing part file is asked about: read as
-        // each part starts.
-        std::function<QString()> folder;
+        // The folder, ending with "/", taken as the job starts: a destination box edited while
+        // the job runs changes none of its parts.
+        QString folder;
+        // Whether an existing part file is asked about: read as each part starts.
         std::function<bool()> askExisting;
         // The file name of part `index` (from 1).
         std::function<QString(int index)> name;

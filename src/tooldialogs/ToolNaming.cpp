@@ -3,6 +3,7 @@
 #include "core/FileFunctions.h"
 #include "platform/Folders.h"
 
+#include <QDir>
 #include <QLocale>
 
 QStringList BuiltInFileNameFormats()
@@ -77,7 +78,8 @@ QString SubFolderPart(bool ticked, const QString& name)
 
 bool DestinationMissing(const QString& destination)
 {
-    return destination.trimmed().isEmpty();
+    // A relative path would name a folder under wherever the program was started.
+    return destination.trimmed().isEmpty() || !QDir::isAbsolutePath(destination);
 }
 
 QString OutputFolderPath(const QString& destination, const QString& subFolderPart)

@@ -39,9 +39,10 @@ QString SubFolderPart(bool ticked, const QString& name);
 
 // The folder a job writes into: the destination as typed, with the "/" that ends it added when
 // missing, and the sub-folder part. The job's files, the sub-folder it creates and the folder it
-// opens at the end are all this one path. An empty (or blank) destination names no folder: the
-// result is empty, never the root.
+// opens at the end are all this one path. A destination that names no folder (DestinationMissing)
+// gives an empty result, never the root nor a path relative to the working folder.
 QString OutputFolderPath(const QString& destination, const QString& subFolderPart);
 
-// Whether a destination box's text names no folder, so that no job may start on it.
+// Whether a destination box's text names no folder (empty, blank, or a relative path), so that no
+// job may start on it.
 bool DestinationMissing(const QString& destination);

@@ -57,7 +57,7 @@ void frmConverter::ReleaseComponents()
 
 void frmConverter::cmdConvert_Click()
 {
-    if (RefuseMissingDestination())
+    if (!TakeJobFolder())
         return;
     BeginJobLog(txtLog, txtToPath);
     Log(QStringLiteral("Preparing to convert: ") + QString::number(m_rows->Rows()) +
@@ -71,7 +71,7 @@ void frmConverter::cmdConvert_Click()
     g_ltmrSces = 1;
     ConversionRows::Target target;
     target.rows = m_rows;
-    target.folder = [this] { return OutputFolder(); };
+    target.folder = JobFolder();
     target.askExisting = [this] { return !chkOverWrite->isChecked(); };
     target.name = [this](int row) { return MakeDestFileName(row); };
     target.tagText = [this](const QString& text, int row) {

@@ -595,6 +595,9 @@ void frmToolDialog::cmdSelectPath_Click()
 
 void frmToolDialog::lblOpenDestinationDestinationFolder_Click()
 {
+    // An empty box names no folder: a "/" added to it would name the root.
+    if (RefuseMissingDestination())
+        return;
     if (!txtToPath->currentText().endsWith(QLatin1Char('/')))
         txtToPath->setEditText(txtToPath->currentText() + QLatin1Char('/'));
     const QString folder = OutputFolder();
@@ -714,12 +717,19 @@ bool frmToolDialog::RefuseMissingDestination()
     return true;
 }
 
+bool frmToolDialog::TakeJobFolder()
+{
+    if (RefuseMissingDestination())
+        return false;
+    m_jobFolder = OutputFolder();
+    return true;
+}
+
 void frmToolDialog::CreateSubFolder()
 {
-    if (!chkCreateSubFolder->isChecked() || OutputFolder().isEmpty())
+    if (!chkCreateSubFolder->isChecked() || m_jobFolder.isEmpty())
         return;
-    const QString folder = OutputFolder();
-    CreateFolderPath(folder.left(folder.size() - 1));
+    CreateFolderPath(m_jobFolder.left(m_jobFolder.size() - 1));
 }
 
 bool frmToolDialog::AbortJob(BatchToolJob& job)
@@ -823,7 +833,8 @@ EndOfJobInput frmToolDialog::JobEndInput() const
 {
     EndOfJobInput input;
     input.soundFile = appSettings().events.sPlayAtEnd;
-    input.folder = OutputFolder();
+    // The folder the job wrote into, whatever the box says by its end.
+    input.folder = m_jobFolder.isEmpty() ? OutputFolder() : m_jobFolder;
     if (MainWindowServices* main = mainWindowServices())
         input.commandLine = main->GetNoticAppParameters();
     return input;

@@ -113,15 +113,23 @@ protected:
     void Log(const QString& message);
     // A cell of the dialog's rows; empty for a row that is not there.
     QString Cell(int row, int column) const;
-    // The folder a job writes into, creates and opens at its end: the destination (one typed
-    // without its closing "/" still names the folder, not a prefix) and the sub folder when one
-    // is asked for.
+    // The folder the boxes name now: the destination (one typed without its closing "/" still
+    // names the folder, not a prefix) and the sub folder when one is asked for; empty when the
+    // destination names no folder.
     QString OutputFolder() const;
-    // The ticked sub folder, created; a failure shows when its files cannot be written.
+    // The ticked sub folder of the job's folder, created; a failure shows when its files cannot
+    // be written.
     void CreateSubFolder();
-    // Before a job starts: an empty destination box is refused with a message (true), so that
-    // nothing is written into a folder the user did not choose.
+    // A destination box that names no folder (empty, or a path relative to wherever the program
+    // was started) is refused with a message (true), so that nothing is written into, created in
+    // or opened from a folder the user did not choose.
     bool RefuseMissingDestination();
+    // Before a job starts: takes the output folder the job writes into, creates and opens at its
+    // end, once; the boxes stay free to edit while it runs. False, after the refusal's message,
+    // when the destination names no folder.
+    bool TakeJobFolder();
+    // The folder taken by the last TakeJobFolder.
+    const QString& JobFolder() const { return m_jobFolder; }
     // Asks whether to abort the running job; on Yes aborts the job's running item, or keeps it
     // from starting its next one, says so in the tray and stops the estimate. True for Yes.
     bool AbortJob(BatchToolJob& job);
@@ -213,6 +221,8 @@ protected:
     int32_t g_ltmrUpToItemSecs = 0;
 
 private:
+    QString m_jobFolder;
+
     void Form_Load();
     void BuildProgressArea();
     void BuildTabControl();

@@ -124,7 +124,7 @@ void frmACMConverter::ReleaseComponents()
 
 void frmACMConverter::cmdConvert_Click()
 {
-    if (RefuseMissingDestination())
+    if (!TakeJobFolder())
         return;
     BeginJobLog(txtLog, txtToPath);
     Log(QStringLiteral("Preparing to convert: ") + QString::number(m_rows->Rows()) +
@@ -138,7 +138,7 @@ void frmACMConverter::cmdConvert_Click()
     // ACM WAV carries no tags.
     ConversionRows::Target target;
     target.rows = m_rows;
-    target.folder = [this] { return OutputFolder(); };
+    target.folder = JobFolder();
     target.askExisting = [this] { return !chkOverWrite->isChecked(); };
     target.name = [this](int row) { return MakeDestFileName(row); };
     m_job->SetTarget(target);

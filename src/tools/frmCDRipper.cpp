@@ -145,7 +145,7 @@ void frmCDRipper::cboDevices_Click()
 
 void frmCDRipper::cmdConvert_Click()
 {
-    if (RefuseMissingDestination())
+    if (!TakeJobFolder())
         return;
     BeginJobLog(txtLog, txtToPath);
     Log(QStringLiteral("Preparing to rip: ") + QString::number(m_rows->Rows()) +
@@ -160,7 +160,7 @@ void frmCDRipper::cmdConvert_Click()
     m_job->SetDevice(cboDevices->currentIndex());
     ConversionRows::Target target;
     target.rows = m_rows;
-    target.folder = [this] { return OutputFolder(); };
+    target.folder = JobFolder();
     target.askExisting = [this] { return !chkOverWrite->isChecked(); };
     target.name = [this](int row) { return MakeDestFileName(row); };
     // A track's tags know its number alone.

@@ -63,7 +63,7 @@ void frmJoiner::ReleaseComponents()
 
 void frmJoiner::cmdConvert_Click()
 {
-    if (RefuseMissingDestination())
+    if (!TakeJobFolder())
         return;
     SeparateJobLog(txtLog);
     SavePathHistory(txtToPath);
@@ -100,7 +100,7 @@ void frmJoiner::JoinFiles()
     const auto tagText = [](const QString& text, int row) {
         return CreateID3TagsString(text, row);
     };
-    switch (m_job->Prepare(*m_rows, tagText, OutputFolder(), name, questions,
+    switch (m_job->Prepare(*m_rows, tagText, JobFolder(), name, questions,
                            [this](const QString& line) { Log(line); })) {
     case JoinerJob::Prepared::UnusableName:
         ShowJobError(kUnusableNameCode, UnusableNameText(name, false));

@@ -98,7 +98,7 @@ QString frmSplitter::SourceName() const
 
 void frmSplitter::cmdConvert_Click()
 {
-    if (RefuseMissingDestination())
+    if (!TakeJobFolder())
         return;
     SeparateJobLog(txtLog);
     SavePathHistory(txtToPath);
@@ -129,7 +129,7 @@ void frmSplitter::cmdConvert_Click()
     for (const SplitPart& part : plan.parts)
         target.parts.push_back({part.start, part.length});
     target.rows = m_rows;
-    target.folder = [this] { return OutputFolder(); };
+    target.folder = JobFolder();
     target.askExisting = [this] { return !chkOverWrite->isChecked(); };
     target.name = [this](int part) { return MakePartFileName(g_sFileToSplit, part, m_jobFormat); };
     target.tagText = [](const QString& text, int row) { return CreateID3TagsString(text, row); };

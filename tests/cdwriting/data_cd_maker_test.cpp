@@ -342,6 +342,34 @@ TEST_F(DataCdMaker, CopyOnlyBurnsTheSourcesUnchanged)
     EXPECT_EQ(burntest::folderEntries(work), QStringList());
 }
 
+// Copying, an item whose name gives no usable file name (the pattern "[item_name]" and an item
+// named "..") is not passed over in silence: the log names its source and why, the question and
+// the end count it, and the disc holds the other two.
+TEST_F(DataCdMaker, ACopyWithoutAUsableNameIsLoggedAndCounted)
+{
+    QVector<ListItem> rows = threeSources();
+    rows[1].setText(ciItemName, "..");
+    QStringList log;
+    launch(rows, [&](QDialog* d) {
+        testwidgets::child<QCheckBox>(d, "chkDoNotConvertSource")->setChecked(true);
+        auto* patterns = testwidgets::child<QComboBox>(d, "cboFileName");
+        patterns->addItem("[item_name]");
+        patterns->setCurrentIndex(patterns->count() - 1);
+        presenter().messageAnswers = {platform::vbOK};
+        log = burn(d, 0);
+    });
+    const QString failed = "1 of 3 items failed.";
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_EQ(presenter().messages[0].text, failed + "\r\n\r\nBurn CD?" + QString(46, ' '));
+    EXPECT_TRUE(log.contains("Error: " + dir.path() +
+                             "/two.ogg: No usable output file name for this item: '..'(-1)"))
+        << log.join(" | ").toStdString();
+    EXPECT_EQ(log.last(), "Done. " + failed) << log.join(" | ").toStdString();
+    const QMap<QString, QByteArray> files = burntest::imageFiles(images + "/Road Mix.iso", false);
+    EXPECT_EQ(files.keys(), (QStringList{"One", "Three"}));
+    EXPECT_EQ(files.value("Three"), burntest::readFile(dir.path() + "/three.flac"));
+}
+
 // "Burn CD?" decides the burn: Cancel writes no image and leaves the converted files in the work
 // folder for the next job; OK writes the image.
 TEST_F(DataCdMaker, OnlyAnOkToBurnCdWritesTheImage)

@@ -1,6 +1,7 @@
 // The batch tools' jobs without their windows: what each row, part or join writes (read back by
 // ffprobe), the lines and questions on the way, and how each job ends.
 
+#include "QtPrinters.h"
 #include "audio_support.h"
 
 #include "itemlists/ItemsListModel.h"
@@ -103,7 +104,7 @@ TEST_F(BatchToolJobs, TheConverterJobAsksSkipsAndFailsRowByRow)
     EXPECT_EQ(job.SetTargetFormat(kWav), "WAV");
     ConversionRows::Target target;
     target.rows = &rows;
-    target.folder = [this] { return m_out; };
+    target.folder = m_out;
     target.askExisting = [] { return true; };
     target.name = [&rows](int row) {
         return row == 4 ? QStringLiteral("../d.wav") : rows.item(row).name + ".wav";
@@ -155,7 +156,7 @@ TEST_F(BatchToolJobs, TheSplitterJobWritesItsRangesAndEndsAsTheAnswerSays)
         target.source = source;
         target.parts = {{0, 1}, {1, 1}, {2, 1}};
         target.rows = &rows;
-        target.folder = [this] { return m_out; };
+        target.folder = m_out;
         target.askExisting = [] { return true; };
         target.name = [](int part) { return QStringLiteral("part%1.wav").arg(part); };
         target.tagText = [](const QString& text, int) { return text; };
@@ -175,6 +176,59 @@ TEST_F(BatchToolJobs, TheSplitterJobWritesItsRangesAndEndsAsTheAnswerSays)
             EXPECT_FALSE(QFile::exists(m_out + "part3.wav"));
         }
     }
+}
+
+// A job handed no folder, or a relative one, writes no row nor part: each fails with its reason
+// and the job goes on, and nothing reaches the working folder.
+TEST_F(BatchToolJobs, NothingIsWrittenOutsideAnAbsoluteFolder)
+{
+    const QString work = m_dir.path() + "/work";
+    ASSERT_TRUE(QDir().mkpath(work));
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(work);
+    struct Restore {
+        QString folder;
+        ~Restore() { QDir::setCurrent(folder); }
+    } restore{current};
+    ItemsListModel rows;
+    rows.setRows({fileRow(tone("a.wav", 1)), fileRow(tone("b.wav", 1))});
+    const QStringList failedTwice = {
+        QStringLiteral("start 1"), QStringLiteral("error %1").arg(kUnusableFolderCode),
+        QStringLiteral("start 2"), QStringLiteral("error %1").arg(kUnusableFolderCode)};
+    for (const QString& folder : {QString(), QStringLiteral("out/")}) {
+        SCOPED_TRACE(QString("\"" + folder + "\"").toStdString());
+        EXPECT_FALSE(IsUsableOutputFolder(folder));
+        ConverterJob converter(questions);
+        converter.SetTargetFormat(kWav);
+        ConversionRows::Target rowsTarget;
+        rowsTarget.rows = &rows;
+        rowsTarget.folder = folder;
+        rowsTarget.askExisting = [] { return false; };
+        rowsTarget.name = [&rows](int row) { return rows.item(row).name + ".wav"; };
+        converter.SetTarget(rowsTarget);
+        Seen seen = runJob(converter);
+        EXPECT_EQ(seen.end, BatchJobLoop::End::Done);
+        EXPECT_EQ(seen.lines, failedTwice);
+        EXPECT_EQ(converter.FailedItems(), 2);
+
+        SplitterJob splitter(questions);
+        splitter.SetTargetFormat(kWav);
+        SplitterJob::Target partsTarget;
+        partsTarget.source = rows.item(1).path;
+        partsTarget.parts = {{0, 1}, {1, 1}};
+        partsTarget.rows = &rows;
+        partsTarget.folder = folder;
+        partsTarget.askExisting = [] { return false; };
+        partsTarget.name = [](int part) { return QStringLiteral("part%1.wav").arg(part); };
+        partsTarget.tagText = [](const QString& text, int) { return text; };
+        splitter.SetTarget(partsTarget);
+        seen = runJob(splitter);
+        EXPECT_EQ(seen.end, BatchJobLoop::End::Done);
+        EXPECT_EQ(seen.lines, failedTwice);
+        EXPECT_TRUE(QDir(work).isEmpty()) << QDir(work).entryList().join(", ").toStdString();
+    }
+    EXPECT_TRUE(IsUsableOutputFolder(m_out));
+    EXPECT_EQ(UnusableFolderText("out/"), "No usable destination folder: 'out/'");
 }
 
 // The rows joined in order into one file; a name that names no file and an existing file

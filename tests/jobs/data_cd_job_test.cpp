@@ -16,6 +16,7 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "jobs/DataCdJob.h"
+#include "jobs/RowOutput.h"
 #include "settings/FormatRecords.h"
 #include "settings/Settings.h"
 
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -313,6 +315,59 @@ TEST_F(DataCdRows, CopiesKeepTheirBytesAndNamesAndBurnAsTheyWereNamed)
             EXPECT_TRUE(QDir(m_work + "Song.mp3").removeRecursively());
         else
             EXPECT_EQ(burntest::readFile(m_work + "Song.mp3"), "old") << c.answer;
+    }
+}
+
+// A row whose work name is no file in the work folder (a name pattern holding "/", an item named
+// "." or "..") fails alike whether the rows are copied or converted: named with its reason,
+// counted among the failed items, said above "Burn CD?", and nothing is written for it, in the
+// work folder or beside it.
+TEST_F(DataCdRows, ARowWithoutAUsableNameFailsWhetherCopiedOrConverted)
+{
+    m_rows.setRows({audioRow(audiotest::makeTone(source("a/one.wav"), 1), 1000),
+                    audioRow(audiotest::makeTone(source("b/two.wav"), 1), 1000),
+                    audioRow(audiotest::makeTone(source("c/three.wav"), 1), 1000)});
+    const QString two = m_rows.item(2).path;
+    QList<ToolJob::Result> copyEnds;
+    QObject::connect(&m_job, &DataCdJob::CopyEnded, &m_context,
+                     [&](const ToolJob::Result& result) { copyEnds << result; });
+    for (const bool copyOnly : {true, false}) {
+        for (const QString& unusable :
+             {QStringLiteral("sub/two.wav"), QStringLiteral("."), QStringLiteral("..")}) {
+            SCOPED_TRACE((copyOnly ? "copied, \"" : "converted, \"") + unusable.toStdString() +
+                         "\"");
+            questions = ScriptedQuestions();
+            ends.clear();
+            copyEnds.clear();
+            log.clear();
+            DataCdJob::Setup s = setup(copyOnly);
+            s.fileName = [&unusable](int row, const ListItem& item, const QString&) {
+                return row == 2 ? unusable : item.name + ".wav";
+            };
+            ASSERT_EQ(run(s), BatchJobLoop::End::Done) << logText();
+
+            const QList<ToolJob::Result>& rowEnds = copyOnly ? copyEnds : ends;
+            const auto failed = std::find_if(rowEnds.begin(), rowEnds.end(), [](const auto& r) {
+                return r.end == WorkerJob::End::Error;
+            });
+            ASSERT_NE(failed, rowEnds.end()) << logText();
+            EXPECT_EQ(failed->code, kUnusableNameCode);
+            EXPECT_TRUE(failed->text.contains(UnusableNameText(unusable)))
+                << failed->text.toStdString();
+            if (copyOnly) {
+                EXPECT_TRUE(failed->text.startsWith(two)) << failed->text.toStdString();
+            }
+            EXPECT_EQ(std::count_if(rowEnds.begin(), rowEnds.end(),
+                                    [](const auto& r) { return r.end == WorkerJob::End::Error; }),
+                      1);
+            EXPECT_EQ(m_job.FailedItems(), 1);
+            EXPECT_EQ(questions.burnAsked,
+                      QStringList{"1 of 3 items failed.\r\n\r\nBurn CD?" + QString(46, ' ')});
+            EXPECT_EQ(m_job.WrittenFiles(),
+                      QStringList({m_work + "one.wav", m_work + "three.wav"}));
+            EXPECT_EQ(workFiles(), QStringList({"one.wav", "three.wav"}));
+            EXPECT_EQ(burntest::folderEntries(m_dir.path()), QStringList({"a", "b", "c", "work"}));
+        }
     }
 }
 

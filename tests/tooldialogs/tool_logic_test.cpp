@@ -110,8 +110,8 @@ TEST(OutputNames, SubFolderPart)
 }
 
 // One folder for the files, the created sub-folder and the folder opened at the end, whether or
-// not the destination was typed with its closing "/". An emptied box names no folder at all,
-// neither the root nor a sub-folder of it.
+// not the destination was typed with its closing "/". An emptied box, or one holding a relative
+// path, names no folder at all: neither the root nor a folder under the working folder.
 TEST(OutputNames, OutputFolderPath)
 {
     const struct {
@@ -128,6 +128,10 @@ TEST(OutputNames, OutputFolderPath)
         {"", "Sub/", ""},
         {"   ", "Sub/", ""},
         {"\t", "", ""},
+        {"music/dest/", "", ""},
+        {"music", "Live/", ""},
+        {" /music/dest/", "", ""},
+        {"~/music/", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.destination + "\" + \"" + c.subFolder + "\"");
