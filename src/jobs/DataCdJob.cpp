@@ -647,7 +647,8 @@ DataCdJob::CopyEnd DataCdJob::CopyRows(JobQuestions& questions)
         }
         const QString target = m_setup.workFolder + name;
         bool copy = true;
-        if (QFileInfo::exists(target)) {
+        // Something there that is no file is left to the copy, which fails on it with its reason.
+        if (QFileInfo(target).isFile()) {
             const int answer = questions.Ask(
                 QStringLiteral("The file name ") + name +
                     QStringLiteral(" is already existed in the list to be burn. \r\n\r\n") +
@@ -657,14 +658,9 @@ DataCdJob::CopyEnd DataCdJob::CopyRows(JobQuestions& questions)
                 return CopyEnd::Done;
             // Yes replaces the existing file only once the copy is whole.
             copy = answer == JobQuestions::Yes;
-            if (!copy) {
-                // No keeps the file there as this row's: it goes on the disc in the row's place.
-                // Something there that is no file cannot, and the row counts as failed.
-                if (QFileInfo(target).isFile())
-                    m_written[row - 1] = name;
-                else
-                    ++m_failedItems;
-            }
+            // No keeps the file there as this row's: it goes on the disc in the row's place.
+            if (!copy)
+                m_written[row - 1] = name;
         }
         if (copy) {
             emit CopyStarting(row);
@@ -672,6 +668,11 @@ DataCdJob::CopyEnd DataCdJob::CopyRows(JobQuestions& questions)
                 m_copying = true;
                 return CopyEnd::Running;
             }
+            // A copy that cannot start is a failed row, never one passed over in silence.
+            ++m_failedItems;
+            emit CopyEnded({WorkerJob::End::Error, -1,
+                            Item(row).text(ciFile) + QStringLiteral(": the copy did not start")});
+            continue;
         }
         emit CopyPassed(row);
     }

@@ -277,8 +277,12 @@ TEST_F(DataCdRows, CopiesKeepTheirBytesAndNamesAndBurnAsTheyWereNamed)
                          {"Song.mp3", one}, {"SONG (2).mp3", two}, {"Song.wma", three}}));
     questions.burnAnswer = JobQuestions::Cancel;
 
-    // A file already in the work folder: No keeps it as the row's own, to be burned in its place
-    // (something there that is no file cannot be, and the row fails); Cancel ends the copies.
+    // A file already in the work folder: No keeps it as the row's own, to be burned in its place;
+    // Cancel ends the copies. A folder in the way is no file to replace: the copy is tried, fails
+    // on it with its reason, and the row counts as failed.
+    QList<ToolJob::Result> copyEnds;
+    QObject::connect(&m_job, &DataCdJob::CopyEnded, &m_context,
+                     [&](const ToolJob::Result& result) { copyEnds << result; });
     const struct {
         int answer;
         bool folder; // a folder is in the way, not a file
@@ -289,7 +293,7 @@ TEST_F(DataCdRows, CopiesKeepTheirBytesAndNamesAndBurnAsTheyWereNamed)
          false,
          {m_work + "Song.mp3", m_work + "SONG (2).mp3", m_work + "Song.wma"},
          0},
-        {JobQuestions::No, true, {m_work + "SONG (2).mp3", m_work + "Song.wma"}, 1},
+        {JobQuestions::Yes, true, {m_work + "SONG (2).mp3", m_work + "Song.wma"}, 1},
         {JobQuestions::Cancel, false, {}, 0},
     };
     for (const auto& c : cases) {
@@ -302,15 +306,25 @@ TEST_F(DataCdRows, CopiesKeepTheirBytesAndNamesAndBurnAsTheyWereNamed)
         questions = ScriptedQuestions();
         questions.answers = {c.answer};
         log.clear();
+        copyEnds.clear();
         ASSERT_EQ(run(setup(true)), BatchJobLoop::End::Done) << c.answer << logText();
-        EXPECT_EQ(questions.asked, QStringList{"The file name Song.mp3 is already existed in the "
-                                               "list to be burn. \r\n\r\nOverwtie it?"});
-        EXPECT_EQ(questions.styles,
-                  QList<int>{JobQuestions::Information | JobQuestions::YesNoCancel});
+        if (c.folder) {
+            EXPECT_TRUE(questions.asked.isEmpty());
+            ASSERT_FALSE(copyEnds.isEmpty());
+            EXPECT_EQ(copyEnds.front().end, WorkerJob::End::Error);
+            EXPECT_FALSE(copyEnds.front().text.isEmpty());
+            EXPECT_FALSE(log.contains("Passed 1")) << logText();
+        } else {
+            EXPECT_EQ(questions.asked,
+                      QStringList{"The file name Song.mp3 is already existed in the "
+                                  "list to be burn. \r\n\r\nOverwtie it?"});
+            EXPECT_EQ(questions.styles,
+                      QList<int>{JobQuestions::Information | JobQuestions::YesNoCancel});
+            EXPECT_EQ(log, c.answer == JobQuestions::No ? QStringList{"Passed 1"} : QStringList())
+                << c.answer;
+        }
         EXPECT_EQ(m_job.WrittenFiles(), c.written) << c.answer;
         EXPECT_EQ(m_job.FailedItems(), c.failed) << c.answer;
-        EXPECT_EQ(log, c.answer == JobQuestions::No ? QStringList{"Passed 1"} : QStringList())
-            << c.answer;
         if (c.folder)
             EXPECT_TRUE(QDir(m_work + "Song.mp3").removeRecursively());
         else
