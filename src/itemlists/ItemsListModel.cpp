@@ -4,10 +4,16 @@
 #include <limits>
 
 namespace {
-// A row shows a mark that can be changed.
+// A row shows a mark picture, marked or not.
+bool showsMark(const ListItem& row)
+{
+    return row.inc == kImageMarked || row.inc == kImageUnmarked;
+}
+
+// A row shows a mark that can be changed: a data track's cannot.
 bool hasMark(const ListItem& row)
 {
-    return !row.isDataTrack() && (row.inc == kImageMarked || row.inc == kImageUnmarked);
+    return !row.isDataTrack() && showsMark(row);
 }
 } // namespace
 
@@ -37,7 +43,7 @@ QVariant ItemsListModel::data(const QModelIndex& index, int role) const
     case BoldRole:
         return isBold(row);
     case Qt::CheckStateRole:
-        if (index.column() != ciInc || !(hasMark(item(row)) || copiedMarked(row)))
+        if (index.column() != ciInc || !(showsMark(item(row)) || copiedMarked(row)))
             return QVariant();
         return int(item(row).isMarked() || copiedMarked(row) ? Qt::Checked : Qt::Unchecked);
     case Qt::AccessibleTextRole:

@@ -256,6 +256,11 @@ TEST(ListToTool, MarkedRowsWithoutImagesOrAllRowsWithTheirMarks)
     EXPECT_EQ(all.index(2, ciInc).data(Qt::CheckStateRole), QVariant(int(Qt::Checked)));
     EXPECT_EQ(all.index(3, ciInc).data(Qt::CheckStateRole), QVariant(int(Qt::Unchecked)));
     EXPECT_EQ(all.index(3, ciInc).data(Qt::AccessibleTextRole).toString(), "Not marked");
+    // A data track's mark is read with its state too, but cannot be changed.
+    all.setImage(3, ciType, kImageData);
+    EXPECT_EQ(all.index(2, ciInc).data(Qt::CheckStateRole), QVariant(int(Qt::Checked)));
+    EXPECT_FALSE(all.flags(all.index(2, ciInc)) & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(all.flags(all.index(3, ciInc)) & Qt::ItemIsUserCheckable);
     ItemsListModel none;
     std::unique_ptr<ItemsListModel> empty(listOf(""));
     EXPECT_EQ(CopyRowsToToolGrid(*empty, none, false), 0);
