@@ -185,8 +185,8 @@ void frmDataBurner3::EraseTempFiles()
 
 void frmDataBurner3::Stage(const QString& text)
 {
-    // From the end of the conversion on, the caption says what the status line says, so it
-    // never keeps "Ready." past the job's end.
+    // From the job's start on, the caption says what the status line says: while rows convert,
+    // at the burn question, through the burn and at the end.
     lblCurrentTrack->setText(text);
     setWindowTitle(text);
 }
@@ -265,7 +265,7 @@ void frmDataBurner3::ConnectJob()
         SetIdle(false);
         if (!Timer1->isActive())
             Timer1->start();
-        lblCurrentTrack->setText(QStringLiteral("Ready."));
+        Stage(QStringLiteral("Ready."));
         prgTotal->setMaximum(m_dataCd->CopyOnly() ? m_rows->Rows() : m_rows->Rows() * 100);
     });
     connect(m_dataCd, &DataCdJob::RowStarting, this, &frmDataBurner3::ShowRowStart);
@@ -389,7 +389,8 @@ void frmDataBurner3::ShowConversionEnd(bool done)
     }
     setWindowTitle(lblCurrentTrack->text());
     prgCurrnet->setValue(100);
-    Timer1->stop();
+    // Nothing is left to convert, whatever the burn question's answer.
+    EndTimeLeft();
     prgTotal->setValue(0);
     lblFilesToConvert->setText(FilesCountText(m_dataCd->WrittenItems(), m_rows->Rows()));
 }
@@ -403,7 +404,7 @@ void frmDataBurner3::ShowRowStart(int row)
     const QString start = QStringLiteral("Start to convert: ") + GetFileName(Cell(row, ciFile)) +
                           QStringLiteral("...");
     Log(start);
-    lblCurrentTrack->setText(start);
+    Stage(start);
 }
 
 void frmDataBurner3::ShowRowEnd(const ToolJob::Result& result)

@@ -59,7 +59,7 @@ private:
     void ShowWrittenItems();
     void ShowConversionEnd(bool done);
     void lblErasetempfilesnow_Click();
-    // The status line from the end of the conversion on, and the caption with it.
+    // The status line from the job's start on, and the caption with it.
     void Stage(const QString& text);
 
     // The job this window shows, and who answers its questions.

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
@@ -73,10 +74,17 @@ QStringList takeDrop(QDropEvent* event)
 // The grid's accessible table: a header cell for each shown column, then the cells row by row,
 // shown columns only. Hidden columns carry data the user never sees and are left out.
 
+// A cell that shows a mark, whether or not it can be changed here.
 bool isCheckable(const QModelIndex& index)
 {
-    return index.isValid() && (index.flags() & Qt::ItemIsUserCheckable) &&
-           index.data(Qt::CheckStateRole).isValid();
+    return index.isValid() && index.data(Qt::CheckStateRole).isValid();
+}
+
+// A mark the user can change: the model allows it and the grid's owner carries changes out.
+bool isChangeable(const cGrid* grid, const QModelIndex& index)
+{
+    return isCheckable(index) && (index.flags() & Qt::ItemIsUserCheckable) &&
+           grid->MarksChangeable();
 }
 
 // A header or cell of the grid: no children, no object of its own, text not editable.
@@ -180,6 +188,7 @@ public:
         if (isCheckable(m_index)) {
             st.checkable = true;
             st.checked = m_index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            st.readOnly = !isChangeable(m_grid, m_index);
         }
         const QRect shown = m_grid->viewport()->rect();
         if (!shown.intersects(m_grid->visualRect(m_index)))
@@ -221,10 +230,16 @@ public:
     QAccessibleInterface* table() const override { return parent(); }
 
     // Actions: a mark cell's toggle changes the mark; any other cell's selects or unselects it.
-    QStringList actionNames() const override { return {toggleAction()}; }
+    // A mark that cannot be changed here offers none, so that nothing promises to change it.
+    QStringList actionNames() const override
+    {
+        if (isValid() && isCheckable(m_index) && !isChangeable(m_grid, m_index))
+            return {};
+        return {toggleAction()};
+    }
     void doAction(const QString& actionName) override
     {
-        if (actionName != toggleAction() || !isValid())
+        if (!isValid() || !actionNames().contains(actionName))
             return;
         if (isCheckable(m_index)) {
             emit m_grid->ToggleMarks({m_index.row() + 1});
@@ -239,7 +254,7 @@ public:
     }
     QStringList keyBindingsForAction(const QString& actionName) const override
     {
-        if (actionName == toggleAction() && isCheckable(m_index))
+        if (actionName == toggleAction() && isValid() && isChangeable(m_grid, m_index))
             return {QStringLiteral("Space")};
         return {};
     }
@@ -538,6 +553,11 @@ void cGrid::applyColumns()
     fitStretchColumn();
 }
 
+bool cGrid::MarksChangeable() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&cGrid::ToggleMarks));
+}
+
 int cGrid::Rows() const
 {
     return model() ? model()->rowCount() : 0;
@@ -621,7 +641,8 @@ void cGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     // Space changes the marks of the selected rows where the rows carry marks.
-    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && model()) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && model() &&
+        MarksChangeable()) {
         const int current = SelectedRow();
         bool marks = false;
         for (int c = 0; current > 0 && c < model()->columnCount(); ++c)

@@ -4,9 +4,11 @@
 // for which the model gives true for `boldRole` are drawn bold. Mouse releases, double-clicks,
 // selection moves and files dropped on it are raised as signals.
 //
-// Screen readers see the shown columns only. A cell the model makes user-checkable (a row's mark)
-// is read as a check box; Space on the grid and the cell's accessible toggle action ask for its
-// row's mark to change (ToggleMarks), which the grid's owner carries out.
+// Screen readers see the shown columns only. A cell for which the model gives a check state (a
+// row's mark) is read as a check box with that state. Where the model makes it user-checkable
+// and the grid's owner takes ToggleMarks, Space on the grid and the cell's accessible toggle
+// action ask for its row's mark to change, which the owner carries out; elsewhere the mark is
+// read-only.
 
 #include <QFont>
 #include <QFrame>
@@ -39,6 +41,8 @@ public:
     void StretchColumn(const QString& key);
     int Columns() const { return int(m_keys.size()); }
     int Rows() const;
+    // Whether the grid's owner carries out mark changes (takes ToggleMarks).
+    bool MarksChangeable() const;
     int SelectedRow() const;
     void SelectedRow(int row);
     int SelectedCol() const;

@@ -4,10 +4,16 @@
 #include <limits>
 
 namespace {
-// A row shows a mark that can be changed.
+// A row shows a mark picture, marked or not.
+bool showsMark(const ListItem& row)
+{
+    return row.inc == kImageMarked || row.inc == kImageUnmarked;
+}
+
+// A row shows a mark that can be changed: a data track's cannot.
 bool hasMark(const ListItem& row)
 {
-    return !row.isDataTrack() && (row.inc == kImageMarked || row.inc == kImageUnmarked);
+    return !row.isDataTrack() && showsMark(row);
 }
 } // namespace
 
@@ -37,20 +43,26 @@ QVariant ItemsListModel::data(const QModelIndex& index, int role) const
     case BoldRole:
         return isBold(row);
     case Qt::CheckStateRole:
-        if (index.column() != ciInc || !hasMark(item(row)))
+        if (index.column() != ciInc || !(showsMark(item(row)) || copiedMarked(row)))
             return QVariant();
-        return int(item(row).isMarked() ? Qt::Checked : Qt::Unchecked);
+        return int(item(row).isMarked() || copiedMarked(row) ? Qt::Checked : Qt::Unchecked);
     case Qt::AccessibleTextRole:
     case Qt::ToolTipRole:
         // The image cells carry no text; what their picture says is read out instead.
         if (index.column() == ciInc)
-            return item(row).isMarked() ? QStringLiteral("Marked") : QStringLiteral("Not marked");
+            return item(row).isMarked() || copiedMarked(row) ? QStringLiteral("Marked")
+                                                             : QStringLiteral("Not marked");
         if (index.column() == ciType)
             return item(row).isDataTrack() ? QStringLiteral("Data track") : QStringLiteral("Audio");
         return role == Qt::AccessibleTextRole ? QVariant(text(row, index.column())) : QVariant();
     default:
         return QVariant();
     }
+}
+
+bool ItemsListModel::copiedMarked(int row) const
+{
+    return m_copiedAsMarked && item(row).inc == kImageNone;
 }
 
 Qt::ItemFlags ItemsListModel::flags(const QModelIndex& index) const
@@ -366,6 +378,7 @@ int CopyRowsToToolGrid(const ItemsListModel& source, ItemsListModel& destination
         to.inc = onlyMarked ? kImageNone : from.inc;
         rows += to;
     }
+    destination.setCopiedAsMarked(onlyMarked);
     destination.appendRows(rows);
     return destination.Rows() > 0 ? 1 : 0;
 }

@@ -25,6 +25,9 @@ public:
     // A row's mark ("Inc") is a check box the user can change, but not on a data track or on a
     // row copied without its mark.
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The rows of a tool's grid that were copied as the list's marked rows carry no mark picture
+    // of their own, but each is marked: its mark reads as checked, and cannot be changed there.
+    void setCopiedAsMarked(bool on) { m_copiedAsMarked = on; }
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
@@ -121,6 +124,8 @@ public:
 
 private:
     void rowsChanged(int first, int last);
+    // A row without a mark of its own in a grid of rows copied as the marked ones.
+    bool copiedMarked(int row) const;
 
     QVector<ListItem> m_items;
     QVector<bool> m_bold;
@@ -129,6 +134,7 @@ private:
     QByteArray m_original;
     bool m_backupPending = false;
     QVector<HiddenRecord> m_hidden;
+    bool m_copiedAsMarked = false;
 };
 
 // Appends the source rows to a tool dialog's grid: the marked ones without their images, or all

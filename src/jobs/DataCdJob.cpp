@@ -214,6 +214,8 @@ void DataCdJob::EndOfConversion()
         return;
     }
     if (!AskToBurn(*m_questions)) {
+        // The converted files stay for the next job; the log says why nothing was burned.
+        StatusLine(QStringLiteral("Burn canceled."));
         EndJob(End::NotBurned);
         return;
     }

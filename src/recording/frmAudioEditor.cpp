@@ -37,12 +37,16 @@ template <typename W> W* named(W* w, const QString& name)
     return w;
 }
 
-// A value label beside its caption in a frame's grid.
+constexpr const char* kCaption = "caption";
+
+// A value label beside its caption in a frame's grid. Until a file gives it a value, a screen
+// reader reads its caption.
 QLabel* valueRow(QGroupBox* frame, QGridLayout* grid, const QString& caption, const char* name,
                  const QString& initial)
 {
     auto* value = named(new QLabel(initial, frame), QLatin1String(name));
     value->setTextFormat(Qt::PlainText);
+    value->setProperty(kCaption, caption);
     auto* label = new QLabel(caption, frame);
     label->setBuddy(value);
     value->setAccessibleName(caption);
@@ -50,6 +54,14 @@ QLabel* valueRow(QGroupBox* frame, QGridLayout* grid, const QString& caption, co
     grid->addWidget(label, row, 0);
     grid->addWidget(value, row, 1);
     return value;
+}
+
+// A value shown, and read out with its caption ("Samples Start: 4000"): a screen reader reads a
+// label's name, and the caption alone would never say the value.
+void showValue(QLabel* value, const QString& text)
+{
+    value->setText(text);
+    value->setAccessibleName(value->property(kCaption).toString() + QStringLiteral(": ") + text);
 }
 
 // The number a value label's text starts with, up to its first space.
@@ -386,26 +398,26 @@ void frmAudioEditor::cmdExit_Click()
 void frmAudioEditor::cAudioEditor1_FileInfo(int32_t sampleRate, int32_t bits, int32_t channels,
                                             int32_t lengthSeconds, int32_t samples)
 {
-    lblInfoSamples->setText(QString::number(sampleRate));
-    lblInfoBits->setText(QString::number(bits));
-    lblInfoChannels->setText(QString::number(channels));
-    lblNumOfSamples->setText(QString::number(samples));
-    lblLength->setText(FormatSeconds(lengthSeconds));
-    lblSamplesStart->setText(QStringLiteral("0"));
-    lblSamplesEnd->setText(QString::number(samples));
-    lblTimeStart->setText(AnalyserTimeText(0));
-    lblTimeEnd->setText(AnalyserTimeText(int64_t(lengthSeconds) * 1000));
-    lblSelectedTime->setText(lblTimeEnd->text());
+    showValue(lblInfoSamples, QString::number(sampleRate));
+    showValue(lblInfoBits, QString::number(bits));
+    showValue(lblInfoChannels, QString::number(channels));
+    showValue(lblNumOfSamples, QString::number(samples));
+    showValue(lblLength, FormatSeconds(lengthSeconds));
+    showValue(lblSamplesStart, QStringLiteral("0"));
+    showValue(lblSamplesEnd, QString::number(samples));
+    showValue(lblTimeStart, AnalyserTimeText(0));
+    showValue(lblTimeEnd, AnalyserTimeText(int64_t(lengthSeconds) * 1000));
+    showValue(lblSelectedTime, lblTimeEnd->text());
 }
 
 void frmAudioEditor::cAudioEditor1_SelectionChanged(int32_t startSample, int32_t endSample,
                                                     int32_t startMs, int32_t endMs)
 {
-    lblSamplesStart->setText(QString::number(startSample));
-    lblSamplesEnd->setText(QString::number(endSample));
-    lblTimeStart->setText(AnalyserTimeText(startMs));
-    lblTimeEnd->setText(AnalyserTimeText(endMs));
-    lblSelectedTime->setText(AnalyserTimeText(int64_t(endMs) - startMs));
+    showValue(lblSamplesStart, QString::number(startSample));
+    showValue(lblSamplesEnd, QString::number(endSample));
+    showValue(lblTimeStart, AnalyserTimeText(startMs));
+    showValue(lblTimeEnd, AnalyserTimeText(endMs));
+    showValue(lblSelectedTime, AnalyserTimeText(int64_t(endMs) - startMs));
 }
 
 void frmAudioEditor::cAudioEditor1_Progress(int32_t percent)

@@ -20,6 +20,7 @@
 #include "components/burn/BurnRules.h"
 #include "components/burn/OpticalDrives.h"
 #include "components/burn/cAudioDataBurner.h"
+#include "components/cGrid.h"
 #include "core/AppModes.h"
 #include "id3/Id3TagWriter.h"
 #include "itemlists/ItemsListModel.h"
@@ -28,7 +29,9 @@
 #include "platform/PerUserSettings.h"
 #include "settings/Settings.h"
 #include "tooldialogs/EndOfJob.h"
+#include "tooldialogs/ToolDialogServices.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -86,6 +89,36 @@ QStringList withoutAdding(const QStringList& log, QStringList* adding = nullptr)
         adding->sort();
     return rest;
 }
+
+// The window's caption from the job's start on: every caption it takes, and every moment it says
+// something else than the status line (looked at on each caption, log line and progress step).
+struct CaptionWatch {
+    explicit CaptionWatch(QDialog* window)
+        : window(window), status(testwidgets::child<QLabel>(window, "lblCurrentTrack"))
+    {
+        QObject::connect(window, &QWidget::windowTitleChanged, &context, [this](const QString& t) {
+            captions << t;
+            check("caption");
+        });
+        QObject::connect(testwidgets::child<QPlainTextEdit>(window, "txtLog"),
+                         &QPlainTextEdit::textChanged, &context, [this] { check("log"); });
+        for (const char* bar : {"prgCurrnet", "prgTotal"})
+            QObject::connect(testwidgets::child<QProgressBar>(window, bar),
+                             &QProgressBar::valueChanged, &context, [this] { check("progress"); });
+    }
+    void check(const char* when)
+    {
+        if (!captions.isEmpty() && window->windowTitle() != status->text())
+            apart << QString::fromLatin1(when) + ": " + window->windowTitle() + " / " +
+                         status->text();
+    }
+
+    QDialog* window;
+    QLabel* status;
+    QObject context; // the connections end with the watch
+    QStringList captions;
+    QStringList apart; // caption / status line, where they differed
+};
 
 class DataCdMaker : public ::testing::Test {
 protected:
@@ -219,6 +252,52 @@ TEST_F(DataCdMaker, OpensWithTheBurnerOptions)
         EXPECT_EQ(testwidgets::child<QComboBox>(d, "cmbEngine")->currentIndex(), 0);
         EXPECT_FALSE(testwidgets::child<QCheckBox>(d, "chkJOLIET")->isVisible());
     });
+}
+
+// The maker's rows are the list's marked ones, copied without their pictures: a screen reader hears
+// each mark as a checked mark, one that cannot be changed here, not as "Not marked".
+TEST_F(DataCdMaker, EveryRowIsReadAsAMarkedRow)
+{
+    QVector<ListItem> listRows = threeSources();
+    const int32_t marks[] = {kImageMarked, kImageUnmarked, kImageMarked};
+    for (int i = 0; i < listRows.size(); ++i)
+        listRows[i].inc = marks[i];
+    ItemsListModel list;
+    list.setRows(listRows);
+    std::unique_ptr<ToolDialogLaunch> tool =
+        launcher.CreateToolDialog(BatchTool::DataCDMaker, nullptr);
+    ASSERT_TRUE(tool);
+    ToolLaunchRequest request;
+    request.command = "MP3 CD Maker";
+    request.format = kMp3;
+    request.listName = "Road Mix";
+    request.rows = &list;
+    request.currentRow = 1;
+    kDataCDMakerTool.setUp(*tool, request);
+
+    auto* grid = testwidgets::child<cGrid>(tool->dialog(), "cGrid1");
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(table, nullptr);
+    QAccessibleTableInterface* cells = table->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(cells->rowCount(), 2);
+    const int markColumn = int(grid->shownColumns().indexOf(ciInc));
+    ASSERT_GE(markColumn, 0);
+    for (int row = 0; row < cells->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        QAccessibleInterface* mark = cells->cellAt(row, markColumn);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->role(), QAccessible::CheckBox);
+        EXPECT_EQ(mark->text(QAccessible::Name), "Marked");
+        EXPECT_TRUE(mark->state().checkable);
+        EXPECT_TRUE(mark->state().checked);
+        EXPECT_TRUE(mark->state().readOnly);
+        ASSERT_NE(mark->actionInterface(), nullptr);
+        EXPECT_TRUE(mark->actionInterface()->actionNames().isEmpty());
+    }
+    // The rows are the marked ones, and their marks still show no picture.
+    EXPECT_EQ(tool->Rows().text(2, ciItemName), "Three");
+    EXPECT_TRUE(grid->imageFor(tool->Rows().index(0, ciInc)).isNull());
 }
 
 // The main road: three sources of different formats become three MP3s on the image, with their
@@ -371,7 +450,9 @@ TEST_F(DataCdMaker, ACopyWithoutAUsableNameIsLoggedAndCounted)
 }
 
 // "Burn CD?" decides the burn: Cancel writes no image and leaves the converted files in the work
-// folder for the next job; OK writes the image.
+// folder for the next job, and says so in the log and the status line; OK writes the image. The
+// caption says what the status line says from the start of the job to its end, and no time is
+// left once the rows are converted.
 TEST_F(DataCdMaker, OnlyAnOkToBurnCdWritesTheImage)
 {
     const QVector<ListItem> rows = threeSources();
@@ -381,7 +462,7 @@ TEST_F(DataCdMaker, OnlyAnOkToBurnCdWritesTheImage)
         QStringList work;
         QString end;
     } cases[] = {
-        {platform::vbCancel, {}, {"one.mp3", "three.mp3", "two.mp3"}, "Ready."},
+        {platform::vbCancel, {}, {"one.mp3", "three.mp3", "two.mp3"}, "Burn canceled."},
         {platform::vbOK, {"Road Mix.iso"}, {}, "Done."},
     };
     for (const auto& c : cases) {
@@ -391,17 +472,32 @@ TEST_F(DataCdMaker, OnlyAnOkToBurnCdWritesTheImage)
         QStringList log;
         launch(rows, [&](QDialog* d) {
             presenter().messageAnswers = {c.answer};
+            CaptionWatch caption(d);
+            // An estimate as the clock's tick leaves it while a row converts.
+            auto* timeLeft = testwidgets::child<QLabel>(d, "lblTimeLeft");
+            timeLeft->setText("Time Left: 00:00:42");
             log = burn(d, 0);
             EXPECT_EQ(burntest::folderEntries(images), c.images);
             EXPECT_EQ(burntest::folderEntries(work), c.work);
             EXPECT_EQ(testwidgets::child<QLabel>(d, "lblCurrentTrack")->text(), c.end);
+            EXPECT_EQ(d->windowTitle(), c.end);
+            EXPECT_EQ(timeLeft->text(), "Time Left: 00:00:00");
+            for (const char* name : {"one.wav", "two.ogg", "three.flac"}) {
+                const QString start = QString("Start to convert: ") + name + "...";
+                EXPECT_TRUE(caption.captions.contains(start))
+                    << name << ": " << caption.captions.join(" | ").toStdString();
+            }
+            EXPECT_TRUE(caption.apart.isEmpty()) << caption.apart.join(" | ").toStdString();
         });
         ASSERT_EQ(presenter().messages.size(), 1);
         EXPECT_EQ(presenter().messages[0].text, "Burn CD?" + QString(46, ' '));
         EXPECT_EQ(presenter().messages[0].buttons(), platform::vbOKCancel);
-        EXPECT_EQ(log.last(),
-                  c.answer == platform::vbOK ? "Done." : "Start to convert: three.flac...")
+        EXPECT_EQ(log.last(), c.answer == platform::vbOK ? "Done." : "Burn canceled.")
             << log.join(" | ").toStdString();
+        if (c.answer == platform::vbCancel) {
+            EXPECT_EQ(log.mid(log.size() - 2),
+                      QStringList({"Start to convert: three.flac...", "Burn canceled."}));
+        }
         if (c.answer == platform::vbOK) {
             EXPECT_EQ(burntest::imageFiles(images + "/Road Mix.iso", false).keys(),
                       QStringList({"one.mp3", "three.mp3", "two.mp3"}));
@@ -888,7 +984,7 @@ TEST_F(DataCdMaker, AVariableRateThatMayNotFitIsAskedAboutBeforeConverting)
         QString last; // the log's last line
     } cases[] = {
         {platform::vbNo, "Aborted."},
-        {platform::vbYes, "Start to convert: three.flac..."},
+        {platform::vbYes, "Burn canceled."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);

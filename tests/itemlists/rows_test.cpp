@@ -245,6 +245,22 @@ TEST(ListToTool, MarkedRowsWithoutImagesOrAllRowsWithTheirMarks)
     ASSERT_EQ(all.Rows(), 7);
     EXPECT_EQ(all.image(3, ciInc), 1);
     EXPECT_EQ(all.image(4, ciInc), 0);
+    // Read out, a copied marked row is marked though it shows no picture, and its mark cannot be
+    // changed there; rows copied with their marks read as those marks.
+    for (int row = 0; row < marked.Rows(); ++row) {
+        const QModelIndex mark = marked.index(row, ciInc);
+        EXPECT_EQ(mark.data(Qt::CheckStateRole), QVariant(int(Qt::Checked))) << row;
+        EXPECT_EQ(mark.data(Qt::AccessibleTextRole).toString(), "Marked") << row;
+        EXPECT_FALSE(marked.flags(mark) & Qt::ItemIsUserCheckable) << row;
+    }
+    EXPECT_EQ(all.index(2, ciInc).data(Qt::CheckStateRole), QVariant(int(Qt::Checked)));
+    EXPECT_EQ(all.index(3, ciInc).data(Qt::CheckStateRole), QVariant(int(Qt::Unchecked)));
+    EXPECT_EQ(all.index(3, ciInc).data(Qt::AccessibleTextRole).toString(), "Not marked");
+    // A data track's mark is read with its state too, but cannot be changed.
+    all.setImage(3, ciType, kImageData);
+    EXPECT_EQ(all.index(2, ciInc).data(Qt::CheckStateRole), QVariant(int(Qt::Checked)));
+    EXPECT_FALSE(all.flags(all.index(2, ciInc)) & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(all.flags(all.index(3, ciInc)) & Qt::ItemIsUserCheckable);
     ItemsListModel none;
     std::unique_ptr<ItemsListModel> empty(listOf(""));
     EXPECT_EQ(CopyRowsToToolGrid(*empty, none, false), 0);

@@ -14,6 +14,7 @@
 #include "Widgets.h"
 #include "audio_support.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -136,6 +137,42 @@ TEST_F(AudioEditorWindow, LabelsStartWithTheirNamesAndFollowTheFileAndTheSelecti
     EXPECT_EQ(text(w().lblTimeStart), "500 ms [0:00:00]");
     EXPECT_EQ(text(w().lblTimeEnd), "2000 ms [0:00:02]");
     EXPECT_EQ(text(w().lblSelectedTime), "1500 ms [0:00:02]");
+}
+
+// A screen reader reads a label by its name: each value is read with its caption, and follows the
+// file and the selection. Before a file gives it a value, the caption alone.
+TEST_F(AudioEditorWindow, EachValueIsReadOutWithItsCaption)
+{
+    const struct {
+        QLabel* frmAudioEditor::*label;
+        const char* caption;
+        const char* loaded;   // after the file is loaded
+        const char* selected; // after samples 4000 to 16000 are selected
+    } table[] = {
+        {&frmAudioEditor::lblInfoSamples, "Info Samples", "8000", "8000"},
+        {&frmAudioEditor::lblInfoBits, "Info Bits", "16", "16"},
+        {&frmAudioEditor::lblInfoChannels, "Info Channels", "2", "2"},
+        {&frmAudioEditor::lblNumOfSamples, "Total Samples", "20000", "20000"},
+        {&frmAudioEditor::lblLength, "Time Length", "0:00:02", "0:00:02"},
+        {&frmAudioEditor::lblSamplesStart, "Samples Start", "0", "4000"},
+        {&frmAudioEditor::lblSamplesEnd, "Samples End", "20000", "16000"},
+        {&frmAudioEditor::lblTimeStart, "Time Start", "0 ms [0:00:00]", "500 ms [0:00:00]"},
+        {&frmAudioEditor::lblTimeEnd, "Time End", "2000 ms [0:00:02]", "2000 ms [0:00:02]"},
+        {&frmAudioEditor::lblSelectedTime, "Selected Time", "2000 ms [0:00:02]",
+         "1500 ms [0:00:02]"},
+    };
+    const auto heard = [&](QLabel* label) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label);
+        return iface ? iface->text(QAccessible::Name) : QString();
+    };
+    for (const auto& t : table)
+        EXPECT_EQ(heard(w().*t.label), t.caption);
+    loadTone();
+    for (const auto& t : table)
+        EXPECT_EQ(heard(w().*t.label), QString(t.caption) + ": " + t.loaded);
+    w().cAudioEditor1->setSelection(4000, 16000);
+    for (const auto& t : table)
+        EXPECT_EQ(heard(w().*t.label), QString(t.caption) + ": " + t.selected);
 }
 
 TEST_F(AudioEditorWindow, SaveAsWritesTheSelectionAndKeepsTheWindowOpen)

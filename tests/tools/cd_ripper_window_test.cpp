@@ -10,6 +10,7 @@
 #include "ScriptedPresenter.h"
 #include "Widgets.h"
 
+#include "components/cGrid.h"
 #include "components/cd/CdDrives.h"
 #include "components/cd/cAudioCDRipper.h"
 #include "core/AppModes.h"
@@ -22,6 +23,7 @@
 #include "tools/ToolDescriptors.h"
 #include "tools/frmCDRipper.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -218,6 +220,36 @@ TEST_F(CdRipperWindowTest, TheDriveListAndItsStatusTexts)
 // Tracks 1 and 3 (a range of 3) marked, 2 not: WAV holds the disc's samples exactly, the log
 // reads as the job's lines, the pattern numbers the files by track, and the job ends with the
 // end-of-job actions.
+// The tracks come with their marks: a screen reader hears each as checked or not. The ripper takes
+// the marks as they came, so none offers to be changed here.
+TEST_F(CdRipperWindowTest, EachTrackIsReadWithItsMark)
+{
+    launch({trackRow(1, "00:00:02", true), trackRow(2, "00:00:02", false)}, [&](frmCDRipper* d) {
+        auto* grid = testwidgets::child<cGrid>(d, "cGrid1");
+        QAccessibleTableInterface* cells =
+            QAccessible::queryAccessibleInterface(grid)->tableInterface();
+        ASSERT_NE(cells, nullptr);
+        const int markColumn = int(grid->shownColumns().indexOf(ciInc));
+        const struct {
+            int row;
+            bool checked;
+            const char* name;
+        } table[] = {{0, true, "Marked"}, {1, false, "Not marked"}};
+        for (const auto& t : table) {
+            SCOPED_TRACE(t.row);
+            QAccessibleInterface* mark = cells->cellAt(t.row, markColumn);
+            ASSERT_NE(mark, nullptr);
+            EXPECT_EQ(mark->role(), QAccessible::CheckBox);
+            EXPECT_EQ(mark->text(QAccessible::Name), t.name);
+            EXPECT_TRUE(mark->state().checkable);
+            EXPECT_EQ(bool(mark->state().checked), t.checked);
+            EXPECT_TRUE(mark->state().readOnly);
+            ASSERT_NE(mark->actionInterface(), nullptr);
+            EXPECT_TRUE(mark->actionInterface()->actionNames().isEmpty());
+        }
+    });
+}
+
 TEST_F(CdRipperWindowTest, RipsTheMarkedTracksToWavExactly)
 {
     const QVector<ListItem> rows = {trackRow(1, "00:00:02", true), trackRow(2, "00:00:02", false),
