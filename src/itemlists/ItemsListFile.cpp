@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -361,6 +362,29 @@ QString NotFoundItemsText(int count)
            QStringLiteral(" items of the Items List were not found; the list keeps them.");
 }
 
+namespace {
+
+bool g_listReadsHeld = false;
+
+// The reads whose end is held, in the order they ended.
+QVector<ItemsListLoad*>& heldListReads()
+{
+    static QVector<ItemsListLoad*> loads;
+    return loads;
+}
+
+} // namespace
+
+void HoldListReads(bool hold)
+{
+    g_listReadsHeld = hold;
+    if (hold)
+        return;
+    const QVector<ItemsListLoad*> held = std::exchange(heldListReads(), {});
+    for (ItemsListLoad* load : held)
+        load->collect();
+}
+
 ItemsListLoad::ItemsListLoad(QObject* parent) : QObject(parent)
 {
     connect(&m_watcher, &QFutureWatcherBase::progressValueChanged, this,
@@ -370,12 +394,14 @@ ItemsListLoad::ItemsListLoad(QObject* parent) : QObject(parent)
 
 ItemsListLoad::~ItemsListLoad()
 {
+    heldListReads().removeAll(this);
     m_watcher.cancel();
     m_watcher.waitForFinished();
 }
 
 void ItemsListLoad::start(const QString& path, bool tagsFromFiles)
 {
+    heldListReads().removeAll(this);
     m_watcher.cancel();
     m_watcher.waitForFinished();
     m_path = path;
@@ -389,6 +415,10 @@ void ItemsListLoad::collect()
 {
     if (m_watcher.isCanceled())
         return;
+    if (g_listReadsHeld) {
+        heldListReads() += this;
+        return;
+    }
     m_result = BuildLoadedRows(m_parsed, m_bytes, m_watcher.future().results(), m_tagsFromFiles);
     m_bytes.clear();
     m_parsed = ParsedItemsList();

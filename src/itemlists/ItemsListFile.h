@@ -104,6 +104,7 @@ signals:
     void finished();
 
 private:
+    friend void HoldListReads(bool hold);
     void collect();
 
     QFutureWatcher<MeasuredFile> m_watcher;
@@ -114,6 +115,11 @@ private:
     bool m_tagsFromFiles = false;
     ItemsListLoadResult m_result;
 };
+
+// For tests of what happens while a list is read: while held, a read whose files are all measured
+// keeps its end (and the list counts as being read) until HoldListReads(false) lets it finish,
+// so that a short list stays in reading as long as the test needs. The program never holds.
+void HoldListReads(bool hold);
 
 // Beside the list, a name that is no list's: "Rock.flst" keeps "Rock.bak" ("Rock (2).bak" ...).
 QString BackupPathFor(const QString& listPath);

@@ -10,6 +10,7 @@
 
 #include "components/cGrid.h"
 #include "components/cTreeView.h"
+#include "itemlists/ItemsListFile.h"
 #include "itemlists/ItemsListModel.h"
 #include "mainwindow/frmMain.h"
 #include "settings/Settings.h"
@@ -61,6 +62,7 @@ protected:
     }
     void TearDown() override
     {
+        releaseReads();
         g_lShowListsTree = m_showListsTree;
         Settings::instance().edit([&](SettingsValues& s) {
             s.tags.bCopyID3FromSource = m_saved[0];
@@ -88,16 +90,20 @@ protected:
         audiotest::makeTone(path, seconds, 8000, 1);
         return path;
     }
-    // A list long enough to be still being read when the click on it returns; its records.
-    QStringList writeLongList(const QString& name)
+    // A list of three songs, "Song 0" to "Song 2"; its records. With holdReads() it stays in
+    // reading once clicked until releaseReads().
+    QStringList writeSongs(const QString& name)
     {
         QStringList records;
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < 3; ++i)
             records << liststest::record("1", QString("Song %1").arg(i),
                                          tone(QString("s%1.wav").arg(i), 0.5));
         liststest::writeAll(listFile(name), liststest::fileOf(records));
         return records;
     }
+    // Every list read keeps its end, the list counting as being read, until releaseReads().
+    void holdReads() { HoldListReads(true); }
+    void releaseReads() { HoldListReads(false); }
     // The record of an added file: marked, whole file, the default tags as they stand.
     QString added(const QString& path, const QString& name)
     {

@@ -131,12 +131,15 @@ TEST_F(ListsWindowTest, AnItemWhoseFileIsGoneIsKeptAndShownAgainWhenItIsBack)
 // rows never reach the second one's file.
 TEST_F(ListsWindowTest, ClickOnAnotherListDuringALoadShowsTheLastOne)
 {
-    const QStringList records = writeLongList("Big.flst");
+    const QStringList records = writeSongs("Big.flst");
     const QString one = tone("one.wav", 1.0);
     liststest::writeAll(listFile("Small.flst"), fileOf({record("1", "One", one)}));
     main->setTree();
+    holdReads();
     tree()->setCurrentItem(tree()->NodeByKey(listFile("Big.flst")));
+    ASSERT_TRUE(main->IsLoadingList());
     tree()->setCurrentItem(tree()->NodeByKey(listFile("Small.flst")));
+    releaseReads();
     waitLoaded();
     EXPECT_EQ(column(ciItemName), QStringList({"One"}));
     run("MarkUnmark All");
@@ -235,7 +238,7 @@ TEST_F(ListsWindowTest, DroppedFilesAndFoldersEnterTheListAsTheRulesSay)
 // wait for it and then enter after its rows, in the order they came; nothing is lost.
 TEST_F(ListsWindowTest, FilesThatArriveWhileTheListIsReadAreAddedOnceItIsShown)
 {
-    const QStringList records = writeLongList("Songs.flst");
+    const QStringList records = writeSongs("Songs.flst");
     const QString dropped = tone("dropped.wav", 1.0);
     const QString recorded = tone("recorded.wav", 1.0);
     const QString chosen = tone("chosen.wav", 1.0);
@@ -244,6 +247,7 @@ TEST_F(ListsWindowTest, FilesThatArriveWhileTheListIsReadAreAddedOnceItIsShown)
     answer.files = {chosen};
     presenter().fileAnswers.push_back(answer);
     main->setTree();
+    holdReads();
     tree()->setCurrentItem(tree()->NodeByKey(listFile()));
     ASSERT_TRUE(main->IsLoadingList());
 
@@ -251,10 +255,12 @@ TEST_F(ListsWindowTest, FilesThatArriveWhileTheListIsReadAreAddedOnceItIsShown)
     run("Add Files");
     main->cGrid1_OLEDragDrop({recorded});
     EXPECT_EQ(rows().Rows(), 0);
+    EXPECT_TRUE(presenter().fileRequests.isEmpty());
+    releaseReads();
     waitLoaded();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().Rows() == 43; }, 30000)) << rows().Rows();
-    EXPECT_EQ(column(ciItemName).mid(39),
-              QStringList({"Song 39", "dropped.wav", "chosen.wav", "recorded.wav"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().Rows() == 6; }, 30000)) << rows().Rows();
+    EXPECT_EQ(column(ciItemName).mid(2),
+              QStringList({"Song 2", "dropped.wav", "chosen.wav", "recorded.wav"}));
     EXPECT_EQ(presenter().fileRequests.size(), 1);
     EXPECT_TRUE(messageTexts().isEmpty());
     QStringList saved = records;
@@ -267,7 +273,7 @@ TEST_F(ListsWindowTest, FilesThatArriveWhileTheListIsReadAreAddedOnceItIsShown)
 // root, or another list) they are dropped with a word, never added to the list shown next.
 TEST_F(ListsWindowTest, FilesThatCameForAListBeingReadNeverGoToAnother)
 {
-    const QStringList records = writeLongList("Big.flst");
+    const QStringList records = writeSongs("Big.flst");
     const QString one = tone("one.wav", 1.0);
     liststest::writeAll(listFile("Small.flst"), fileOf({record("1", "One", one)}));
     const QString dropped = tone("dropped.wav", 1.0);
@@ -275,6 +281,7 @@ TEST_F(ListsWindowTest, FilesThatCameForAListBeingReadNeverGoToAnother)
     for (const bool viaRoot : {true, false}) {
         SCOPED_TRACE(viaRoot ? "through the root" : "to another list");
         main->setTree();
+        holdReads();
         tree()->setCurrentItem(tree()->NodeByKey(listFile("Big.flst")));
         ASSERT_TRUE(main->IsLoadingList());
         drop(grid()->viewport(), {dropped});
@@ -283,6 +290,7 @@ TEST_F(ListsWindowTest, FilesThatCameForAListBeingReadNeverGoToAnother)
             EXPECT_EQ(testwidgets::child<cStatusBar>(main, "cStatusBar1")->PanelText("Main"), word);
         }
         tree()->setCurrentItem(tree()->NodeByKey(listFile("Small.flst")));
+        releaseReads();
         waitLoaded();
         if (!viaRoot) {
             EXPECT_TRUE(QTest::qWaitFor(

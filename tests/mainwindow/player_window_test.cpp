@@ -32,6 +32,10 @@ using testsupport::SoundServer;
 
 namespace {
 
+// How long a wait on the sound output may take: the private server plays in real time only while
+// the machine gives it time, and a busy machine (a second test run beside this one) does not.
+constexpr int kPlayBudgetMs = 30000;
+
 class PlayerWindowTest : public mwtest::ListsWindowTest {
 protected:
     void SetUp() override
@@ -90,7 +94,7 @@ protected:
         return out;
     }
     void press(const char* key) { click("tlbrPlayButtons", key); }
-    bool waitReady(int timeoutMs = 10000)
+    bool waitReady(int timeoutMs = kPlayBudgetMs)
     {
         return QTest::qWaitFor([&] { return status() == "Ready." && !playing(); }, timeoutMs);
     }
@@ -128,54 +132,50 @@ protected:
 } // namespace
 
 // Play shows the playing look; the labels and the slider follow the position; pause holds it;
-// Stop brings back the stopped look and never moves the selection on.
+// Stop brings back the stopped look and never moves the selection on. The item is long enough
+// that it never ends within the waits below, however slowly the machine plays it.
 TEST_F(PlayerWindowTest, PlayPauseAndStopFromThePanel)
 {
     REQUIRE_SOUND_SERVER();
-    listOf(3, 4.0, {1, 2, 3});
+    listOf(3, 40.0, {1, 2, 3});
     selectRow(1);
     testsupport::MonitorCapture capture(*m_server);
     press("Play");
     ASSERT_TRUE(playing()) << status().toStdString();
     EXPECT_EQ(status(), "Playing");
     EXPECT_EQ(statusIcon(), 38);
-    EXPECT_EQ(label("lbTotalLengthSec"), "0:00:04");
-    EXPECT_EQ(slider()->Max(), 4);
+    EXPECT_EQ(label("lbTotalLengthSec"), "0:00:40");
+    EXPECT_EQ(slider()->Max(), 40);
     EXPECT_EQ(boldRows(), (std::vector<bool>{true, false, false}));
     EXPECT_TRUE(cTreeView::PlayingMark(node()));
     EXPECT_TRUE(testwidgets::child<QTimer>(main, "tmSlider")->isActive());
     EXPECT_TRUE(testwidgets::child<QTimer>(main, "tmrAudioData")->isActive());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return label("lblCurrentPositionSec") == "0:00:01"; }, 5000));
+    cPlayer* player = testwidgets::child<cPlayer>(main, "cPlayer1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label("lblCurrentPositionSec") == "0:00:01"; },
+                                kPlayBudgetMs));
     EXPECT_EQ(slider()->Value(), 1);
     // The level graph is fed from the sound being played.
     auto* amp = testwidgets::child<cAudioGraph>(main, "cAudioGraphAmp");
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !amp->Values().empty() && amp->Values()[0] > 0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !amp->Values().empty() && amp->Values()[0] > 0; },
+                                kPlayBudgetMs));
 
     press("Pause");
     EXPECT_TRUE(buttons()->ButtonChecked("Pause"));
-    EXPECT_TRUE(testwidgets::child<cPlayer>(main, "cPlayer1")->IsPaused());
+    EXPECT_TRUE(player->IsPaused());
     // What the output had already taken still plays out: the position comes to rest first.
-    ASSERT_TRUE(testsupport::waitSettled(
-        [&] { return testwidgets::child<cPlayer>(main, "cPlayer1")->Position(); }, 5, 2000));
-    const double held = testwidgets::child<cPlayer>(main, "cPlayer1")->Position();
+    ASSERT_TRUE(testsupport::waitSettled([&] { return player->Position(); }, 20, kPlayBudgetMs));
+    const double held = player->Position();
     // Paused, the position stays: the wait would end early if it moved.
-    EXPECT_FALSE(QTest::qWaitFor(
-        [&] {
-            return std::abs(testwidgets::child<cPlayer>(main, "cPlayer1")->Position() - held) >
-                   0.05;
-        },
-        1200));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return std::abs(player->Position() - held) > 0.05; }, 1200));
     EXPECT_EQ(status(), "Playing");
 
     // Play while paused resumes the same item and releases "Pause".
     press("Play");
-    EXPECT_FALSE(testwidgets::child<cPlayer>(main, "cPlayer1")->IsPaused());
+    EXPECT_FALSE(player->IsPaused());
     EXPECT_FALSE(buttons()->ButtonChecked("Pause"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return testwidgets::child<cPlayer>(main, "cPlayer1")->Position() > held + 0.3; },
-        3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->Position() > held + 0.3; }, kPlayBudgetMs))
+        << "held at " << held << ", now at " << player->Position();
 
     press("Stop");
     EXPECT_FALSE(playing());
@@ -282,7 +282,7 @@ TEST_F(PlayerWindowTest, PlayWhilePlayingRestartsWithTheSelectedRow)
     press("Play");
     EXPECT_FALSE(playing());
     EXPECT_TRUE(testwidgets::child<QTimer>(main, "tmrPlayer")->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return playing(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing(); }, kPlayBudgetMs));
     EXPECT_FALSE(testwidgets::child<QTimer>(main, "tmrPlayer")->isActive());
     EXPECT_EQ(boldRows(), (std::vector<bool>{false, false, true}));
     EXPECT_EQ(status(), "Playing");
@@ -312,7 +312,8 @@ TEST_F(PlayerWindowTest, SliderSeeksWhilePlaying)
     emit slider()->SlideEnd();
     EXPECT_TRUE(testwidgets::child<QTimer>(main, "tmSlider")->isActive());
     EXPECT_GE(testwidgets::child<cPlayer>(main, "cPlayer1")->Position(), 4.0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return label("lblCurrentPositionSec") == "0:00:05"; }, 4000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label("lblCurrentPositionSec") == "0:00:05"; },
+                                kPlayBudgetMs));
 }
 
 // A row whose file is gone: the message names it, the list is read again, nothing plays.

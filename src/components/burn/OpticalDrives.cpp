@@ -444,7 +444,9 @@ BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn:
 {
     // libburn ends a drive's previous job a moment after that drive went idle, and refuses a new
     // write meanwhile; such a refusal is tried again, any other one ends the burn. A refused
-    // write leaves the drive idle at once (and the drive may still claim it wrote well).
+    // write leaves the drive idle at once (and the drive may still claim it wrote well), and
+    // always leaves a message. An idle drive without one has written the whole (small) image
+    // already, as a busy machine may hold this thread up that long: that write is followed.
     bool writing = false;
     LibraryMessage refusal;
     for (int attempt = 0; attempt < 50 && !writing; ++attempt) {
@@ -453,8 +455,10 @@ BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn:
             burn::burn_disc_write(opts, disc);
             writing =
                 burn::burn_drive_get_status(grabbed.drive(), nullptr) != burn::BURN_DRIVE_IDLE;
-            if (!writing)
+            if (!writing) {
                 refusal = takeMessage();
+                writing = refusal.code == 0 && refusal.text.isEmpty();
+            }
         }
         if (!writing && refusal.code != kPreviousJobStillRunning)
             break;

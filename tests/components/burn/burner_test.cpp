@@ -17,9 +17,40 @@
 
 #include <gtest/gtest.h>
 
+#include <libburn/libburn.h>
+
+#include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace burntest;
+
+namespace {
+
+// While set, a write handed to libburn has ended before its caller gets control back: what a
+// busy machine does when the caller's thread is held up while the write's own thread runs.
+std::atomic<bool> g_writeEndsBeforeTheCallerLooks{false};
+
+} // namespace
+
+// libburn's burn_disc_write, seen first by the burning code linked into this executable: it
+// starts the write as libburn does and, while the test asks, returns only once the drive is idle.
+extern "C" void burn_disc_write(burn::burn_write_opts* opts, burn::burn_disc* disc)
+{
+    using Write = void (*)(burn::burn_write_opts*, burn::burn_disc*);
+    static const auto real = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "burn_disc_write"));
+    real(opts, disc);
+    if (!g_writeEndsBeforeTheCallerLooks.load())
+        return;
+    burn::burn_drive* drive = burn::burn_write_opts_get_drive(opts);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (burn::burn_drive_get_status(drive, nullptr) != burn::BURN_DRIVE_IDLE &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 namespace {
 
@@ -432,19 +463,28 @@ TEST_F(Burner, SecondEngineReportsEveryStageAndWritesTheFileSystemsAsked)
 {
     Sources src;
     // ISO 9660 itself is always there; its Rock Ridge names go with "ISO", or with nothing else
-    // chosen; UDF is never written.
+    // chosen; UDF is never written. A small image can be written whole before the burn first
+    // looks at the drive, when the machine holds the burn's thread up ("ended first"): that
+    // write is followed to its good end, never taken for a refused one.
     const struct {
         bool iso;
         bool joliet;
         bool udf;
         QStringList offers;
-    } cases[] = {{true, true, false, {"Rock_Ridge", "Joliet"}},
-                 {true, false, false, {"Rock_Ridge"}},
-                 {false, true, true, {"Joliet"}},
-                 {false, false, true, {"Rock_Ridge"}}};
+        bool endedFirst;
+    } cases[] = {{true, true, false, {"Rock_Ridge", "Joliet"}, false},
+                 {true, false, false, {"Rock_Ridge"}, false},
+                 {false, true, true, {"Joliet"}, false},
+                 {false, false, true, {"Rock_Ridge"}, false},
+                 {true, true, false, {"Rock_Ridge", "Joliet"}, true}};
     for (const auto& c : cases) {
         const bool joliet = c.joliet;
-        SCOPED_TRACE(c.offers.join(" ").toStdString() + (c.iso ? " iso" : " no iso"));
+        SCOPED_TRACE(c.offers.join(" ").toStdString() + (c.iso ? " iso" : " no iso") +
+                     (c.endedFirst ? " ended first" : ""));
+        g_writeEndsBeforeTheCallerLooks = c.endedFirst;
+        struct Restore {
+            ~Restore() { g_writeEndsBeforeTheCallerLooks = false; }
+        } restore;
         testenv::freshUserFolders();
         images = optical::imageFolder();
         cBurner burner;

@@ -12,6 +12,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 using testsupport::SoundServer;
 
@@ -40,15 +44,84 @@ QByteArray rawDecode(const QString& path, const QString& format, const QString& 
 }
 
 // A signal that uses the whole range, different on each channel, so that a shifted or swapped
-// sample shows.
+// sample shows: its lavfi source at that rate.
+QString inputSignal(int rate)
+{
+    return QStringLiteral(
+               "aevalsrc=0.9*sin(2*PI*431*t)*sin(2*PI*3*t)|0.7*sin(2*PI*1117*t):s=%1:d=2.5")
+        .arg(rate);
+}
+
 QString makeInput(const QString& path, int rate, int channels, const QString& codec)
 {
-    return audiotest::makeSignal(
-        path,
-        QStringLiteral("aevalsrc=0.9*sin(2*PI*431*t)*sin(2*PI*3*t)|0.7*sin(2*PI*1117*t):s=%1:d=2.5")
-            .arg(rate),
-        channels, {"-c:a", codec});
+    return audiotest::makeSignal(path, inputSignal(rate), channels, {"-c:a", codec});
 }
+
+// One ffmpeg run with many inputs and outputs: a start of the tool costs far more than what the
+// editor does with a file, and the test would otherwise spend its time starting ffmpeg.
+class FfmpegBatch {
+public:
+    // How ffmpeg read an input's first stream.
+    struct Stream {
+        QString codec;
+        int rate = 0;
+        int channels = 0;
+    };
+
+    // An input; its index in the run.
+    int input(const QStringList& options, const QString& path)
+    {
+        m_inputs << options << "-i" << path;
+        return m_count++;
+    }
+    // The first audio stream of that input, with those output options, into path.
+    void output(int input, const QStringList& options, const QString& path)
+    {
+        m_outputs << "-map" << QStringLiteral("%1:a:0").arg(input) << options << path;
+    }
+    // Runs ffmpeg; false when it failed. Then streams() tells each input's first stream.
+    bool run()
+    {
+        QProcess p;
+        p.start("ffmpeg",
+                QStringList{"-hide_banner", "-nostats", "-v", "info", "-y"} + m_inputs + m_outputs);
+        const bool ran = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit &&
+                         p.exitCode() == 0;
+        const QString log = QString::fromUtf8(p.readAllStandardError());
+        if (!ran) {
+            ADD_FAILURE() << log.toStdString();
+            return false;
+        }
+        // Under "Input #3, wav, from ...": "Stream #3:0: Audio: pcm_s24le ([1][0][0][0] /
+        // 0x0001), 8000 Hz, stereo, s32 (24 bit), 384 kb/s". The outputs' streams come after
+        // "Output #...".
+        static const QRegularExpression stream(
+            QStringLiteral(R"(^\s*Stream #(\d+):0\S*: Audio: (\w+).*?, (\d+) Hz, ([^,]+),)"));
+        m_streams = QVector<Stream>(m_count);
+        bool input = false;
+        for (const QString& text : log.split('\n')) {
+            if (text.startsWith("Input #") || text.startsWith("Output #"))
+                input = text.startsWith("Input #");
+            const QRegularExpressionMatch m = stream.match(text);
+            const int index = m.hasMatch() ? m.captured(1).toInt() : -1;
+            if (!input || index < 0 || index >= m_count)
+                continue;
+            const QString layout = m.captured(4).trimmed();
+            m_streams[index] = {m.captured(2), m.captured(3).toInt(),
+                                layout == "mono"     ? 1
+                                : layout == "stereo" ? 2
+                                                     : layout.section(' ', 0, 0).toInt()};
+        }
+        return true;
+    }
+    const QVector<Stream>& streams() const { return m_streams; }
+
+private:
+    QStringList m_inputs;
+    QStringList m_outputs;
+    int m_count = 0;
+    QVector<Stream> m_streams;
+};
 
 class AudioEditorTest : public ::testing::Test {
 protected:
@@ -92,40 +165,40 @@ const FormatCase kFormats[] = {
     {"adpcm_ima_wav", 22050, 2, 16, "s16le", "pcm_s16le", 2},
 };
 
+// Every file is made in one ffmpeg run, and decoded, and read by it, in another: the checks are
+// those of one file at a time.
 TEST_F(AudioEditorTest, FileInfoAndSavedSelectionsMatchTheSourceSampleForSample)
 {
-    for (const FormatCase& c : kFormats) {
-        SCOPED_TRACE(c.codec + std::string(" ") + std::to_string(c.channels));
-        const QString src = makeInput(
-            dir.filePath(QStringLiteral("%1_%2.wav").arg(QLatin1String(c.codec)).arg(c.channels)),
-            c.rate, c.channels, c.codec);
-        ASSERT_FALSE(src.isEmpty());
-        ASSERT_TRUE(load(src));
-        const qint64 total = audiotest::decodedSamples(src);
-        ASSERT_EQ(lastInfo.size(), 5);
-        EXPECT_EQ(lastInfo[0].toInt(), c.rate);
-        EXPECT_EQ(lastInfo[1].toInt(), c.bits);
-        EXPECT_EQ(lastInfo[2].toInt(), c.channels);
-        // Whole seconds, halves to even.
-        EXPECT_EQ(lastInfo[3].toInt(), int(std::nearbyint(double(total) / c.rate)));
-        EXPECT_EQ(lastInfo[4].toLongLong(), total);
+    const int cases = int(std::size(kFormats));
+    const auto sourceOf = [&](int k) { return dir.filePath(QStringLiteral("src_%1.wav").arg(k)); };
+    FfmpegBatch make;
+    for (int k = 0; k < cases; ++k) {
+        const FormatCase& c = kFormats[k];
+        const int in = make.input({"-f", "lavfi"}, inputSignal(c.rate));
+        make.output(in, {"-ac", QString::number(c.channels), "-c:a", c.codec}, sourceOf(k));
+    }
+    ASSERT_TRUE(make.run());
 
-        const QByteArray source = rawDecode(src, c.raw, c.rawPcm);
-        const int frame = c.bytes * c.channels;
-        ASSERT_EQ(source.size(), total * frame);
-        // Ranges in ms: inside, from the start, to past the end.
-        const struct {
-            int start;
-            int length;
-        } ranges[] = {{737, 1001}, {0, 250}, {2000, 5000}};
-        for (const auto& r : ranges) {
-            SCOPED_TRACE(r.start);
-            const QString out = dir.filePath(
-                QStringLiteral("sel_%1_%2.wav").arg(r.start).arg(QLatin1String(c.codec)));
-            editor.SetSource(src);
-            editor.setOutputFile(out);
-            editor.setSelStart(r.start);
-            editor.setSelLength(r.length);
+    // Ranges in ms: inside, from the start, to past the end.
+    const struct {
+        int start;
+        int length;
+    } ranges[] = {{737, 1001}, {0, 250}, {2000, 5000}};
+    const int rangeCount = int(std::size(ranges));
+    const auto savedOf = [&](int k, int r) {
+        return dir.filePath(QStringLiteral("sel_%1_%2.wav").arg(k).arg(r));
+    };
+    QList<QList<QVariant>> infos;
+    for (int k = 0; k < cases; ++k) {
+        SCOPED_TRACE(kFormats[k].codec + std::string(" ") + std::to_string(kFormats[k].channels));
+        ASSERT_TRUE(load(sourceOf(k)));
+        infos << lastInfo;
+        for (int r = 0; r < rangeCount; ++r) {
+            SCOPED_TRACE(ranges[r].start);
+            editor.SetSource(sourceOf(k));
+            editor.setOutputFile(savedOf(k, r));
+            editor.setSelStart(ranges[r].start);
+            editor.setSelLength(ranges[r].length);
             QSignalSpy done(&editor, &cAudioEditor::SaveDone);
             QSignalSpy progress(&editor, &cAudioEditor::Progress);
             editor.SaveSelection();
@@ -134,16 +207,57 @@ TEST_F(AudioEditorTest, FileInfoAndSavedSelectionsMatchTheSourceSampleForSample)
             ASSERT_EQ(done.size(), 1);
             ASSERT_FALSE(progress.isEmpty());
             EXPECT_EQ(progress.last().at(0).toInt(), 100);
-            const QJsonObject probe = audiotest::probe(out);
-            EXPECT_EQ(probe.value("sample_rate").toInt(), c.rate);
-            EXPECT_EQ(probe.value("channels").toInt(), c.channels);
-            EXPECT_EQ(probe.value("codec_name").toString(), QLatin1String(c.rawPcm));
-            const qint64 first = (qint64(r.start) * c.rate + 500) / 1000;
+        }
+    }
+
+    // ffmpeg's decode of each source as mono floats (its sample count) and as raw samples, and of
+    // each saved file as raw samples.
+    const auto rawOf = [](const QString& path) { return path + QStringLiteral(".raw"); };
+    const auto countOf = [](const QString& path) { return path + QStringLiteral(".f32"); };
+    FfmpegBatch decode;
+    QVector<int> savedInput;
+    for (int k = 0; k < cases; ++k) {
+        const FormatCase& c = kFormats[k];
+        const QStringList raw = {"-c:a", c.rawPcm, "-f", c.raw};
+        const int in = decode.input({}, sourceOf(k));
+        decode.output(in, {"-ac", "1", "-c:a", "pcm_f32le", "-f", "f32le"}, countOf(sourceOf(k)));
+        decode.output(in, raw, rawOf(sourceOf(k)));
+        for (int r = 0; r < rangeCount; ++r) {
+            savedInput << decode.input({}, savedOf(k, r));
+            decode.output(savedInput.last(), raw, rawOf(savedOf(k, r)));
+        }
+    }
+    ASSERT_TRUE(decode.run());
+
+    for (int k = 0; k < cases; ++k) {
+        const FormatCase& c = kFormats[k];
+        SCOPED_TRACE(c.codec + std::string(" ") + std::to_string(c.channels));
+        const qint64 total = QFileInfo(countOf(sourceOf(k))).size() / qint64(sizeof(float));
+        ASSERT_GT(total, 0);
+        const QList<QVariant>& info = infos[k];
+        ASSERT_EQ(info.size(), 5);
+        EXPECT_EQ(info[0].toInt(), c.rate);
+        EXPECT_EQ(info[1].toInt(), c.bits);
+        EXPECT_EQ(info[2].toInt(), c.channels);
+        // Whole seconds, halves to even.
+        EXPECT_EQ(info[3].toInt(), int(std::nearbyint(double(total) / c.rate)));
+        EXPECT_EQ(info[4].toLongLong(), total);
+
+        const QByteArray source = audiotest::readFile(rawOf(sourceOf(k)));
+        const int frame = c.bytes * c.channels;
+        ASSERT_EQ(source.size(), total * frame);
+        for (int r = 0; r < rangeCount; ++r) {
+            SCOPED_TRACE(ranges[r].start);
+            const FfmpegBatch::Stream& read = decode.streams()[savedInput[k * rangeCount + r]];
+            EXPECT_EQ(read.rate, c.rate);
+            EXPECT_EQ(read.channels, c.channels);
+            EXPECT_EQ(read.codec, QLatin1String(c.rawPcm));
+            const qint64 first = (qint64(ranges[r].start) * c.rate + 500) / 1000;
             const qint64 count =
-                std::min<qint64>((qint64(r.length) * c.rate + 500) / 1000, total - first);
-            const QByteArray saved = rawDecode(out, c.raw, c.rawPcm);
-            ASSERT_EQ(saved.size(), count * frame);
-            EXPECT_TRUE(saved == source.mid(first * frame, count * frame));
+                std::min<qint64>((qint64(ranges[r].length) * c.rate + 500) / 1000, total - first);
+            const QByteArray bytes = audiotest::readFile(rawOf(savedOf(k, r)));
+            ASSERT_EQ(bytes.size(), count * frame);
+            EXPECT_TRUE(bytes == source.mid(first * frame, count * frame));
         }
     }
 }
