@@ -57,4 +57,12 @@ int objectsAwaitingRelease()
     return int(waiting().size());
 }
 
+std::vector<QObject*> awaitingRelease()
+{
+    std::vector<QObject*> objects;
+    for (const Waiting& w : waiting())
+        objects.push_back(w.object);
+    return objects;
+}
+
 } // namespace platform

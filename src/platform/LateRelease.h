@@ -6,6 +6,7 @@
 // go, on the thread they belong to.
 
 #include <memory>
+#include <vector>
 
 class QObject;
 
@@ -21,7 +22,8 @@ template <class T> void releaseLater(std::unique_ptr<T>& owner, int delayMs = 10
     releaseObjectLater(owner.release(), delayMs);
 }
 
-// Objects let go and not yet deleted (for tests).
+// Objects let go and not yet deleted (for tests): their number, and themselves, oldest first.
 int objectsAwaitingRelease();
+std::vector<QObject*> awaitingRelease();
 
 } // namespace platform

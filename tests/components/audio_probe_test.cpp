@@ -8,15 +8,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/log.h>
 }
 
 #include <atomic>
+#include <bit>
 #include <limits>
+#include <memory>
 
 #include <random>
 
@@ -104,6 +108,77 @@ void expectTags(const cAudioConverter& c)
     EXPECT_EQ(c.TagTrack(), kTagTexts[6]);
 }
 
+// ffmpeg's WMA v2 file rewritten as a stream of superframes: the extra data's flag for them set,
+// and each packet rewritten in place to hold a superframe header and one frame, which a decoder
+// completes only with the next packet. The first packet's header counts no frame of its own (a
+// decoder keeps its bytes for the next). Empty when a frame leaves no room for its header.
+QByteArray asSuperframes(const QString& wma)
+{
+    QByteArray bytes = readFile(wma);
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, wma.toUtf8().constData(), nullptr, nullptr) < 0)
+        return {};
+    const std::unique_ptr<AVFormatContext*, void (*)(AVFormatContext**)> closing(
+        &fmt, avformat_close_input);
+    if (avformat_find_stream_info(fmt, nullptr) < 0 || fmt->nb_streams != 1)
+        return {};
+    const AVCodecParameters* p = fmt->streams[0]->codecpar;
+    if (p->codec_id != AV_CODEC_ID_WMAV2 || p->extradata_size < 6 || p->block_align <= 0)
+        return {};
+    // The WAVEFORMATEX: tag, channels, rate, ... then the extra data, whose flags sit at 4.
+    QByteArray format(8, '\0');
+    qToLittleEndian<quint16>(0x161, format.data());
+    qToLittleEndian<quint16>(quint16(p->ch_layout.nb_channels), format.data() + 2);
+    qToLittleEndian<quint32>(quint32(p->sample_rate), format.data() + 4);
+    const qsizetype header = bytes.indexOf(format);
+    if (header < 0)
+        return {};
+    bytes[header + 18 + 4] = char(bytes[header + 18 + 4] | 0x2);
+    // The width of a superframe's bit offset, as the decoder derives it from the byte rate.
+    const int frameLen = p->sample_rate <= 16000 ? 512 : p->sample_rate <= 22050 ? 1024 : 2048;
+    const double bitsPerSample =
+        double(p->bit_rate) / (p->ch_layout.nb_channels * double(p->sample_rate));
+    const int offsetBits =
+        std::bit_width(unsigned(bitsPerSample * frameLen / 8.0 + 0.5)) - 1 + 2 + 3;
+    AVPacket* pkt = av_packet_alloc();
+    for (unsigned k = 0; av_read_frame(fmt, pkt) >= 0; ++k) {
+        const QByteArray payload(reinterpret_cast<const char*>(pkt->data), pkt->size);
+        const qsizetype at = bytes.indexOf(payload, pkt->pos);
+        av_packet_unref(pkt);
+        if (payload.size() != p->block_align || at < 0)
+            break;
+        QByteArray packed;
+        int used = 0;
+        auto put = [&](unsigned value, int count) {
+            for (int i = count - 1; i >= 0; --i, ++used) {
+                if (used % 8 == 0)
+                    packed.append('\0');
+                if ((value >> i) & 1)
+                    packed[used / 8] = char(packed[used / 8] | (0x80 >> (used % 8)));
+            }
+        };
+        put(k & 0xF, 4);
+        put(1, 4); // one frame: the one begun in the packet before
+        if (k > 0)
+            put(0, offsetBits); // it needs no more bits from here
+        // ffmpeg pads each frame with 'N' up to the packet size; one is kept, as the frame may
+        // end in one.
+        QByteArray frame = payload;
+        while (frame.endsWith("NN"))
+            frame.chop(1);
+        for (char c : frame)
+            put(quint8(c), 8);
+        if (packed.size() > p->block_align) {
+            av_packet_free(&pkt);
+            return {};
+        }
+        packed.append(QByteArray(p->block_align - packed.size(), '\0'));
+        bytes.replace(at, packed.size(), packed);
+    }
+    av_packet_free(&pkt);
+    return bytes;
+}
+
 } // namespace
 
 TEST_F(AudioProbe, LengthsMatchAFullDecode)
@@ -158,11 +233,15 @@ TEST_F(AudioProbe, LengthsMatchAFullDecode)
 TEST_F(AudioProbe, WmaAndAdpcmLengthsMatchTheirDecode)
 {
     // Whole files and files cut short with head -c, of the formats whose headers (or byte rates)
-    // are a frame or more off what a decoder gives.
+    // are a frame or more off what a decoder gives; the cuts end inside a packet. A WMA stream of
+    // superframes (frames that run on into the next packet, as other encoders write them) is made
+    // from ffmpeg's own by repacking its frames; its header's length is not the frames', so only
+    // its cuts are measured.
     const struct {
         const char* name;
         double seconds;
         QStringList args;
+        bool superframes = false;
     } made[] = {
         {"adpcm22.wav", 5.078, {"-c:a", "adpcm_ms", "-ar", "22050", "-ac", "1"}},
         {"adpcm44.wav", 5.0, {"-c:a", "adpcm_ms"}},
@@ -170,16 +249,29 @@ TEST_F(AudioProbe, WmaAndAdpcmLengthsMatchTheirDecode)
         {"v2-44k.wma", 20.0, {"-c:a", "wmav2", "-b:a", "128k"}},
         {"v2-48k.wma", 3.0, {"-c:a", "wmav2", "-b:a", "160k", "-ar", "48000"}},
         {"v2-48k-stereo.wma", 3.712, {"-c:a", "wmav2", "-ar", "48000", "-ac", "2"}},
+        {"v2-16k-mono.wma", 4.1, {"-c:a", "wmav2", "-b:a", "32k", "-ar", "16000", "-ac", "1"}},
+        {"v2-8k.wma", 3.3, {"-c:a", "wmav2", "-b:a", "48k", "-ar", "8000", "-ac", "1"}},
         {"v1-22k.wma", 10.0, {"-c:a", "wmav1", "-b:a", "32k", "-ar", "22050", "-ac", "1"}},
+        {"v1-44k.wma", 4.4, {"-c:a", "wmav1", "-b:a", "96k"}},
+        {"v1-11k.wma", 3.0, {"-c:a", "wmav1", "-b:a", "32k", "-ar", "11025", "-ac", "1"}},
+        {"super-8k.wma", 6.0, {"-c:a", "wmav2", "-b:a", "48k", "-ar", "8000", "-ac", "1"}, true},
+        {"super-16k.wma", 4.0, {"-c:a", "wmav2", "-b:a", "64k", "-ar", "16000", "-ac", "1"}, true},
     };
     for (const auto& m : made) {
         const QString whole = path(m.name);
-        ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y", "-i", s_wav, "-t",
-                                               QString::number(m.seconds)} +
-                                       m.args + QStringList{whole})
+        // The superframes are made of a tone, whose frames leave room for their headers.
+        const QStringList input = m.superframes
+                                      ? QStringList{"-f", "lavfi", "-i", "sine=f=440:r=48000"}
+                                      : QStringList{"-i", s_wav};
+        ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y"} + input +
+                                       QStringList{"-t", QString::number(m.seconds)} + m.args +
+                                       QStringList{whole})
                          .isNull());
-        const QByteArray bytes = readFile(whole);
-        for (int percent : {100, 95, 50, 23, 20}) {
+        const QByteArray bytes = m.superframes ? asSuperframes(whole) : readFile(whole);
+        ASSERT_FALSE(bytes.isEmpty());
+        for (int percent : {100, 95, 71, 50, 37, 23, 20, 9}) {
+            if (percent == 100 && m.superframes)
+                continue;
             const QString file =
                 percent == 100
                     ? whole
@@ -187,10 +279,7 @@ TEST_F(AudioProbe, WmaAndAdpcmLengthsMatchTheirDecode)
                           path(QStringLiteral("%1-%2").arg(percent).arg(QLatin1String(m.name))),
                           bytes.left(bytes.size() * percent / 100));
             SCOPED_TRACE(file.toStdString());
-            ASSERT_TRUE(m_conv.OpenFile(file));
-            const int rate = m_conv.SourceSampleRate();
-            ASSERT_GT(rate, 0);
-            EXPECT_NEAR(m_conv.SourceLength(), decodedSamples(file) * 1000.0 / rate, 50.0);
+            expectTheDecodedLength(file, m.seconds * percent * 10 / 4);
         }
     }
 }

@@ -14,6 +14,7 @@
 TEST(LateRelease, AnObjectLivesOnForItsDelayThenGoes)
 {
     auto object = std::make_unique<QObject>();
+    const QObject* watched = object.get();
     bool gone = false;
     QObject::connect(object.get(), &QObject::destroyed, [&gone] { gone = true; });
     const int before = platform::objectsAwaitingRelease();
@@ -21,6 +22,7 @@ TEST(LateRelease, AnObjectLivesOnForItsDelayThenGoes)
     EXPECT_EQ(object, nullptr);
     EXPECT_FALSE(gone);
     EXPECT_EQ(platform::objectsAwaitingRelease(), before + 1);
+    EXPECT_EQ(platform::awaitingRelease().back(), watched);
     QCoreApplication::processEvents();
     EXPECT_FALSE(gone) << "deleted before its delay";
     EXPECT_TRUE(QTest::qWaitFor([&gone] { return gone; }, 10000));

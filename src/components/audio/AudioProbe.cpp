@@ -193,10 +193,9 @@ int64_t asfDataEnd(QIODevice& file)
     return end;
 }
 
-// The samples a WMA decoder loses at the start of a stream: one frame, the overlap of its first
-// transform (whether the packets hold one frame each or superframes of several). 0 for other
-// codecs.
-int64_t wmaLostSamples(const AVCodecParameters* p)
+// The samples of one WMA frame (what a WMA decoder loses at the start of a stream: the overlap
+// of its first transform). 0 for other codecs.
+int64_t wmaFrameSamples(const AVCodecParameters* p)
 {
     const bool v1 = p->codec_id == AV_CODEC_ID_WMAV1;
     if (!v1 && p->codec_id != AV_CODEC_ID_WMAV2)
@@ -206,14 +205,55 @@ int64_t wmaLostSamples(const AVCodecParameters* p)
     return int64_t(1) << frameBits;
 }
 
+// Whether a WMA stream's packets are superframes whose frames may run on into the next packet
+// (the "bit reservoir" flag of the codec's extra header data).
+bool wmaCarriesFramesOver(const AVCodecParameters* p)
+{
+    const int at = p->codec_id == AV_CODEC_ID_WMAV1 ? 2 : 4;
+    return p->extradata && p->extradata_size >= at + 2 &&
+           (qFromLittleEndian<quint16>(p->extradata + at) & 0x2) != 0;
+}
+
+// Counts the frames a WMA decoder makes of the packets it is given. Without superframes a packet
+// is one frame. A superframe's header counts its frames, the first of which may have begun in the
+// packet before and the last of which may go on into the next: a stream cut short loses that last
+// one, and the first packet decodes one frame less than its header counts.
+class WmaFrameCount {
+public:
+    explicit WmaFrameCount(const AVCodecParameters* p) : m_superframes(wmaCarriesFramesOver(p)) {}
+    void add(const AVPacket* pkt)
+    {
+        if (!m_superframes) {
+            ++m_frames;
+            return;
+        }
+        const int frames = (pkt->data[0] & 0x0F) - (m_carried ? 0 : 1);
+        // A first header that counts no frame at all is refused, and changes nothing.
+        if (frames < 0)
+            return;
+        m_frames += frames;
+        m_carried = true;
+    }
+    int64_t frames() const { return m_frames; }
+
+private:
+    bool m_superframes;
+    bool m_carried = false;
+    int64_t m_frames = 0;
+};
+
 // The length a decoder makes of the whole packets of an ASF stream, by reading packet headers and
-// times (nothing is decoded): from the first packet's start to the last whole packet's end, less
-// `lostSamples`. A packet the file's end cut short is refused by the decoders, so it counts for
-// nothing. -1 when no packet has a time.
-int64_t walkedAsfLengthMs(AVFormatContext* fmt, int stream, int64_t lostSamples)
+// times (nothing is decoded). WMA: the frames the packets hold, less the one the decoder loses;
+// other codecs: from the first packet's start to the last whole packet's end. A packet the file's
+// end cut short is refused by the decoders, so it counts for nothing. -1 when no packet has a
+// time.
+int64_t walkedAsfLengthMs(AVFormatContext* fmt, int stream)
 {
     const AVStream* st = fmt->streams[stream];
-    const int blockAlign = st->codecpar->block_align;
+    const AVCodecParameters* p = st->codecpar;
+    const int blockAlign = p->block_align;
+    const int64_t frameSamples = wmaFrameSamples(p);
+    WmaFrameCount wma(p);
     AVPacket* pkt = av_packet_alloc();
     int64_t first = AV_NOPTS_VALUE;
     int64_t lastStart = AV_NOPTS_VALUE;
@@ -221,7 +261,9 @@ int64_t walkedAsfLengthMs(AVFormatContext* fmt, int stream, int64_t lostSamples)
     int64_t end = AV_NOPTS_VALUE;
     while (pkt && av_read_frame(fmt, pkt) >= 0) {
         const int64_t at = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-        if (pkt->stream_index == stream && pkt->size >= blockAlign && at != AV_NOPTS_VALUE) {
+        if (pkt->stream_index == stream && pkt->size >= std::max(blockAlign, 1) &&
+            at != AV_NOPTS_VALUE) {
+            wma.add(pkt);
             if (lastStart != AV_NOPTS_VALUE && at > lastStart)
                 step = at - lastStart;
             lastStart = at;
@@ -237,8 +279,9 @@ int64_t walkedAsfLengthMs(AVFormatContext* fmt, int stream, int64_t lostSamples)
     av_packet_free(&pkt);
     if (first == AV_NOPTS_VALUE)
         return -1;
-    const int64_t ms = av_rescale_q(end - first, st->time_base, {1, 1000});
-    return std::max<int64_t>(0, ms - lostSamples * 1000 / st->codecpar->sample_rate);
+    if (frameSamples > 0)
+        return std::max<int64_t>(0, wma.frames() - 1) * frameSamples * 1000 / p->sample_rate;
+    return av_rescale_q(end - first, st->time_base, {1, 1000});
 }
 
 QString tag(AVDictionary* dict, std::initializer_list<const char*> keys)
@@ -347,12 +390,12 @@ bool probeAudioFile(const QString& path, AudioFileInfo& info, AudioTags* tags)
         // ASF headers say where the packets end: a whole file's length is its header's; a cut
         // one's is that of the packets left.
         const int64_t dataEnd = asfDataEnd(file);
-        const int64_t lost = wmaLostSamples(p);
         if (dataEnd > 0 && in.size() >= dataEnd) {
             // The header counts the frame the decoder loses.
+            const int64_t lost = wmaFrameSamples(p);
             if (info.lengthMs > 0)
                 info.lengthMs = std::max<int64_t>(0, info.lengthMs - lost * 1000 / p->sample_rate);
-        } else if (const int64_t walked = walkedAsfLengthMs(fmt, stream, lost); walked > 0) {
+        } else if (const int64_t walked = walkedAsfLengthMs(fmt, stream); walked > 0) {
             info.lengthMs = walked;
         } else {
             bool exact = false;

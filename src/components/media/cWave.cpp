@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -412,18 +413,16 @@ int32_t cWave::StartPlay(const QString& fileName, int16_t device, int16_t buffer
     const QAudioDevice output = QMediaDevices::defaultAudioOutput();
     if (output.isNull())
         return errBadDevice;
-    m_playFile.setFileName(fileName);
+    auto file = std::make_unique<QFile>(fileName);
     // Unbuffered: a file cut shorter is seen at once, not read from a stale buffer.
-    if (!m_playFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return errFileOpen;
-    const Result<RiffWave> read = ReadRiffWave(m_playFile);
-    if (!read || !IsPlainPcm(read.value().format)) {
-        m_playFile.close();
+    const Result<RiffWave> read = ReadRiffWave(*file);
+    if (!read || !IsPlainPcm(read.value().format))
         return errNotWave;
-    }
     const RiffWave& wave = read.value();
     const qint64 whole = wave.dataSize / wave.format.nBlockAlign * wave.format.nBlockAlign;
-    auto data = std::make_unique<WaveSamplesDevice>(&m_playFile, wave.dataOffset, whole);
+    auto data = std::make_unique<WaveSamplesDevice>(std::move(file), wave.dataOffset, whole);
     data->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     auto sink = std::make_unique<QAudioSink>(output, audioFormatOf(wave.format));
     sink->setBufferSize(bufferBytes(wave.format, bufferFrames));
@@ -456,11 +455,11 @@ void cWave::endPlaying()
         disconnect(m_sink.get(), nullptr, this, nullptr);
         m_sink->stop();
         platform::releaseLater(m_sink);
-        // The stopped sink read from the samples: they go with it, later.
+        // The stopped sink read from the samples: they go with it, later, and hold their file
+        // open until then.
         platform::releaseLater(m_playData);
     }
     m_playData.reset();
-    m_playFile.close();
 }
 
 int32_t cWave::StopPlay()

@@ -175,7 +175,6 @@ private:
     QTimer* m_stopWait = nullptr;
 
     std::unique_ptr<QAudioSink> m_sink;
-    QFile m_playFile;
     std::unique_ptr<WaveSamplesDevice> m_playData;
     int32_t m_lPlayLengthMs = 0;
     int32_t m_lPlayBytesPerSec = 0;

@@ -4,6 +4,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -220,10 +221,12 @@ Failure WaveRiffWriter::fail(const QString& what)
     return m_failure;
 }
 
-WaveSamplesDevice::WaveSamplesDevice(QFile* file, qint64 offset, qint64 size)
-    : m_file(file), m_offset(offset), m_size(size)
+WaveSamplesDevice::WaveSamplesDevice(std::unique_ptr<QFile> file, qint64 offset, qint64 size)
+    : m_file(std::move(file)), m_offset(offset), m_size(size)
 {
 }
+
+WaveSamplesDevice::~WaveSamplesDevice() = default;
 
 qint64 WaveSamplesDevice::readData(char* data, qint64 maxSize)
 {

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class QFile;
 
@@ -77,10 +78,12 @@ private:
 
 // The samples of a WAVE file as a device of their own, read from the file as they are needed.
 // A file cut shorter meanwhile (a recording into it that met a full disk) just ends them sooner.
+// The device holds the file: a sound output let go may read it after its player is gone.
 class WaveSamplesDevice : public QIODevice {
 public:
-    // The file must be open for reading and outlive this device.
-    WaveSamplesDevice(QFile* file, qint64 offset, qint64 size);
+    // `file` is open for reading.
+    WaveSamplesDevice(std::unique_ptr<QFile> file, qint64 offset, qint64 size);
+    ~WaveSamplesDevice() override;
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_size; }
 
@@ -89,7 +92,7 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    QFile* m_file;
+    std::unique_ptr<QFile> m_file;
     qint64 m_offset;
     qint64 m_size;
 };

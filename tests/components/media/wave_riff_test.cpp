@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -239,9 +240,12 @@ TEST(WaveRiff, SamplesDeviceReadsTheDataChunkAndEndsWhereTheFileEnds)
     QByteArray bytes = waveBytes(pcmFormat(1, 8000, 16), 400);
     bytes.append("LIST\x04\0\0\0tail", 12); // after the samples: never played
     ASSERT_TRUE(testsupport::writeBytes(path, bytes));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-    WaveSamplesDevice samples(&file, 44, 400);
+    auto open = [&path] {
+        auto file = std::make_unique<QFile>(path);
+        EXPECT_TRUE(file->open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        return file;
+    };
+    WaveSamplesDevice samples(open(), 44, 400);
     ASSERT_TRUE(samples.open(QIODevice::ReadOnly));
     EXPECT_EQ(samples.size(), 400);
     EXPECT_EQ(samples.read(150), QByteArray(150, '\x11'));
@@ -249,7 +253,7 @@ TEST(WaveRiff, SamplesDeviceReadsTheDataChunkAndEndsWhereTheFileEnds)
     EXPECT_TRUE(samples.atEnd());
 
     // Cut shorter while it is read: it ends where the file now ends.
-    WaveSamplesDevice cut(&file, 44, 400);
+    WaveSamplesDevice cut(open(), 44, 400);
     ASSERT_TRUE(cut.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     EXPECT_EQ(cut.read(100).size(), 100);
     ASSERT_TRUE(QFile::resize(path, 44 + 160));

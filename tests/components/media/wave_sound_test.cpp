@@ -3,6 +3,7 @@
 // disk ends the recording with an error and a valid file, and playing ends with its event.
 
 #include "components/media/cWave.h"
+#include "platform/LateRelease.h"
 
 #include "DiskLimit.h"
 #include "Settle.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -446,6 +448,35 @@ TEST_F(WaveSound, StopPauseAndRefusalsOfPlaying)
     WaveFileInfo info;
     EXPECT_EQ(wave.ReadWaveInfo(text, info), cWave::errNotWave);
     EXPECT_FALSE(wave.IsPlaying());
+}
+
+TEST_F(WaveSound, APlayerLetGoReadsItsFileUntilItIsReleased)
+{
+    // The sound system may call a stopped output for seconds after its player is gone: the
+    // samples it reads from are let go with it and must still read the file then.
+    const QString path = file("late.wav");
+    ASSERT_TRUE(makeSine(path, 8000, 3.0, "-c1", "-b8"));
+    const QByteArray bytes = testsupport::fileBytes(path);
+    ASSERT_GT(bytes.size(), 44 + 8000);
+    for (const bool stopFirst : {true, false}) {
+        SCOPED_TRACE(stopFirst ? "stopped, then the recorder goes" : "the recorder goes playing");
+        auto wave = std::make_unique<cWave>();
+        ASSERT_EQ(wave->StartPlay(path, 0, 8000), 0);
+        if (stopFirst) {
+            EXPECT_EQ(wave->StopPlay(), 0);
+        }
+        wave.reset();
+        WaveSamplesDevice* samples = nullptr;
+        for (QObject* object : platform::awaitingRelease())
+            if (auto* device = dynamic_cast<WaveSamplesDevice*>(object))
+                samples = device; // the newest
+        ASSERT_NE(samples, nullptr) << "the samples were not let go with the output";
+        ASSERT_TRUE(samples->isOpen());
+        const qint64 at = samples->pos();
+        ASSERT_LT(at, samples->size()) << "the output took all before the stop";
+        EXPECT_EQ(samples->readAll(), bytes.mid(44 + at));
+        EXPECT_TRUE(samples->atEnd());
+    }
 }
 
 TEST(WaveText, TimeTextAndPeaks)
