@@ -26,15 +26,20 @@ std::vector<Waiting>& waiting()
 
 void releaseDue()
 {
+    // Taken out of the list before any is deleted: Qt's audio sink runs events while it is
+    // deleted, a later release can fall due among them, and it must find only what is left.
     auto& list = waiting();
+    std::vector<QObject*> due;
     for (auto it = list.begin(); it != list.end();) {
         if (it->due.hasExpired()) {
-            delete it->object;
+            due.push_back(it->object);
             it = list.erase(it);
         } else {
             ++it;
         }
     }
+    for (QObject* object : due)
+        delete object;
 }
 
 } // namespace
