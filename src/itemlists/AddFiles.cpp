@@ -43,16 +43,21 @@ AddFileResult refused(const QString& path, const QString& reason)
 
 } // namespace
 
-AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioTags& defaultTags)
+AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioTags& defaultTags,
+                            bool namedByUser)
 {
     const QFileInfo fi(path);
     // Folders are not searched, and the covers, cue sheets and logs beside the audio files of a
     // dropped folder's contents are not meant for the list: both stay out without a word.
-    if (fi.isDir() || (fi.exists() && !SupportAudioFile(path)))
+    const bool otherFormat = fi.exists() && !SupportAudioFile(path);
+    if (fi.isDir() || (otherFormat && !namedByUser))
         return AddFileResult();
     // Everything else the user chose is either added or named with the reason it was not.
     if (!fi.exists())
         return refused(path, QStringLiteral("the file does not exist"));
+    if (otherFormat)
+        return refused(path, QStringLiteral("the program does not take .") +
+                                 GetLastExtension(path).toLower() + QStringLiteral(" files"));
     if (fi.size() <= 0)
         return refused(path, QStringLiteral("the file is empty"));
     if (QFile file(path); !file.open(QIODevice::ReadOnly))
@@ -88,9 +93,10 @@ QString RefusedFilesSummary(const QVector<AddFileResult>& refusedFiles)
 }
 
 QFuture<AddFileResult> AddFilesToListAsync(const QStringList& paths, bool tagsFromFile,
-                                           const AudioTags& defaultTags)
+                                           const AudioTags& defaultTags, bool namedByUser)
 {
-    return QtConcurrent::mapped(paths, [tagsFromFile, defaultTags](const QString& path) {
-        return AddFileToList(path, tagsFromFile, defaultTags);
-    });
+    return QtConcurrent::mapped(
+        paths, [tagsFromFile, defaultTags, namedByUser](const QString& path) {
+            return AddFileToList(path, tagsFromFile, defaultTags, namedByUser);
+        });
 }

@@ -24,7 +24,8 @@ QStringList ChosenPathsToAdd(const QString& folder, const QStringList& names);
 
 struct AddFileResult {
     enum Outcome {
-        Skipped, // a folder or a file of a format the program does not take: left out quietly
+        Skipped, // a folder, or a dropped file of a format the program does not take: left out
+                 // quietly
         Refused, // message holds "Cannot add " + path, reason says why
         Added,   // row holds the new item
     };
@@ -35,11 +36,13 @@ struct AddFileResult {
 };
 // One path's outcome: a marked audio row measured from the file, with the file's tags
 // (tagsFromFile) or the given default tags (the window passes the settings as they stand,
-// placeholders unexpanded).
-AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioTags& defaultTags);
+// placeholders unexpanded). A file the user named himself (namedByUser: chosen or typed in the
+// open dialog) is never left out quietly: a format the program does not take is a refusal too.
+AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioTags& defaultTags,
+                            bool namedByUser);
 // The one message that ends an add in which files were refused: a line per file, "Cannot add "
 // + path + ": " + the reason.
 QString RefusedFilesSummary(const QVector<AddFileResult>& refusedFiles);
 // The outcomes of all paths on every core, in the paths' order; cancel the future to stop.
 QFuture<AddFileResult> AddFilesToListAsync(const QStringList& paths, bool tagsFromFile,
-                                           const AudioTags& defaultTags);
+                                           const AudioTags& defaultTags, bool namedByUser);

@@ -238,7 +238,6 @@ ParsedItemsList ParseItemsList(const QByteArray& bytes)
         ++parsed.unreadable;
         parsed.lossless = false;
     }
-    QString rendered;
     while (next < all.size()) {
         const qsizetype start = next;
         next = all.indexOf(kItemOpen, start + kItemOpen.size());
@@ -251,19 +250,20 @@ ParsedItemsList ParseItemsList(const QByteArray& bytes)
             parsed.lossless = false;
             continue;
         }
-        rendered.clear();
-        appendRecord(rendered, item);
-        if (rendered != piece)
-            parsed.lossless = false;
         parsed.records += item;
     }
+    // Anything the writer would not give back (a byte order mark, another line end, a record
+    // written differently) would be lost at the next save.
+    if (parsed.lossless && RenderItemsList(parsed.records) != bytes)
+        parsed.lossless = false;
     return parsed;
 }
 
 MeasuredFile MeasureAudioFile(const QString& path, bool readTags)
 {
     MeasuredFile m;
-    if (!FileExists(path))
+    m.exists = FileExists(path);
+    if (!m.exists)
         return m;
     AudioFileInfo info;
     m.opened = probeAudioFile(path, info, readTags ? &m.tags : nullptr);
@@ -320,6 +320,7 @@ ItemsListLoadResult BuildLoadedRows(const ParsedItemsList& parsed, const QByteAr
     for (qsizetype i = 0; i < parsed.records.size() && i < measured.size(); ++i) {
         if (!measured[i].opened) {
             ++result.dropped;
+            result.undecodable += measured[i].exists;
             result.notFound += {int(result.rows.size()), parsed.records[i]};
             continue;
         }
@@ -352,14 +353,16 @@ void ShowLoadedList(ItemsListModel& model, const QString& path, const ItemsListL
     model.setHiddenRecords(loaded.notFound);
 }
 
-QString NotFoundItemsText(int count)
+QString KeptRecordsText(int notFound, int unreadable)
 {
-    if (count <= 0)
-        return QString();
-    if (count == 1)
-        return QStringLiteral("1 item of the Items List was not found; the list keeps it.");
-    return QString::number(count) +
-           QStringLiteral(" items of the Items List were not found; the list keeps them.");
+    // The status panel is 120 pixels wide: both counts together take the shorter words.
+    if (notFound > 0 && unreadable > 0)
+        return QStringLiteral("%1 missing, %2 bad").arg(notFound).arg(unreadable);
+    if (notFound > 0)
+        return QString::number(notFound) + QStringLiteral(" not found");
+    if (unreadable > 0)
+        return QString::number(unreadable) + QStringLiteral(" unreadable");
+    return QString();
 }
 
 namespace {

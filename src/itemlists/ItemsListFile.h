@@ -34,8 +34,9 @@ struct ParsedItemsList {
     // Records left out because they could not be read (a mark or range that is no number, a
     // record cut short, text that is no record).
     int unreadable = 0;
-    // False when writing the records back would not give the file's bytes again: something in the
-    // file would be lost or changed by the next write.
+    // True only when writing the records back gives the file's bytes again, byte for byte: else
+    // something in the file (a byte order mark, a line end, a record) would be lost or changed by
+    // the next write.
     bool lossless = true;
 };
 ParsedItemsList ParseItemsList(const QByteArray& bytes);
@@ -45,6 +46,7 @@ bool RowSurvivesListFile(const ListItem& row);
 
 // What the list shows of an audio file, measured from its headers.
 struct MeasuredFile {
+    bool exists = false; // a file is there
     bool opened = false; // the audio engine can read it
     int64_t lengthMs = 0;
     int64_t bytes = 0;
@@ -63,8 +65,9 @@ void SetMeasuredCells(ListItem& item, const QString& path, const MeasuredFile& m
 
 struct ItemsListLoadResult {
     QVector<ListItem> rows;
-    int unreadable = 0; // records that could not be read
-    int dropped = 0;    // records whose audio file is gone or cannot be opened
+    int unreadable = 0;  // records that could not be read
+    int dropped = 0;     // records whose audio file is gone or cannot be opened
+    int undecodable = 0; // of those, the files that are there but hold no audio that opens
     // Those records, kept for the list file in their places.
     QVector<ItemsListModel::HiddenRecord> notFound;
     // The file's bytes, to be kept beside it before it is first written again; empty when
@@ -82,8 +85,10 @@ ItemsListLoadResult LoadItemsList(const QString& path, bool tagsFromFiles);
 // records not found.
 void ShowLoadedList(ItemsListModel& model, const QString& path, const ItemsListLoadResult& loaded);
 
-// What the status bar says of the records of a list whose files were not found; "" for none.
-QString NotFoundItemsText(int count);
+// What the status bar says of the records kept but not shown, short enough for its panel:
+// notFound records whose file is not there, unreadable ones whose file no longer opens as audio;
+// "" for none.
+QString KeptRecordsText(int notFound, int unreadable);
 
 // Reads a list in the background so that the window stays responsive; progress counts measured
 // files, and finished comes once, on the thread that started it.

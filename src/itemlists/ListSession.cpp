@@ -26,6 +26,7 @@ void ListSession::showList(const QString& listKey, bool tagsFromFiles)
 {
     detachAdd();
     m_rows->Clear();
+    m_rows->setHiddenRecords({});
     m_rows->setListPath(listKey);
     m_rows->clearPendingBackup();
     m_tagsFromFiles = tagsFromFiles;
@@ -46,6 +47,7 @@ void ListSession::showNoList()
     detachAdd();
     m_readAfterAdd = false;
     m_rows->Clear();
+    m_rows->setHiddenRecords({});
     m_rows->setListPath(QString());
     m_rows->clearPendingBackup();
 }
@@ -66,8 +68,9 @@ void ListSession::onReadFinished()
     if (shown)
         ShowLoadedList(*m_rows, m_load->path(), m_load->result());
     emit readFinished(shown);
-    if (shown && m_load->result().dropped > 0)
-        emit statusText(NotFoundItemsText(m_load->result().dropped));
+    const ItemsListLoadResult& read = m_load->result();
+    if (shown && read.dropped > 0)
+        emit statusText(KeptRecordsText(read.dropped - read.undecodable, read.undecodable));
 }
 
 void ListSession::removeList(const QString& listKey)
@@ -175,12 +178,12 @@ bool ListSession::holdUntilRead(const QStringList& paths)
     return true;
 }
 
-bool ListSession::holdUntilAddEnds(const QStringList& paths)
+bool ListSession::holdUntilAddEnds(const QStringList& paths, bool namedByUser)
 {
     if (!m_adding)
         return false;
     if (!paths.isEmpty())
-        m_waiting.add(m_rows->listPath(), paths);
+        m_waiting.add(m_rows->listPath(), paths, namedByUser);
     return true;
 }
 
@@ -191,11 +194,11 @@ void ListSession::dropAddsForOtherLists()
         emit statusText(word);
 }
 
-bool ListSession::takeNextAdd(QStringList& paths)
+bool ListSession::takeNextAdd(QStringList& paths, bool* namedByUser)
 {
     if (m_waiting.isEmpty() || !listRowsReady() || m_adding)
         return false;
-    paths = m_waiting.takeFirst();
+    paths = m_waiting.takeFirst(namedByUser);
     return true;
 }
 

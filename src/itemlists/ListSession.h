@@ -70,14 +70,15 @@ public:
     // Files, or with no paths the "Add Files" dialog, for the list shown while it is read wait
     // until it is shown; false (nothing kept) when no list is being read.
     bool holdUntilRead(const QStringList& paths);
-    // Files that come while an add runs wait for it, in their order; false when none runs.
-    bool holdUntilAddEnds(const QStringList& paths);
+    // Files that come while an add runs wait for it, in their order (with namedByUser, as the
+    // add-files window takes it); false when none runs.
+    bool holdUntilAddEnds(const QStringList& paths, bool namedByUser = false);
     bool hasWaitingAdds() const { return !m_waiting.isEmpty(); }
     // Drops what waits for a list no longer shown; statusText says so.
     void dropAddsForOtherLists();
     // The next add to run now, in the order they came (no paths: the dialog); false while the
     // list is not ready, an add runs or nothing waits.
-    bool takeNextAdd(QStringList& paths);
+    bool takeNextAdd(QStringList& paths, bool* namedByUser = nullptr);
     bool isAdding() const { return m_adding; }
     // An add into the list shown begins: the rows given here are those the add-files window
     // appends to, in order; each goes on into the list the add began for.

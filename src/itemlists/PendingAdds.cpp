@@ -1,8 +1,8 @@
 #include "itemlists/PendingAdds.h"
 
-void PendingAdds::add(const QString& listKey, const QStringList& paths)
+void PendingAdds::add(const QString& listKey, const QStringList& paths, bool namedByUser)
 {
-    m_waiting += {listKey, paths};
+    m_waiting += {listKey, paths, namedByUser};
 }
 
 QString PendingAdds::keepOnlyFor(const QString& listKey)
@@ -28,7 +28,10 @@ QString PendingAdds::keepOnlyFor(const QString& listKey)
     return QString();
 }
 
-QStringList PendingAdds::takeFirst()
+QStringList PendingAdds::takeFirst(bool* namedByUser)
 {
-    return m_waiting.takeFirst().paths;
+    Waiting first = m_waiting.takeFirst();
+    if (namedByUser)
+        *namedByUser = first.namedByUser;
+    return first.paths;
 }

@@ -10,18 +10,20 @@
 class PendingAdds {
 public:
     bool isEmpty() const { return m_waiting.isEmpty(); }
-    // No paths: the open dialog of "Add Files".
-    void add(const QString& listKey, const QStringList& paths);
+    // No paths: the open dialog of "Add Files". namedByUser: paths chosen in that dialog.
+    void add(const QString& listKey, const QStringList& paths, bool namedByUser = false);
     // Drops everything that came for another list than listKey; what the user is told of it, ""
     // when nothing was dropped.
     QString keepOnlyFor(const QString& listKey);
-    // The paths of the first add waiting (none for the dialog); the queue must not be empty.
-    QStringList takeFirst();
+    // The paths of the first add waiting (none for the dialog), and whether the user named them;
+    // the queue must not be empty.
+    QStringList takeFirst(bool* namedByUser = nullptr);
 
 private:
     struct Waiting {
         QString listKey;
         QStringList paths;
+        bool namedByUser = false;
     };
     QVector<Waiting> m_waiting;
 };

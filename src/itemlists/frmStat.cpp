@@ -58,7 +58,7 @@ void frmStat::closeEvent(QCloseEvent* event)
 }
 
 void frmStat::AddFilesToList(const QStringList& paths, ItemsListModel& grid, bool tagsFromFile,
-                             const AudioTags& defaultTags)
+                             const AudioTags& defaultTags, bool namedByUser)
 {
     m_grid = &grid;
     m_next = 0;
@@ -73,7 +73,7 @@ void frmStat::AddFilesToList(const QStringList& paths, ItemsListModel& grid, boo
         QMetaObject::invokeMethod(this, &frmStat::finishAdding, Qt::QueuedConnection);
         return;
     }
-    m_watcher.setFuture(AddFilesToListAsync(paths, tagsFromFile, defaultTags));
+    m_watcher.setFuture(AddFilesToListAsync(paths, tagsFromFile, defaultTags, namedByUser));
 }
 
 void frmStat::finishAdding()

@@ -2,7 +2,8 @@
 // The add-files window: the one way files enter an Items List. It measures the paths on every
 // core, appends a row per audio file to the list's rows in the paths' order, and shows its
 // progress with a Cancel button. At the end one message names every file it could not add and
-// why; folders and files of other formats stay out quietly. Saving the list is the caller's step.
+// why; folders, and dropped files of other formats, stay out quietly. Saving the list is the
+// caller's step.
 
 #include "components/audio/AudioTags.h"
 
@@ -26,9 +27,10 @@ public:
     void Form_Load();
     // Shows the window in front of its owner and starts adding; returns at once. When every
     // path is handled or the user has cancelled, the window hides, the message of refused files
-    // is shown, and Finished follows. Rows added before a cancel stay.
+    // is shown, and Finished follows. Rows added before a cancel stay. namedByUser: the paths
+    // were chosen in the open dialog (AddFileToList).
     void AddFilesToList(const QStringList& paths, ItemsListModel& grid, bool tagsFromFile,
-                        const AudioTags& defaultTags);
+                        const AudioTags& defaultTags, bool namedByUser);
     // From AddFilesToList until its Finished.
     bool isAdding() const { return m_grid != nullptr; }
     void cmdCancel_Click();

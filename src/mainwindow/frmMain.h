@@ -369,7 +369,8 @@ private:
     void SetupInfoGrid();
     void OnListLoaded(bool shown);
     void ShowEmptyState();
-    void AddPathsToList(const QStringList& paths);
+    // namedByUser: chosen in the open dialog, where every name is added or said not to be.
+    void AddPathsToList(const QStringList& paths, bool namedByUser);
     // The list shown without its widgets: reading, writing, adding. Files and "Add Files" that
     // arrive while the list is still being read wait there, in their order, and are carried out
     // once it is shown; those for a list no longer selected are dropped with a word in the
@@ -383,6 +384,8 @@ private:
     void SetAllMarks(bool mark);
     CommandEnd MoveCurrentRow(int move);
     bool ListRowsShown() const;
+    // The list has rows shown or records kept for files not found.
+    bool ListHoldsRecords() const;
     // A list or a drive's tracks are in the grid, complete: rows can be marked and moved.
     bool RowsShown() const;
     // The default tags of the settings, as they stand (tokens unexpanded).

@@ -465,6 +465,13 @@ bool frmMain::ListRowsShown() const
     return IsListNode(SelectedNodeKey()) && m_list->listRowsReady();
 }
 
+bool frmMain::ListHoldsRecords() const
+{
+    // Records kept for files not found count too: clearing is the one way to be rid of them
+    // while their files are away.
+    return m_items->Rows() > 0 || !m_items->hiddenRecords().isEmpty();
+}
+
 bool frmMain::RowsShown() const
 {
     return ListRowsShown() || (IsCDNode(SelectedNodeKey()) && !m_bLoadingCD);
@@ -535,7 +542,7 @@ void frmMain::cGrid1_OLEDragDrop(const QStringList& paths)
 {
     if (paths.isEmpty() || WaitForListShown(paths) || !ListRowsShown())
         return;
-    AddPathsToList(paths);
+    AddPathsToList(paths, false);
 }
 
 bool frmMain::WaitForListShown(const QStringList& paths)
@@ -549,11 +556,12 @@ void frmMain::RunPendingAdds()
     // One at a time, in the order they came: each may open a dialog or a message, and an add of
     // files runs on until its end, which comes back here.
     QStringList paths;
-    while (IsListNode(SelectedNodeKey()) && m_list->takeNextAdd(paths)) {
+    bool named = false;
+    while (IsListNode(SelectedNodeKey()) && m_list->takeNextAdd(paths, &named)) {
         if (paths.isEmpty())
             AddFiles();
         else
-            AddPathsToList(paths);
+            AddPathsToList(paths, named);
     }
 }
 
@@ -570,13 +578,13 @@ void frmMain::AddFiles()
     const QStringList names = chosen.nCount == 1
                                   ? QStringList{QFileInfo(chosen.sNames.value(1)).fileName()}
                                   : chosen.sNames.mid(1);
-    AddPathsToList(ChosenPathsToAdd(chosen.sFolder, names));
+    AddPathsToList(ChosenPathsToAdd(chosen.sFolder, names), true);
 }
 
-void frmMain::AddPathsToList(const QStringList& paths)
+void frmMain::AddPathsToList(const QStringList& paths, bool namedByUser)
 {
     // One add at a time: files that come while one runs wait for it, in their order.
-    if (m_list->holdUntilAddEnds(paths))
+    if (m_list->holdUntilAddEnds(paths, namedByUser))
         return;
     auto* stat = new frmStat(this);
     stat->Form_Load();
@@ -601,14 +609,14 @@ void frmMain::AddPathsToList(const QStringList& paths)
         RunPendingAdds();
     });
     stat->AddFilesToList(paths, m_list->beginAdd(), appSettings().tags.bCopyID3FromSource,
-                         DefaultTags());
+                         DefaultTags(), namedByUser);
 }
 
 // --- clearing and removing ---
 
 void frmMain::ClearItemsList()
 {
-    if (m_items->Rows() == 0 || !ListRowsShown())
+    if (!ListHoldsRecords() || !ListRowsShown())
         return;
     StopPreview();
     m_items->SetRowUnBold();
@@ -900,7 +908,7 @@ frmMain::CommandEnd frmMain::RemoveItemCommand()
 
 frmMain::CommandEnd frmMain::ClearTheListCommand()
 {
-    if (m_items->Rows() == 0)
+    if (!ListHoldsRecords())
         return CommandEnd::Ended;
     m_sRemoveAction = QStringLiteral("All");
     tmrRemove->start();

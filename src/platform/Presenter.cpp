@@ -171,16 +171,13 @@ public:
         if (text.isEmpty())
             return {};
         const QDir folder = directory();
-        // A whole name may hold quotes of its own.
+        // A whole name may hold quotes of its own, even at its start.
         if (const QFileInfo whole(folder, text); whole.isFile())
             return {whole.absoluteFilePath()};
-        // "a.mp3" "b.wav": the names between the quotes (a quote lost at either end is no matter).
         QStringList files;
         bool anyExists = false;
-        for (const QString& part : text.split(QLatin1Char('"'))) {
-            if (part.trimmed().isEmpty())
-                continue;
-            const QFileInfo fi(folder, part);
+        for (const QString& name : TypedFileNames(text)) {
+            const QFileInfo fi(folder, name);
             anyExists = anyExists || fi.isFile();
             if (!files.contains(fi.absoluteFilePath()))
                 files << fi.absoluteFilePath();
@@ -246,6 +243,49 @@ private:
 };
 
 } // namespace
+
+QStringList TypedFileNames(const QString& text)
+{
+    const QChar quote(QLatin1Char('"'));
+    if (!text.startsWith(quote))
+        return text.isEmpty() ? QStringList() : QStringList{text};
+    QStringList names;
+    QString name;
+    bool inName = false;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!inName) {
+            // Between names: blanks up to the next opening quote.
+            inName = text[i] == quote;
+            name.clear();
+            ++i;
+            continue;
+        }
+        if (text[i] != quote) {
+            name += text[i++];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == quote) {
+            name += quote;
+            i += 2;
+            continue;
+        }
+        qsizetype next = i + 1;
+        while (next < text.size() && text[next].isSpace())
+            ++next;
+        if (next < text.size() && text[next] != quote) {
+            name += text[i++];
+            continue;
+        }
+        if (!name.isEmpty())
+            names += name;
+        inName = false;
+        i = next;
+    }
+    if (inName && !name.isEmpty())
+        names += name;
+    return names;
+}
 
 int QtPresenter::messageBox(const MessageBoxRequest& request)
 {

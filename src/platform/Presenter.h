@@ -87,6 +87,14 @@ public:
     int execModal(QDialog* dialog) override;
 };
 
+// The names typed in an open dialog's name box. Text that does not start with a quote is one
+// name, taken whole. Otherwise each name stands between quotes, the names separated by blanks
+// ("a.mp3" "b.wav"); within a name a doubled quote is one quote of the name ("say ""hi"".mp3"),
+// and so is a single quote that is not followed by blanks and a quote or by the end of the text,
+// so that the box as the dialog fills it for files chosen with the mouse ("say "hi".mp3"
+// "a.mp3") reads right too. A closing quote lost at the end is no matter.
+QStringList TypedFileNames(const QString& text);
+
 // The presenter in force; the real one unless a test installed another. Not owned.
 Presenter& presenter();
 void setPresenter(Presenter* replacement); // nullptr restores the real one

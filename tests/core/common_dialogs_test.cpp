@@ -572,13 +572,47 @@ TEST_F(CommonDialogsTest, BrowseForFolder)
                            QStringLiteral("Select a new directory|/x")}));
 }
 
+// How the names typed in the open dialog's name box are told apart, quotes in names included.
+TEST(TypedFileNames, NamesBetweenQuotesAndQuotesWithinNames)
+{
+    const struct {
+        QString typed;
+        QStringList names;
+    } cases[] = {
+        {"", {}},
+        {"a.mp3", {"a.mp3"}},
+        // Without a quote at its start the text is one name, whatever it holds.
+        {"say \"hi\".mp3", {"say \"hi\".mp3"}},
+        {"a.mp3\" \"b.mp3\"", {"a.mp3\" \"b.mp3\""}},
+        {"\"a.mp3\" \"b.wav\"", {"a.mp3", "b.wav"}},
+        {"\"a.mp3\"   \"b.wav\"  ", {"a.mp3", "b.wav"}},
+        {"\" lead and trail .mp3 \"", {" lead and trail .mp3 "}},
+        {"\"a.mp3\" \"b.wav", {"a.mp3", "b.wav"}},
+        {"\"\" \"a.mp3\"", {"a.mp3"}},
+        // A doubled quote is one quote of the name.
+        {"\"say \"\"hi\"\".mp3\" \"a.mp3\"", {"say \"hi\".mp3", "a.mp3"}},
+        {"\"end\"\"\" \"a.mp3\"", {"end\"", "a.mp3"}},
+        {"\"a\"\" \"\"b.mp3\"", {"a\" \"b.mp3"}},
+        // A single quote inside a name, as the dialog writes the names chosen with the mouse.
+        {"\"say \"hi\".mp3\" \"a.mp3\"", {"say \"hi\".mp3", "a.mp3"}},
+        {"\"say \"hi\".mp3\"", {"say \"hi\".mp3"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::TypedFileNames(c.typed), c.names) << c.typed.toStdString();
+}
+
 // Names typed into the real open dialog's name box, as a user types them: every name typed is
 // chosen, whatever the list view had selected on the way.
 TEST_F(CommonDialogsTest, RealOpenDialogChoosesEveryTypedName)
 {
     QTemporaryDir dir;
-    for (const char* name : {"dmg.mp3", "master.wav", "song.ape", "a.mp3", "b.wav", "d.mp3"})
-        coretest::writeBytes(dir.filePath(QString::fromLatin1(name)), "x");
+    const QStringList files = {
+        "dmg.mp3", "master.wav", "song.ape",       "a.mp3",   "b.wav",
+        "d.mp3",   "t3.flac",    "say \"hi\".mp3", "x\".wav", "\"quoted\" at start.mp3"};
+    for (const QString& name : files)
+        coretest::writeBytes(dir.filePath(name), "x");
+    // The folder is read once the dialog lists every file but the one its filter leaves out.
+    const int shown = int(files.size()) - 1;
     const struct {
         const char* clickFirst; // a row selected with the mouse before typing, or none
         QString typed;
@@ -590,6 +624,16 @@ TEST_F(CommonDialogsTest, RealOpenDialogChoosesEveryTypedName)
         {nullptr, "\"d.mp3\" \"dmg.mp3\"", {"d.mp3", "dmg.mp3"}},
         // A mistyped name does not cost the others: it is handed on, for the caller to name.
         {nullptr, "\"a.mp3\" \"mastr.wav\" \"b.wav\"", {"a.mp3", "mastr.wav", "b.wav"}},
+        // A name of a type the program does not take is chosen all the same, to be named.
+        {nullptr, "\"a.mp3\" \"t3.flac\" \"b.wav\"", {"a.mp3", "t3.flac", "b.wav"}},
+        // Names holding quotes: typed alone as they are, or between quotes with each of their
+        // quotes doubled, or as the dialog writes names chosen with the mouse.
+        {nullptr, "say \"hi\".mp3", {"say \"hi\".mp3"}},
+        {nullptr, "\"quoted\" at start.mp3", {"\"quoted\" at start.mp3"}},
+        {nullptr,
+         "\"say \"\"hi\"\".mp3\" \"x\"\".wav\" \"a.mp3\"",
+         {"say \"hi\".mp3", "x\".wav", "a.mp3"}},
+        {nullptr, "\"say \"hi\".mp3\" \"a.mp3\"", {"say \"hi\".mp3", "a.mp3"}},
     };
     platform::setPresenter(nullptr);
     for (const auto& c : cases) {
@@ -606,7 +650,7 @@ TEST_F(CommonDialogsTest, RealOpenDialogChoosesEveryTypedName)
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             auto* model = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
             auto* edit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-            if (typed || !model || !edit || model->rowCount(model->index(dir.path())) < 6)
+            if (typed || !model || !edit || model->rowCount(model->index(dir.path())) < shown)
                 return;
             if (c.clickFirst && !clicked) {
                 clicked = true;

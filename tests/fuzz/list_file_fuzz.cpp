@@ -69,13 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const ParsedItemsList parsed = ParseItemsList(bytes);
-    if (parsed.lossless) {
-        // The file's line end may be CR LF, LF or missing.
-        const QByteArray again = RenderItemsList(parsed.records);
-        const QByteArray line = again.chopped(2);
-        if (bytes != again && bytes != line + '\n' && bytes != line)
-            __builtin_trap();
-    }
+    if (parsed.lossless && RenderItemsList(parsed.records) != bytes)
+        __builtin_trap();
     for (const ListItem& record : parsed.records)
         checkRenderThenRead(record);
 

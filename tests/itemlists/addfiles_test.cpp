@@ -85,7 +85,8 @@ TEST_F(AddFilesTest, EveryAudioFileIsAddedWhateverItsNameAndThePathStaysExact)
         paths += copyOf(source, name);
     EXPECT_EQ(QFile::encodeName(paths[11]).size() - QFile::encodeName(f).size(), 250);
 
-    const QVector<AddFileResult> results = AddFilesToListAsync(paths, false, AudioTags()).results();
+    const QVector<AddFileResult> results =
+        AddFilesToListAsync(paths, false, AudioTags(), true).results();
     ASSERT_EQ(results.size(), paths.size());
     for (int i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(names[i].toStdString());
@@ -133,6 +134,8 @@ TEST_F(AddFilesTest, LinksFoldersEmptyAndFalseFiles)
         QString path;
         AddFileResult::Outcome outcome;
         QString reason;
+        // Named by the user in the open dialog, a file is never left out quietly: this is why.
+        QString namedReason = QString();
     } cases[] = {
         {link, AddFileResult::Added, ""},
         {broken, AddFileResult::Refused, "the file does not exist"},
@@ -140,29 +143,36 @@ TEST_F(AddFilesTest, LinksFoldersEmptyAndFalseFiles)
         {empty, AddFileResult::Refused, "the file is empty"},
         {text, AddFileResult::Refused,
          "no audio the program can read in it (a damaged file, or no audio file)"},
-        // Formats the program does not take are left out quietly, audio or not.
-        {flac, AddFileResult::Skipped, ""},
-        {cover, AddFileResult::Skipped, ""},
-        {cue, AddFileResult::Skipped, ""},
+        // Among dropped files, formats the program does not take are left out quietly, audio or
+        // not.
+        {flac, AddFileResult::Skipped, "", "the program does not take .flac files"},
+        {cover, AddFileResult::Skipped, "", "the program does not take .jpg files"},
+        {cue, AddFileResult::Skipped, "", "the program does not take .cue files"},
         {missing, AddFileResult::Refused, "the file does not exist"},
         {unreadable, locked ? AddFileResult::Refused : AddFileResult::Added,
          locked ? "the file cannot be read (Permission denied)" : ""},
     };
     QVector<AddFileResult> refused;
-    for (const auto& c : cases) {
-        const AddFileResult r = AddFileToList(c.path, false, AudioTags());
-        EXPECT_EQ(r.outcome, c.outcome) << c.path.toStdString();
-        EXPECT_EQ(r.message,
-                  c.outcome == AddFileResult::Refused ? "Cannot add " + c.path : QString());
-        EXPECT_EQ(r.reason, c.reason) << c.path.toStdString();
-        if (r.outcome == AddFileResult::Refused)
-            refused += r;
+    for (const bool named : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.path.toStdString() + (named ? " named" : " dropped"));
+            const bool refusedNamed = named && !c.namedReason.isEmpty();
+            const AddFileResult::Outcome outcome =
+                refusedNamed ? AddFileResult::Refused : c.outcome;
+            const AddFileResult r = AddFileToList(c.path, false, AudioTags(), named);
+            EXPECT_EQ(r.outcome, outcome);
+            EXPECT_EQ(r.message,
+                      outcome == AddFileResult::Refused ? "Cannot add " + c.path : QString());
+            EXPECT_EQ(r.reason, refusedNamed ? c.namedReason : c.reason);
+            if (r.outcome == AddFileResult::Refused && !named)
+                refused += r;
+        }
     }
     ASSERT_GE(refused.size(), 2);
     EXPECT_EQ(RefusedFilesSummary(refused.mid(0, 2)),
               "Cannot add " + broken + ": the file does not exist.\nCannot add " + empty +
                   ": the file is empty.");
-    const ListItem row = AddFileToList(link, false, AudioTags()).row;
+    const ListItem row = AddFileToList(link, false, AudioTags(), false).row;
     EXPECT_EQ(row.text(ciFile), link);
     EXPECT_EQ(row.bytesSize(), QFileInfo(mp3).size());
 }
@@ -195,7 +205,7 @@ TEST_F(AddFilesTest, RowsTheListFileCannotHoldAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString() + " " + c.tags.sComment.toStdString());
-        const AddFileResult r = AddFileToList(c.path, false, c.tags);
+        const AddFileResult r = AddFileToList(c.path, false, c.tags, false);
         EXPECT_EQ(r.outcome, c.outcome);
         if (c.outcome == AddFileResult::Refused)
             EXPECT_EQ(r.message, "Cannot add " + c.path);
@@ -214,7 +224,7 @@ TEST_F(AddFilesTest, NewRowsAreMarkedWholeFileAndMeasuredLikeFfprobeSaysWithThei
         const QString path = audio(name);
         const qint64 seconds = ffprobeSeconds(path);
         ASSERT_GE(seconds, 0);
-        const AddFileResult r = AddFileToList(path, false, defaults);
+        const AddFileResult r = AddFileToList(path, false, defaults, false);
         ASSERT_EQ(r.outcome, AddFileResult::Added);
         const ListItem& row = r.row;
         EXPECT_EQ(row.inc, kImageMarked);
@@ -230,11 +240,11 @@ TEST_F(AddFilesTest, NewRowsAreMarkedWholeFileAndMeasuredLikeFfprobeSaysWithThei
         EXPECT_EQ(row.text(ciTagArtist), "[PROG_NAME]");
         EXPECT_EQ(row.text(ciTagTitle), "[DATE]");
     }
-    const ListItem mp3 = AddFileToList(audio("cbr.mp3"), true, defaults).row;
+    const ListItem mp3 = AddFileToList(audio("cbr.mp3"), true, defaults, false).row;
     EXPECT_EQ(mp3.text(ciTagTitle), "Song <A>");
     EXPECT_EQ(mp3.text(ciTagArtist), "Artist");
     EXPECT_EQ(mp3.text(ciTagYear), "2001");
-    const ListItem ogg = AddFileToList(audio("tone.ogg"), true, defaults).row;
+    const ListItem ogg = AddFileToList(audio("tone.ogg"), true, defaults, false).row;
     EXPECT_EQ(ogg.text(ciTagTitle), "Ogg Title");
     EXPECT_EQ(ogg.text(ciTagAlbum), "");
 }
@@ -251,10 +261,10 @@ TEST_F(AddFilesTest, FilesNamedForAnotherFormatAreMeasuredAsWhatTheyAre)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = copyOf(audio(c.source), c.name);
-        const AddFileResult r = AddFileToList(path, true, AudioTags());
+        const AddFileResult r = AddFileToList(path, true, AudioTags(), false);
         ASSERT_EQ(r.outcome, AddFileResult::Added);
         EXPECT_EQ(r.row.text(ciTime), GridTimeText(ffprobeSeconds(audio(c.source))));
-        const AddFileResult named = AddFileToList(audio(c.source), true, AudioTags());
+        const AddFileResult named = AddFileToList(audio(c.source), true, AudioTags(), false);
         EXPECT_EQ(r.row.text(ciTagTitle), named.row.text(ciTagTitle));
         EXPECT_EQ(r.row.text(ciTagArtist), named.row.text(ciTagArtist));
     }

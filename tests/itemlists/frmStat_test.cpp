@@ -75,7 +75,7 @@ protected:
 int addAndWait(frmStat& stat, const QStringList& paths, ItemsListModel& rows, const AudioTags& tags)
 {
     QSignalSpy finished(&stat, &frmStat::Finished);
-    stat.AddFilesToList(paths, rows, false, tags);
+    stat.AddFilesToList(paths, rows, false, tags, false);
     EXPECT_TRUE(stat.isVisible());
     EXPECT_TRUE(stat.isAdding());
     if (!finished.wait(60000) || finished.size() != 1)

@@ -74,7 +74,7 @@ TEST_F(ListSessionTest, TheListShownLastIsReadAndWhatWasNotFoundIsSaidAndKept)
     EXPECT_EQ(names(), QStringList({"A"}));
     EXPECT_TRUE(session.listRowsReady());
     ASSERT_EQ(words.size(), 1);
-    EXPECT_EQ(words[0][0].toString(), NotFoundItemsText(1));
+    EXPECT_EQ(words[0][0].toString(), KeptRecordsText(1, 0));
     // The record whose file is gone goes back into the file with the rows.
     EXPECT_TRUE(session.save(rock));
     EXPECT_EQ(readAll(rock), rockFile);

@@ -8,6 +8,7 @@
 #include "platform/AtomicFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -180,6 +181,10 @@ TEST_F(ListFileTest, RecordsWhoseFileIsGoneAreKeptInTheirPlacesUntilTheFileIsBac
     ShowLoadedList(model, listPath(), loaded);
     EXPECT_EQ(model.Rows(), 2);
     EXPECT_EQ(loaded.dropped, 2);
+    // One is not there, the other is there but holds no audio.
+    EXPECT_EQ(loaded.undecodable, 1);
+    EXPECT_EQ(KeptRecordsText(loaded.dropped - loaded.undecodable, loaded.undecodable),
+              "1 missing, 1 bad");
     EXPECT_FALSE(model.backupPending());
 
     // A mark change and a save: the records of the missing files stay between A and B.
@@ -254,12 +259,21 @@ TEST_F(ListFileTest, RecordsNotFoundFollowRemovalsAndGoWithAClearedList)
     EXPECT_EQ(readAll(listPath()), RenderItemsList({row("new", wav)}));
 }
 
-TEST(ListFileFormat, TheStatusBarSaysHowManyItemsWereNotFound)
+TEST(ListFileFormat, TheStatusBarSaysHowManyItemsWereNotFoundAndHowManyUnreadable)
 {
-    EXPECT_EQ(NotFoundItemsText(0), "");
-    EXPECT_EQ(NotFoundItemsText(1), "1 item of the Items List was not found; the list keeps it.");
-    EXPECT_EQ(NotFoundItemsText(15),
-              "15 items of the Items List were not found; the list keeps them.");
+    const struct {
+        int notFound;
+        int unreadable;
+        const char* text;
+    } cases[] = {
+        {0, 0, ""},
+        {1, 0, "1 not found"},
+        {15, 0, "15 not found"},
+        {0, 1, "1 unreadable"},
+        {2, 3, "2 missing, 3 bad"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeptRecordsText(c.notFound, c.unreadable), c.text);
 }
 
 TEST_F(ListFileTest, DamagedFilesLoadWhatTheyCanAndKeepTheOriginalBeforeTheFirstWrite)
@@ -506,7 +520,8 @@ TEST(ListFileFormat, WhatReadsAsLosslessIsWrittenBackExactly)
     const QByteArray seed =
         fileOf({record("1", "a <b>", "/m/a.mp3", "1", "", "", {"x", "y"}),
                 record("0", "c", "/m/c.mp3", "0", "3", "4"), record("1", "d", "/m/d.mp3")});
-    const QByteArray pieces[] = {"<ITEM>", "</ITEM>", "<Inc>", "</Inc>", "0", "\r\n", "\xff", "<"};
+    const QByteArray pieces[] = {"<ITEM>", "</ITEM>", "<Inc>", "</Inc>", "0",
+                                 "\r\n",   "\n",      "\xff",  "<",      "\xef\xbb\xbf"};
     std::mt19937 rng(11);
     int lossless = 0;
     for (int round = 0; round < 3000; ++round) {
@@ -532,16 +547,36 @@ TEST(ListFileFormat, WhatReadsAsLosslessIsWrittenBackExactly)
         if (!parsed.lossless)
             continue;
         ++lossless;
-        QByteArray body = RenderItemsList(parsed.records);
-        body.chop(2);
-        QByteArray original = bytes;
-        if (original.endsWith("\r\n"))
-            original.chop(2);
-        else if (original.endsWith('\n'))
-            original.chop(1);
-        ASSERT_EQ(body, original) << bytes.toPercentEncoding().constData();
+        ASSERT_EQ(RenderItemsList(parsed.records), bytes) << bytes.toPercentEncoding().constData();
     }
     EXPECT_GT(lossless, 0);
+}
+
+// What the writer never gives back byte for byte: the list is read as it stands, and its
+// original is kept beside it before the first save.
+TEST_F(ListFileTest, ABomOrAnotherLineEndIsKeptInTheBackup)
+{
+    const QString wav = audio("tone.wav");
+    const QByteArray records = fileOf({record("1", "a", wav), record("0", "b", wav)});
+    const QByteArray cases[] = {
+        "\xef\xbb\xbf" + records,
+        records.chopped(2) + "\n",
+        records.chopped(2),
+    };
+    for (const QByteArray& original : cases) {
+        SCOPED_TRACE(original.right(4).toPercentEncoding().constData());
+        QFile::remove(dir.path() + "/Rock.bak");
+        writeAll(listPath(), original);
+        EXPECT_FALSE(ParseItemsList(original).lossless);
+        ItemsListModel model;
+        ShowLoadedList(model, listPath(), LoadItemsList(listPath(), false));
+        ASSERT_EQ(model.Rows(), 2);
+        EXPECT_EQ(model.text(1, ciItemName), "a");
+        EXPECT_TRUE(model.backupPending());
+        ASSERT_TRUE(SaveItemsList(model, listPath()));
+        EXPECT_EQ(readAll(dir.path() + "/Rock.bak"), original);
+        EXPECT_EQ(readAll(listPath()), records);
+    }
 }
 
 TEST_F(ListFileTest, RowsOfOneListNeverGoIntoAnother)

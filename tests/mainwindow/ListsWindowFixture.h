@@ -78,6 +78,21 @@ protected:
         MainWindowTest::TearDown();
     }
 
+    // Closes the main window and starts a new one, as the next run of the program would.
+    void restartMain()
+    {
+        main->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(main.isNull());
+        g_bExiting = false;
+        g_frmMain = new frmMain();
+        g_frmMain->setAttribute(Qt::WA_DeleteOnClose);
+        g_frmMain->Form_Load();
+        g_frmMain->show();
+        main = g_frmMain;
+        main->Form_Resize();
+    }
+
     cGrid* grid() { return testwidgets::child<cGrid>(main, "cGrid1"); }
     cTreeView* tree() { return testwidgets::child<cTreeView>(main, "cTreeView1"); }
     ItemsListModel& rows() { return *static_cast<ItemsListModel*>(grid()->model()); }

@@ -15,6 +15,7 @@
 #include "components/cPopupMenu.h"
 #include "components/cStatusBar.h"
 #include "components/cTreeView.h"
+#include "core/WindowModes.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListNodes.h"
 #include "itemlists/frmDirProperties.h"
@@ -112,19 +113,63 @@ TEST_F(ListsWindowTest, AnItemWhoseFileIsGoneIsKeptAndShownAgainWhenItIsBack)
     openList();
     EXPECT_EQ(column(ciItemName), QStringList({"A", "B"}));
     EXPECT_EQ(testwidgets::child<cStatusBar>(main, "cStatusBar1")->PanelText("Main"),
-              "1 item of the Items List was not found; the list keeps it.");
+              "1 not found");
     clickMark(2);
     const QByteArray saved =
         fileOf({record("1", "A", a), record("0", "Gone", gone), record("0", "B", b)});
     EXPECT_EQ(liststest::readAll(listFile()), saved);
     EXPECT_EQ(testwidgets::child<cStatusBar>(main, "cStatusBar1")->PanelText("Main"),
-              "1 item of the Items List was not found; the list keeps it.");
+              "1 not found");
 
     tone("gone.wav", 2.0);
     openList();
     EXPECT_EQ(column(ciItemName), QStringList({"A", "Gone", "B"}));
     EXPECT_EQ(testwidgets::child<cStatusBar>(main, "cStatusBar1")->PanelText("Main"), "Ready.");
     EXPECT_EQ(liststest::readAll(listFile()), saved);
+}
+
+// A list none of whose files can be shown (two are away, one no longer holds audio) says which
+// are which, in words its panel shows whole at the window's first size; "Clear the List" empties
+// it after the question, and its records stay gone once the files are back after a restart.
+TEST_F(ListsWindowTest, AListWhoseFilesAreAllAwayIsClearedAfterTheQuestion)
+{
+    const QString a = media + "a.wav", b = media + "b.wav", c = media + "c.wav";
+    liststest::writeAll(b, "no audio in here");
+    const QByteArray original =
+        fileOf({record("1", "A", a), record("1", "B", b), record("0", "C", c)});
+    liststest::writeAll(listFile(), original);
+    openList();
+    EXPECT_EQ(rows().Rows(), 0);
+    auto* bar = testwidgets::child<cStatusBar>(main, "cStatusBar1");
+    const QString said = bar->PanelText("Main");
+    EXPECT_EQ(said, "2 missing, 1 bad");
+    const QSize first = frmMain::StoredWindowSize(QVariant(), QVariant());
+    ASSERT_EQ(main->size(), QSize(TwipsToPixels(first.width()), TwipsToPixels(first.height())));
+    QLabel* panel = bar->Panel(1);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible() && panel->width() > 1; }, 5000));
+    EXPECT_EQ(panel->text(), said) << panel->width();
+
+    presenter().messageAnswers.push_back(platform::vbNo);
+    runDeferred("Clear the List");
+    ASSERT_EQ(presenter().messages.size(), 1);
+    EXPECT_EQ(
+        presenter().messages[0].text,
+        "This operation will erase all the items under the 'Songs' list.\r\n\r\nAre you sure?");
+    EXPECT_EQ(liststest::readAll(listFile()), original);
+    presenter().messageAnswers.push_back(platform::vbYes);
+    runDeferred("Clear the List");
+    waitLoaded();
+    EXPECT_EQ(presenter().messages.size(), 2);
+    EXPECT_EQ(liststest::readAll(listFile()), QByteArray("\r\n"));
+    EXPECT_TRUE(testwidgets::child<QWidget>(main, "picEmptyMsg")->isVisible());
+
+    for (const char* name : {"a.wav", "b.wav", "c.wav"})
+        tone(name, 1.0);
+    restartMain();
+    openList();
+    EXPECT_EQ(rows().Rows(), 0);
+    EXPECT_EQ(liststest::readAll(listFile()), QByteArray("\r\n"));
 }
 
 // A click on another list while one is read: the list clicked last is shown, and the first one's
@@ -147,8 +192,9 @@ TEST_F(ListsWindowTest, ClickOnAnotherListDuringALoadShowsTheLastOne)
     EXPECT_EQ(liststest::readAll(listFile("Big.flst")), fileOf(records));
 }
 
-// "Add Files": the open dialog's files enter in its order; a text file named .mp3 and an empty
-// file are named in one message with their reasons; the list file holds exactly the new rows.
+// "Add Files": the open dialog's files enter in its order, a name holding quotes too; a text file
+// named .mp3, a file of a type the program does not take and an empty file are named in one
+// message with their reasons; the list file holds exactly the new rows.
 TEST_F(ListsWindowTest, AddFilesFromTheDialogWritesTheRowsAndReportsWhatCannotBeAdded)
 {
     liststest::writeAll(listFile(), "\r\n");
@@ -159,33 +205,38 @@ TEST_F(ListsWindowTest, AddFilesFromTheDialogWritesTheRowsAndReportsWhatCannotBe
     liststest::writeAll(text, "just some text, no audio\n");
     const QString empty = media + "empty.wav";
     liststest::writeAll(empty, "");
+    const QString flac = media + "t3.flac";
+    QFile::copy(liststest::audio("tone.flac"), flac);
+    const QString quoted = tone("say \"hi\".wav", 1.0);
     platform::FileDialogAnswer answer;
     answer.cancelled = false;
-    answer.files = {odd, text, empty, cjk};
+    answer.files = {odd, text, flac, empty, cjk, quoted};
     presenter().fileAnswers.push_back(answer);
 
     run("Add Files");
 
     ASSERT_EQ(presenter().fileRequests.size(), 1);
     EXPECT_EQ(presenter().fileRequests[0].title, "Add audio files");
-    EXPECT_EQ(messageTexts(), QStringList({"Cannot add " + text + ": " + kNoAudio +
-                                           ".\nCannot add " + empty + ": the file is empty."}));
+    EXPECT_EQ(messageTexts(),
+              QStringList({"Cannot add " + text + ": " + kNoAudio + ".\nCannot add " + flac +
+                           ": the program does not take .flac files.\nCannot add " + empty +
+                           ": the file is empty."}));
     EXPECT_EQ(column(ciItemName),
-              QStringList({"-a #1 %$ 'q' .WAV", QString::fromUtf8("日本 語.wav")}));
-    EXPECT_EQ(column(ciTime), QStringList({"00:00:02", "00:00:01"}));
-    EXPECT_EQ(
-        liststest::readAll(listFile()),
-        fileOf({added(odd, "-a #1 %$ 'q' .WAV"), added(cjk, QString::fromUtf8("日本 語.wav"))}));
+              QStringList({"-a #1 %$ 'q' .WAV", QString::fromUtf8("日本 語.wav"), "say hi.wav"}));
+    EXPECT_EQ(column(ciTime), QStringList({"00:00:02", "00:00:01", "00:00:01"}));
+    EXPECT_EQ(liststest::readAll(listFile()),
+              fileOf({added(odd, "-a #1 %$ 'q' .WAV"), added(cjk, QString::fromUtf8("日本 語.wav")),
+                      added(quoted, "say hi.wav")}));
     EXPECT_TRUE(testwidgets::child<cStatusBar>(main, "cStatusBar1")
                     ->PanelText("Items List Properties")
-                    .startsWith("2 Items, "));
+                    .startsWith("3 Items, "));
     EXPECT_FALSE(testwidgets::child<QWidget>(main, "picEmptyMsg")->isVisible());
 
     // Cancelling the dialog adds and saves nothing.
     const QByteArray before = liststest::readAll(listFile());
     presenter().fileAnswers.push_back(platform::FileDialogAnswer());
     run("Add Files");
-    EXPECT_EQ(rows().Rows(), 2);
+    EXPECT_EQ(rows().Rows(), 3);
     EXPECT_EQ(liststest::readAll(listFile()), before);
 }
 

@@ -335,7 +335,7 @@ TEST_F(PlayerWindowQuietTest, MissingFileIsReportedAndTheListReloaded)
     // Read again from the file, which leaves out the row whose file is gone and says so.
     EXPECT_EQ(column(ciItemName), (QStringList{"t1", "t3"}));
     EXPECT_FALSE(playing());
-    EXPECT_EQ(status(), "1 item of the Items List was not found; the list keeps it.");
+    EXPECT_EQ(status(), "1 not found");
 }
 
 // "Pause" pressed while nothing plays springs back; Play on an empty list does nothing. A click
