@@ -19,6 +19,7 @@ extern "C" {
 
 #include <atomic>
 #include <bit>
+#include <cctype>
 #include <limits>
 #include <memory>
 
@@ -230,59 +231,80 @@ TEST_F(AudioProbe, LengthsMatchAFullDecode)
     EXPECT_GT(std::abs(probe(big)["duration"].toDouble() * 1000 - m_conv.SourceLength()), 500);
 }
 
-TEST_F(AudioProbe, WmaAndAdpcmLengthsMatchTheirDecode)
+// Whole files and files cut short with head -c, of the formats whose headers (or byte rates) are
+// a frame or more off what a decoder gives; the cuts end inside a packet. A WMA stream of
+// superframes (frames that run on into the next packet, as other encoders write them) is made from
+// ffmpeg's own by repacking its frames; its header's length is not the frames', so only its cuts
+// are measured. One test a file: each decodes its cuts with ffmpeg, which takes a while.
+struct CutSource {
+    const char* name;
+    double seconds;
+    QStringList args;
+    bool superframes = false;
+};
+
+// Named by its file in the test list, not by its bytes.
+void PrintTo(const CutSource& source, std::ostream* os)
 {
-    // Whole files and files cut short with head -c, of the formats whose headers (or byte rates)
-    // are a frame or more off what a decoder gives; the cuts end inside a packet. A WMA stream of
-    // superframes (frames that run on into the next packet, as other encoders write them) is made
-    // from ffmpeg's own by repacking its frames; its header's length is not the frames', so only
-    // its cuts are measured.
-    const struct {
-        const char* name;
-        double seconds;
-        QStringList args;
-        bool superframes = false;
-    } made[] = {
-        {"adpcm22.wav", 5.078, {"-c:a", "adpcm_ms", "-ar", "22050", "-ac", "1"}},
-        {"adpcm44.wav", 5.0, {"-c:a", "adpcm_ms"}},
-        {"v2-32k.wma", 3.0, {"-c:a", "wmav2", "-b:a", "48k", "-ar", "32000"}},
-        {"v2-44k.wma", 20.0, {"-c:a", "wmav2", "-b:a", "128k"}},
-        {"v2-48k.wma", 3.0, {"-c:a", "wmav2", "-b:a", "160k", "-ar", "48000"}},
-        {"v2-48k-stereo.wma", 3.712, {"-c:a", "wmav2", "-ar", "48000", "-ac", "2"}},
-        {"v2-16k-mono.wma", 4.1, {"-c:a", "wmav2", "-b:a", "32k", "-ar", "16000", "-ac", "1"}},
-        {"v2-8k.wma", 3.3, {"-c:a", "wmav2", "-b:a", "48k", "-ar", "8000", "-ac", "1"}},
-        {"v1-22k.wma", 10.0, {"-c:a", "wmav1", "-b:a", "32k", "-ar", "22050", "-ac", "1"}},
-        {"v1-44k.wma", 4.4, {"-c:a", "wmav1", "-b:a", "96k"}},
-        {"v1-11k.wma", 3.0, {"-c:a", "wmav1", "-b:a", "32k", "-ar", "11025", "-ac", "1"}},
-        {"super-8k.wma", 6.0, {"-c:a", "wmav2", "-b:a", "48k", "-ar", "8000", "-ac", "1"}, true},
-        {"super-16k.wma", 4.0, {"-c:a", "wmav2", "-b:a", "64k", "-ar", "16000", "-ac", "1"}, true},
-    };
-    for (const auto& m : made) {
-        const QString whole = path(m.name);
-        // The superframes are made of a tone, whose frames leave room for their headers.
-        const QStringList input = m.superframes
-                                      ? QStringList{"-f", "lavfi", "-i", "sine=f=440:r=48000"}
-                                      : QStringList{"-i", s_wav};
-        ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y"} + input +
-                                       QStringList{"-t", QString::number(m.seconds)} + m.args +
-                                       QStringList{whole})
-                         .isNull());
-        const QByteArray bytes = m.superframes ? asSuperframes(whole) : readFile(whole);
-        ASSERT_FALSE(bytes.isEmpty());
-        for (int percent : {100, 95, 71, 50, 37, 23, 20, 9}) {
-            if (percent == 100 && m.superframes)
-                continue;
-            const QString file =
-                percent == 100
-                    ? whole
-                    : writeFile(
-                          path(QStringLiteral("%1-%2").arg(percent).arg(QLatin1String(m.name))),
-                          bytes.left(bytes.size() * percent / 100));
-            SCOPED_TRACE(file.toStdString());
-            expectTheDecodedLength(file, m.seconds * percent * 10 / 4);
-        }
+    *os << source.name;
+}
+
+class AudioProbeCuts : public AudioProbe, public ::testing::WithParamInterface<CutSource> {};
+
+TEST_P(AudioProbeCuts, WmaAndAdpcmLengthsMatchTheirDecode)
+{
+    const CutSource& m = GetParam();
+    const QString whole = path(m.name);
+    // The superframes are made of a tone, whose frames leave room for their headers.
+    const QStringList input = m.superframes ? QStringList{"-f", "lavfi", "-i", "sine=f=440:r=48000"}
+                                            : QStringList{"-i", s_wav};
+    ASSERT_FALSE(run("ffmpeg", QStringList{"-v", "error", "-y"} + input +
+                                   QStringList{"-t", QString::number(m.seconds)} + m.args +
+                                   QStringList{whole})
+                     .isNull());
+    const QByteArray bytes = m.superframes ? asSuperframes(whole) : readFile(whole);
+    ASSERT_FALSE(bytes.isEmpty());
+    for (int percent : {100, 95, 71, 50, 37, 23, 20, 9}) {
+        if (percent == 100 && m.superframes)
+            continue;
+        const QString file =
+            percent == 100
+                ? whole
+                : writeFile(path(QStringLiteral("%1-%2").arg(percent).arg(QLatin1String(m.name))),
+                            bytes.left(bytes.size() * percent / 100));
+        SCOPED_TRACE(file.toStdString());
+        expectTheDecodedLength(file, m.seconds * percent * 10 / 4);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WmaAndAdpcm, AudioProbeCuts,
+    ::testing::Values(
+        CutSource{"adpcm22.wav", 5.078, {"-c:a", "adpcm_ms", "-ar", "22050", "-ac", "1"}},
+        CutSource{"adpcm44.wav", 5.0, {"-c:a", "adpcm_ms"}},
+        CutSource{"v2-32k.wma", 3.0, {"-c:a", "wmav2", "-b:a", "48k", "-ar", "32000"}},
+        CutSource{"v2-44k.wma", 20.0, {"-c:a", "wmav2", "-b:a", "128k"}},
+        CutSource{"v2-48k.wma", 3.0, {"-c:a", "wmav2", "-b:a", "160k", "-ar", "48000"}},
+        CutSource{"v2-48k-stereo.wma", 3.712, {"-c:a", "wmav2", "-ar", "48000", "-ac", "2"}},
+        CutSource{
+            "v2-16k-mono.wma", 4.1, {"-c:a", "wmav2", "-b:a", "32k", "-ar", "16000", "-ac", "1"}},
+        CutSource{"v2-8k.wma", 3.3, {"-c:a", "wmav2", "-b:a", "48k", "-ar", "8000", "-ac", "1"}},
+        CutSource{"v1-22k.wma", 10.0, {"-c:a", "wmav1", "-b:a", "32k", "-ar", "22050", "-ac", "1"}},
+        CutSource{"v1-44k.wma", 4.4, {"-c:a", "wmav1", "-b:a", "96k"}},
+        CutSource{"v1-11k.wma", 3.0, {"-c:a", "wmav1", "-b:a", "32k", "-ar", "11025", "-ac", "1"}},
+        CutSource{
+            "super-8k.wma", 6.0, {"-c:a", "wmav2", "-b:a", "48k", "-ar", "8000", "-ac", "1"}, true},
+        CutSource{"super-16k.wma",
+                  4.0,
+                  {"-c:a", "wmav2", "-b:a", "64k", "-ar", "16000", "-ac", "1"},
+                  true}),
+    [](const ::testing::TestParamInfo<CutSource>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
 
 TEST_F(AudioProbe, WavLengthsMatchTheirDecodeWhateverTheCodec)
 {
