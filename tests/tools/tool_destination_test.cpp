@@ -43,6 +43,17 @@
 
 namespace {
 
+// The batch tools that write into a destination folder.
+const BatchTool kDestinationTools[] = {BatchTool::AudioConverter, BatchTool::ACMConverter,
+                                       BatchTool::CDRipper, BatchTool::Joiner, BatchTool::Splitter};
+
+void registerDestinationTools(ToolDialogLauncher& launcher)
+{
+    for (const ToolDescriptor* tool :
+         {&kAudioConverterTool, &kACMConverterTool, &kCDRipperTool, &kJoinerTool, &kSplitterTool})
+        launcher.Register(*tool);
+}
+
 const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
 
 // A track row as the main window's list of a disc holds it, marked.
@@ -102,11 +113,8 @@ TEST_F(ToolDestinationTest, EveryToolRefusesAnEmptyDestination)
         QStringLiteral("korvane-destination-%1").arg(QCoreApplication::applicationPid());
     ASSERT_FALSE(QFileInfo::exists("/" + subFolder));
     ToolDialogLauncher launcher;
-    for (const ToolDescriptor* tool :
-         {&kAudioConverterTool, &kACMConverterTool, &kCDRipperTool, &kJoinerTool, &kSplitterTool})
-        launcher.Register(*tool);
-    for (const BatchTool which : {BatchTool::AudioConverter, BatchTool::ACMConverter,
-                                  BatchTool::CDRipper, BatchTool::Joiner, BatchTool::Splitter}) {
+    registerDestinationTools(launcher);
+    for (const BatchTool which : kDestinationTools) {
         for (const QString& destination :
              {QString(), QStringLiteral("   "), QStringLiteral("relative/")}) {
             presenter().reset();
@@ -267,11 +275,8 @@ TEST_F(ToolDestinationTest, OpenDestinationFolderOnAnEmptyBoxSaysSo)
         QStringLiteral("korvane-open-destination-%1").arg(QCoreApplication::applicationPid());
     ASSERT_FALSE(QFileInfo::exists("/" + subFolder));
     ToolDialogLauncher launcher;
-    for (const ToolDescriptor* tool :
-         {&kAudioConverterTool, &kACMConverterTool, &kCDRipperTool, &kJoinerTool, &kSplitterTool})
-        launcher.Register(*tool);
-    for (const BatchTool which : {BatchTool::AudioConverter, BatchTool::ACMConverter,
-                                  BatchTool::CDRipper, BatchTool::Joiner, BatchTool::Splitter}) {
+    registerDestinationTools(launcher);
+    for (const BatchTool which : kDestinationTools) {
         for (const QString& destination :
              {QString(), QStringLiteral("   "), QStringLiteral("relative")}) {
             for (const bool sub : {false, true}) {
