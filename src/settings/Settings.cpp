@@ -197,11 +197,13 @@ public:
         if (const qsizetype i = t.isEmpty() ? -1 : list.indexOf(t); i >= 0)
             value = int32_t(i);
     }
-    // A position in a list of `count` entries: 0 for an empty text. -1 (nothing chosen) and a
-    // text the list refuses keep `value`.
-    void position(const char* name, qsizetype count, int32_t& value) const
+    // A position in a list of `count` entries: `whenEmpty` for an empty text. -1 (nothing
+    // chosen) and a text the list refuses keep `value`.
+    void position(const char* name, qsizetype count, int32_t& value, int16_t whenEmpty = 0) const
     {
-        if (const auto n = storedInteger(text(QLatin1String(name))); n && *n >= 0 && *n < count)
+        const QString t = text(QLatin1String(name));
+        if (const auto n = t.isEmpty() ? std::optional<int16_t>(whenEmpty) : storedInteger(t);
+            n && *n >= 0 && *n < count)
             value = *n;
     }
     void colour(const char* name, int32_t& value) const
@@ -348,7 +350,8 @@ SettingsValues Settings::readFormats(const QString& keyRoot, SettingsValues v)
     const Section wav(keyRoot, QStringLiteral("Formats\\WAV"));
     wav.captionNumber("cboSamplesWAV", choices::wavSampleRates(), f.lWavSampleRate);
     wav.captionNumber("cboBitrateWAV", choices::wavBits(), f.lWavBitsPerSample);
-    wav.position("cboChannelsWAV", choices::wavChannels().size(), f.lWavChannelsIndex);
+    // Nothing stored is a fresh install: stereo, so that stereo sources stay stereo.
+    wav.position("cboChannelsWAV", choices::wavChannels().size(), f.lWavChannelsIndex, kWavStereo);
 
     // A tag chooses its formats; a format of another tag is refused.
     const Section acm(keyRoot, QStringLiteral("Formats\\ACM"));

@@ -71,11 +71,15 @@ struct TagSettings {
     bool operator==(const TagSettings&) const = default;
 };
 
+// The WAV channels list's positions.
+inline constexpr int16_t kWavMono = 0;
+inline constexpr int16_t kWavStereo = 1;
+
 // Booleans here are 16-bit, -1 or 0: the format records take them as they are.
 struct FormatValues {
     int32_t lWavSampleRate = 0;
     int32_t lWavBitsPerSample = 0;
-    int32_t lWavChannelsIndex = 0;
+    int32_t lWavChannelsIndex = kWavStereo;
     QString sAcmFormatTag;
     QString sAcmFormatName;
     int32_t lMp3Bitrate = 0;

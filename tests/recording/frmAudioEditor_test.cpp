@@ -3,11 +3,13 @@
 // file.
 
 #include "recording/frmAudioEditor.h"
+#include "recording/frmAudioEditorProc.h"
 
 #include "components/media/cAudioEditor.h"
 #include "itemlists/CurrentListServices.h"
 
 #include "DiskLimit.h"
+#include "NewUserFormats.h"
 #include "RecordingTestSupport.h"
 #include "ScriptedPresenter.h"
 #include "SoundServer.h"
@@ -173,6 +175,27 @@ TEST_F(AudioEditorWindow, EachValueIsReadOutWithItsCaption)
     w().cAudioEditor1->setSelection(4000, 16000);
     for (const auto& t : table)
         EXPECT_EQ(heard(w().*t.label), QString(t.caption) + ": " + t.selected);
+}
+
+// A new user's analyser prepares a stereo MP3 as stereo WAV, and says so, whatever the settings
+// held before the start.
+TEST_F(AudioEditorWindow, ANewUserSeesAStereoMp3AsTwoChannels)
+{
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavChannelsIndex = kWavMono; });
+    testenv::loadFormatsOfANewUser();
+    const QString mp3 = audiotest::makeTone(file("stereo.mp3"), 1.0, 44100, 2);
+    const QString wav = file("prepared.wav");
+    frmAudioEditorProc prepare;
+    QSignalSpy finished(&prepare, &QDialog::finished);
+    prepare.ConvertFile(mp3, wav);
+    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_EQ(prepare.outcome(), AudioEditorProcLaunch::Outcome::Done);
+    w().SetWavFile(wav);
+    QSignalSpy info(w().cAudioEditor1, &cAudioEditor::FileInfo);
+    w().LoadFile(wav);
+    ASSERT_TRUE(info.wait(30000));
+    EXPECT_EQ(text(w().lblInfoChannels), "2");
+    EXPECT_EQ(audiotest::probe(wav)["channels"].toInt(), 2);
 }
 
 TEST_F(AudioEditorWindow, SaveAsWritesTheSelectionAndKeepsTheWindowOpen)

@@ -78,12 +78,12 @@ protected:
 TEST_F(AudioPropTest, FirstStartAgainstEmptySectionsGivesTheMissingValueResults)
 {
     frmAudioProp* d = load();
-    // WAV: mono although the dialog's own default is stereo.
+    // WAV: stereo, the dialog's own default, so that stereo sources stay stereo.
     EXPECT_EQ(appSettings().formats.lWavSampleRate, 44100);
     EXPECT_EQ(appSettings().formats.lWavBitsPerSample, 16);
-    EXPECT_EQ(appSettings().formats.lWavChannelsIndex, 0);
+    EXPECT_EQ(appSettings().formats.lWavChannelsIndex, kWavStereo);
     const WavFormatSettings wav = WavFormatFromSettings();
-    EXPECT_EQ(wav.iChannels, 1);
+    EXPECT_EQ(wav.iChannels, 2);
     // ACM: PCM with its first format.
     EXPECT_EQ(appSettings().formats.sAcmFormatTag, QStringLiteral("PCM"));
     ASSERT_GT(child<QComboBox>(d, "cboFormats")->count(), 0);

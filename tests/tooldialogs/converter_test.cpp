@@ -3,6 +3,7 @@
 
 #include "audio_support.h"
 
+#include "NewUserFormats.h"
 #include "QtPrinters.h"
 #include "RecordingActions.h"
 #include "RecordingMainWindow.h"
@@ -256,6 +257,19 @@ print(json.dumps({k: get(k) for k in ["TIT2", "TPE1", "TALB", "TRCK", "TCON", "C
         EXPECT_EQ(tags["COMM"].toString(), QString(names[i]) + ".wav All");
     }
     EXPECT_EQ(audiotest::strayFiles(out, {"a.mp3", "b.mp3", "c.mp3"}), QStringList());
+}
+
+// A new user's WAV keeps a stereo source stereo, whatever the settings held before the start.
+TEST_F(ConverterTest, ANewUsersWavKeepsAStereoSourceStereo)
+{
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavChannelsIndex = kWavMono; });
+    testenv::loadFormatsOfANewUser();
+    const QVector<ListItem> rows = {row(tone("stereo.mp3", 44100, 2), "Stereo.mp3")};
+    launch(rows, [&](QDialog* d) { runJob(d, kWav, out); });
+    const QJsonObject p = audiotest::probe(out + "stereo.wav");
+    EXPECT_EQ(p["codec_name"].toString(), "pcm_s16le");
+    EXPECT_EQ(p["sample_rate"].toInt(), 44100);
+    EXPECT_EQ(p["channels"].toInt(), 2);
 }
 
 // Existing outputs: No on the last row ends "Aborted." without the log line or end actions;
