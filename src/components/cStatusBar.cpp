@@ -24,10 +24,11 @@ class PanelLabel : public QLabel {
 public:
     using QLabel::QLabel;
     const QString& fullText() const { return m_full; }
-    void setFullText(const QString& text)
+    void setFullText(const QString& text, const QString& sentence = QString())
     {
         m_full = text;
-        setAccessibleName(text);
+        m_sentence = sentence;
+        setAccessibleName(sentence.isEmpty() ? text : sentence);
         showFitting();
     }
 
@@ -44,10 +45,14 @@ private:
         const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, width());
         if (shown != text())
             setText(shown);
-        setToolTip(shown == m_full ? QString() : m_full);
+        if (!m_sentence.isEmpty())
+            setToolTip(m_sentence);
+        else
+            setToolTip(shown == m_full ? QString() : m_full);
     }
 
     QString m_full;
+    QString m_sentence;
 };
 } // namespace
 
@@ -122,8 +127,13 @@ QString cStatusBar::PanelText(const QString& key) const
 
 void cStatusBar::PanelText(const QString& key, const QString& text)
 {
+    PanelText(key, text, QString());
+}
+
+void cStatusBar::PanelText(const QString& key, const QString& text, const QString& sentence)
+{
     if (const PanelInfo* p = byKey(key))
-        static_cast<PanelLabel*>(p->text)->setFullText(text);
+        static_cast<PanelLabel*>(p->text)->setFullText(text, sentence);
 }
 
 QString cStatusBar::PanelKey(int index) const

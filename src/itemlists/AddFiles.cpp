@@ -48,11 +48,16 @@ AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioT
 {
     const QFileInfo fi(path);
     // Folders are not searched, and the covers, cue sheets and logs beside the audio files of a
-    // dropped folder's contents are not meant for the list: both stay out without a word.
-    const bool otherFormat = fi.exists() && !SupportAudioFile(path);
-    if (fi.isDir() || (otherFormat && !namedByUser))
+    // dropped folder's contents are not meant for the list: both stay out without a word. A name
+    // without an extension says nothing of its type: the file is measured as what it holds.
+    const bool file = fi.exists() && !fi.isDir();
+    const bool noType = file && GetLastExtension(path).isEmpty();
+    const bool otherFormat = file && !noType && !SupportAudioFile(path);
+    if (!namedByUser && (fi.isDir() || otherFormat))
         return AddFileResult();
-    // Everything else the user chose is either added or named with the reason it was not.
+    // Everything the user named is either added or named with the reason it was not.
+    if (fi.isDir())
+        return refused(path, QStringLiteral("it is a folder"));
     if (!fi.exists())
         return refused(path, QStringLiteral("the file does not exist"));
     if (otherFormat)
@@ -64,6 +69,9 @@ AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioT
         return refused(path, QStringLiteral("the file cannot be read (") + file.errorString() +
                                  QLatin1Char(')'));
     const MeasuredFile measured = MeasureAudioFile(path, tagsFromFile);
+    if (!measured.opened && noType)
+        return namedByUser ? refused(path, QStringLiteral("it has no file type the program takes"))
+                           : AddFileResult();
     if (!measured.opened)
         return refused(path, QStringLiteral("no audio the program can read in it (a damaged "
                                             "file, or no audio file)"));

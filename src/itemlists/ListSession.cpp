@@ -70,7 +70,8 @@ void ListSession::onReadFinished()
     emit readFinished(shown);
     const ItemsListLoadResult& read = m_load->result();
     if (shown && read.dropped > 0)
-        emit statusText(KeptRecordsText(read.dropped - read.undecodable, read.undecodable));
+        emit statusText(KeptRecordsText(read.dropped - read.undecodable, read.undecodable),
+                        QString());
 }
 
 void ListSession::removeList(const QString& listKey)
@@ -189,9 +190,9 @@ bool ListSession::holdUntilAddEnds(const QStringList& paths, bool namedByUser)
 
 void ListSession::dropAddsForOtherLists()
 {
-    const QString word = m_waiting.keepOnlyFor(m_rows->listPath());
-    if (!word.isEmpty())
-        emit statusText(word);
+    const DroppedAddsWord dropped = m_waiting.keepOnlyFor(m_rows->listPath());
+    if (!dropped.word.isEmpty())
+        emit statusText(dropped.word, dropped.sentence);
 }
 
 bool ListSession::takeNextAdd(QStringList& paths, bool* namedByUser)

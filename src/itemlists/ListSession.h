@@ -93,8 +93,9 @@ signals:
     // A read has ended; shown is false when its list is no longer the one shown (the rows are
     // then not touched).
     void readFinished(bool shown);
-    // A word for the status bar: records not found in the list just read, adds dropped.
-    void statusText(const QString& text);
+    // A word for the status bar: records not found in the list just read, adds dropped; with
+    // the whole sentence for its tooltip where the word is short for one.
+    void statusText(const QString& text, const QString& sentence);
     // A list file could not be written; it keeps its old content.
     void saveFailed(const QString& listKey, const QString& error);
 

@@ -7,14 +7,21 @@
 #include <QStringList>
 #include <QVector>
 
+// What the user is told of adds dropped: a word short enough for the status panel, and the
+// whole sentence for its tooltip. Both empty when nothing was dropped.
+struct DroppedAddsWord {
+    QString word;
+    QString sentence;
+    bool operator==(const DroppedAddsWord&) const = default;
+};
+
 class PendingAdds {
 public:
     bool isEmpty() const { return m_waiting.isEmpty(); }
     // No paths: the open dialog of "Add Files". namedByUser: paths chosen in that dialog.
     void add(const QString& listKey, const QStringList& paths, bool namedByUser = false);
-    // Drops everything that came for another list than listKey; what the user is told of it, ""
-    // when nothing was dropped.
-    QString keepOnlyFor(const QString& listKey);
+    // Drops everything that came for another list than listKey; what the user is told of it.
+    DroppedAddsWord keepOnlyFor(const QString& listKey);
     // The paths of the first add waiting (none for the dialog), and whether the user named them;
     // the queue must not be empty.
     QStringList takeFirst(bool* namedByUser = nullptr);

@@ -191,7 +191,9 @@ void frmMain::BuildListsArea()
     });
     connect(m_list, &ListSession::readFinished, this, &frmMain::OnListLoaded);
     connect(m_list, &ListSession::statusText, this,
-            [this](const QString& text) { cStatusBar1->PanelText(QStringLiteral("Main"), text); });
+            [this](const QString& text, const QString& sentence) {
+                cStatusBar1->PanelText(QStringLiteral("Main"), text, sentence);
+            });
     connect(m_list, &ListSession::saveFailed, this,
             [this](const QString& key, const QString& error) { reportUnsaved(key, error, this); });
 
@@ -353,10 +355,12 @@ void frmMain::OnListLoaded(bool shown)
     if (!shown)
         return;
     prgStatus->hide();
+    // An empty list too: the panel must not go on with the counts of the list shown before. The
+    // records this list keeps for files that are away are told right after.
+    cStatusBar1->PanelText(QStringLiteral("Main"), QStringLiteral("Ready."));
     if (m_items->Rows() > 0) {
         picEmptyMsg->hide();
         cGrid1->SelectedRow(appSettings().general.bSelectTheLastItem ? m_items->Rows() : 1);
-        cStatusBar1->PanelText(QStringLiteral("Main"), QStringLiteral("Ready."));
     } else {
         ShowEmptyState();
     }

@@ -121,6 +121,8 @@ TEST_F(AddFilesTest, LinksFoldersEmptyAndFalseFiles)
     writeAll(cover, "\xFF\xD8\xFF\xE0 not much of a picture");
     const QString cue = f + "disc.cue";
     writeAll(cue, "FILE \"x.wav\" WAVE\n");
+    const QString noType = f + "README";
+    writeAll(noType, "no extension, and no audio either\n");
     const QString unreadable = copyOf(mp3, "locked.mp3");
     QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
     const bool locked = !QFile(unreadable).open(QIODevice::ReadOnly); // not so for root
@@ -139,7 +141,7 @@ TEST_F(AddFilesTest, LinksFoldersEmptyAndFalseFiles)
     } cases[] = {
         {link, AddFileResult::Added, ""},
         {broken, AddFileResult::Refused, "the file does not exist"},
-        {folder, AddFileResult::Skipped, ""},
+        {folder, AddFileResult::Skipped, "", "it is a folder"},
         {empty, AddFileResult::Refused, "the file is empty"},
         {text, AddFileResult::Refused,
          "no audio the program can read in it (a damaged file, or no audio file)"},
@@ -148,6 +150,9 @@ TEST_F(AddFilesTest, LinksFoldersEmptyAndFalseFiles)
         {flac, AddFileResult::Skipped, "", "the program does not take .flac files"},
         {cover, AddFileResult::Skipped, "", "the program does not take .jpg files"},
         {cue, AddFileResult::Skipped, "", "the program does not take .cue files"},
+        // No extension and no audio: no type the program takes (one that holds audio is added,
+        // as the next test shows).
+        {noType, AddFileResult::Skipped, "", "it has no file type the program takes"},
         {missing, AddFileResult::Refused, "the file does not exist"},
         {unreadable, locked ? AddFileResult::Refused : AddFileResult::Added,
          locked ? "the file cannot be read (Permission denied)" : ""},

@@ -13,21 +13,22 @@ TEST(PendingListAdds, WhatCameForAnotherListIsDroppedWithAWord)
     const struct {
         const char* name;
         QString selected;
-        QString word;
+        DroppedAddsWord word;
         QVector<QStringList> left;
     } cases[] = {
         {"the same list",
          rock,
-         "1 file was not added: the Items List it came for is no longer selected.",
+         {"1 not added", "1 file was not added: the Items List it came for is no longer selected."},
          {{"/a.wav", "/b.wav"}, {}, {"/c.wav"}}},
         {"another list",
          jazz,
-         "3 files were not added: the Items List they came for is no longer selected.",
+         {"3 not added",
+          "3 files were not added: the Items List they came for is no longer selected."},
          {{"/j.wav"}}},
         {"a root",
          "##MAINITEMS/l/",
-         "4 files were not added: the Items List they came for is no "
-         "longer selected.",
+         {"4 not added",
+          "4 files were not added: the Items List they came for is no longer selected."},
          {}},
     };
     for (const auto& c : cases) {
@@ -39,7 +40,7 @@ TEST(PendingListAdds, WhatCameForAnotherListIsDroppedWithAWord)
         pending.add(rock, {"/c.wav"});
         EXPECT_EQ(pending.keepOnlyFor(c.selected), c.word);
         // A second look finds nothing more to drop.
-        EXPECT_EQ(pending.keepOnlyFor(c.selected), "");
+        EXPECT_EQ(pending.keepOnlyFor(c.selected), DroppedAddsWord());
         QVector<QStringList> left;
         while (!pending.isEmpty())
             left << pending.takeFirst();
@@ -49,12 +50,13 @@ TEST(PendingListAdds, WhatCameForAnotherListIsDroppedWithAWord)
     PendingAdds same;
     same.add(rock, {"/a.wav"});
     same.add(rock, {});
-    EXPECT_EQ(same.keepOnlyFor(rock), "");
+    EXPECT_EQ(same.keepOnlyFor(rock), DroppedAddsWord());
     EXPECT_FALSE(same.isEmpty());
     PendingAdds dialog;
     dialog.add(rock, {});
-    EXPECT_EQ(dialog.keepOnlyFor(jazz), "\"Add Files\" was not opened: the Items List it was "
-                                        "chosen for is no longer selected.");
+    EXPECT_EQ(dialog.keepOnlyFor(jazz),
+              DroppedAddsWord({"Not opened", "\"Add Files\" was not opened: the Items List it was "
+                                             "chosen for is no longer selected."}));
     EXPECT_TRUE(dialog.isEmpty());
 }
 

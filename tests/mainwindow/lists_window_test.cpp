@@ -163,6 +163,8 @@ TEST_F(ListsWindowTest, AListWhoseFilesAreAllAwayIsClearedAfterTheQuestion)
     EXPECT_EQ(presenter().messages.size(), 2);
     EXPECT_EQ(liststest::readAll(listFile()), QByteArray("\r\n"));
     EXPECT_TRUE(testwidgets::child<QWidget>(main, "picEmptyMsg")->isVisible());
+    // The emptied list keeps no records: the counts are gone from the panel too.
+    EXPECT_EQ(bar->PanelText("Main"), "Ready.");
 
     for (const char* name : {"a.wav", "b.wav", "c.wav"})
         tone(name, 1.0);
@@ -170,6 +172,27 @@ TEST_F(ListsWindowTest, AListWhoseFilesAreAllAwayIsClearedAfterTheQuestion)
     openList();
     EXPECT_EQ(rows().Rows(), 0);
     EXPECT_EQ(liststest::readAll(listFile()), QByteArray("\r\n"));
+}
+
+// The status panel tells of the list shown only: an empty list shown after one whose files are
+// away says "Ready.", and the counts come back with their list.
+TEST_F(ListsWindowTest, TheStatusPanelTellsOfTheListShownOnly)
+{
+    liststest::writeAll(listFile("Away.flst"), fileOf({record("1", "A", media + "a.wav"),
+                                                       record("1", "B", media + "b.wav")}));
+    liststest::writeAll(listFile("Empty.flst"), "\r\n");
+    liststest::writeAll(listFile("Full.flst"), fileOf({record("1", "One", tone("one.wav", 1.0))}));
+    auto* bar = testwidgets::child<cStatusBar>(main, "cStatusBar1");
+    main->setTree();
+    const auto show = [&](const QString& name) {
+        tree()->setCurrentItem(tree()->NodeByKey(listFile(name)));
+        waitLoaded();
+        return bar->PanelText("Main");
+    };
+    EXPECT_EQ(show("Away.flst"), "2 not found");
+    EXPECT_EQ(show("Empty.flst"), "Ready.");
+    EXPECT_EQ(show("Away.flst"), "2 not found");
+    EXPECT_EQ(show("Full.flst"), "Ready.");
 }
 
 // A click on another list while one is read: the list clicked last is shown, and the first one's
@@ -208,9 +231,16 @@ TEST_F(ListsWindowTest, AddFilesFromTheDialogWritesTheRowsAndReportsWhatCannotBe
     const QString flac = media + "t3.flac";
     QFile::copy(liststest::audio("tone.flac"), flac);
     const QString quoted = tone("say \"hi\".wav", 1.0);
+    // A folder typed among the names is named, even one that holds audio; so is a file without an
+    // extension that holds no audio.
+    const QString folder = media + "Album";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    tone("Album/inside.wav", 1.0);
+    const QString noType = media + "notes";
+    liststest::writeAll(noType, "just some text, no audio\n");
     platform::FileDialogAnswer answer;
     answer.cancelled = false;
-    answer.files = {odd, text, flac, empty, cjk, quoted};
+    answer.files = {odd, text, flac, folder, empty, cjk, quoted, noType};
     presenter().fileAnswers.push_back(answer);
 
     run("Add Files");
@@ -219,8 +249,10 @@ TEST_F(ListsWindowTest, AddFilesFromTheDialogWritesTheRowsAndReportsWhatCannotBe
     EXPECT_EQ(presenter().fileRequests[0].title, "Add audio files");
     EXPECT_EQ(messageTexts(),
               QStringList({"Cannot add " + text + ": " + kNoAudio + ".\nCannot add " + flac +
-                           ": the program does not take .flac files.\nCannot add " + empty +
-                           ": the file is empty."}));
+                           ": the program does not take .flac files.\nCannot add " + folder +
+                           ": it is a folder.\nCannot add " + empty +
+                           ": the file is empty.\nCannot add " + noType +
+                           ": it has no file type the program takes."}));
     EXPECT_EQ(column(ciItemName),
               QStringList({"-a #1 %$ 'q' .WAV", QString::fromUtf8("日本 語.wav"), "say hi.wav"}));
     EXPECT_EQ(column(ciTime), QStringList({"00:00:02", "00:00:01", "00:00:01"}));
@@ -328,7 +360,10 @@ TEST_F(ListsWindowTest, FilesThatCameForAListBeingReadNeverGoToAnother)
     const QString one = tone("one.wav", 1.0);
     liststest::writeAll(listFile("Small.flst"), fileOf({record("1", "One", one)}));
     const QString dropped = tone("dropped.wav", 1.0);
-    const QString word = "1 file was not added: the Items List it came for is no longer selected.";
+    const QString word = "1 not added";
+    const QString sentence =
+        "1 file was not added: the Items List it came for is no longer selected.";
+    auto* bar = testwidgets::child<cStatusBar>(main, "cStatusBar1");
     for (const bool viaRoot : {true, false}) {
         SCOPED_TRACE(viaRoot ? "through the root" : "to another list");
         main->setTree();
@@ -338,7 +373,15 @@ TEST_F(ListsWindowTest, FilesThatCameForAListBeingReadNeverGoToAnother)
         drop(grid()->viewport(), {dropped});
         if (viaRoot) {
             tree()->setCurrentItem(mainparts::itemsListsNode(main));
-            EXPECT_EQ(testwidgets::child<cStatusBar>(main, "cStatusBar1")->PanelText("Main"), word);
+            EXPECT_EQ(bar->PanelText("Main"), word);
+            // The word shows whole in its panel; the sentence is its tooltip and what a screen
+            // reader reads.
+            QLabel* panel = bar->Panel(1);
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return panel->isVisible() && panel->width() > 1; }, 5000));
+            EXPECT_EQ(panel->text(), word) << panel->width();
+            EXPECT_EQ(panel->toolTip(), sentence);
+            EXPECT_EQ(panel->accessibleName(), sentence);
         }
         tree()->setCurrentItem(tree()->NodeByKey(listFile("Small.flst")));
         releaseReads();
