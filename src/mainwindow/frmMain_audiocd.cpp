@@ -16,6 +16,7 @@
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListNodes.h"
 #include "itemlists/ListSession.h"
+#include "mainwindow/WaitPointer.h"
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
 #include "settings/Settings.h"
@@ -220,14 +221,21 @@ void frmMain::SelectFirstAudioCD()
 {
     if (!g_oAudioCDsNode || !cAudioCDRipper1)
         return;
-    for (int i = 0; i < g_oAudioCDsNode->childCount(); ++i) {
-        // Only tracks are asked for: a data disc is opened too, and shows the insert prompt.
-        if (cAudioCDRipper1->SelectDevice(i) && cAudioCDRipper1->TrackCount() >= 1) {
-            cTreeView1_NodeClick(g_oAudioCDsNode->child(i));
-            return;
+    int first = -1;
+    {
+        // Each disc's table of contents is read here, on the window's thread: the hourglass
+        // shows while drives spin up.
+        const WaitPointer wait;
+        for (int i = 0; i < g_oAudioCDsNode->childCount() && first < 0; ++i) {
+            // Only tracks are asked for: a data disc is opened too, and shows the insert prompt.
+            if (cAudioCDRipper1->SelectDevice(i) && cAudioCDRipper1->TrackCount() >= 1)
+                first = i;
         }
     }
-    SayNoAudioCD();
+    if (first >= 0)
+        cTreeView1_NodeClick(g_oAudioCDsNode->child(first));
+    else
+        SayNoAudioCD();
 }
 
 void frmMain::cAudioCDRipper1_Error(int32_t code, const QString& text)

@@ -12,6 +12,7 @@
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -85,28 +86,42 @@ void frmCDRipper::FillDevices()
     const QSignalBlocker quiet(cboDevices);
     cboDevices->clear();
     cboDevices->addItems(m_job->Devices());
-    cboDevices->setCurrentIndex(-1);
-    if (cboDevices->count() > 0) {
-        cboDevices->setCurrentIndex(0);
+    cboDevices->setCurrentIndex(cboDevices->count() > 0 ? 0 : -1);
+    // Reading a disc can take a drive's spin-up: the first entry is read only if it is still the
+    // one chosen once the window knows its drive (SelectDrive) or is shown.
+    m_driveCheckDue = cboDevices->count() > 0;
+}
+
+void frmCDRipper::CheckDueDrive()
+{
+    if (m_driveCheckDue)
         cboDevices_Click();
-    }
+}
+
+void frmCDRipper::showEvent(QShowEvent* event)
+{
+    frmToolDialog::showEvent(event);
+    CheckDueDrive();
 }
 
 void frmCDRipper::SelectDrive(const QString& drive)
 {
-    if (drive.isEmpty())
-        return;
     // The entry of exactly that drive: "AB:" is not "A:", nor "ABC:".
     const QString letter = cddrives::letterOf(drive);
     int found = -1;
-    for (int i = 0; i < cboDevices->count() && found < 0; ++i) {
+    for (int i = 0; i < cboDevices->count() && found < 0 && !letter.isEmpty(); ++i) {
         if (cddrives::letterOf(cboDevices->itemText(i)) == letter)
             found = i;
     }
-    if (letter.isEmpty() || found < 0)
+    if (found < 0) {
+        CheckDueDrive();
         return;
-    // Choosing the entry runs the drive check for it.
-    cboDevices->setCurrentIndex(found);
+    }
+    // Choosing the entry runs the drive check for it; the entry already chosen is checked here.
+    if (found == cboDevices->currentIndex())
+        CheckDueDrive();
+    else
+        cboDevices->setCurrentIndex(found);
     cboDevices->setEnabled(false);
     cmdOpenCD->setEnabled(false);
 }
@@ -122,9 +137,15 @@ void frmCDRipper::cboDevices_Click()
     const int index = cboDevices->currentIndex();
     if (index < 0)
         return;
+    m_driveCheckDue = false;
     // The drive's root folder, as the messages show it.
     const QString root = cddrives::letterOf(cboDevices->currentText()) + QLatin1Char('\\');
-    switch (m_job->SelectDevice(index)) {
+    // The disc's table of contents is read here, on the window's thread: a drive spinning up
+    // holds the window meanwhile, under the hourglass.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const RipperJob::DriveState state = m_job->SelectDevice(index);
+    QApplication::restoreOverrideCursor();
+    switch (state) {
     case RipperJob::DriveState::NotSelectable:
         SetStatus(QStringLiteral("Cannot select '") + root + QStringLiteral("' as an Audio CD."),
                   kRed);

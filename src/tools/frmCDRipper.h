@@ -23,8 +23,9 @@ public:
 
     void FillDevices();
     void cboDevices_Click();
-    // The drive of the CD node the window was opened on: the last entry beginning with it is
-    // chosen, and the list and its "Open" button are disabled. No match changes nothing.
+    // The drive of the CD node the window was opened on: the entry of exactly that drive is
+    // chosen and its disc read, and the list and its "Open" button are disabled. No match (or no
+    // drive) keeps the first entry, whose disc is then read.
     void SelectDrive(const QString& drive);
     void DoEndEvents();
     void SetDestination();
@@ -34,6 +35,7 @@ public:
     int CurrentRow() const { return m_job->CurrentRow(); }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void cmdConvert_Click() override;
     void cmdAbort_Click() override;
     void ReleaseComponents() override;
@@ -44,9 +46,12 @@ private:
     void ShowRowEnd(const ToolJob::Result& result);
     void ShowJobEnd(BatchJobLoop::End end);
     void SetStatus(const QString& text, int32_t vbColor);
+    // Reads the chosen entry's disc if no entry has been read since the list was filled.
+    void CheckDueDrive();
 
     QComboBox* cboDevices = nullptr;
     QPushButton* cmdOpenCD = nullptr;
+    bool m_driveCheckDue = false;
     QLabel* lblCDStatus = nullptr;
     QCheckBox* chkOpenCDdrive = nullptr;
     PresenterQuestions m_questions;

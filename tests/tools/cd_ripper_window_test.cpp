@@ -5,6 +5,7 @@
 #include "audio_support.h"
 #include "cd_support.h"
 
+#include "NewUserFormats.h"
 #include "RecordingActions.h"
 #include "RecordingMainWindow.h"
 #include "ScriptedPresenter.h"
@@ -26,6 +27,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +40,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -217,9 +221,36 @@ TEST_F(CdRipperWindowTest, TheDriveListAndItsStatusTexts)
     });
 }
 
-// Tracks 1 and 3 (a range of 3) marked, 2 not: WAV holds the disc's samples exactly, the log
-// reads as the job's lines, the pattern numbers the files by track, and the job ends with the
-// end-of-job actions.
+// Opened on a drive, the ripper reads that drive's disc only, not the first one listed before it.
+TEST_F(CdRipperWindowTest, OpenedOnADriveItReadsThatDiscOnly)
+{
+    const cdtest::Disc chosen =
+        cdtest::makeDisc(dir.path(), "chosen", {{150, true, 440, 660}, {75, true, 550, 825}});
+    images << chosen.cue;
+    const int chosenDrive = cddrives::addImage(chosen.cue);
+    ASSERT_EQ(drive, 0);
+    ASSERT_GT(chosenDrive, drive);
+    // The first listed disc changed since it was last read: reading it would count.
+    for (const QString& file : {disc.cue, disc.bin}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-5),
+                                  QFileDevice::FileModificationTime));
+    }
+    const int before = cddrives::tocReads();
+    std::unique_ptr<ToolDialogLaunch> tool =
+        launcher.CreateToolDialog(BatchTool::CDRipper, nullptr);
+    ASSERT_TRUE(tool);
+    auto* ripper = dynamic_cast<frmCDRipper*>(tool->dialog());
+    ASSERT_TRUE(ripper);
+    ripper->SelectDrive(cddrives::list().value(chosenDrive).name());
+    ripper->show();
+    EXPECT_EQ(testwidgets::child<QComboBox>(ripper, "cboDevices")->currentIndex(), chosenDrive);
+    EXPECT_EQ(testwidgets::child<QLabel>(ripper, "lblCDStatus")->text(), "OK: 2 CDA tracks");
+    EXPECT_EQ(cddrives::tocReads() - before, 1);
+    ripper->hide();
+}
+
 // The tracks come with their marks: a screen reader hears each as checked or not. The ripper takes
 // the marks as they came, so none offers to be changed here.
 TEST_F(CdRipperWindowTest, EachTrackIsReadWithItsMark)
@@ -250,6 +281,9 @@ TEST_F(CdRipperWindowTest, EachTrackIsReadWithItsMark)
     });
 }
 
+// Tracks 1 and 3 (a range of 3) marked, 2 not: WAV holds the disc's samples exactly, the log
+// reads as the job's lines, the pattern numbers the files by track, and the job ends with the
+// end-of-job actions.
 TEST_F(CdRipperWindowTest, RipsTheMarkedTracksToWavExactly)
 {
     const QVector<ListItem> rows = {trackRow(1, "00:00:02", true), trackRow(2, "00:00:02", false),
@@ -293,6 +327,22 @@ TEST_F(CdRipperWindowTest, RipsTheMarkedTracksToWavExactly)
     EXPECT_EQ(main.balloons, QStringList({"Done."}));
     EXPECT_EQ(actions.calls, QStringList({"sound " + appSettings().events.sPlayAtEnd, "open " + out,
                                           "run notify done", "countdown 30"}));
+}
+
+// A new user's WAV rip keeps the disc's two channels, whatever the settings held before the start.
+TEST_F(CdRipperWindowTest, ANewUsersWavRipIsStereo)
+{
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavChannelsIndex = kWavMono; });
+    testenv::loadFormatsOfANewUser();
+    launch({trackRow(1, "00:00:02", true)}, [&](frmCDRipper* d) {
+        setUpJob(d, kWav, out);
+        runJob(d);
+    });
+    const QJsonObject p = audiotest::probe(out + "Track 1.wav");
+    EXPECT_EQ(p["channels"].toInt(), 2);
+    EXPECT_EQ(p["sample_rate"].toInt(), 44100);
+    const QByteArray one = decodedBytes(out + "Track 1.wav");
+    EXPECT_TRUE(one == sectors(1, 0, 150)) << one.size();
 }
 
 // MP3 through the same window: ffprobe reads MP3 at CD rate, of the track's length.
