@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -386,6 +387,34 @@ private:
     QString m_temp;
 };
 
+// What shows that a write which ended before it was seen writing has written: given libburn's
+// progress as the drive went idle. None for a drive whose output cannot be looked at.
+using WriteCheck = std::function<bool(const burn::burn_progress&)>;
+
+// A "stdio:" drive writes a plain file, which shows what the write left: when the file was
+// smaller than the image before the write, exactly the image's size after it can only have come
+// from this write. A simulation writes nothing: libburn's count of the bytes its drive took is what
+// there is to check. None for another drive.
+WriteCheck fileWriteCheck(const QString& address, bool simulate, int64_t expected)
+{
+    if (!address.startsWith(QLatin1String("stdio:")))
+        return nullptr;
+    if (simulate) {
+        return [expected](const burn::burn_progress& progress) {
+            return int64_t(progress.buffered_bytes) == expected;
+        };
+    }
+    const QString path = address.mid(6);
+    const QFileInfo before(path);
+    const int64_t sizeBefore = !before.exists()  ? 0
+                               : before.isFile() ? before.size()
+                                                 : std::numeric_limits<int64_t>::max();
+    return [path, sizeBefore, expected](const burn::burn_progress&) {
+        const QFileInfo after(path);
+        return sizeBefore < expected && after.isFile() && after.size() == expected;
+    };
+}
+
 void report(const std::function<void()>& f)
 {
     if (f)
@@ -440,32 +469,37 @@ bool chooseWriteType(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn::b
 // released and `freeWriteObjects` run (under the library's lock). A good end has raised every
 // stage.
 BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn::burn_disc* disc,
-                       const BurnReports& reports, const std::function<void()>& freeWriteObjects)
+                       const BurnReports& reports, const std::function<void()>& freeWriteObjects,
+                       const WriteCheck& wroteWhole)
 {
     // libburn ends a drive's previous job a moment after that drive went idle, and refuses a new
     // write meanwhile; such a refusal is tried again, any other one ends the burn. A refused
     // write leaves the drive idle at once (and the drive may still claim it wrote well), and
-    // always leaves a message. An idle drive without one has written the whole (small) image
-    // already, as a busy machine may hold this thread up that long: that write is followed.
-    bool writing = false;
+    // leaves a message. An idle drive without one may also have written the whole (small) image
+    // already, as a busy machine may hold this thread up that long: that write is followed, but
+    // it counts only if what it wrote can be checked, since a refusal without a word would look
+    // the same.
+    bool accepted = false;
+    bool seenWriting = false;
     LibraryMessage refusal;
-    for (int attempt = 0; attempt < 50 && !writing; ++attempt) {
+    for (int attempt = 0; attempt < 50 && !accepted; ++attempt) {
         {
             std::lock_guard<std::mutex> lock(libraryMutex());
             burn::burn_disc_write(opts, disc);
-            writing =
+            seenWriting =
                 burn::burn_drive_get_status(grabbed.drive(), nullptr) != burn::BURN_DRIVE_IDLE;
-            if (!writing) {
+            accepted = seenWriting;
+            if (!accepted) {
                 refusal = takeMessage();
-                writing = refusal.code == 0 && refusal.text.isEmpty();
+                accepted = refusal.code == 0 && refusal.text.isEmpty();
             }
         }
-        if (!writing && refusal.code != kPreviousJobStillRunning)
+        if (!accepted && refusal.code != kPreviousJobStillRunning)
             break;
-        if (!writing)
+        if (!accepted)
             std::this_thread::sleep_for(100ms);
     }
-    if (!writing) {
+    if (!accepted) {
         std::lock_guard<std::mutex> lock(libraryMutex());
         grabbed.release(false);
         freeWriteObjects();
@@ -487,8 +521,8 @@ BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn:
         }
     };
     bool cancelled = false;
+    burn::burn_progress progress = {};
     for (;;) {
-        burn::burn_progress progress = {};
         burn::burn_drive_status status;
         {
             std::lock_guard<std::mutex> lock(libraryMutex());
@@ -501,6 +535,7 @@ BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn:
         }
         if (status == burn::BURN_DRIVE_IDLE)
             break;
+        seenWriting = true;
         if (status == burn::BURN_DRIVE_SPAWNING) {
             std::this_thread::sleep_for(10ms);
             continue;
@@ -524,7 +559,7 @@ BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn:
     }
     if (cancelled)
         return BurnResult{BurnEnd::Cancelled, kCancelled, burnrules::burnCancelledText(), {}};
-    if (!wroteWell)
+    if (!wroteWell || (!seenWriting && !(wroteWhole && wroteWhole(progress))))
         return failure(kWriteFailed, why.isEmpty() ? burnrules::burnFailedText() : why);
     raise(stages.finish(true));
     BurnResult done;
@@ -704,6 +739,7 @@ BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports)
     burn::burn_session*& session = w.session;
     burn::burn_track* track = nullptr;
     burn::burn_source* source = nullptr;
+    WriteCheck check;
     const auto freeWriteObjects = [&w] { w.free(); };
     {
         std::lock_guard<std::mutex> lock(libraryMutex());
@@ -763,8 +799,9 @@ BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports)
         }
         if (!chooseWriteType(grabbed, opts, disc, request.speed, freeWriteObjects, &fail))
             return fail;
+        check = fileWriteCheck(address, request.simulate, needed);
     }
-    BurnResult written = followWrite(grabbed, opts, disc, reports, freeWriteObjects);
+    BurnResult written = followWrite(grabbed, opts, disc, reports, freeWriteObjects, check);
     if (written.end != BurnEnd::Done)
         return written;
     BurnResult done;
@@ -839,7 +876,8 @@ BurnResult writeAudioDisc(const AudioDiscRequest& request, const BurnReports& re
         if (!chooseWriteType(grabbed, opts, disc, request.speed, freeWriteObjects, &fail))
             return fail;
     }
-    return followWrite(grabbed, opts, disc, reports, freeWriteObjects);
+    // Only a real drive takes audio: its write must be seen.
+    return followWrite(grabbed, opts, disc, reports, freeWriteObjects, nullptr);
 }
 
 } // namespace optical
