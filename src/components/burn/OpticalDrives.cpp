@@ -29,8 +29,12 @@ namespace {
 using namespace std::chrono_literals;
 using burnrules::DriveActivity;
 
-// libburn's message code for a write refused while the drive's previous job is ending.
+// libburn's message codes: a write refused while the drive's previous job is ending; the closing
+// word on a failed write, which follows the message that says what failed; the last word of a
+// write's own thread.
 constexpr int kPreviousJobStillRunning = 0x20102;
+constexpr int kBurnRunFailed = 0x2010b;
+constexpr int kWriteThreadEnded = 0x20178;
 
 // libburn keeps one drive table for the process and libisofs one message queue: every call into
 // either goes through this lock.
@@ -70,38 +74,66 @@ bool startLibraries()
         iso_finish();
         return false;
     }
-    // Messages are queued for the reports, never printed.
-    burn::burn_msgs_set_severities(cText("SORRY"), cText("NEVER"), cText("libburn: "));
+    // Messages are queued, never printed: from SORRY on for the reports, and libburn's down to
+    // DEBUG for the note that a write's thread has ended.
+    burn::burn_msgs_set_severities(cText("DEBUG"), cText("NEVER"), cText("libburn: "));
     return true;
 }
 
 struct LibraryMessage {
     int code = 0;
     QString text;
+    // How telling: none (-1), libburn's closing word on a failed write (0), SORRY (1), worse (2).
+    int rank = -1;
 };
 
-// The most telling message the libraries queued since the last call (the queues are emptied).
-LibraryMessage takeMessage()
+// The write threads whose end libburn has told; counted under the library lock.
+int& writeThreadsEnded()
 {
-    LibraryMessage worst;
-    int worstRank = -1;
+    static int ended = 0;
+    return ended;
+}
+
+int severityNumber(const char* name)
+{
+    int number = 0;
+    burn::burn_text_to_sev(cText(name), &number, 0);
+    return number;
+}
+
+// Adds what the libraries queued since the last call to `worst`, which keeps the most telling
+// message: the worst severity from SORRY on, the latest of equals, and libburn's closing "Burn run
+// failed" only when nothing says more. The queues are emptied.
+void takeMessages(LibraryMessage* worst)
+{
+    static const int sorry = severityNumber("SORRY");
     int code = 0;
     int osErrno = 0;
     char text[BURN_MSGS_MESSAGE_LEN];
     char severity[80];
-    const auto consider = [&] {
-        const int rank = qstrcmp(severity, "SORRY") == 0 ? 0 : 1;
-        if (rank >= worstRank) {
-            worstRank = rank;
-            worst.code = code;
-            worst.text = QString::fromUtf8(text).trimmed();
+    const auto consider = [&](int rank) {
+        if (rank >= worst->rank) {
+            worst->rank = rank;
+            worst->code = code;
+            worst->text = QString::fromUtf8(text).trimmed();
         }
     };
-    while (burn::burn_msgs_obtain(cText("SORRY"), &code, text, &osErrno, severity) == 1)
-        consider();
+    while (burn::burn_msgs_obtain(cText("ALL"), &code, text, &osErrno, severity) == 1) {
+        if (code == kWriteThreadEnded)
+            ++writeThreadsEnded();
+        const int number = severityNumber(severity);
+        if (number >= sorry)
+            consider(code == kBurnRunFailed ? 0 : number == sorry ? 1 : 2);
+    }
     int imageId = 0;
     while (iso_obtain_msgs(cText("SORRY"), &code, &imageId, text, severity) == 1)
-        consider();
+        consider(qstrcmp(severity, "SORRY") == 0 ? 1 : 2);
+}
+
+LibraryMessage takeMessage()
+{
+    LibraryMessage worst;
+    takeMessages(&worst);
     return worst;
 }
 
@@ -465,9 +497,8 @@ bool chooseWriteType(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn::b
     return true;
 }
 
-// Starts the prepared write and follows it until the drive is idle again; the drive is then
-// released and `freeWriteObjects` run (under the library's lock). A good end has raised every
-// stage.
+// Starts the prepared write and follows it until libburn has ended it; the drive is then released
+// and `freeWriteObjects` run (under the library's lock). A good end has raised every stage.
 BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn::burn_disc* disc,
                        const BurnReports& reports, const std::function<void()>& freeWriteObjects,
                        const WriteCheck& wroteWhole)
@@ -481,17 +512,20 @@ BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn:
     // the same.
     bool accepted = false;
     bool seenWriting = false;
+    int threadsEndedBefore = 0;
     LibraryMessage refusal;
     for (int attempt = 0; attempt < 50 && !accepted; ++attempt) {
         {
             std::lock_guard<std::mutex> lock(libraryMutex());
+            takeMessage(); // older news
+            threadsEndedBefore = writeThreadsEnded();
             burn::burn_disc_write(opts, disc);
             seenWriting =
                 burn::burn_drive_get_status(grabbed.drive(), nullptr) != burn::BURN_DRIVE_IDLE;
             accepted = seenWriting;
             if (!accepted) {
                 refusal = takeMessage();
-                accepted = refusal.code == 0 && refusal.text.isEmpty();
+                accepted = refusal.rank < 0;
             }
         }
         if (!accepted && refusal.code != kPreviousJobStillRunning)
@@ -522,11 +556,13 @@ BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn:
     };
     bool cancelled = false;
     burn::burn_progress progress = {};
+    LibraryMessage why;
     for (;;) {
         burn::burn_drive_status status;
         {
             std::lock_guard<std::mutex> lock(libraryMutex());
             status = burn::burn_drive_get_status(grabbed.drive(), &progress);
+            takeMessages(&why); // as it comes: the queue takes libburn's notes down to DEBUG
             if (!cancelled && reports.abortRequested && reports.abortRequested() &&
                 status != burn::BURN_DRIVE_IDLE) {
                 burn::burn_drive_cancel(grabbed.drive());
@@ -547,20 +583,38 @@ BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn:
     }
     if (!cancelled && reports.abortRequested && reports.abortRequested())
         cancelled = true;
+    const bool written = seenWriting || (wroteWhole && wroteWhole(progress));
 
+    // A pseudo-drive shows idle while the write's thread still winds down (half a second more
+    // after a failed write), then queues its verdict on the write and marks the drive cancelled:
+    // the write has ended with that thread's last word. Nothing of it may land on the next job: a
+    // stale verdict read along with the next write's refusal would end that write as well.
+    if (written) {
+        const auto limit = std::chrono::steady_clock::now() + 10s;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(libraryMutex());
+                takeMessages(&why);
+                if (writeThreadsEnded() > threadsEndedBefore)
+                    break;
+            }
+            if (std::chrono::steady_clock::now() > limit)
+                break;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
     bool wroteWell = false;
-    QString why;
     {
         std::lock_guard<std::mutex> lock(libraryMutex());
         wroteWell = burn::burn_drive_wrote_well(grabbed.drive()) == 1;
-        why = takeLibraryMessage();
+        takeMessages(&why);
         grabbed.release(false);
         freeWriteObjects();
     }
     if (cancelled)
         return BurnResult{BurnEnd::Cancelled, kCancelled, burnrules::burnCancelledText(), {}};
-    if (!wroteWell || (!seenWriting && !(wroteWhole && wroteWhole(progress))))
-        return failure(kWriteFailed, why.isEmpty() ? burnrules::burnFailedText() : why);
+    if (!wroteWell || !written)
+        return failure(kWriteFailed, why.text.isEmpty() ? burnrules::burnFailedText() : why.text);
     raise(stages.finish(true));
     BurnResult done;
     done.end = BurnEnd::Done;

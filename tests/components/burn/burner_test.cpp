@@ -36,6 +36,8 @@ std::atomic<bool> g_writeEndsBeforeTheCallerLooks{false};
 // While set, a write handed to libburn is dropped: a refusal that leaves the drive idle and no
 // message behind, which looks like a write that ended before its caller looked.
 std::atomic<bool> g_writeRefusedWithoutAWord{false};
+// The writes handed to libburn, tries again after a refusal included.
+std::atomic<int> g_writeCalls{0};
 
 } // namespace
 
@@ -46,6 +48,7 @@ extern "C" void burn_disc_write(burn::burn_write_opts* opts, burn::burn_disc* di
 {
     using Write = void (*)(burn::burn_write_opts*, burn::burn_disc*);
     static const auto real = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "burn_disc_write"));
+    ++g_writeCalls;
     if (g_writeRefusedWithoutAWord.load())
         return;
     real(opts, disc);
@@ -467,13 +470,16 @@ TEST_F(Burner, AbortAndCloseStopTheBurnAndLeaveNoPartialImage)
         EXPECT_TRUE(burner.imageFile().isEmpty());
         EXPECT_TRUE(folderEntries(images).isEmpty())
             << folderEntries(images).join(", ").toStdString();
-        // The drive may still be winding down: a burn started at once still writes every byte.
+        // libburn has ended the stopped write too: a burn started at once is taken at the first
+        // try and writes every byte.
         Sources src;
         for (QString p : src.paths)
             burner.AddFile(p);
         burner.VolumeLabel(QStringLiteral("Again"));
+        g_writeCalls = 0;
         burner.Burn(letter, 65535);
         ASSERT_TRUE(waitV1(burner));
+        EXPECT_EQ(g_writeCalls.load(), 1);
         EXPECT_EQ(imageFiles(images + QStringLiteral("/Again.iso"), false), src.files);
         QFile::remove(images + QStringLiteral("/Again.iso"));
     }
@@ -757,4 +763,31 @@ TEST_F(Burner, AnUnseenWriteOnADriveTakenByAddressCountsOnlyWhenItsFileShowsIt)
             EXPECT_EQ(result.text, QStringLiteral("The burn failed."));
         }
     }
+}
+
+// A write that fails on the way (every write to a full disk does) ends with libburn's word on what
+// failed, not with its closing "Burn run failed" that says no more than the failure itself. libburn
+// has ended that write by then: the next one, on a drive taken by address at once, is taken at the
+// first try and written whole.
+TEST_F(Burner, AFailedWriteNamesWhatFailedAndHasEndedWhenItReturns)
+{
+    Sources src;
+    optical::BurnRequest request;
+    request.drive.letter = QStringLiteral("X:");
+    request.drive.address = QStringLiteral("stdio:/dev/full");
+    request.files = src.paths;
+    const optical::BurnResult failed = optical::writeDisc(request, optical::BurnReports{});
+    EXPECT_EQ(failed.end, optical::BurnEnd::Failed);
+    EXPECT_EQ(failed.code, optical::kWriteFailed);
+    EXPECT_TRUE(failed.text.startsWith(QStringLiteral("Cannot write desired amount")))
+        << failed.text.toStdString();
+
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/disc.img");
+    request.drive.address = QStringLiteral("stdio:") + file;
+    g_writeCalls = 0;
+    const optical::BurnResult next = optical::writeDisc(request, optical::BurnReports{});
+    EXPECT_EQ(next.end, optical::BurnEnd::Done) << next.text.toStdString();
+    EXPECT_EQ(g_writeCalls.load(), 1);
+    EXPECT_EQ(imageFiles(file, false), src.files);
 }
