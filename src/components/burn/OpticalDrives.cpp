@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -28,8 +29,12 @@ namespace {
 using namespace std::chrono_literals;
 using burnrules::DriveActivity;
 
-// libburn's message code for a write refused while the drive's previous job is ending.
+// libburn's message codes: a write refused while the drive's previous job is ending; the closing
+// word on a failed write, which follows the message that says what failed; the last word of a
+// write's own thread.
 constexpr int kPreviousJobStillRunning = 0x20102;
+constexpr int kBurnRunFailed = 0x2010b;
+constexpr int kWriteThreadEnded = 0x20178;
 
 // libburn keeps one drive table for the process and libisofs one message queue: every call into
 // either goes through this lock.
@@ -69,38 +74,66 @@ bool startLibraries()
         iso_finish();
         return false;
     }
-    // Messages are queued for the reports, never printed.
-    burn::burn_msgs_set_severities(cText("SORRY"), cText("NEVER"), cText("libburn: "));
+    // Messages are queued, never printed: from SORRY on for the reports, and libburn's down to
+    // DEBUG for the note that a write's thread has ended.
+    burn::burn_msgs_set_severities(cText("DEBUG"), cText("NEVER"), cText("libburn: "));
     return true;
 }
 
 struct LibraryMessage {
     int code = 0;
     QString text;
+    // How telling: none (-1), libburn's closing word on a failed write (0), SORRY (1), worse (2).
+    int rank = -1;
 };
 
-// The most telling message the libraries queued since the last call (the queues are emptied).
-LibraryMessage takeMessage()
+// The write threads whose end libburn has told; counted under the library lock.
+int& writeThreadsEnded()
 {
-    LibraryMessage worst;
-    int worstRank = -1;
+    static int ended = 0;
+    return ended;
+}
+
+int severityNumber(const char* name)
+{
+    int number = 0;
+    burn::burn_text_to_sev(cText(name), &number, 0);
+    return number;
+}
+
+// Adds what the libraries queued since the last call to `worst`, which keeps the most telling
+// message: the worst severity from SORRY on, the latest of equals, and libburn's closing "Burn run
+// failed" only when nothing says more. The queues are emptied.
+void takeMessages(LibraryMessage* worst)
+{
+    static const int sorry = severityNumber("SORRY");
     int code = 0;
     int osErrno = 0;
     char text[BURN_MSGS_MESSAGE_LEN];
     char severity[80];
-    const auto consider = [&] {
-        const int rank = qstrcmp(severity, "SORRY") == 0 ? 0 : 1;
-        if (rank >= worstRank) {
-            worstRank = rank;
-            worst.code = code;
-            worst.text = QString::fromUtf8(text).trimmed();
+    const auto consider = [&](int rank) {
+        if (rank >= worst->rank) {
+            worst->rank = rank;
+            worst->code = code;
+            worst->text = QString::fromUtf8(text).trimmed();
         }
     };
-    while (burn::burn_msgs_obtain(cText("SORRY"), &code, text, &osErrno, severity) == 1)
-        consider();
+    while (burn::burn_msgs_obtain(cText("ALL"), &code, text, &osErrno, severity) == 1) {
+        if (code == kWriteThreadEnded)
+            ++writeThreadsEnded();
+        const int number = severityNumber(severity);
+        if (number >= sorry)
+            consider(code == kBurnRunFailed ? 0 : number == sorry ? 1 : 2);
+    }
     int imageId = 0;
     while (iso_obtain_msgs(cText("SORRY"), &code, &imageId, text, severity) == 1)
-        consider();
+        consider(qstrcmp(severity, "SORRY") == 0 ? 1 : 2);
+}
+
+LibraryMessage takeMessage()
+{
+    LibraryMessage worst;
+    takeMessages(&worst);
     return worst;
 }
 
@@ -386,6 +419,34 @@ private:
     QString m_temp;
 };
 
+// What shows that a write which ended before it was seen writing has written: given libburn's
+// progress as the drive went idle. None for a drive whose output cannot be looked at.
+using WriteCheck = std::function<bool(const burn::burn_progress&)>;
+
+// A "stdio:" drive writes a plain file, which shows what the write left: when the file was
+// smaller than the image before the write, exactly the image's size after it can only have come
+// from this write. A simulation writes nothing: libburn's count of the bytes its drive took is what
+// there is to check. None for another drive.
+WriteCheck fileWriteCheck(const QString& address, bool simulate, int64_t expected)
+{
+    if (!address.startsWith(QLatin1String("stdio:")))
+        return nullptr;
+    if (simulate) {
+        return [expected](const burn::burn_progress& progress) {
+            return int64_t(progress.buffered_bytes) == expected;
+        };
+    }
+    const QString path = address.mid(6);
+    const QFileInfo before(path);
+    const int64_t sizeBefore = !before.exists()  ? 0
+                               : before.isFile() ? before.size()
+                                                 : std::numeric_limits<int64_t>::max();
+    return [path, sizeBefore, expected](const burn::burn_progress&) {
+        const QFileInfo after(path);
+        return sizeBefore < expected && after.isFile() && after.size() == expected;
+    };
+}
+
 void report(const std::function<void()>& f)
 {
     if (f)
@@ -436,36 +497,43 @@ bool chooseWriteType(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn::b
     return true;
 }
 
-// Starts the prepared write and follows it until the drive is idle again; the drive is then
-// released and `freeWriteObjects` run (under the library's lock). A good end has raised every
-// stage.
+// Starts the prepared write and follows it until libburn has ended it; the drive is then released
+// and `freeWriteObjects` run (under the library's lock). A good end has raised every stage.
 BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn::burn_disc* disc,
-                       const BurnReports& reports, const std::function<void()>& freeWriteObjects)
+                       const BurnReports& reports, const std::function<void()>& freeWriteObjects,
+                       const WriteCheck& wroteWhole)
 {
     // libburn ends a drive's previous job a moment after that drive went idle, and refuses a new
     // write meanwhile; such a refusal is tried again, any other one ends the burn. A refused
     // write leaves the drive idle at once (and the drive may still claim it wrote well), and
-    // always leaves a message. An idle drive without one has written the whole (small) image
-    // already, as a busy machine may hold this thread up that long: that write is followed.
-    bool writing = false;
+    // leaves a message. An idle drive without one may also have written the whole (small) image
+    // already, as a busy machine may hold this thread up that long: that write is followed, but
+    // it counts only if what it wrote can be checked, since a refusal without a word would look
+    // the same.
+    bool accepted = false;
+    bool seenWriting = false;
+    int threadsEndedBefore = 0;
     LibraryMessage refusal;
-    for (int attempt = 0; attempt < 50 && !writing; ++attempt) {
+    for (int attempt = 0; attempt < 50 && !accepted; ++attempt) {
         {
             std::lock_guard<std::mutex> lock(libraryMutex());
+            takeMessage(); // older news
+            threadsEndedBefore = writeThreadsEnded();
             burn::burn_disc_write(opts, disc);
-            writing =
+            seenWriting =
                 burn::burn_drive_get_status(grabbed.drive(), nullptr) != burn::BURN_DRIVE_IDLE;
-            if (!writing) {
+            accepted = seenWriting;
+            if (!accepted) {
                 refusal = takeMessage();
-                writing = refusal.code == 0 && refusal.text.isEmpty();
+                accepted = refusal.rank < 0;
             }
         }
-        if (!writing && refusal.code != kPreviousJobStillRunning)
+        if (!accepted && refusal.code != kPreviousJobStillRunning)
             break;
-        if (!writing)
+        if (!accepted)
             std::this_thread::sleep_for(100ms);
     }
-    if (!writing) {
+    if (!accepted) {
         std::lock_guard<std::mutex> lock(libraryMutex());
         grabbed.release(false);
         freeWriteObjects();
@@ -487,12 +555,14 @@ BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn:
         }
     };
     bool cancelled = false;
+    burn::burn_progress progress = {};
+    LibraryMessage why;
     for (;;) {
-        burn::burn_progress progress = {};
         burn::burn_drive_status status;
         {
             std::lock_guard<std::mutex> lock(libraryMutex());
             status = burn::burn_drive_get_status(grabbed.drive(), &progress);
+            takeMessages(&why); // as it comes: the queue takes libburn's notes down to DEBUG
             if (!cancelled && reports.abortRequested && reports.abortRequested() &&
                 status != burn::BURN_DRIVE_IDLE) {
                 burn::burn_drive_cancel(grabbed.drive());
@@ -501,6 +571,7 @@ BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn:
         }
         if (status == burn::BURN_DRIVE_IDLE)
             break;
+        seenWriting = true;
         if (status == burn::BURN_DRIVE_SPAWNING) {
             std::this_thread::sleep_for(10ms);
             continue;
@@ -512,20 +583,38 @@ BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn:
     }
     if (!cancelled && reports.abortRequested && reports.abortRequested())
         cancelled = true;
+    const bool written = seenWriting || (wroteWhole && wroteWhole(progress));
 
+    // A pseudo-drive shows idle while the write's thread still winds down (half a second more
+    // after a failed write), then queues its verdict on the write and marks the drive cancelled:
+    // the write has ended with that thread's last word. Nothing of it may land on the next job: a
+    // stale verdict read along with the next write's refusal would end that write as well.
+    if (written) {
+        const auto limit = std::chrono::steady_clock::now() + 10s;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(libraryMutex());
+                takeMessages(&why);
+                if (writeThreadsEnded() > threadsEndedBefore)
+                    break;
+            }
+            if (std::chrono::steady_clock::now() > limit)
+                break;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
     bool wroteWell = false;
-    QString why;
     {
         std::lock_guard<std::mutex> lock(libraryMutex());
         wroteWell = burn::burn_drive_wrote_well(grabbed.drive()) == 1;
-        why = takeLibraryMessage();
+        takeMessages(&why);
         grabbed.release(false);
         freeWriteObjects();
     }
     if (cancelled)
         return BurnResult{BurnEnd::Cancelled, kCancelled, burnrules::burnCancelledText(), {}};
-    if (!wroteWell)
-        return failure(kWriteFailed, why.isEmpty() ? burnrules::burnFailedText() : why);
+    if (!wroteWell || !written)
+        return failure(kWriteFailed, why.text.isEmpty() ? burnrules::burnFailedText() : why.text);
     raise(stages.finish(true));
     BurnResult done;
     done.end = BurnEnd::Done;
@@ -704,6 +793,7 @@ BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports)
     burn::burn_session*& session = w.session;
     burn::burn_track* track = nullptr;
     burn::burn_source* source = nullptr;
+    WriteCheck check;
     const auto freeWriteObjects = [&w] { w.free(); };
     {
         std::lock_guard<std::mutex> lock(libraryMutex());
@@ -763,8 +853,9 @@ BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports)
         }
         if (!chooseWriteType(grabbed, opts, disc, request.speed, freeWriteObjects, &fail))
             return fail;
+        check = fileWriteCheck(address, request.simulate, needed);
     }
-    BurnResult written = followWrite(grabbed, opts, disc, reports, freeWriteObjects);
+    BurnResult written = followWrite(grabbed, opts, disc, reports, freeWriteObjects, check);
     if (written.end != BurnEnd::Done)
         return written;
     BurnResult done;
@@ -839,7 +930,8 @@ BurnResult writeAudioDisc(const AudioDiscRequest& request, const BurnReports& re
         if (!chooseWriteType(grabbed, opts, disc, request.speed, freeWriteObjects, &fail))
             return fail;
     }
-    return followWrite(grabbed, opts, disc, reports, freeWriteObjects);
+    // Only a real drive takes audio: its write must be seen.
+    return followWrite(grabbed, opts, disc, reports, freeWriteObjects, nullptr);
 }
 
 } // namespace optical

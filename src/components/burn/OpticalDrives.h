@@ -96,8 +96,8 @@ enum BurnError : int32_t {
     kCancelled
 };
 
-// Builds the file system of the files and writes it to the drive; returns when the drive is idle
-// again. Nothing is left of an image that did not end well.
+// Builds the file system of the files and writes it to the drive; returns when libburn has ended
+// the write. Nothing is left of an image that did not end well.
 BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports);
 
 // An audio CD on a real drive: each file holds one track's CD audio (44.1 kHz 16-bit stereo,

@@ -33,15 +33,24 @@ namespace {
 // While set, a write handed to libburn has ended before its caller gets control back: what a
 // busy machine does when the caller's thread is held up while the write's own thread runs.
 std::atomic<bool> g_writeEndsBeforeTheCallerLooks{false};
+// While set, a write handed to libburn is dropped: a refusal that leaves the drive idle and no
+// message behind, which looks like a write that ended before its caller looked.
+std::atomic<bool> g_writeRefusedWithoutAWord{false};
+// The writes handed to libburn, tries again after a refusal included.
+std::atomic<int> g_writeCalls{0};
 
 } // namespace
 
 // libburn's burn_disc_write, seen first by the burning code linked into this executable: it
-// starts the write as libburn does and, while the test asks, returns only once the drive is idle.
+// starts the write as libburn does and, while the test asks, returns only once the drive is idle,
+// or never starts it.
 extern "C" void burn_disc_write(burn::burn_write_opts* opts, burn::burn_disc* disc)
 {
     using Write = void (*)(burn::burn_write_opts*, burn::burn_disc*);
     static const auto real = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "burn_disc_write"));
+    ++g_writeCalls;
+    if (g_writeRefusedWithoutAWord.load())
+        return;
     real(opts, disc);
     if (!g_writeEndsBeforeTheCallerLooks.load())
         return;
@@ -154,6 +163,20 @@ QString imageDriveLetter(cAudioDataBurner& burner)
     const int32_t n = burner.DriveCount();
     return n > 0 ? burner.DriveName(n).left(1) : QString();
 }
+
+// Sets how the interposed burn_disc_write treats the writes of one scope.
+struct WriteSeam {
+    WriteSeam(bool refused, bool endedFirst)
+    {
+        g_writeRefusedWithoutAWord = refused;
+        g_writeEndsBeforeTheCallerLooks = endedFirst;
+    }
+    ~WriteSeam()
+    {
+        g_writeRefusedWithoutAWord = false;
+        g_writeEndsBeforeTheCallerLooks = false;
+    }
+};
 
 class Burner : public ::testing::Test {
 protected:
@@ -447,13 +470,16 @@ TEST_F(Burner, AbortAndCloseStopTheBurnAndLeaveNoPartialImage)
         EXPECT_TRUE(burner.imageFile().isEmpty());
         EXPECT_TRUE(folderEntries(images).isEmpty())
             << folderEntries(images).join(", ").toStdString();
-        // The drive may still be winding down: a burn started at once still writes every byte.
+        // libburn has ended the stopped write too: a burn started at once is taken at the first
+        // try and writes every byte.
         Sources src;
         for (QString p : src.paths)
             burner.AddFile(p);
         burner.VolumeLabel(QStringLiteral("Again"));
+        g_writeCalls = 0;
         burner.Burn(letter, 65535);
         ASSERT_TRUE(waitV1(burner));
+        EXPECT_EQ(g_writeCalls.load(), 1);
         EXPECT_EQ(imageFiles(images + QStringLiteral("/Again.iso"), false), src.files);
         QFile::remove(images + QStringLiteral("/Again.iso"));
     }
@@ -481,10 +507,7 @@ TEST_F(Burner, SecondEngineReportsEveryStageAndWritesTheFileSystemsAsked)
         const bool joliet = c.joliet;
         SCOPED_TRACE(c.offers.join(" ").toStdString() + (c.iso ? " iso" : " no iso") +
                      (c.endedFirst ? " ended first" : ""));
-        g_writeEndsBeforeTheCallerLooks = c.endedFirst;
-        struct Restore {
-            ~Restore() { g_writeEndsBeforeTheCallerLooks = false; }
-        } restore;
+        const WriteSeam seam(false, c.endedFirst);
         testenv::freshUserFolders();
         images = optical::imageFolder();
         cBurner burner;
@@ -525,6 +548,69 @@ TEST_F(Burner, SecondEngineReportsEveryStageAndWritesTheFileSystemsAsked)
         EXPECT_EQ(plain.contains(kForeignName), joliet);
         EXPECT_EQ(plain.contains(kQuotesName), joliet);
         EXPECT_EQ(plain.size(), 3);
+    }
+}
+
+// A write libburn drops without a word leaves the drive idle and no message, as a write that ended
+// before the burn looked does: on the image drive it ends in the failure, on either engine and in a
+// simulation too, and leaves no image. A simulation that ended before the burn looked still ends
+// well.
+TEST_F(Burner, AWriteRefusedWithoutAWordFailsOnTheImageDriveAndLeavesNoImage)
+{
+    Sources src;
+    const QString failed = QStringLiteral("%1 The burn failed.").arg(optical::kWriteFailed);
+    const struct {
+        const char* name;
+        bool secondEngine;
+        bool simulate;
+        bool refused;
+        QStringList events; // the second engine's last event is compared
+    } cases[] = {
+        {"first engine", false, false, true, {"Message " + failed}},
+        {"first engine simulating", false, true, true, {"Message " + failed}},
+        {"first engine simulating, ended first",
+         false,
+         true,
+         false,
+         {"BurnStarted", "Progress", "ClosingSession", "Finished"}},
+        {"second engine", true, false, true, {"Error " + failed}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::freshUserFolders();
+        images = optical::imageFolder();
+        const WriteSeam seam(c.refused, !c.refused);
+        Recorder rec;
+        QString imageFile;
+        if (c.secondEngine) {
+            cBurner burner;
+            record(burner, rec);
+            burner.NewSession();
+            burner.VolumeName(QStringLiteral("Refused"));
+            for (QString path : src.paths)
+                burner.AddFile(path);
+            burner.Burn(burner.DriveCount() - 1);
+            ASSERT_TRUE(waitV2(burner));
+            ASSERT_FALSE(rec.events.isEmpty());
+            EXPECT_EQ(rec.events.last(), c.events.last()) << rec.events.join(" | ").toStdString();
+            EXPECT_FALSE(rec.events.contains(QStringLiteral("Done")));
+            EXPECT_FALSE(rec.events.contains(QStringLiteral("End")));
+            imageFile = burner.imageFile();
+        } else {
+            cAudioDataBurner burner;
+            record(burner, rec);
+            burner.setSimulation(c.simulate);
+            for (QString path : src.paths)
+                burner.AddFile(path);
+            burner.VolumeLabel(QStringLiteral("Refused"));
+            burner.Burn(imageDriveLetter(burner), 65535);
+            ASSERT_TRUE(waitV1(burner));
+            EXPECT_EQ(rec.events, c.events) << rec.events.join(" | ").toStdString();
+            imageFile = burner.imageFile();
+        }
+        EXPECT_TRUE(imageFile.isEmpty());
+        EXPECT_TRUE(folderEntries(images).isEmpty())
+            << folderEntries(images).join(", ").toStdString();
     }
 }
 
@@ -634,4 +720,74 @@ TEST_F(Burner, ADriveTakenByAddressIsAskedMovedAndWrittenInPlace)
     const optical::BurnResult failed = optical::writeDisc(request, reports);
     EXPECT_EQ(failed.end, optical::BurnEnd::Failed);
     EXPECT_EQ(failed.code, optical::kDriveUnavailable);
+}
+
+// A drive taken by address whose write was never seen: its file shows whether it was written, but
+// only when the file was smaller than the image before; a file of the image's size already there
+// cannot vouch for a write.
+TEST_F(Burner, AnUnseenWriteOnADriveTakenByAddressCountsOnlyWhenItsFileShowsIt)
+{
+    Sources src;
+    optical::BurnRequest request;
+    request.files = src.paths;
+    request.volumeName = QStringLiteral("Unseen");
+    request.speed = 65535;
+    const Result<int64_t> imageSize = optical::imageBytes(request);
+    ASSERT_TRUE(imageSize.ok());
+    const struct {
+        const char* name;
+        bool refused;
+        bool imageSizedFileBefore;
+        bool done;
+    } cases[] = {
+        {"refused", true, false, false},
+        {"refused over a file of the image's size", true, true, false},
+        {"ended first", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.path() + QStringLiteral("/disc.img");
+        if (c.imageSizedFileBefore)
+            writeFile(file, QByteArray(int(imageSize.value()), '\0'));
+        request.drive.letter = QStringLiteral("X:");
+        request.drive.address = QStringLiteral("stdio:") + file;
+        const WriteSeam seam(c.refused, !c.refused);
+        const optical::BurnResult result = optical::writeDisc(request, optical::BurnReports{});
+        if (c.done) {
+            EXPECT_EQ(result.end, optical::BurnEnd::Done) << result.text.toStdString();
+            EXPECT_EQ(imageFiles(file, false), src.files);
+        } else {
+            EXPECT_EQ(result.end, optical::BurnEnd::Failed);
+            EXPECT_EQ(result.code, optical::kWriteFailed);
+            EXPECT_EQ(result.text, QStringLiteral("The burn failed."));
+        }
+    }
+}
+
+// A write that fails on the way (every write to a full disk does) ends with libburn's word on what
+// failed, not with its closing "Burn run failed" that says no more than the failure itself. libburn
+// has ended that write by then: the next one, on a drive taken by address at once, is taken at the
+// first try and written whole.
+TEST_F(Burner, AFailedWriteNamesWhatFailedAndHasEndedWhenItReturns)
+{
+    Sources src;
+    optical::BurnRequest request;
+    request.drive.letter = QStringLiteral("X:");
+    request.drive.address = QStringLiteral("stdio:/dev/full");
+    request.files = src.paths;
+    const optical::BurnResult failed = optical::writeDisc(request, optical::BurnReports{});
+    EXPECT_EQ(failed.end, optical::BurnEnd::Failed);
+    EXPECT_EQ(failed.code, optical::kWriteFailed);
+    EXPECT_TRUE(failed.text.startsWith(QStringLiteral("Cannot write desired amount")))
+        << failed.text.toStdString();
+
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/disc.img");
+    request.drive.address = QStringLiteral("stdio:") + file;
+    g_writeCalls = 0;
+    const optical::BurnResult next = optical::writeDisc(request, optical::BurnReports{});
+    EXPECT_EQ(next.end, optical::BurnEnd::Done) << next.text.toStdString();
+    EXPECT_EQ(g_writeCalls.load(), 1);
+    EXPECT_EQ(imageFiles(file, false), src.files);
 }
