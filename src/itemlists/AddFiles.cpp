@@ -50,9 +50,9 @@ AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioT
     // Folders are not searched, and the covers, cue sheets and logs beside the audio files of a
     // dropped folder's contents are not meant for the list: both stay out without a word. A name
     // without an extension says nothing of its type: the file is measured as what it holds.
-    const bool file = fi.exists() && !fi.isDir();
-    const bool noType = file && GetLastExtension(path).isEmpty();
-    const bool otherFormat = file && !noType && !SupportAudioFile(path);
+    const bool entry = fi.exists() && !fi.isDir();
+    const bool noType = entry && GetLastExtension(path).isEmpty();
+    const bool otherFormat = entry && !noType && !SupportAudioFile(path);
     if (!namedByUser && (fi.isDir() || otherFormat))
         return AddFileResult();
     // Everything the user named is either added or named with the reason it was not.

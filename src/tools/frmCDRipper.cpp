@@ -12,7 +12,6 @@
 #include "tooldialogs/ToolJobSteps.h"
 #include "tooldialogs/ToolNaming.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -109,8 +108,8 @@ void frmCDRipper::SelectDrive(const QString& drive)
     // The entry of exactly that drive: "AB:" is not "A:", nor "ABC:".
     const QString letter = cddrives::letterOf(drive);
     int found = -1;
-    for (int i = 0; i < cboDevices->count() && found < 0 && !letter.isEmpty(); ++i) {
-        if (cddrives::letterOf(cboDevices->itemText(i)) == letter)
+    for (int i = 0; i < cboDevices->count() && found < 0; ++i) {
+        if (!letter.isEmpty() && cddrives::letterOf(cboDevices->itemText(i)) == letter)
             found = i;
     }
     if (found < 0) {
@@ -142,9 +141,12 @@ void frmCDRipper::cboDevices_Click()
     const QString root = cddrives::letterOf(cboDevices->currentText()) + QLatin1Char('\\');
     // The disc's table of contents is read here, on the window's thread: a drive spinning up
     // holds the window meanwhile, under the hourglass.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const RipperJob::DriveState state = m_job->SelectDevice(index);
-    QApplication::restoreOverrideCursor();
+    RipperJob::DriveState state;
+    {
+        BusyPointer reading;
+        reading.set(true);
+        state = m_job->SelectDevice(index);
+    }
     switch (state) {
     case RipperJob::DriveState::NotSelectable:
         SetStatus(QStringLiteral("Cannot select '") + root + QStringLiteral("' as an Audio CD."),
