@@ -228,13 +228,21 @@ TEST_F(AudioCDListTest, DiscsOfEveryKind)
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name).remove(' ');
         const int device = c.tracks.empty() ? addMissing(name) : addDisc(name, c.tracks);
+        // What the panel said of the list shown before is not said of a disc, nor of no disc.
+        auto* bar = testwidgets::child<cStatusBar>(main, "cStatusBar1");
+        bar->PanelText("Main", "2 not found");
         openDrive(device);
+        EXPECT_EQ(bar->PanelText("Main"), "Ready.");
         EXPECT_EQ(images(ciInc), c.marks);
         EXPECT_EQ(images(ciType), c.types);
         EXPECT_EQ(insertPromptShown(), c.marks.isEmpty());
         EXPECT_FALSE(testwidgets::child<QWidget>(main, "prgStatus")->isVisible());
         EXPECT_TRUE(poll()->isActive());
     }
+    auto* bar = testwidgets::child<cStatusBar>(main, "cStatusBar1");
+    bar->PanelText("Main", "2 not found");
+    clickNode(mainparts::audioCDsNode(main));
+    EXPECT_EQ(bar->PanelText("Main"), "Ready.");
 }
 
 TEST_F(AudioCDListTest, PollFollowsTheDiscOfTheDriveShown)

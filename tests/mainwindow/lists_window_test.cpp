@@ -174,8 +174,8 @@ TEST_F(ListsWindowTest, AListWhoseFilesAreAllAwayIsClearedAfterTheQuestion)
     EXPECT_EQ(liststest::readAll(listFile()), QByteArray("\r\n"));
 }
 
-// The status panel tells of the list shown only: an empty list shown after one whose files are
-// away says "Ready.", and the counts come back with their list.
+// The status panel tells of the list shown only: an empty list, or the lists' root, shown after a
+// list whose files are away says "Ready.", and the counts come back with their list.
 TEST_F(ListsWindowTest, TheStatusPanelTellsOfTheListShownOnly)
 {
     liststest::writeAll(listFile("Away.flst"), fileOf({record("1", "A", media + "a.wav"),
@@ -193,6 +193,9 @@ TEST_F(ListsWindowTest, TheStatusPanelTellsOfTheListShownOnly)
     EXPECT_EQ(show("Empty.flst"), "Ready.");
     EXPECT_EQ(show("Away.flst"), "2 not found");
     EXPECT_EQ(show("Full.flst"), "Ready.");
+    EXPECT_EQ(show("Away.flst"), "2 not found");
+    tree()->setCurrentItem(mainparts::itemsListsNode(main));
+    EXPECT_EQ(bar->PanelText("Main"), "Ready.");
 }
 
 // A click on another list while one is read: the list clicked last is shown, and the first one's
