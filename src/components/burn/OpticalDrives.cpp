@@ -419,32 +419,39 @@ private:
     QString m_temp;
 };
 
-// What shows that a write which ended before it was seen writing has written: given libburn's
-// progress as the drive went idle. None for a drive whose output cannot be looked at.
-using WriteCheck = std::function<bool(const burn::burn_progress&)>;
+// What shows that a write has written the whole image.
+struct WriteCheck {
+    // Given libburn's progress as the drive went idle; none for a drive whose output cannot be
+    // looked at. Asked of a write that ended before it was seen writing.
+    std::function<bool(const burn::burn_progress&)> wroteWhole;
+    // Asked of every write: the image drive's file is ours, and must hold the whole image before
+    // the burn can end well.
+    bool always = false;
+};
 
 // A "stdio:" drive writes a plain file, which shows what the write left: when the file was
 // smaller than the image before the write, exactly the image's size after it can only have come
 // from this write. A simulation writes nothing: libburn's count of the bytes its drive took is what
 // there is to check. None for another drive.
-WriteCheck fileWriteCheck(const QString& address, bool simulate, int64_t expected)
+WriteCheck fileWriteCheck(const QString& address, bool simulate, bool imageDrive, int64_t expected)
 {
     if (!address.startsWith(QLatin1String("stdio:")))
-        return nullptr;
+        return {};
     if (simulate) {
-        return [expected](const burn::burn_progress& progress) {
+        return {[expected](const burn::burn_progress& progress) {
             return int64_t(progress.buffered_bytes) == expected;
-        };
+        }};
     }
     const QString path = address.mid(6);
     const QFileInfo before(path);
     const int64_t sizeBefore = !before.exists()  ? 0
                                : before.isFile() ? before.size()
                                                  : std::numeric_limits<int64_t>::max();
-    return [path, sizeBefore, expected](const burn::burn_progress&) {
-        const QFileInfo after(path);
-        return sizeBefore < expected && after.isFile() && after.size() == expected;
-    };
+    return {[path, sizeBefore, expected](const burn::burn_progress&) {
+                const QFileInfo after(path);
+                return sizeBefore < expected && after.isFile() && after.size() == expected;
+            },
+            imageDrive};
 }
 
 void report(const std::function<void()>& f)
@@ -501,7 +508,7 @@ bool chooseWriteType(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn::b
 // and `freeWriteObjects` run (under the library's lock). A good end has raised every stage.
 BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn::burn_disc* disc,
                        const BurnReports& reports, const std::function<void()>& freeWriteObjects,
-                       const WriteCheck& wroteWhole)
+                       const WriteCheck& check)
 {
     // libburn ends a drive's previous job a moment after that drive went idle, and refuses a new
     // write meanwhile; such a refusal is tried again, any other one ends the burn. A refused
@@ -583,7 +590,7 @@ BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn:
     }
     if (!cancelled && reports.abortRequested && reports.abortRequested())
         cancelled = true;
-    const bool written = seenWriting || (wroteWhole && wroteWhole(progress));
+    const bool written = seenWriting || (check.wroteWhole && check.wroteWhole(progress));
 
     // A pseudo-drive shows idle while the write's thread still winds down (half a second more
     // after a failed write), then queues its verdict on the write and marks the drive cancelled:
@@ -613,7 +620,9 @@ BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn:
     }
     if (cancelled)
         return BurnResult{BurnEnd::Cancelled, kCancelled, burnrules::burnCancelledText(), {}};
-    if (!wroteWell || !written)
+    // Looked at once the drive, and with it the file, is let go.
+    const bool whole = !check.always || check.wroteWhole(progress);
+    if (!wroteWell || !written || !whole)
         return failure(kWriteFailed, why.text.isEmpty() ? burnrules::burnFailedText() : why.text);
     raise(stages.finish(true));
     BurnResult done;
@@ -853,7 +862,7 @@ BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports)
         }
         if (!chooseWriteType(grabbed, opts, disc, request.speed, freeWriteObjects, &fail))
             return fail;
-        check = fileWriteCheck(address, request.simulate, needed);
+        check = fileWriteCheck(address, request.simulate, request.drive.image, needed);
     }
     BurnResult written = followWrite(grabbed, opts, disc, reports, freeWriteObjects, check);
     if (written.end != BurnEnd::Done)
@@ -931,7 +940,7 @@ BurnResult writeAudioDisc(const AudioDiscRequest& request, const BurnReports& re
             return fail;
     }
     // Only a real drive takes audio: its write must be seen.
-    return followWrite(grabbed, opts, disc, reports, freeWriteObjects, nullptr);
+    return followWrite(grabbed, opts, disc, reports, freeWriteObjects, {});
 }
 
 } // namespace optical

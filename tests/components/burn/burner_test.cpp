@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,7 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -38,6 +40,9 @@ std::atomic<bool> g_writeEndsBeforeTheCallerLooks{false};
 std::atomic<bool> g_writeRefusedWithoutAWord{false};
 // The writes handed to libburn, tries again after a refusal included.
 std::atomic<int> g_writeCalls{0};
+// While set, the image being written in this folder loses its second half just before libburn is
+// asked how the write went: a short image libburn still calls well written.
+QString g_cutImagesIn;
 
 } // namespace
 
@@ -59,6 +64,19 @@ extern "C" void burn_disc_write(burn::burn_write_opts* opts, burn::burn_disc* di
     while (burn::burn_drive_get_status(drive, nullptr) != burn::BURN_DRIVE_IDLE &&
            std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// libburn's burn_drive_wrote_well, seen first by the burning code linked into this executable.
+extern "C" int burn_drive_wrote_well(burn::burn_drive* drive)
+{
+    using WroteWell = int (*)(burn::burn_drive*);
+    static const auto real = reinterpret_cast<WroteWell>(dlsym(RTLD_NEXT, "burn_drive_wrote_well"));
+    if (!g_cutImagesIn.isEmpty()) {
+        for (const QFileInfo& image :
+             QDir(g_cutImagesIn).entryInfoList({".burning-*"}, QDir::Files | QDir::Hidden))
+            ::truncate(QFile::encodeName(image.filePath()).constData(), image.size() / 2);
+    }
+    return real(drive);
 }
 
 namespace {
@@ -612,6 +630,46 @@ TEST_F(Burner, AWriteRefusedWithoutAWordFailsOnTheImageDriveAndLeavesNoImage)
         EXPECT_TRUE(folderEntries(images).isEmpty())
             << folderEntries(images).join(", ").toStdString();
     }
+}
+
+// A write seen writing that libburn calls good still ends well only with the whole image in its
+// file: a short image fails, on either engine, and is not kept.
+TEST_F(Burner, AnImageCutShortIsNeverDone)
+{
+    Sources src;
+    const QString failed = QStringLiteral("%1 The burn failed.").arg(optical::kWriteFailed);
+    g_cutImagesIn = images;
+    const auto uncut = qScopeGuard([] { g_cutImagesIn.clear(); });
+    {
+        SCOPED_TRACE("first engine");
+        cAudioDataBurner burner;
+        Recorder rec;
+        record(burner, rec);
+        for (QString path : src.paths)
+            burner.AddFile(path);
+        burner.VolumeLabel(QStringLiteral("Short"));
+        burner.Burn(imageDriveLetter(burner), 65535);
+        ASSERT_TRUE(waitV1(burner));
+        EXPECT_FALSE(rec.events.contains(QStringLiteral("Finished")));
+        EXPECT_EQ(rec.events.last(), "Message " + failed) << rec.events.join(" | ").toStdString();
+        EXPECT_TRUE(burner.imageFile().isEmpty());
+    }
+    {
+        SCOPED_TRACE("second engine");
+        cBurner burner;
+        Recorder rec;
+        record(burner, rec);
+        burner.NewSession();
+        burner.VolumeName(QStringLiteral("Short"));
+        for (QString path : src.paths)
+            burner.AddFile(path);
+        burner.Burn(burner.DriveCount() - 1);
+        ASSERT_TRUE(waitV2(burner));
+        EXPECT_FALSE(rec.events.contains(QStringLiteral("Done")));
+        EXPECT_EQ(rec.events.last(), "Error " + failed) << rec.events.join(" | ").toStdString();
+        EXPECT_TRUE(burner.imageFile().isEmpty());
+    }
+    EXPECT_TRUE(folderEntries(images).isEmpty()) << folderEntries(images).join(", ").toStdString();
 }
 
 TEST_F(Burner, SecondEngineEndsFailuresAndAbortsWithErrorAndNeverWithEnd)
