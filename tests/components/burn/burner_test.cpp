@@ -182,6 +182,26 @@ QString imageDriveLetter(cAudioDataBurner& burner)
     return n > 0 ? burner.DriveName(n).left(1) : QString();
 }
 
+// Burns the sources to the image drive under the volume name given, and waits for the end.
+bool burnToImage(cAudioDataBurner& burner, const Sources& src, const QString& volume)
+{
+    for (QString path : src.paths)
+        burner.AddFile(path);
+    burner.VolumeLabel(volume);
+    burner.Burn(imageDriveLetter(burner), 65535);
+    return waitV1(burner);
+}
+
+bool burnToImage(cBurner& burner, const Sources& src, const QString& volume)
+{
+    burner.NewSession();
+    burner.VolumeName(volume);
+    for (QString path : src.paths)
+        burner.AddFile(path);
+    burner.Burn(burner.DriveCount() - 1);
+    return waitV2(burner);
+}
+
 // Sets how the interposed burn_disc_write treats the writes of one scope.
 struct WriteSeam {
     WriteSeam(bool refused, bool endedFirst)
@@ -603,12 +623,7 @@ TEST_F(Burner, AWriteRefusedWithoutAWordFailsOnTheImageDriveAndLeavesNoImage)
         if (c.secondEngine) {
             cBurner burner;
             record(burner, rec);
-            burner.NewSession();
-            burner.VolumeName(QStringLiteral("Refused"));
-            for (QString path : src.paths)
-                burner.AddFile(path);
-            burner.Burn(burner.DriveCount() - 1);
-            ASSERT_TRUE(waitV2(burner));
+            ASSERT_TRUE(burnToImage(burner, src, QStringLiteral("Refused")));
             ASSERT_FALSE(rec.events.isEmpty());
             EXPECT_EQ(rec.events.last(), c.events.last()) << rec.events.join(" | ").toStdString();
             EXPECT_FALSE(rec.events.contains(QStringLiteral("Done")));
@@ -618,11 +633,7 @@ TEST_F(Burner, AWriteRefusedWithoutAWordFailsOnTheImageDriveAndLeavesNoImage)
             cAudioDataBurner burner;
             record(burner, rec);
             burner.setSimulation(c.simulate);
-            for (QString path : src.paths)
-                burner.AddFile(path);
-            burner.VolumeLabel(QStringLiteral("Refused"));
-            burner.Burn(imageDriveLetter(burner), 65535);
-            ASSERT_TRUE(waitV1(burner));
+            ASSERT_TRUE(burnToImage(burner, src, QStringLiteral("Refused")));
             EXPECT_EQ(rec.events, c.events) << rec.events.join(" | ").toStdString();
             imageFile = burner.imageFile();
         }
@@ -645,11 +656,7 @@ TEST_F(Burner, AnImageCutShortIsNeverDone)
         cAudioDataBurner burner;
         Recorder rec;
         record(burner, rec);
-        for (QString path : src.paths)
-            burner.AddFile(path);
-        burner.VolumeLabel(QStringLiteral("Short"));
-        burner.Burn(imageDriveLetter(burner), 65535);
-        ASSERT_TRUE(waitV1(burner));
+        ASSERT_TRUE(burnToImage(burner, src, QStringLiteral("Short")));
         EXPECT_FALSE(rec.events.contains(QStringLiteral("Finished")));
         EXPECT_EQ(rec.events.last(), "Message " + failed) << rec.events.join(" | ").toStdString();
         EXPECT_TRUE(burner.imageFile().isEmpty());
@@ -659,12 +666,7 @@ TEST_F(Burner, AnImageCutShortIsNeverDone)
         cBurner burner;
         Recorder rec;
         record(burner, rec);
-        burner.NewSession();
-        burner.VolumeName(QStringLiteral("Short"));
-        for (QString path : src.paths)
-            burner.AddFile(path);
-        burner.Burn(burner.DriveCount() - 1);
-        ASSERT_TRUE(waitV2(burner));
+        ASSERT_TRUE(burnToImage(burner, src, QStringLiteral("Short")));
         EXPECT_FALSE(rec.events.contains(QStringLiteral("Done")));
         EXPECT_EQ(rec.events.last(), "Error " + failed) << rec.events.join(" | ").toStdString();
         EXPECT_TRUE(burner.imageFile().isEmpty());
