@@ -125,11 +125,6 @@ QString cStatusBar::PanelText(const QString& key) const
     return p ? static_cast<const PanelLabel*>(p->text)->fullText() : QString();
 }
 
-void cStatusBar::PanelText(const QString& key, const QString& text)
-{
-    PanelText(key, text, QString());
-}
-
 void cStatusBar::PanelText(const QString& key, const QString& text, const QString& sentence)
 {
     if (const PanelInfo* p = byKey(key))

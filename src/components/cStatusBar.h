@@ -22,9 +22,9 @@ public:
     int AddPanel(int32_t style, const QString& text, const QString& text2, int image, int width,
                  bool, bool, int32_t itemNumber, const QString& key);
     QString PanelText(const QString& key) const;
-    void PanelText(const QString& key, const QString& text);
-    // A short text whose whole sentence is the tooltip and what a screen reader reads.
-    void PanelText(const QString& key, const QString& text, const QString& sentence);
+    // With a sentence, the text is short for it: the sentence is the tooltip and what a screen
+    // reader reads.
+    void PanelText(const QString& key, const QString& text, const QString& sentence = QString());
     // What a screen reader calls the panel; its key until set.
     void PanelAccessibleName(const QString& key, const QString& name);
     // The picture of the image list a panel shows (-1: none).

@@ -49,10 +49,10 @@ AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioT
     const QFileInfo fi(path);
     // Folders are not searched, and the covers, cue sheets and logs beside the audio files of a
     // dropped folder's contents are not meant for the list: both stay out without a word. A name
-    // without an extension says nothing of its type: the file is measured as what it holds.
+    // without an extension passes the extension test: the file is measured as what it holds.
     const bool entry = fi.exists() && !fi.isDir();
     const bool noType = entry && GetLastExtension(path).isEmpty();
-    const bool otherFormat = entry && !noType && !SupportAudioFile(path);
+    const bool otherFormat = entry && !SupportAudioFile(path);
     if (!namedByUser && (fi.isDir() || otherFormat))
         return AddFileResult();
     // Everything the user named is either added or named with the reason it was not.

@@ -651,25 +651,24 @@ TEST_F(Burner, AnImageCutShortIsNeverDone)
     const QString failed = QStringLiteral("%1 The burn failed.").arg(optical::kWriteFailed);
     g_cutImagesIn = images;
     const auto uncut = qScopeGuard([] { g_cutImagesIn.clear(); });
-    {
-        SCOPED_TRACE("first engine");
-        cAudioDataBurner burner;
+    // Either engine: no good end, the failure last, no image.
+    const auto burnsShort = [&](auto& burner, const QString& goodEnd, const QString& failure) {
         Recorder rec;
         record(burner, rec);
         ASSERT_TRUE(burnToImage(burner, src, QStringLiteral("Short")));
-        EXPECT_FALSE(rec.events.contains(QStringLiteral("Finished")));
-        EXPECT_EQ(rec.events.last(), "Message " + failed) << rec.events.join(" | ").toStdString();
+        EXPECT_FALSE(rec.events.contains(goodEnd));
+        EXPECT_EQ(rec.events.last(), failure) << rec.events.join(" | ").toStdString();
         EXPECT_TRUE(burner.imageFile().isEmpty());
+    };
+    {
+        SCOPED_TRACE("first engine");
+        cAudioDataBurner burner;
+        burnsShort(burner, QStringLiteral("Finished"), "Message " + failed);
     }
     {
         SCOPED_TRACE("second engine");
         cBurner burner;
-        Recorder rec;
-        record(burner, rec);
-        ASSERT_TRUE(burnToImage(burner, src, QStringLiteral("Short")));
-        EXPECT_FALSE(rec.events.contains(QStringLiteral("Done")));
-        EXPECT_EQ(rec.events.last(), "Error " + failed) << rec.events.join(" | ").toStdString();
-        EXPECT_TRUE(burner.imageFile().isEmpty());
+        burnsShort(burner, QStringLiteral("Done"), "Error " + failed);
     }
     EXPECT_TRUE(folderEntries(images).isEmpty()) << folderEntries(images).join(", ").toStdString();
 }
