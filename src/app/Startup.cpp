@@ -3,6 +3,7 @@
 #include "app/CurrentListAdder.h"
 #include "cdwriting/ToolDescriptors.h"
 #include "components/audio/AudioTags.h"
+#include "components/cd/DiscTracks.h"
 #include "core/AppModes.h"
 #include "core/frmSplash.h"
 #include "id3/Id3TagWriter.h"
@@ -135,6 +136,8 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
     platform::setSettingsWriteFailureHandler(reportSettingsWriteFailure);
     // Converted MP3 files are tagged by our own ID3 classes.
     setMp3TagWriter(WriteId3Tags);
+    // The tracks of the discs in the drives are sources like files.
+    cddrives::installTrackReader();
 
     if (!settingsReadable())
         return false;

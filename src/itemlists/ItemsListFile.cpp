@@ -1,6 +1,7 @@
 #include "itemlists/ItemsListFile.h"
 
 #include "components/audio/AudioProbe.h"
+#include "components/audio/DiscTrackSource.h"
 #include "core/FileFunctions.h"
 #include "itemlists/ListNodes.h"
 #include "platform/AtomicFile.h"
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -262,7 +264,10 @@ ParsedItemsList ParseItemsList(const QByteArray& bytes)
 MeasuredFile MeasureAudioFile(const QString& path, bool readTags)
 {
     MeasuredFile m;
-    m.exists = FileExists(path);
+    // A disc's track is there when its disc is; its size is that of its audio.
+    const std::optional<DiscTrackName> track = discTrackOf(path);
+    QString why;
+    m.exists = track ? checkDiscTrack(*track, why) : FileExists(path);
     if (!m.exists)
         return m;
     AudioFileInfo info;
@@ -271,7 +276,7 @@ MeasuredFile MeasureAudioFile(const QString& path, bool readTags)
         return m;
     m.tagsRead = readTags;
     m.lengthMs = info.lengthMs;
-    m.bytes = QFileInfo(path).size();
+    m.bytes = track ? info.lengthMs * kCdBytesPerSecond / 1000 : QFileInfo(path).size();
     m.sizeText = FormatBytes(double(m.bytes));
     m.createdText = CreatedText(GetFileCreationDate(path));
     return m;

@@ -1,5 +1,6 @@
 #include "jobs/AudioCdJob.h"
 
+#include "components/audio/DiscTrackSource.h"
 #include "components/burn/BurnRules.h"
 #include "components/burn/DriveMount.h"
 #include "components/burn/OpticalDrives.h"
@@ -85,7 +86,13 @@ bool AudioCdJob::BurnRows(const ItemsListModel& rows, JobQuestions& questions)
     for (int row = 1; row <= rows.Rows(); ++row) {
         const QString path = rows.text(row, ciFile);
         if (!AddFile(path)) {
-            emit Log(QStringLiteral("Cannot add ") + GetFileName(path));
+            // A disc's track says why: its disc is gone or changed.
+            QString why;
+            const std::optional<DiscTrackName> track = discTrackOf(path);
+            if (track && !checkDiscTrack(*track, why))
+                emit Log(QStringLiteral("Cannot add ") + GetFileName(path) + ": " + why);
+            else
+                emit Log(QStringLiteral("Cannot add ") + GetFileName(path));
             ++m_refusedRows;
         }
     }

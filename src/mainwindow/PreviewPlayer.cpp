@@ -3,6 +3,7 @@
 
 #include "mainwindow/PreviewPlayer.h"
 
+#include "components/audio/DiscTrackSource.h"
 #include "components/cSlider.h"
 #include "components/cToolbar.h"
 #include "components/cTreeView.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -153,9 +155,16 @@ void PreviewPlayer::StartPlay()
     }
     if (chosen.row == 0)
         return;
-    if (!QFileInfo(chosen.file).isFile()) {
-        platform::MsgBox(chosen.file + QStringLiteral(" is not existed."),
-                         platform::vbOKOnly | platform::vbInformation, QString(), m_window);
+    QString missing;
+    if (const std::optional<DiscTrackName> track = discTrackOf(chosen.file)) {
+        // A disc's track is there when its disc is: the reason names the drive and the track.
+        checkDiscTrack(*track, missing);
+    } else if (!QFileInfo(chosen.file).isFile()) {
+        missing = chosen.file + QStringLiteral(" is not existed.");
+    }
+    if (!missing.isEmpty()) {
+        platform::MsgBox(missing, platform::vbOKOnly | platform::vbInformation, QString(),
+                         m_window);
         emit fileMissing();
         return;
     }
@@ -247,7 +256,11 @@ void PreviewPlayer::LoadSelectedIntoPlayer()
     const PreviewChoice chosen = m_choose();
     if (chosen.rows == 0)
         return;
-    if (chosen.file.isEmpty() || cPlayer1->IsPlaying() || !QFileInfo(chosen.file).isFile())
+    if (chosen.file.isEmpty() || cPlayer1->IsPlaying())
+        return;
+    // A selection reads no real drive's disc: the row already shows the track's length. An image's
+    // track is read like a file.
+    if (discTrackOf(chosen.file) ? readsAlone(chosen.file) : !QFileInfo(chosen.file).isFile())
         return;
     if (cPlayer1->OpenInfo(chosen.file) != 0)
         return;

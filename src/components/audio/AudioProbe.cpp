@@ -1,5 +1,6 @@
 #include "components/audio/AudioProbe.h"
 
+#include "components/audio/DiscTrackSource.h"
 #include "components/audio/Mp3Length.h"
 #include "components/audio/OggLength.h"
 #include "components/audio/SourceInput.h"
@@ -24,7 +25,7 @@ bool isVox(const QString& path)
 bool openContainer(const QString& path, SourceInput& in)
 {
     const QFileInfo fi(path);
-    if (!fi.isFile() || !fi.isReadable())
+    if (!discTrackOf(path) && (!fi.isFile() || !fi.isReadable()))
         return false;
     QString error;
     return in.open(path, error);

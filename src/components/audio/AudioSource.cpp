@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <iterator>
 
 extern "C" {
@@ -118,6 +119,9 @@ bool AudioSource::open(const QString& path, QString& error)
         return false;
     }
     m_fmt = m_input->context();
+    // A track of a disc has no file to measure: its device knows its size.
+    if (m_fileSize <= 0)
+        m_fileSize = std::max<qint64>(0, m_input->size());
     int rc = avformat_find_stream_info(m_fmt, nullptr);
     if (m_input->readFailed()) {
         error = QStringLiteral("Cannot read the source file: %1").arg(m_input->readError());

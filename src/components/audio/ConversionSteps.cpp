@@ -1,6 +1,7 @@
 #include "components/audio/ConversionSteps.h"
 
 #include "components/audio/AudioSource.h"
+#include "components/audio/DiscTrackSource.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
@@ -69,6 +70,12 @@ std::optional<ConversionResult> checkInputFile(const QString& path)
     const QFileInfo in(path);
     if (path.isEmpty())
         return conversionFailure(ceInputFile, QStringLiteral("No source file was given."));
+    if (const std::optional<DiscTrackName> track = discTrackOf(path)) {
+        QString why;
+        if (!checkDiscTrack(*track, why))
+            return conversionFailure(ceInputFile, why);
+        return std::nullopt;
+    }
     if (!in.exists())
         return conversionFailure(ceInputFile,
                                  QStringLiteral("The source file does not exist: %1").arg(path));

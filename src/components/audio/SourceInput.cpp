@@ -1,6 +1,7 @@
 #include "components/audio/SourceInput.h"
 
 #include "components/audio/AvError.h"
+#include "components/audio/DiscTrackSource.h"
 #include "components/audio/Id3v2Skip.h"
 
 #include <QFile>
@@ -46,6 +47,8 @@ void setSourceDeviceOpener(SourceDeviceOpener opener)
 
 std::unique_ptr<QIODevice> openSourceDevice(const QString& path, QString& error)
 {
+    if (const std::optional<DiscTrackName> track = discTrackOf(path))
+        return openDiscTrack(*track, error);
     SourceDeviceOpener opener;
     {
         std::lock_guard lock(openerMutex());

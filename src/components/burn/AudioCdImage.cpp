@@ -2,6 +2,7 @@
 #include "components/audio/AudioEncoder.h"
 #include "components/audio/AudioPipeline.h"
 #include "components/audio/AudioSource.h"
+#include "components/audio/DiscTrackSource.h"
 #include "components/burn/BurnRules.h"
 
 #include <QFileInfo>
@@ -160,7 +161,7 @@ bool decodeTrack(const QString& path, const TrackSink& sink, const std::atomic<b
 
 int64_t expectedFrames(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
+    if (!discTrackOf(path) && !QFileInfo(path).isFile())
         return -1;
     AudioSource source;
     QString why;

@@ -1,6 +1,7 @@
 #include "components/burn/cAudioBurner.h"
 
 #include "components/audio/AudioEncoder.h"
+#include "components/audio/DiscTrackSource.h"
 #include "components/audio/WorkAhead.h"
 #include "components/burn/AudioCdImage.h"
 #include "components/burn/BurnRules.h"
@@ -398,7 +399,8 @@ bool cAudioBurner::AddFile(const QString& path)
     // Opening it is the one sure test that the engine can decode it.
     if (audiocd::expectedFrames(path) < 0)
         return false;
-    m_files.append(QFileInfo(path).absoluteFilePath());
+    // A disc's track is named by its drive, not by a place in the file system.
+    m_files.append(discTrackOf(path) ? path : QFileInfo(path).absoluteFilePath());
     return true;
 }
 
@@ -487,7 +489,8 @@ void cAudioBurner::Burn(const QString& letter, int32_t speed)
             if (decoded && !decoded->ready())
                 decoded.reset();
             for (int j = i + 1; j < std::min(count, i + 1 + aheadCount); ++j) {
-                if (!ahead[size_t(j)])
+                // A track of a real drive waits for its turn on the drive.
+                if (!ahead[size_t(j)] && !readsAlone(files[j]))
                     ahead[size_t(j)] = std::make_unique<DecodeAhead>(files[j], out->scratchFolder(),
                                                                      ctx.abortFlag());
             }

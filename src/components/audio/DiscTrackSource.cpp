@@ -1,0 +1,83 @@
+#include "components/audio/DiscTrackSource.h"
+
+#include <QIODevice>
+#include <QRegularExpression>
+
+#include <mutex>
+
+namespace {
+
+std::mutex& readerMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+DiscTrackReader& readerSlot()
+{
+    static DiscTrackReader reader;
+    return reader;
+}
+
+DiscTrackReader installedReader()
+{
+    std::lock_guard lock(readerMutex());
+    return readerSlot();
+}
+
+QString noReader()
+{
+    return QStringLiteral("Audio CD tracks cannot be read in this program.");
+}
+
+} // namespace
+
+std::optional<DiscTrackName> discTrackOf(const QString& path)
+{
+    // The lists write the separator either way round; the number has two digits or more.
+    static const QRegularExpression pattern(
+        QStringLiteral("^([A-Za-z]{1,3}:)[/\\\\]Track(\\d{1,3})\\.cda$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(path);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int track = m.captured(2).toInt();
+    if (track < 1 || track > 99)
+        return std::nullopt;
+    return DiscTrackName{m.captured(1).toUpper(), track};
+}
+
+void setDiscTrackReader(DiscTrackReader reader)
+{
+    std::lock_guard lock(readerMutex());
+    readerSlot() = std::move(reader);
+}
+
+std::unique_ptr<QIODevice> openDiscTrack(const DiscTrackName& name, QString& error)
+{
+    const DiscTrackReader reader = installedReader();
+    if (!reader.open) {
+        error = noReader();
+        return nullptr;
+    }
+    return reader.open(name, error);
+}
+
+bool checkDiscTrack(const DiscTrackName& name, QString& error)
+{
+    const DiscTrackReader reader = installedReader();
+    if (!reader.check) {
+        error = noReader();
+        return false;
+    }
+    return reader.check(name, error);
+}
+
+bool readsAlone(const QString& path)
+{
+    const std::optional<DiscTrackName> name = discTrackOf(path);
+    if (!name)
+        return false;
+    const DiscTrackReader reader = installedReader();
+    return !reader.readsAlone || reader.readsAlone(*name);
+}
