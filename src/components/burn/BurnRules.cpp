@@ -224,6 +224,16 @@ QString cannotCreateFolderText(const QString& folder)
     return QStringLiteral("Cannot create the folder ") + folder;
 }
 
+QString cannotWriteIntoFolderText(const QString& folder, const QString& reason)
+{
+    return QStringLiteral("Cannot write into the folder ") + folder + QStringLiteral(": ") + reason;
+}
+
+QString cannotWriteFileText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot write the file ") + path + QStringLiteral(": ") + reason;
+}
+
 QString burnCancelledText()
 {
     return QStringLiteral("Burn cancelled.");

@@ -96,6 +96,10 @@ QString discNotBlankText(const QString& letter);
 QString cannotReadFileText(const QString& path);
 QString sameNameText(const QString& path);
 QString cannotCreateFolderText(const QString& folder);
+// A folder that is there but takes no new file, and a file that cannot be written, with the
+// system's reason.
+QString cannotWriteIntoFolderText(const QString& folder, const QString& reason);
+QString cannotWriteFileText(const QString& path, const QString& reason);
 QString burnCancelledText();
 QString burnFailedText();
 

@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -83,6 +84,7 @@ bool startLibraries()
 struct LibraryMessage {
     int code = 0;
     QString text;
+    int osErrno = 0; // the system's error behind it, when there is one
     // How telling: none (-1), libburn's closing word on a failed write (0), SORRY (1), worse (2).
     int rank = -1;
 };
@@ -116,6 +118,7 @@ void takeMessages(LibraryMessage* worst)
             worst->rank = rank;
             worst->code = code;
             worst->text = QString::fromUtf8(text).trimmed();
+            worst->osErrno = osErrno;
         }
     };
     while (burn::burn_msgs_obtain(cText("ALL"), &code, text, &osErrno, severity) == 1) {
@@ -126,6 +129,7 @@ void takeMessages(LibraryMessage* worst)
             consider(code == kBurnRunFailed ? 0 : number == sorry ? 1 : 2);
     }
     int imageId = 0;
+    osErrno = 0;
     while (iso_obtain_msgs(cText("SORRY"), &code, &imageId, text, severity) == 1)
         consider(qstrcmp(severity, "SORRY") == 0 ? 1 : 2);
 }
@@ -377,16 +381,33 @@ public:
                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && errno == EEXIST)
                 continue;
-            if (fd < 0)
-                break;
+            if (fd < 0) {
+                // The folder is there: what fails is a new file in it.
+                *fail = failure(kImageFolder, burnrules::cannotWriteIntoFolderText(
+                                                  folder, QString::fromLocal8Bit(strerror(errno))));
+                return false;
+            }
             ::close(fd);
             m_temp = name;
             return true;
         }
-        *fail = failure(kImageFolder, burnrules::cannotCreateFolderText(folder));
+        *fail = failure(kImageFolder, burnrules::cannotWriteIntoFolderText(
+                                          folder, QString::fromLocal8Bit(strerror(EEXIST))));
         return false;
     }
     QString address() const { return QStringLiteral("stdio:") + m_temp; }
+    // The name the image would take now, which a failed write names: the file being written is
+    // a hidden one of ours.
+    static QString intendedPath(const QString& cdName)
+    {
+        const QString base = burnrules::imageBaseName(cdName);
+        for (int n = 1;; ++n) {
+            const QString path =
+                imageFolder() + QLatin1Char('/') + burnrules::imageFileName(base, n);
+            if (n >= 100000 || !QFileInfo::exists(path))
+                return path;
+        }
+    }
     // Gives the image its name, never over an existing file; the new path, or empty.
     QString commit(const QString& cdName, BurnResult* fail)
     {
@@ -411,7 +432,8 @@ public:
                 continue;
             break;
         }
-        *fail = failure(kImageFolder, burnrules::cannotCreateFolderText(imageFolder()));
+        *fail = failure(kImageFolder, burnrules::cannotWriteIntoFolderText(
+                                          imageFolder(), QString::fromLocal8Bit(strerror(errno))));
         return QString();
     }
 
@@ -504,112 +526,158 @@ bool chooseWriteType(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn::b
     return true;
 }
 
-// Starts the prepared write and follows it until libburn has ended it; the drive is then released
-// and `freeWriteObjects` run (under the library's lock). A good end has raised every stage.
-BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn::burn_disc* disc,
-                       const BurnReports& reports, const std::function<void()>& freeWriteObjects,
-                       const WriteCheck& check)
-{
-    // libburn ends a drive's previous job a moment after that drive went idle, and refuses a new
-    // write meanwhile; such a refusal is tried again, any other one ends the burn. A refused
-    // write leaves the drive idle at once (and the drive may still claim it wrote well), and
-    // leaves a message. An idle drive without one may also have written the whole (small) image
-    // already, as a busy machine may hold this thread up that long: that write is followed, but
-    // it counts only if what it wrote can be checked, since a refusal without a word would look
-    // the same.
+// How libburn took a write: the try it did not refuse, or the refusal that ended the tries.
+struct WriteStart {
     bool accepted = false;
     bool seenWriting = false;
-    int threadsEndedBefore = 0;
+    // libburn may have begun the write on a thread of its own, which may still be running.
+    bool threadMayRun = false;
+    int threadsEndedBefore = 0; // libburn's count of ended write threads before the last try
     LibraryMessage refusal;
-    for (int attempt = 0; attempt < 50 && !accepted; ++attempt) {
+};
+
+// Hands the prepared write to libburn. libburn ends a drive's previous job a moment after that
+// drive went idle, and refuses a new write meanwhile, before it starts a thread for it: such a
+// refusal is tried again, any other one ends the tries. A refused write leaves the drive idle at
+// once (and the drive may still claim it wrote well), and leaves a message; so does a write whose
+// thread failed before this one looked, on a busy machine. An idle drive without a message may
+// also have written the whole (small) image already, as a busy machine may hold this thread up
+// that long: that write is followed, but it counts only if what it wrote can be checked, since a
+// refusal without a word would look the same.
+WriteStart startWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn::burn_disc* disc)
+{
+    WriteStart start;
+    for (int attempt = 0; attempt < 50; ++attempt) {
         {
             std::lock_guard<std::mutex> lock(libraryMutex());
             takeMessage(); // older news
-            threadsEndedBefore = writeThreadsEnded();
+            start.threadsEndedBefore = writeThreadsEnded();
+            start.refusal = LibraryMessage();
             burn::burn_disc_write(opts, disc);
-            seenWriting =
+            start.seenWriting =
                 burn::burn_drive_get_status(grabbed.drive(), nullptr) != burn::BURN_DRIVE_IDLE;
-            accepted = seenWriting;
-            if (!accepted) {
-                refusal = takeMessage();
-                accepted = refusal.rank < 0;
+            start.accepted = start.seenWriting;
+            if (!start.accepted) {
+                start.refusal = takeMessage();
+                start.accepted = start.refusal.rank < 0;
             }
         }
-        if (!accepted && refusal.code != kPreviousJobStillRunning)
+        start.threadMayRun = start.accepted || start.refusal.code != kPreviousJobStillRunning;
+        if (start.threadMayRun)
             break;
-        if (!accepted)
-            std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(100ms);
     }
-    if (!accepted) {
-        std::lock_guard<std::mutex> lock(libraryMutex());
-        grabbed.release(false);
-        freeWriteObjects();
-        return failure(kWriteFailed,
-                       refusal.text.isEmpty() ? burnrules::burnFailedText() : refusal.text);
-    }
+    return start;
+}
 
-    burnrules::StageTracker stages;
-    const auto raise = [&](const std::vector<burnrules::BurnStage>& raised) {
-        for (burnrules::BurnStage stage : raised) {
-            if (stage == burnrules::BurnStage::Started) {
-                report(reports.writingStarted);
-            } else {
-                // Every byte has gone to the drive once it closes the session.
-                if (reports.progress)
-                    reports.progress(100);
-                report(reports.closing);
-            }
+void raiseStages(const BurnReports& reports, const std::vector<burnrules::BurnStage>& raised)
+{
+    for (burnrules::BurnStage stage : raised) {
+        if (stage == burnrules::BurnStage::Started) {
+            report(reports.writingStarted);
+        } else {
+            // Every byte has gone to the drive once it closes the session.
+            if (reports.progress)
+                reports.progress(100);
+            report(reports.closing);
         }
-    };
-    bool cancelled = false;
+    }
+}
+
+// What following a write saw.
+struct WriteWatch {
     burn::burn_progress progress = {};
-    LibraryMessage why;
+    bool seenWriting = false;
+    bool cancelled = false;
+};
+
+// Follows a write libburn took until its drive is idle: raises its stages and progress, passes
+// on an abort asked for, and adds what the libraries say meanwhile to `why`.
+WriteWatch watchWrite(GrabbedDrive& grabbed, const BurnReports& reports, bool seenWriting,
+                      burnrules::StageTracker& stages, LibraryMessage* why)
+{
+    WriteWatch watch;
+    watch.seenWriting = seenWriting;
     for (;;) {
         burn::burn_drive_status status;
         {
             std::lock_guard<std::mutex> lock(libraryMutex());
-            status = burn::burn_drive_get_status(grabbed.drive(), &progress);
-            takeMessages(&why); // as it comes: the queue takes libburn's notes down to DEBUG
-            if (!cancelled && reports.abortRequested && reports.abortRequested() &&
+            status = burn::burn_drive_get_status(grabbed.drive(), &watch.progress);
+            takeMessages(why); // as it comes: the queue takes libburn's notes down to DEBUG
+            if (!watch.cancelled && reports.abortRequested && reports.abortRequested() &&
                 status != burn::BURN_DRIVE_IDLE) {
                 burn::burn_drive_cancel(grabbed.drive());
-                cancelled = true;
+                watch.cancelled = true;
             }
         }
         if (status == burn::BURN_DRIVE_IDLE)
             break;
-        seenWriting = true;
+        watch.seenWriting = true;
         if (status == burn::BURN_DRIVE_SPAWNING) {
             std::this_thread::sleep_for(10ms);
             continue;
         }
-        raise(stages.observe(activityOf(status)));
+        raiseStages(reports, stages.observe(activityOf(status)));
         if (reports.progress && activityOf(status) == DriveActivity::Writing && !stages.closing())
-            reports.progress(burnrules::progressPercent(progress.sector, progress.sectors));
+            reports.progress(
+                burnrules::progressPercent(watch.progress.sector, watch.progress.sectors));
         std::this_thread::sleep_for(50ms);
     }
-    if (!cancelled && reports.abortRequested && reports.abortRequested())
-        cancelled = true;
-    const bool written = seenWriting || (check.wroteWhole && check.wroteWhole(progress));
+    if (!watch.cancelled && reports.abortRequested && reports.abortRequested())
+        watch.cancelled = true;
+    return watch;
+}
 
-    // A pseudo-drive shows idle while the write's thread still winds down (half a second more
-    // after a failed write), then queues its verdict on the write and marks the drive cancelled:
-    // the write has ended with that thread's last word. Nothing of it may land on the next job: a
-    // stale verdict read along with the next write's refusal would end that write as well.
-    if (written) {
-        const auto limit = std::chrono::steady_clock::now() + 10s;
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> lock(libraryMutex());
-                takeMessages(&why);
-                if (writeThreadsEnded() > threadsEndedBefore)
-                    break;
-            }
-            if (std::chrono::steady_clock::now() > limit)
-                break;
-            std::this_thread::sleep_for(10ms);
+// A pseudo-drive shows idle while the write's thread still winds down (half a second more after
+// a failed write), then queues its verdict on the write and marks the drive cancelled: the write
+// has ended with that thread's last word, awaited here for at most 10 s. The thread still uses
+// the drive and the write's objects until then, and nothing of it may land on the next job: a
+// stale verdict read along with the next write's refusal would end that write as well.
+void awaitWriteThreadEnd(int threadsEndedBefore, LibraryMessage* why)
+{
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(libraryMutex());
+            takeMessages(why);
+            if (writeThreadsEnded() > threadsEndedBefore)
+                return;
         }
+        if (std::chrono::steady_clock::now() > limit)
+            return;
+        std::this_thread::sleep_for(10ms);
     }
+}
+
+// A failed write's text. libburn tells a failed write to the image drive's file in its own terms
+// ("write(2) returned -1"): a failure the system gave a reason for names the image and that
+// reason instead.
+QString writeFailureText(const LibraryMessage& why, const QString& imageFile)
+{
+    if (!imageFile.isEmpty() && why.osErrno != 0)
+        return burnrules::cannotWriteFileText(imageFile,
+                                              QString::fromLocal8Bit(strerror(why.osErrno)));
+    return why.text.isEmpty() ? burnrules::burnFailedText() : why.text;
+}
+
+// Starts the prepared write and follows it until libburn has ended it; the drive is then released
+// and `freeWriteObjects` run (under the library's lock), after the write's thread has ended
+// wherever one may have started. A good end has raised every stage. `imageFile` is the image
+// drive's file as its failure names it, none for another drive.
+BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn::burn_disc* disc,
+                       const BurnReports& reports, const std::function<void()>& freeWriteObjects,
+                       const WriteCheck& check, const QString& imageFile)
+{
+    const WriteStart start = startWrite(grabbed, opts, disc);
+    LibraryMessage why = start.refusal;
+    burnrules::StageTracker stages;
+    WriteWatch watch;
+    if (start.accepted)
+        watch = watchWrite(grabbed, reports, start.seenWriting, stages, &why);
+    const bool written = start.accepted && (watch.seenWriting ||
+                                            (check.wroteWhole && check.wroteWhole(watch.progress)));
+    if (start.threadMayRun)
+        awaitWriteThreadEnd(start.threadsEndedBefore, &why);
     bool wroteWell = false;
     {
         std::lock_guard<std::mutex> lock(libraryMutex());
@@ -618,13 +686,15 @@ BurnResult followWrite(GrabbedDrive& grabbed, burn::burn_write_opts* opts, burn:
         grabbed.release(false);
         freeWriteObjects();
     }
-    if (cancelled)
+    if (!start.accepted)
+        return failure(kWriteFailed, writeFailureText(why, imageFile));
+    if (watch.cancelled)
         return BurnResult{BurnEnd::Cancelled, kCancelled, burnrules::burnCancelledText(), {}};
     // Looked at once the drive, and with it the file, is let go.
-    const bool whole = !check.always || check.wroteWhole(progress);
+    const bool whole = !check.always || check.wroteWhole(watch.progress);
     if (!wroteWell || !written || !whole)
-        return failure(kWriteFailed, why.text.isEmpty() ? burnrules::burnFailedText() : why.text);
-    raise(stages.finish(true));
+        return failure(kWriteFailed, writeFailureText(why, imageFile));
+    raiseStages(reports, stages.finish(true));
     BurnResult done;
     done.end = BurnEnd::Done;
     return done;
@@ -864,7 +934,10 @@ BurnResult writeDisc(const BurnRequest& request, const BurnReports& reports)
             return fail;
         check = fileWriteCheck(address, request.simulate, request.drive.image, needed);
     }
-    BurnResult written = followWrite(grabbed, opts, disc, reports, freeWriteObjects, check);
+    const QString shownImage =
+        request.drive.image ? ImageTarget::intendedPath(request.imageName) : QString();
+    BurnResult written =
+        followWrite(grabbed, opts, disc, reports, freeWriteObjects, check, shownImage);
     if (written.end != BurnEnd::Done)
         return written;
     BurnResult done;
@@ -940,7 +1013,7 @@ BurnResult writeAudioDisc(const AudioDiscRequest& request, const BurnReports& re
             return fail;
     }
     // Only a real drive takes audio: its write must be seen.
-    return followWrite(grabbed, opts, disc, reports, freeWriteObjects, {});
+    return followWrite(grabbed, opts, disc, reports, freeWriteObjects, {}, QString());
 }
 
 } // namespace optical

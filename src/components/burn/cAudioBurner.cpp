@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -25,6 +26,12 @@ constexpr int64_t kCapacityUnitsPerSecond = 153535;
 
 // Tracks decoded ahead of the one being written.
 WorkAheadWidth s_decodeAhead;
+
+// The system's reason for a failed file operation.
+QString systemReason(const Result<>& failed)
+{
+    return QString::fromLocal8Bit(strerror(failed.failure().code));
+}
 
 struct Track {
     QString path;
@@ -68,7 +75,8 @@ public:
         }
         m_bin = std::make_unique<platform::AtomicFile>(m_stem + QStringLiteral(".bin"));
         if (Result<> opened = m_bin->open(); !opened) {
-            error = outputWriteError(opened.failure().text);
+            // The folder is there: what fails is a new file in it.
+            error = burnrules::cannotWriteIntoFolderText(folder, systemReason(opened));
             return false;
         }
         return true;
@@ -79,7 +87,8 @@ public:
         const Result<> written = m_bin->write(data, size);
         if (written)
             return true;
-        error = outputWriteError(written.failure().text);
+        error =
+            burnrules::cannotWriteFileText(m_stem + QStringLiteral(".bin"), systemReason(written));
         return false;
     }
     bool endTrack(QString&) override { return true; }
@@ -125,7 +134,7 @@ public:
         const QString path = m_dir.filePath(QStringLiteral("track%1.raw").arg(m_files.size() + 1));
         m_file.setFileName(path);
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            error = outputWriteError(m_file.errorString());
+            error = burnrules::cannotWriteFileText(path, m_file.errorString());
             return false;
         }
         m_files << path;
@@ -135,7 +144,7 @@ public:
     {
         if (m_file.write(data, size) == size)
             return true;
-        error = outputWriteError(m_file.errorString());
+        error = burnrules::cannotWriteFileText(m_file.fileName(), m_file.errorString());
         return false;
     }
     bool endTrack(QString& error) override
@@ -143,7 +152,7 @@ public:
         const bool ok = m_file.flush();
         m_file.close();
         if (!ok)
-            error = outputWriteError(m_file.errorString());
+            error = burnrules::cannotWriteFileText(m_file.fileName(), m_file.errorString());
         return ok;
     }
     QString scratchFolder() const override { return m_dir.path(); }
@@ -309,6 +318,45 @@ WorkerJob::Outcome failed(int32_t code, const QString& text)
     return WorkerJob::Outcome{WorkerJob::End::Error, code, text};
 }
 
+// One track's way into the target: its bytes counted against the disc's room, and what stopped
+// it told apart. A write to the output that fails (a full disk) is no fault of the source's.
+struct TrackOutput {
+    TrackOutput(TrackTarget& target, int64_t usedSectors, int64_t capacitySectors)
+        : out(target), used(usedSectors), capacity(capacitySectors)
+    {
+    }
+    TrackTarget& out;
+    const int64_t used; // sectors of the tracks before
+    const int64_t capacity;
+    int64_t trackBytes = 0;
+    bool overflow = false;
+    QString outputFailure;
+
+    bool write(const char* data, qint64 size, QString& why)
+    {
+        trackBytes += size;
+        const int64_t needed = used + audiocd::sectorsOf(trackBytes / 4);
+        if (needed > capacity) {
+            overflow = true;
+            why = audiocd::doesNotFitText(needed, capacity);
+            return false;
+        }
+        if (out.write(data, size, why))
+            return true;
+        outputFailure = why;
+        return false;
+    }
+    // The end of a track that could not be written whole; `error` is the decode's reason.
+    WorkerJob::Outcome failure(bool aborted, const QString& error) const
+    {
+        if (aborted)
+            return failed(optical::kCancelled, burnrules::burnCancelledText());
+        if (!outputFailure.isEmpty())
+            return failed(optical::kWriteFailed, outputFailure);
+        return failed(overflow ? optical::kDoesNotFit : optical::kUnreadableFile, error);
+    }
+};
+
 } // namespace
 
 cAudioBurner::cAudioBurner(QObject* parent) : QObject(parent)
@@ -466,18 +514,10 @@ void cAudioBurner::Burn(const QString& letter, int32_t speed)
                 else
                     emit CachingTrack();
             });
+            TrackOutput output(*out, used, capacity);
             audiocd::TrackSink sink;
-            int64_t trackBytes = 0;
-            bool overflow = false;
-            sink.write = [&](const char* data, qint64 size, QString& why) {
-                trackBytes += size;
-                const int64_t needed = used + audiocd::sectorsOf(trackBytes / 4);
-                if (needed > capacity) {
-                    overflow = true;
-                    why = audiocd::doesNotFitText(needed, capacity);
-                    return false;
-                }
-                return out->write(data, size, why);
+            sink.write = [&output](const char* data, qint64 size, QString& why) {
+                return output.write(data, size, why);
             };
             sink.percent = [this, &ctx, track, i, count](int percent) {
                 ctx.post([this, percent, track] { emit SubProgress(int16_t(percent), track); });
@@ -501,11 +541,8 @@ void cAudioBurner::Burn(const QString& letter, int32_t speed)
                 decoded ? decoded->replay(sink, ctx.abortFlag(), &frames, error)
                         : audiocd::decodeTrack(files[i], sink, ctx.abortFlag(), &frames, error);
             decoded.reset();
-            if (!ok) {
-                if (ctx.aborted())
-                    return failed(optical::kCancelled, burnrules::burnCancelledText());
-                return failed(overflow ? optical::kDoesNotFit : optical::kUnreadableFile, error);
-            }
+            if (!ok)
+                return output.failure(ctx.aborted(), error);
             if (!out->endTrack(error))
                 return failed(optical::kWriteFailed, error);
             sectors.push_back(audiocd::sectorsOf(frames));

@@ -3,6 +3,7 @@
 
 #include "burn_support.h"
 
+#include "DiskLimit.h"
 #include "TestEnvironment.h"
 #include "components/burn/AudioCdImage.h"
 #include "components/burn/OpticalDrives.h"
@@ -19,6 +20,9 @@
 #include <cdio/cdio.h>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace burntest;
 
@@ -303,6 +307,51 @@ TEST_F(AudioBurner, BurnsThatCannotEndWellLeaveNoImage)
         for (const auto& connection : connections)
             QObject::disconnect(connection);
     }
+}
+
+// An output that cannot be written is named with the system's reason and never blamed on the
+// source: an image folder that is there but takes no new file, and a disk that fills up while the
+// first track is written.
+TEST_F(AudioBurner, AnOutputThatCannotBeWrittenIsNamedWithTheSystemsReason)
+{
+    const QString wav =
+        generate(dir.filePath("a1.wav"), "sine=frequency=440:duration=2", {"-c:a", "pcm_s16le"});
+    ASSERT_FALSE(wav.isEmpty());
+    cAudioBurner burner;
+    burner.CdName(QStringLiteral("Full"));
+    const QString letter = imageDriveLetter(burner);
+    ASSERT_FALSE(letter.isEmpty());
+    Recorder r;
+    record(burner, r);
+    const auto burnOnce = [&] {
+        r.events.clear();
+        EXPECT_TRUE(burner.AddFile(wav));
+        burner.Burn(letter, 65535);
+        EXPECT_TRUE(waitEnd(burner));
+        EXPECT_EQ(burner.imageFile(), QString());
+        return r.events.isEmpty() ? QString() : r.events.last();
+    };
+
+    const QString refusal = makeFolderThatTakesNoFile(images);
+    ASSERT_FALSE(refusal.isEmpty());
+    EXPECT_EQ(burnOnce(), QStringLiteral("Error %1 Cannot write into the folder %2: %3")
+                              .arg(optical::kImageFolder)
+                              .arg(images, refusal))
+        << r.events.join(" | ").toStdString();
+    ASSERT_TRUE(QFile::remove(images)); // the link only
+
+    QString ended;
+    {
+        // Room for the first 64 KiB of the .bin only; the track holds some 350 KB.
+        const testsupport::DiskLimit full(64 << 10);
+        ended = burnOnce();
+    }
+    EXPECT_EQ(ended, QStringLiteral("Error %1 Cannot write the file %2/Full.bin: %3")
+                         .arg(optical::kWriteFailed)
+                         .arg(images, QString::fromLocal8Bit(strerror(EFBIG))))
+        << r.events.join(" | ").toStdString();
+    EXPECT_FALSE(r.events.contains(QStringLiteral("Finished")));
+    EXPECT_EQ(folderEntries(images), QStringList());
 }
 
 TEST_F(AudioBurner, AbortStopsAtOnceWithNoEventAndNoImage)

@@ -3,9 +3,16 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace burntest {
 
@@ -100,6 +107,21 @@ QStringList folderEntries(const QString& folder)
 {
     return QDir(folder).entryList(
         QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString makeFolderThatTakesNoFile(const QString& folder)
+{
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    if (!QFile::link(QStringLiteral("/sys"), folder))
+        return QString();
+    const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.probe"));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.constData());
+        return QString();
+    }
+    return QString::fromLocal8Bit(strerror(errno));
 }
 
 } // namespace burntest

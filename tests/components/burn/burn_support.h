@@ -30,4 +30,9 @@ int xorrisoDriveCount();
 // The files of a folder, hidden ones included.
 QStringList folderEntries(const QString& folder);
 
+// Makes `folder` a folder that is there but takes no new file from anyone, root included: a link
+// to the kernel's sysfs. The reason the system gives for a new file there, or empty when no such
+// folder could be made.
+QString makeFolderThatTakesNoFile(const QString& folder);
+
 } // namespace burntest

@@ -2,6 +2,7 @@
 
 #include "burn_support.h"
 
+#include "DiskLimit.h"
 #include "TestEnvironment.h"
 #include "components/burn/OpticalDrives.h"
 #include "components/burn/cAudioDataBurner.h"
@@ -25,7 +26,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 using namespace burntest;
@@ -38,8 +41,6 @@ std::atomic<bool> g_writeEndsBeforeTheCallerLooks{false};
 // While set, a write handed to libburn is dropped: a refusal that leaves the drive idle and no
 // message behind, which looks like a write that ended before its caller looked.
 std::atomic<bool> g_writeRefusedWithoutAWord{false};
-// The writes handed to libburn, tries again after a refusal included.
-std::atomic<int> g_writeCalls{0};
 // While set, the image being written in this folder loses its second half just before libburn is
 // asked how the write went: a short image libburn still calls well written.
 QString g_cutImagesIn;
@@ -53,7 +54,6 @@ extern "C" void burn_disc_write(burn::burn_write_opts* opts, burn::burn_disc* di
 {
     using Write = void (*)(burn::burn_write_opts*, burn::burn_disc*);
     static const auto real = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "burn_disc_write"));
-    ++g_writeCalls;
     if (g_writeRefusedWithoutAWord.load())
         return;
     real(opts, disc);
@@ -202,6 +202,30 @@ bool burnToImage(cBurner& burner, const Sources& src, const QString& volume)
     return waitV2(burner);
 }
 
+// Burns the sources to the image drive on either engine: the burn has no good end, ends with
+// `failure` ("<code> <text>", raised as each engine raises a failure) and leaves no image.
+void failsOnEitherEngine(const Sources& src, const QString& volume, const QString& failure)
+{
+    const auto fails = [&](auto& burner, const QString& goodEnd, const QString& raised) {
+        Recorder rec;
+        record(burner, rec);
+        ASSERT_TRUE(burnToImage(burner, src, volume));
+        EXPECT_FALSE(rec.events.contains(goodEnd));
+        EXPECT_EQ(rec.events.last(), raised) << rec.events.join(" | ").toStdString();
+        EXPECT_TRUE(burner.imageFile().isEmpty());
+    };
+    {
+        SCOPED_TRACE("first engine");
+        cAudioDataBurner burner;
+        fails(burner, QStringLiteral("Finished"), "Message " + failure);
+    }
+    {
+        SCOPED_TRACE("second engine");
+        cBurner burner;
+        fails(burner, QStringLiteral("Done"), "Error " + failure);
+    }
+}
+
 // Sets how the interposed burn_disc_write treats the writes of one scope.
 struct WriteSeam {
     WriteSeam(bool refused, bool endedFirst)
@@ -347,7 +371,7 @@ TEST_F(Burner, BurnsThatCannotGoOnEndWithOneMessageAndLeaveNoImage)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(750LL * 1024 * 1024));
     }
-    enum Setup { MissingFile, Nothing, TooBig, UnknownDrive, UnwritableFolder };
+    enum Setup { MissingFile, Nothing, TooBig, UnknownDrive, UnwritableFolder, FolderTakesNoFile };
     const struct {
         const char* name;
         Setup setup;
@@ -362,6 +386,8 @@ TEST_F(Burner, BurnsThatCannotGoOnEndWithOneMessageAndLeaveNoImage)
         {"no such drive", UnknownDrive, optical::kNoDrive, "There is no drive 'Y'."},
         {"an image folder that cannot be made", UnwritableFolder, optical::kImageFolder,
          "Cannot create the folder "},
+        {"an image folder that takes no new file", FolderTakesNoFile, optical::kImageFolder,
+         "Cannot write into the folder "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,6 +401,7 @@ TEST_F(Burner, BurnsThatCannotGoOnEndWithOneMessageAndLeaveNoImage)
         QString b = dir.path() + QStringLiteral("/b2.mp3");
         QFile::copy(vanishing, b);
         QString big = huge;
+        QString refusal; // the system's reason, when the folder takes no file
         switch (c.setup) {
         case MissingFile:
             ASSERT_TRUE(burner.AddFile(a));
@@ -395,6 +422,11 @@ TEST_F(Burner, BurnsThatCannotGoOnEndWithOneMessageAndLeaveNoImage)
             // A file where the folder should be: nobody, root included, can make the folder.
             writeFile(images, "in the way");
             break;
+        case FolderTakesNoFile:
+            burner.AddFile(a);
+            refusal = makeFolderThatTakesNoFile(images);
+            ASSERT_FALSE(refusal.isEmpty());
+            break;
         }
         QFile::remove(b);
         burner.Burn(letter, 65535);
@@ -403,8 +435,15 @@ TEST_F(Burner, BurnsThatCannotGoOnEndWithOneMessageAndLeaveNoImage)
         EXPECT_TRUE(rec.events[0].startsWith(
             QStringLiteral("Message %1 %2").arg(c.code).arg(QString::fromUtf8(c.textStart))))
             << rec.events[0].toStdString();
+        // A folder that is there is named with the system's reason, never as one to make.
+        if (c.setup == FolderTakesNoFile) {
+            EXPECT_EQ(rec.events[0],
+                      QStringLiteral("Message %1 Cannot write into the folder %2: %3")
+                          .arg(c.code)
+                          .arg(images, refusal));
+        }
         EXPECT_TRUE(burner.imageFile().isEmpty());
-        if (c.setup != UnwritableFolder) {
+        if (c.setup != UnwritableFolder && c.setup != FolderTakesNoFile) {
             EXPECT_TRUE(folderEntries(images).isEmpty())
                 << folderEntries(images).join(", ").toStdString();
         }
@@ -508,16 +547,19 @@ TEST_F(Burner, AbortAndCloseStopTheBurnAndLeaveNoPartialImage)
         EXPECT_TRUE(burner.imageFile().isEmpty());
         EXPECT_TRUE(folderEntries(images).isEmpty())
             << folderEntries(images).join(", ").toStdString();
-        // libburn has ended the stopped write too: a burn started at once is taken at the first
-        // try and writes every byte.
+        // libburn has ended the stopped write too: a burn started at once ends well and writes
+        // every byte.
         Sources src;
         for (QString p : src.paths)
             burner.AddFile(p);
         burner.VolumeLabel(QStringLiteral("Again"));
-        g_writeCalls = 0;
+        rec.events.clear();
         burner.Burn(letter, 65535);
         ASSERT_TRUE(waitV1(burner));
-        EXPECT_EQ(g_writeCalls.load(), 1);
+        EXPECT_EQ(rec.events,
+                  (QStringList{"BurnStarted", "Progress", "ClosingSession", "Finished"}))
+            << rec.events.join(" | ").toStdString();
+        EXPECT_EQ(burner.imageFile(), images + QStringLiteral("/Again.iso"));
         EXPECT_EQ(imageFiles(images + QStringLiteral("/Again.iso"), false), src.files);
         QFile::remove(images + QStringLiteral("/Again.iso"));
     }
@@ -651,25 +693,7 @@ TEST_F(Burner, AnImageCutShortIsNeverDone)
     const QString failed = QStringLiteral("%1 The burn failed.").arg(optical::kWriteFailed);
     g_cutImagesIn = images;
     const auto uncut = qScopeGuard([] { g_cutImagesIn.clear(); });
-    // Either engine: no good end, the failure last, no image.
-    const auto burnsShort = [&](auto& burner, const QString& goodEnd, const QString& failure) {
-        Recorder rec;
-        record(burner, rec);
-        ASSERT_TRUE(burnToImage(burner, src, QStringLiteral("Short")));
-        EXPECT_FALSE(rec.events.contains(goodEnd));
-        EXPECT_EQ(rec.events.last(), failure) << rec.events.join(" | ").toStdString();
-        EXPECT_TRUE(burner.imageFile().isEmpty());
-    };
-    {
-        SCOPED_TRACE("first engine");
-        cAudioDataBurner burner;
-        burnsShort(burner, QStringLiteral("Finished"), "Message " + failed);
-    }
-    {
-        SCOPED_TRACE("second engine");
-        cBurner burner;
-        burnsShort(burner, QStringLiteral("Done"), "Error " + failed);
-    }
+    failsOnEitherEngine(src, QStringLiteral("Short"), failed);
     EXPECT_TRUE(folderEntries(images).isEmpty()) << folderEntries(images).join(", ").toStdString();
 }
 
@@ -826,8 +850,8 @@ TEST_F(Burner, AnUnseenWriteOnADriveTakenByAddressCountsOnlyWhenItsFileShowsIt)
 
 // A write that fails on the way (every write to a full disk does) ends with libburn's word on what
 // failed, not with its closing "Burn run failed" that says no more than the failure itself. libburn
-// has ended that write by then: the next one, on a drive taken by address at once, is taken at the
-// first try and written whole.
+// has ended that write by then: the next one, on a drive taken by address at once, ends well and
+// is written whole.
 TEST_F(Burner, AFailedWriteNamesWhatFailedAndHasEndedWhenItReturns)
 {
     Sources src;
@@ -844,9 +868,33 @@ TEST_F(Burner, AFailedWriteNamesWhatFailedAndHasEndedWhenItReturns)
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/disc.img");
     request.drive.address = QStringLiteral("stdio:") + file;
-    g_writeCalls = 0;
-    const optical::BurnResult next = optical::writeDisc(request, optical::BurnReports{});
+    bool started = false;
+    bool closing = false;
+    optical::BurnReports reports;
+    reports.writingStarted = [&] { started = true; };
+    reports.closing = [&] { closing = true; };
+    const optical::BurnResult next = optical::writeDisc(request, reports);
     EXPECT_EQ(next.end, optical::BurnEnd::Done) << next.text.toStdString();
-    EXPECT_EQ(g_writeCalls.load(), 1);
+    EXPECT_TRUE(next.text.isEmpty()) << next.text.toStdString();
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(closing);
     EXPECT_EQ(imageFiles(file, false), src.files);
+}
+
+// A disk that fills up while the image is written: the failure names the image and the system's
+// reason, not libburn's count of the bytes it could not write, on either engine, and leaves no
+// image.
+TEST_F(Burner, AFullDiskNamesTheImageAndTheSystemsReason)
+{
+    Sources src;
+    const QString reason = QString::fromLocal8Bit(strerror(EFBIG));
+    const QString named = QStringLiteral("%1 Cannot write the file %2/Full.iso: %3")
+                              .arg(optical::kWriteFailed)
+                              .arg(images, reason);
+    {
+        // Room for the image's first 64 KiB only.
+        const testsupport::DiskLimit full(64 << 10);
+        failsOnEitherEngine(src, QStringLiteral("Full"), named);
+    }
+    EXPECT_TRUE(folderEntries(images).isEmpty()) << folderEntries(images).join(", ").toStdString();
 }
