@@ -593,8 +593,11 @@ TEST_F(AudioComponent, AFullDiskFailsEveryWriterAndLeavesNothing)
         SCOPED_TRACE(int(i) + 1);
         EXPECT_EQ(outcomes[i].end, End::Error);
         EXPECT_EQ(outcomes[i].ends, 1);
-        // With the system's reason.
+        // With the system's reason, naming the output, not the source, as the file that failed.
         EXPECT_TRUE(outcomes[i].text.contains(strerror(EFBIG))) << outcomes[i].text.toStdString();
+        EXPECT_TRUE(outcomes[i].text.contains("Cannot write the output file " + target + ":"))
+            << outcomes[i].text.toStdString();
+        EXPECT_EQ(outcomes[i].code, ceOutputFile);
     }
     EXPECT_EQ(readFile(target), "the old file");
     EXPECT_TRUE(strayFiles(m_out.path(), {"old.out"}).isEmpty());

@@ -222,6 +222,7 @@ std::optional<ConversionResult> EncodedOutput::open(const QString& outputFile,
                                                     const AudioTags& tags, int64_t expectedSamples)
 {
     m_encoder->setExpectedSamples(std::max<int64_t>(expectedSamples, 0));
+    m_target = outputFile;
     auto file = std::make_shared<platform::AtomicFile>(outputFile);
     if (Result<> opened = file->open(); !opened)
         return conversionFailure(ceOutputFile, opened.failure().text);
@@ -272,6 +273,16 @@ ConversionResult EncodedOutput::finish(ConversionResult r)
 
 ConversionResult EncodedOutput::discard(ConversionResult r)
 {
+    // The encoders write to a temporary file and know no other name: a write that failed (a full
+    // disk) names the output the user chose, and is the output's fault, not the encoding's.
+    static const QString kWriteFailed = QStringLiteral("Cannot write the output file");
+    const qsizetype at = r.text.indexOf(kWriteFailed);
+    if (r.outcome == ConversionResult::Failed && !m_target.isEmpty() && at >= 0 &&
+        !r.text.contains(m_target)) {
+        r.text.insert(at + kWriteFailed.size(),
+                      QLatin1Char(' ') + QDir::toNativeSeparators(m_target));
+        r.code = ceOutputFile;
+    }
     m_pipeline.reset();
     m_encoder.reset(); // closes its file before it is removed
     if (m_file)

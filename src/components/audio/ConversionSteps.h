@@ -87,4 +87,5 @@ private:
     PcmSpec m_spec;
     std::unique_ptr<AudioPipeline> m_pipeline;
     std::shared_ptr<platform::AtomicFile> m_file;
+    QString m_target; // the output's own name, which m_file's temporary stands for
 };
