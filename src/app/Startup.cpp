@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/CurrentListAdder.h"
+#include "app/SingleCopy.h"
 #include "cdwriting/ToolDescriptors.h"
 #include "components/audio/AudioTags.h"
 #include "components/cd/DiscTracks.h"
@@ -8,6 +9,7 @@
 #include "core/frmSplash.h"
 #include "id3/Id3TagWriter.h"
 #include "mainwindow/frmMain.h"
+#include "platform/Folders.h"
 #include "platform/Hive.h"
 #include "platform/Presenter.h"
 #include "platform/SettingsWriteFailure.h"
@@ -20,6 +22,8 @@
 #include "tools/ToolDescriptors.h"
 
 #include <QApplication>
+
+#include <utility>
 
 namespace {
 
@@ -61,6 +65,18 @@ void reportSettingsWriteFailure(const QString& file, const QString& reason)
 }
 
 bool waitingForSplash = false;
+
+// Command lines later starts handed over before the main window was up: they wait for it.
+QList<QStringList> handedBeforeTheWindow;
+
+void RunHandedArguments(const QStringList& arguments)
+{
+    if (waitingForSplash || !g_frmMain) {
+        handedBeforeTheWindow << arguments;
+        return;
+    }
+    g_frmMain->RunHandedCommandLine(CommandLineText(arguments));
+}
 
 } // namespace
 
@@ -121,6 +137,8 @@ void LoadAfterSplash(const QStringList& arguments)
         g_frmMain->show();
     }
     waitingForSplash = false;
+    for (const QStringList& handed : std::exchange(handedBeforeTheWindow, {}))
+        g_frmMain->RunHandedCommandLine(CommandLineText(handed));
 }
 
 } // namespace
@@ -130,8 +148,31 @@ QString CommandLineText(const QStringList& arguments)
     return arguments.join(QLatin1Char(' '));
 }
 
+StartClaim ClaimDataFolder(SingleCopy& copy, const QStringList& arguments)
+{
+    switch (copy.claim(arguments)) {
+    case SingleCopy::Claim::Ours:
+        QObject::connect(&copy, &SingleCopy::argumentsHandedOver, qApp, &RunHandedArguments);
+        return StartClaim::Start;
+    case SingleCopy::Claim::HandedOver:
+        return StartClaim::HandedOver;
+    case SingleCopy::Claim::NoAnswer:
+        break;
+    }
+    // Starting anyway would put two copies on the same lists, each saving over the other.
+    InitAppModes();
+    platform::MsgBox(g_sProductName + QStringLiteral(" is already running on the lists in\r\n") +
+                         platform::DataFolder() +
+                         QStringLiteral("\r\nbut it does not answer.\r\n\r\nWait until it "
+                                        "answers or end it, then start the program again."),
+                     platform::vbExclamation, g_sProductName);
+    return StartClaim::Refused;
+}
+
 bool Main(const QStringList& arguments, StartupObserver* observer)
 {
+    // Only what arrives for this start's own window.
+    handedBeforeTheWindow.clear();
     InitAppModes();
     platform::setSettingsWriteFailureHandler(reportSettingsWriteFailure);
     // Converted MP3 files are tagged by our own ID3 classes.

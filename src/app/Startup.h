@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+class SingleCopy;
 class ToolDialogLauncher;
 class frmSplash;
 
@@ -12,6 +13,17 @@ struct StartupObserver {
     virtual ~StartupObserver() = default;
     virtual void splashLoaded(frmSplash* splash) = 0;
 };
+
+// How a start goes on once it has asked for its data folder (see app/SingleCopy.h).
+enum class StartClaim {
+    Start,      // this process is the folder's copy: run Main
+    HandedOver, // the copy already running took the command line: end with status 0
+    Refused,    // the copy running did not answer; the user was told: end with status 1
+};
+// Takes the data folder for this process through `copy`, or hands `arguments` to the copy that
+// runs on it. The copy that starts runs what later starts hand it: its main window comes back
+// (out of the tray, restored and raised) and runs their command line as it runs its own.
+StartClaim ClaimDataFolder(SingleCopy& copy, const QStringList& arguments);
 
 // Returns true when the program is up (run the event loop), false when it must end now.
 // `arguments` are the command-line arguments after the program name. Main returns while the

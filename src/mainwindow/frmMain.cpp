@@ -116,6 +116,7 @@ frmMain::CommandLineAction frmMain::CommandLineActionFor(const QString& text)
 void frmMain::tmrCommandLine_Timer()
 {
     tmrCommandLine->stop();
+    m_bRunningCommandLine = true;
     switch (CommandLineActionFor(m_sCommandLine)) {
     case CommandLineAction::AddFiles:
         AddFilesFromCommandLine();
@@ -126,6 +127,23 @@ void frmMain::tmrCommandLine_Timer()
     case CommandLineAction::None:
         break;
     }
+    m_bRunningCommandLine = false;
+    StartNextHandedCommandLine();
+}
+
+void frmMain::RunHandedCommandLine(const QString& text)
+{
+    BringToFront();
+    m_handedCommandLines << text;
+    StartNextHandedCommandLine();
+}
+
+void frmMain::StartNextHandedCommandLine()
+{
+    if (m_bRunningCommandLine || tmrCommandLine->isActive() || m_handedCommandLines.isEmpty())
+        return;
+    m_sCommandLine = m_handedCommandLines.takeFirst();
+    tmrCommandLine->start();
 }
 
 void frmMain::AddFilesFromCommandLine()

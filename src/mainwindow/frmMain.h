@@ -172,6 +172,9 @@ public:
     // Into the tray from any state ("Go to SysTray", the start in the tray). Without a tray the
     // hidden window could never come back, so it is minimised instead.
     void PutInTray();
+    // Back in front from any state: out of the tray at the normal size as the tray click brings
+    // it, out of the task bar at the size it had; raised and activated.
+    void BringToFront();
     bool InTray() const { return m_bInTray; }
     // 0 normal, 1 minimised, 2 maximised.
     int WindowState() const;
@@ -221,9 +224,16 @@ public:
     enum class CommandLineAction { None, AddFiles, AddAudioCD };
     static CommandLineAction CommandLineActionFor(const QString& text);
     void tmrCommandLine_Timer();
+    // A command line a later start of the program handed over: the window comes back (out of
+    // the tray, restored and raised) and the command line runs through the timer as this start's
+    // own did, after the one pending or running, never inside its dialog.
+    void RunHandedCommandLine(const QString& text);
 
 private:
     QTimer* tmrCommandLine = nullptr;
+    QStringList m_handedCommandLines;
+    bool m_bRunningCommandLine = false;
+    void StartNextHandedCommandLine();
 
 public:
     // "-addfiles": the "Add Files" command on the list shown at start-up.
@@ -332,6 +342,7 @@ private:
     void BuildTray();
     void SetOpenCaption(const QString& caption);
     void HideToTray();
+    void RestoreFromTray();
     void TrayWindowStateChanged();
     bool m_bInTray = false;
     // Opens the Options dialog modally on the page of that key.

@@ -60,12 +60,7 @@ void frmMain::cSysTray1_TrayClick(int32_t type)
     if (type == 1) {
         const int state = WindowState();
         if (state == 1 && m_bInTray) {
-            // A restore always gives the normal size, whatever the window had before.
-            showNormal();
-            raise();
-            activateWindow();
-            SetOpenCaption(QStringLiteral("Hide"));
-            m_bInTray = false;
+            RestoreFromTray();
         } else if (state == 0 || state == 1) {
             // From the normal size or from the task bar alike.
             PutInTray();
@@ -82,6 +77,29 @@ void frmMain::cSysTray1_TrayClick(int32_t type)
                                           true);
         }
     }
+}
+
+void frmMain::RestoreFromTray()
+{
+    // A restore always gives the normal size, whatever the window had before.
+    showNormal();
+    raise();
+    activateWindow();
+    SetOpenCaption(QStringLiteral("Hide"));
+    m_bInTray = false;
+}
+
+void frmMain::BringToFront()
+{
+    if (m_bInTray) {
+        RestoreFromTray();
+        return;
+    }
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void frmMain::PutInTray()

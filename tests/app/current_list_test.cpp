@@ -13,7 +13,6 @@
 #include "itemlists/CurrentListServices.h"
 #include "itemlists/ItemsListFile.h"
 #include "itemlists/ItemsListModel.h"
-#include "itemlists/frmStat.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Folders.h"
 
@@ -22,39 +21,17 @@
 #include <QProcess>
 #include <QTest>
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
 namespace {
 
 class CurrentListTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        testenv::freshUserFolders();
-        testenv::installTemplateHive();
-        ScriptedPresenter::instance().reset();
-        InitAppModes();
-    }
+    void SetUp() override { apptest::freshHome(); }
     void TearDown() override { apptest::endProgram(); }
 };
 
-QVector<ListItem> listRecords(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? ParseItemsList(f.readAll()).records : QVector<ListItem>();
-}
-
-// Files are added in the background behind the main window's add-files window, until its end.
-void waitForAdds()
-{
-    const auto adding = [] {
-        const QList<frmStat*> all = g_frmMain->findChildren<frmStat*>();
-        return std::any_of(all.begin(), all.end(), [](frmStat* s) { return s->isAdding(); });
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !adding(); }, 60000));
-}
+using apptest::listRecords;
 
 TEST_F(CurrentListTest, AFileGoesIntoTheListShownAndIsSaved)
 {
@@ -80,7 +57,7 @@ TEST_F(CurrentListTest, AFileGoesIntoTheListShownAndIsSaved)
 
     EXPECT_EQ(current->RefusalText(), QString());
     EXPECT_TRUE(current->AddFilesToList({wav}));
-    waitForAdds();
+    ASSERT_TRUE(apptest::waitForAdds());
     ASSERT_EQ(mainparts::rows(g_frmMain).Rows(), 1);
     EXPECT_EQ(mainparts::rows(g_frmMain).item(1).text(ciFile), wav);
     const QVector<ListItem> saved = listRecords(listPath);
@@ -92,7 +69,7 @@ TEST_F(CurrentListTest, AFileGoesIntoTheListShownAndIsSaved)
     ASSERT_TRUE(g_frmMain->IsLoadingList());
     EXPECT_TRUE(current->AddFilesToList({wav}));
     ASSERT_TRUE(QTest::qWaitFor([] { return mainparts::rows(g_frmMain).Rows() == 2; }, 10000));
-    waitForAdds();
+    ASSERT_TRUE(apptest::waitForAdds());
     EXPECT_EQ(listRecords(listPath).size(), 2);
 
     // On the tree's root there is no list to take the file.
@@ -128,7 +105,7 @@ TEST_F(CurrentListTest, AListsFolderWithoutAListGetsANewOneAtStartUp)
                                                         wav, "synth", "1", "sine", "440"}),
               0);
     EXPECT_TRUE(currentListServices()->AddFilesToList({wav}));
-    waitForAdds();
+    ASSERT_TRUE(apptest::waitForAdds());
     EXPECT_EQ(listRecords(made).size(), 1);
 }
 

@@ -52,13 +52,7 @@ RegistryRoutines general()
 
 class MainWindowStartTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        testenv::freshUserFolders();
-        testenv::installTemplateHive();
-        ScriptedPresenter::instance().reset();
-        InitAppModes(); // the product key that the stored values are written under
-    }
+    void SetUp() override { apptest::freshHome(); }
     void TearDown() override { apptest::endProgram(); }
     ScriptedPresenter& presenter() { return ScriptedPresenter::instance(); }
 };
