@@ -69,9 +69,10 @@ AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioT
         return refused(path, QStringLiteral("the file cannot be read (") + file.errorString() +
                                  QLatin1Char(')'));
     const MeasuredFile measured = MeasureAudioFile(path, tagsFromFile);
-    if (!measured.opened && noType)
-        return namedByUser ? refused(path, QStringLiteral("it has no file type the program takes"))
-                           : AddFileResult();
+    // A name typed without a type is what the user is told of; a file dropped is named as any
+    // other file without audio.
+    if (!measured.opened && noType && namedByUser)
+        return refused(path, QStringLiteral("it has no file type the program takes"));
     if (!measured.opened)
         return refused(path, QStringLiteral("no audio the program can read in it (a damaged "
                                             "file, or no audio file)"));

@@ -24,8 +24,8 @@ QStringList ChosenPathsToAdd(const QString& folder, const QStringList& names);
 
 struct AddFileResult {
     enum Outcome {
-        Skipped, // a dropped folder, or a dropped file of a format the program does not take
-                 // (or without an extension and without audio): left out quietly
+        Skipped, // a dropped folder, or a dropped file of a format the program does not take:
+                 // left out quietly
         Refused, // message holds "Cannot add " + path, reason says why
         Added,   // row holds the new item
     };
@@ -37,8 +37,8 @@ struct AddFileResult {
 // One path's outcome: a marked audio row measured from the file, with the file's tags
 // (tagsFromFile) or the given default tags (the window passes the settings as they stand,
 // placeholders unexpanded). A file the user named himself (namedByUser: chosen or typed in the
-// open dialog) is never left out quietly: a folder, a format the program does not take and a
-// file without an extension that holds no audio are refusals too.
+// open dialog) is never left out quietly: a folder and a format the program does not take are
+// refusals too. A file without an extension that holds no audio is named either way.
 AddFileResult AddFileToList(const QString& path, bool tagsFromFile, const AudioTags& defaultTags,
                             bool namedByUser);
 // The one message that ends an add in which files were refused: a line per file, "Cannot add "

@@ -31,6 +31,9 @@ constexpr int kTagColumns[] = {ciTagAlbum, ciTagArtist, ciTagComment, ciTagGen,
 const QString kItemOpen = QStringLiteral("<ITEM>");
 const QString kItemClose = QStringLiteral("</ITEM>");
 const QByteArray kLineEnd = "\r\n";
+// The record markers as the file's bytes hold them, in either code page.
+const QByteArray kItemOpenBytes = "<ITEM>";
+const QByteArray kItemCloseBytes = "</ITEM>";
 
 struct FieldTags {
     QString open;
@@ -126,11 +129,9 @@ bool readWholeNumber(const QString& text, int32_t& value)
     return true;
 }
 
+// The record's fields; false for a mark or a range that is no number.
 bool readRecord(QStringView piece, ListItem& item)
 {
-    // A record cut short (a truncated file, a value holding "<ITEM>") is not guessed at.
-    if (!piece.contains(kItemClose))
-        return false;
     int32_t inc = 0;
     if (!readWholeNumber(field(piece, ciInc), inc))
         return false;
@@ -151,6 +152,53 @@ bool readRecord(QStringView piece, ListItem& item)
     for (int column : kTagColumns)
         item.setText(column, field(piece, column));
     return true;
+}
+
+// Bytes outside the records: a byte order mark or blank space loses nothing a list held.
+bool holdsText(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    return !bytes.trimmed().isEmpty();
+}
+
+// One record's text: UTF-8 when its bytes are, else the 8-bit code page. Each record is decoded
+// by itself, so that a stray byte elsewhere in the file changes no other record's text; exact
+// turns false when the record would not be written back as the same bytes.
+QString decodeRecord(QByteArrayView bytes, bool& exact)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    exact = false;
+    return DecodeText(bytes.toByteArray());
+}
+
+// A piece from one "<ITEM>" to the next: the record ends at its last "</ITEM>" (a value may hold
+// one); what follows it is no part of it.
+void readPiece(QByteArrayView piece, ParsedItemsList& parsed)
+{
+    const qsizetype close = piece.lastIndexOf(kItemCloseBytes);
+    // A record cut short (a truncated file, a value holding "<ITEM>") is not guessed at.
+    if (close < 0) {
+        ++parsed.unreadable;
+        parsed.lossless = false;
+        return;
+    }
+    const qsizetype end = close + kItemCloseBytes.size();
+    const QByteArrayView after = piece.sliced(end);
+    if (!after.isEmpty())
+        parsed.lossless = false;
+    if (holdsText(after))
+        ++parsed.unreadable;
+    ListItem item;
+    if (!readRecord(decodeRecord(piece.first(end), parsed.lossless), item)) {
+        ++parsed.unreadable;
+        parsed.lossless = false;
+        return;
+    }
+    parsed.records += item;
 }
 
 QByteArray withoutFinalLineEnd(const QByteArray& bytes)
@@ -224,35 +272,22 @@ ParsedItemsList ParseItemsList(const QByteArray& bytes)
 {
     ParsedItemsList parsed;
     const QByteArray body = withoutFinalLineEnd(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(body);
-    // Bytes that are no UTF-8 would come back changed: the original is worth keeping.
-    if (utf8.hasError()) {
-        text = DecodeText(body);
-        parsed.lossless = false;
-    }
-    // The pieces between one "<ITEM>" and the next; the first is what stands before the first.
-    const QStringView all(text);
-    qsizetype next = all.indexOf(kItemOpen);
+    // The file is split at the bytes of "<ITEM>", which no multi-byte character of either code
+    // page holds; the first piece is what stands before the first record.
+    qsizetype next = body.indexOf(kItemOpenBytes);
     if (next < 0)
-        next = all.size();
-    if (next > 0) {
-        ++parsed.unreadable;
+        next = body.size();
+    parsed.noRecord = next == body.size() && holdsText(body);
+    if (next > 0)
         parsed.lossless = false;
-    }
-    while (next < all.size()) {
+    if (!parsed.noRecord && holdsText(QByteArrayView(body).first(next)))
+        ++parsed.unreadable;
+    while (next < body.size()) {
         const qsizetype start = next;
-        next = all.indexOf(kItemOpen, start + kItemOpen.size());
+        next = body.indexOf(kItemOpenBytes, start + kItemOpenBytes.size());
         if (next < 0)
-            next = all.size();
-        const QStringView piece = all.sliced(start, next - start);
-        ListItem item;
-        if (!readRecord(piece, item)) {
-            ++parsed.unreadable;
-            parsed.lossless = false;
-            continue;
-        }
-        parsed.records += item;
+            next = body.size();
+        readPiece(QByteArrayView(body).sliced(start, next - start), parsed);
     }
     // Anything the writer would not give back (a byte order mark, another line end, a record
     // written differently) would be lost at the next save.
@@ -319,6 +354,7 @@ ItemsListLoadResult BuildLoadedRows(const ParsedItemsList& parsed, const QByteAr
 {
     ItemsListLoadResult result;
     result.unreadable = parsed.unreadable;
+    result.noRecord = parsed.noRecord;
     // An empty file or one empty line is an empty list: nothing to keep.
     if (!parsed.lossless && !bytes.trimmed().isEmpty())
         result.backup = bytes;
@@ -368,6 +404,55 @@ QString KeptRecordsText(int notFound, int unreadable)
     if (unreadable > 0)
         return QString::number(unreadable) + QStringLiteral(" unreadable");
     return QString();
+}
+
+namespace {
+
+// "1 item" or "2 items".
+QString counted(int n, const char* one, const char* many)
+{
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+}
+
+// The sentence of items not shown for one reason; n is above 0.
+QString notShownSentence(int n, const char* whyOne, const char* whyMany)
+{
+    return counted(n, "item is", "items are") + QStringLiteral(" not shown: ") +
+           QLatin1String(n == 1 ? whyOne : whyMany) + QStringLiteral("; the list keeps ") +
+           QLatin1String(n == 1 ? "it." : "them.");
+}
+
+} // namespace
+
+StatusWord ListReadWord(const QString& path, const ItemsListLoadResult& read)
+{
+    // Whatever was not read stays in the backup the loaded list owes (BuildLoadedRows).
+    if (read.noRecord)
+        return {QStringLiteral("No Items List"),
+                QStringLiteral("The file '") + GetFileName(path) +
+                    QStringLiteral("' is no Items List: it holds no record. A copy of it is kept "
+                                   "beside it before the list is next saved.")};
+    const int notFound = read.dropped - read.undecodable;
+    QStringList sentences;
+    if (read.unreadable > 0)
+        sentences += counted(read.unreadable, "record", "records") +
+                     QStringLiteral(" of the Items List could not be read; the file as it was is "
+                                    "kept beside it before the list is next saved.");
+    if (notFound > 0)
+        sentences +=
+            notShownSentence(notFound, "its file is not found", "their files are not found");
+    if (read.undecodable > 0)
+        sentences +=
+            notShownSentence(read.undecodable, "its file holds no audio the program can read",
+                             "their files hold no audio the program can read");
+    QString word;
+    if (read.unreadable == 0)
+        word = KeptRecordsText(notFound, read.undecodable);
+    else if (sentences.size() == 1)
+        word = QString::number(read.unreadable) + QStringLiteral(" not read");
+    else // the panel's 120 pixels hold one count
+        word = QString::number(read.unreadable + read.dropped) + QStringLiteral(" not shown");
+    return {word, sentences.join(QLatin1Char(' '))};
 }
 
 namespace {

@@ -1,10 +1,13 @@
 #pragma once
 // The Items List file (".flst"): one line of records "<ITEM>" + fourteen fields + "</ITEM>",
-// values unescaped, UTF-8, one CR LF at the end. Reading measures every audio file again; writing
-// replaces the file atomically. Records whose audio file is not found are not shown but kept.
+// values unescaped, UTF-8, one CR LF at the end. Each record is decoded by itself (one that is no
+// UTF-8 in the 8-bit code page), so a damaged byte harms no other record. Reading measures every
+// audio file again; writing replaces the file atomically. Records whose audio file is not found
+// are not shown but kept.
 
 #include "components/audio/AudioTags.h"
 #include "itemlists/ItemsListModel.h"
+#include "itemlists/StatusWord.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -32,8 +35,10 @@ struct ParsedItemsList {
     // One item per record that could be read: its mark, type, name, path, range and tags.
     QVector<ListItem> records;
     // Records left out because they could not be read (a mark or range that is no number, a
-    // record cut short, text that is no record).
+    // record cut short, text before, between or after the records).
     int unreadable = 0;
+    // The file holds text but not one record: it is no Items List.
+    bool noRecord = false;
     // True only when writing the records back gives the file's bytes again, byte for byte: else
     // something in the file (a byte order mark, a line end, a record) would be lost or changed by
     // the next write.
@@ -65,9 +70,10 @@ void SetMeasuredCells(ListItem& item, const QString& path, const MeasuredFile& m
 
 struct ItemsListLoadResult {
     QVector<ListItem> rows;
-    int unreadable = 0;  // records that could not be read
-    int dropped = 0;     // records whose audio file is gone or cannot be opened
-    int undecodable = 0; // of those, the files that are there but hold no audio that opens
+    int unreadable = 0;    // records that could not be read
+    bool noRecord = false; // the file holds text but no record: no Items List
+    int dropped = 0;       // records whose audio file is gone or cannot be opened
+    int undecodable = 0;   // of those, the files that are there but hold no audio that opens
     // Those records, kept for the list file in their places.
     QVector<ItemsListModel::HiddenRecord> notFound;
     // The file's bytes, to be kept beside it before it is first written again; empty when
@@ -89,6 +95,10 @@ void ShowLoadedList(ItemsListModel& model, const QString& path, const ItemsListL
 // notFound records whose file is not there, unreadable ones whose file no longer opens as audio;
 // "" for none.
 QString KeptRecordsText(int notFound, int unreadable);
+// What the status bar says of the list file at path just read: a file that is no Items List, the
+// records that could not be read, the items not shown; the sentence names each. Empty when every
+// record is shown.
+StatusWord ListReadWord(const QString& path, const ItemsListLoadResult& read);
 
 // Reads a list in the background so that the window stays responsive; progress counts measured
 // files, and finished comes once, on the thread that started it.

@@ -68,10 +68,11 @@ void ListSession::onReadFinished()
     if (shown)
         ShowLoadedList(*m_rows, m_load->path(), m_load->result());
     emit readFinished(shown);
-    const ItemsListLoadResult& read = m_load->result();
-    if (shown && read.dropped > 0)
-        emit statusText(KeptRecordsText(read.dropped - read.undecodable, read.undecodable),
-                        QString());
+    if (!shown)
+        return;
+    const StatusWord said = ListReadWord(m_load->path(), m_load->result());
+    if (!said.word.isEmpty())
+        emit statusText(said.word, said.sentence);
 }
 
 void ListSession::removeList(const QString& listKey)

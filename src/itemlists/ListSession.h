@@ -93,8 +93,8 @@ signals:
     // A read has ended; shown is false when its list is no longer the one shown (the rows are
     // then not touched).
     void readFinished(bool shown);
-    // A word for the status bar: records not found in the list just read, adds dropped; with
-    // the whole sentence for its tooltip where the word is short for one.
+    // A word for the status bar: of the list just read (no Items List, records not read, items
+    // not shown), adds dropped; with the whole sentence for its tooltip.
     void statusText(const QString& text, const QString& sentence);
     // A list file could not be written; it keeps its old content.
     void saveFailed(const QString& listKey, const QString& error);

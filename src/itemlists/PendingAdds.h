@@ -3,17 +3,14 @@
 // being read, or another add runs). Each waits with the key of the list that was selected when it
 // came, and goes into that list or nowhere: never into a list shown later.
 
+#include "itemlists/StatusWord.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
-// What the user is told of adds dropped: a word short enough for the status panel, and the
-// whole sentence for its tooltip. Both empty when nothing was dropped.
-struct DroppedAddsWord {
-    QString word;
-    QString sentence;
-    bool operator==(const DroppedAddsWord&) const = default;
-};
+// What the user is told of adds dropped; empty when nothing was dropped.
+using DroppedAddsWord = StatusWord;
 
 class PendingAdds {
 public:

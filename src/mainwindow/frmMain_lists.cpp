@@ -323,10 +323,9 @@ void frmMain::cTreeView1_NodeClick(QTreeWidgetItem* node)
     if (tmrCDs)
         tmrCDs->stop();
     const QString key = cTreeView::Key(node);
-    // Whatever the panel said of the list shown before is not said of what is shown now; a list
-    // tells its own counts once read.
-    if (!IsListNode(key))
-        cStatusBar1->PanelText(QStringLiteral("Main"), QStringLiteral("Ready."));
+    // Whatever the panel said of the list shown before is not said of what is shown now, not even
+    // while a list is read; a list tells its own counts once read.
+    cStatusBar1->PanelText(QStringLiteral("Main"), QStringLiteral("Ready."));
     if (IsMainNode(key)) {
         // A root holds no rows; the list read before is not kept where a save could reach it.
         m_list->showNoList();

@@ -150,9 +150,12 @@ TEST_F(AddFilesTest, LinksFoldersEmptyAndFalseFiles)
         {flac, AddFileResult::Skipped, "", "the program does not take .flac files"},
         {cover, AddFileResult::Skipped, "", "the program does not take .jpg files"},
         {cue, AddFileResult::Skipped, "", "the program does not take .cue files"},
-        // No extension and no audio: no type the program takes (one that holds audio is added,
-        // as the next test shows).
-        {noType, AddFileResult::Skipped, "", "it has no file type the program takes"},
+        // No extension and no audio: dropped, named as any file without audio; named in the
+        // dialog, no type the program takes (one that holds audio is added, as the next test
+        // shows).
+        {noType, AddFileResult::Refused,
+         "no audio the program can read in it (a damaged file, or no audio file)",
+         "it has no file type the program takes"},
         {missing, AddFileResult::Refused, "the file does not exist"},
         {unreadable, locked ? AddFileResult::Refused : AddFileResult::Added,
          locked ? "the file cannot be read (Permission denied)" : ""},

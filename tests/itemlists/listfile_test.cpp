@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 using namespace liststest;
 
@@ -327,6 +328,120 @@ TEST_F(ListFileTest, DamagedFilesLoadWhatTheyCanAndKeepTheOriginalBeforeTheFirst
         EXPECT_FALSE(model.backupPending());
         EXPECT_EQ(readAll(backup), c.bytes);
         QFile::remove(backup);
+    }
+}
+
+// One damaged spot harms at most its own record: every other record is read as the UTF-8 it is,
+// shown, and written back as the same bytes; only a record that is no UTF-8 is read in the 8-bit
+// code page. What could not be read is counted, and the original is kept before the first write.
+TEST_F(ListFileTest, DamageHarmsOnlyItsOwnRecordAndIsCounted)
+{
+    const QString koeln = dir.path() + QString::fromUtf8("/t01 Grüße aus Köln.wav");
+    ASSERT_TRUE(QFile::copy(audio("tone.wav"), koeln));
+    const QString name = QString::fromUtf8("t01 Grüße aus Köln.mp3");
+    const QString first = record("1", name, koeln);
+    const QString last = record("0", QString::fromUtf8("Ça va"), koeln, "0", "1", "2");
+    const QByteArray head = fileOf({first}).chopped(2);
+    const QByteArray tail = fileOf({last});
+    // The third record cut inside its "ü": no record end, and no UTF-8 either.
+    const QByteArray third = record("1", name, koeln).toUtf8();
+    const QByteArray cut = third.left(third.indexOf("\xC3\xBC") + 1);
+    std::mt19937 rng(3);
+    QByteArray garbage(2048, '\0');
+    for (char& c : garbage)
+        c = char(rng());
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList shown;
+        const char* word;
+    } cases[] = {
+        {"junk bytes between records",
+         head + QByteArray("\x00\xFF\xFE", 3) + tail,
+         {name, "Ça va"},
+         "1 not read"},
+        {"a record cut in half", head + tail.chopped(2) + cut, {name, "Ça va"}, "1 not read"},
+        {"a mark xyz",
+         head + fileOf({record("xyz", "Bad", koeln), last}),
+         {name, "Ça va"},
+         "1 not read"},
+        {"a range start abc",
+         head + fileOf({record("1", "Bad", koeln, "0", "abc", "3"), last}),
+         {name, "Ça va"},
+         "1 not read"},
+        {"two of them",
+         head + QByteArray("\xFF", 1) + fileOf({record("xyz", "Bad", koeln), last}),
+         {name, "Ça va"},
+         "2 not read"},
+        {"a record in the 8-bit code page",
+         head + fileOf({record("1", "cafX", audio("tone.wav")), last}).replace("cafX", "caf\xe9"),
+         {name, "café", "Ça va"},
+         ""},
+        {"pure garbage", garbage, {}, "No Items List"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dir.path() + "/Rock.bak");
+        writeAll(listPath(), c.bytes);
+        const ItemsListLoadResult loaded = LoadItemsList(listPath(), false);
+        ItemsListModel model;
+        ShowLoadedList(model, listPath(), loaded);
+        QStringList shown;
+        for (const ListItem& item : model.items())
+            shown << item.text(ciItemName);
+        EXPECT_EQ(shown, QStringList(c.shown));
+        EXPECT_EQ(ListReadWord(listPath(), loaded).word, QString::fromUtf8(c.word));
+        EXPECT_TRUE(model.backupPending());
+
+        // A mark click on the first row, or a write of the empty list.
+        if (model.Rows() > 0)
+            model.setImage(1, ciInc, kImageUnmarked);
+        ASSERT_TRUE(SaveItemsList(model, listPath()));
+        const QByteArray saved = readAll(listPath());
+        EXPECT_EQ(saved, RenderItemsList(model.items()));
+        if (model.Rows() > 0) {
+            EXPECT_TRUE(saved.startsWith(fileOf({record("0", name, koeln)}).chopped(2)));
+            EXPECT_TRUE(saved.endsWith(tail));
+        }
+        EXPECT_EQ(readAll(dir.path() + "/Rock.bak"), c.bytes);
+    }
+}
+
+// The status panel's word fits its 120 pixels; the sentence, its tooltip, says what each count
+// means. A file with no record at all is named.
+TEST(ListFileFormat, TheListReadSaysWhatWasNotReadAndWhatIsNotShown)
+{
+    const QString notRead1 = "1 record of the Items List could not be read; the file as it was is "
+                             "kept beside it before the list is next saved.";
+    const QString notFound2 = "2 items are not shown: their files are not found; the list keeps "
+                              "them.";
+    const QString bad1 = "1 item is not shown: its file holds no audio the program can read; the "
+                         "list keeps it.";
+    const struct {
+        int dropped, undecodable, unreadable;
+        bool noRecord;
+        QString word, sentence;
+    } cases[] = {
+        {0, 0, 0, false, "", ""},
+        {1, 0, 0, false, "1 not found",
+         "1 item is not shown: its file is not found; the list keeps it."},
+        {3, 1, 0, false, "2 missing, 1 bad", notFound2 + " " + bad1},
+        {0, 0, 1, false, "1 not read", notRead1},
+        {0, 0, 3, false, "3 not read",
+         "3 records of the Items List could not be read; the file as it was is kept beside it "
+         "before the list is next saved."},
+        {3, 1, 1, false, "4 not shown", notRead1 + " " + notFound2 + " " + bad1},
+        {0, 0, 0, true, "No Items List",
+         "The file 'Rock.flst' is no Items List: it holds no record. A copy of it is kept beside "
+         "it before the list is next saved."},
+    };
+    for (const auto& c : cases) {
+        ItemsListLoadResult read;
+        std::tie(read.dropped, read.undecodable, read.unreadable, read.noRecord) =
+            std::tie(c.dropped, c.undecodable, c.unreadable, c.noRecord);
+        EXPECT_EQ(ListReadWord("/l/Rock.flst", read), StatusWord({c.word, c.sentence}))
+            << c.word.toStdString();
     }
 }
 

@@ -196,6 +196,56 @@ TEST_F(ListsWindowTest, TheStatusPanelTellsOfTheListShownOnly)
     EXPECT_EQ(show("Away.flst"), "2 not found");
     tree()->setCurrentItem(mainparts::itemsListsNode(main));
     EXPECT_EQ(bar->PanelText("Main"), "Ready.");
+
+    // A list clicked says "Ready." at once, not only once its files are read.
+    EXPECT_EQ(show("Away.flst"), "2 not found");
+    holdReads();
+    tree()->setCurrentItem(tree()->NodeByKey(listFile("Full.flst")));
+    ASSERT_TRUE(main->IsLoadingList());
+    EXPECT_EQ(bar->PanelText("Main"), "Ready.");
+    releaseReads();
+    waitLoaded();
+    EXPECT_EQ(bar->PanelText("Main"), "Ready.");
+}
+
+// A list file damaged by stray bytes, a mark that is no number and a record cut in half shows
+// every good record as it is; the panel says how many could not be read, in a word it shows whole
+// with the sentence as its tooltip. A mark click writes the good records back as the same bytes,
+// the original kept beside the list. A file without a single record is named as no Items List.
+TEST_F(ListsWindowTest, ADamagedListShowsEveryGoodRecordAndSaysWhatWasNotRead)
+{
+    const QString name = QString::fromUtf8("t01 Grüße aus Köln.mp3");
+    const QString koeln = tone(QString::fromUtf8("t01 Grüße aus Köln.wav"), 1.0);
+    const QString b = tone("b.wav", 1.0);
+    const QByteArray cut = record("1", "Cut", b).toUtf8().chopped(30);
+    const QByteArray original =
+        fileOf({record("1", name, koeln)}).chopped(2) + QByteArray("\x00\xFF\xFE", 3) +
+        fileOf({record("xyz", "Bad", b), record("0", "B", b)}).chopped(2) + cut;
+    liststest::writeAll(listFile(), original);
+    liststest::writeAll(listFile("Junk.flst"),
+                        QByteArray("\x00\xFF\xFE", 3) + " not a list at all");
+    auto* bar = testwidgets::child<cStatusBar>(main, "cStatusBar1");
+    QLabel* panel = bar->Panel(1);
+    ASSERT_NE(panel, nullptr);
+
+    openList();
+    EXPECT_EQ(column(ciItemName), QStringList({name, "B"}));
+    EXPECT_EQ(column(ciFile), QStringList({koeln, b}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible() && panel->width() > 1; }, 5000));
+    EXPECT_EQ(panel->text(), "3 not read") << panel->width();
+    EXPECT_EQ(panel->toolTip(), "3 records of the Items List could not be read; the file as it "
+                                "was is kept beside it before the list is next saved.");
+    clickMark(2);
+    EXPECT_EQ(liststest::readAll(listFile()),
+              fileOf({record("1", name, koeln), record("1", "B", b)}));
+    EXPECT_EQ(liststest::readAll(lists + "Songs.bak"), original);
+
+    openList("Junk.flst");
+    EXPECT_EQ(rows().Rows(), 0);
+    EXPECT_TRUE(testwidgets::child<QWidget>(main, "picEmptyMsg")->isVisible());
+    EXPECT_EQ(panel->text(), "No Items List") << panel->width();
+    EXPECT_EQ(panel->toolTip(), "The file 'Junk.flst' is no Items List: it holds no record. A "
+                                "copy of it is kept beside it before the list is next saved.");
 }
 
 // A click on another list while one is read: the list clicked last is shown, and the first one's
@@ -276,7 +326,8 @@ TEST_F(ListsWindowTest, AddFilesFromTheDialogWritesTheRowsAndReportsWhatCannotBe
 }
 
 // Drops on the empty-list notice and on the grid: a folder and a picture are left out silently,
-// a text file named .mp3 and an empty one are named, audio files are appended after the rows.
+// a text file named .mp3, one without an extension and an empty one are named, audio files are
+// appended after the rows.
 TEST_F(ListsWindowTest, DroppedFilesAndFoldersEnterTheListAsTheRulesSay)
 {
     liststest::writeAll(listFile(), "\r\n");
@@ -300,9 +351,12 @@ TEST_F(ListsWindowTest, DroppedFilesAndFoldersEnterTheListAsTheRulesSay)
     EXPECT_EQ(liststest::readAll(listFile()), fileOf({added(first, "first.wav")}));
 
     const QString second = tone("second.wav", 2.0);
-    drop(grid()->viewport(), {text, second, empty});
-    EXPECT_EQ(messageTexts(), QStringList({"Cannot add " + text + ": " + kNoAudio +
-                                           ".\nCannot add " + empty + ": the file is empty."}));
+    const QString noType = media + "notes";
+    liststest::writeAll(noType, "not audio either");
+    drop(grid()->viewport(), {text, second, noType, empty});
+    EXPECT_EQ(messageTexts(),
+              QStringList({"Cannot add " + text + ": " + kNoAudio + ".\nCannot add " + noType +
+                           ": " + kNoAudio + ".\nCannot add " + empty + ": the file is empty."}));
     EXPECT_EQ(column(ciItemName), QStringList({"first.wav", "second.wav"}));
     EXPECT_EQ(liststest::readAll(listFile()),
               fileOf({added(first, "first.wav"), added(second, "second.wav")}));
