@@ -187,7 +187,8 @@ TEST_F(DiscTrackSources, ADiscGoneOrATrackItHasNotFailsNamingTheDriveAndTrack)
     ASSERT_TRUE(QFile::remove(m_disc.cue));
     const ConversionResult r = convertNow(request(2, 1, "gone.wav"));
     EXPECT_EQ(r.outcome, ConversionResult::Failed);
-    EXPECT_TRUE(r.text.contains("track 2 of " + m_drive)) << r.text.toStdString();
+    EXPECT_TRUE(r.text.startsWith("Track 2 of " + m_drive + " cannot be read. "))
+        << r.text.toStdString();
     EXPECT_FALSE(QFile::exists(out("gone.wav")));
     AudioFileInfo info;
     EXPECT_FALSE(probeAudioFile(track(2), info));
