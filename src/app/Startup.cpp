@@ -5,6 +5,7 @@
 #include "components/audio/AudioTags.h"
 #include "core/AppModes.h"
 #include "core/frmSplash.h"
+#include "id3/Id3TagReader.h"
 #include "id3/Id3TagWriter.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Hive.h"
@@ -133,8 +134,9 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
 {
     InitAppModes();
     platform::setSettingsWriteFailureHandler(reportSettingsWriteFailure);
-    // Converted MP3 files are tagged by our own ID3 classes.
+    // Converted MP3 files are tagged by our own ID3 classes, and MP3 files' tags are read by them.
     setMp3TagWriter(WriteId3Tags);
+    setMp3TagReader(ReadId3Tags);
 
     if (!settingsReadable())
         return false;
