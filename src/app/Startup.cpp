@@ -7,6 +7,7 @@
 #include "components/cd/DiscTracks.h"
 #include "core/AppModes.h"
 #include "core/frmSplash.h"
+#include "id3/Id3TagReader.h"
 #include "id3/Id3TagWriter.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Folders.h"
@@ -175,8 +176,9 @@ bool Main(const QStringList& arguments, StartupObserver* observer)
     handedBeforeTheWindow.clear();
     InitAppModes();
     platform::setSettingsWriteFailureHandler(reportSettingsWriteFailure);
-    // Converted MP3 files are tagged by our own ID3 classes.
+    // Converted MP3 files are tagged by our own ID3 classes, and MP3 files' tags are read by them.
     setMp3TagWriter(WriteId3Tags);
+    setMp3TagReader(ReadId3Tags);
     // The tracks of the discs in the drives are sources like files.
     cddrives::installTrackReader();
 

@@ -28,9 +28,6 @@ public:
     DataCdJob& Job() { return *m_dataCd; }
 
 protected:
-    // The format is the one its command writes: choosing another in the format dialog leaves
-    // the stored default alone.
-    bool EditedFormatIsDefault() const override { return false; }
     void cmdConvert_Click() override;
     void cmdAbort_Click() override;
     void ReleaseComponents() override;

@@ -3,6 +3,7 @@
 #include "core/AppModes.h"
 #include "core/CommonDialogs.h"
 #include "core/WindowModes.h"
+#include "id3/Id3TagReader.h"
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
 #include "platform/VbColor.h"
@@ -325,14 +326,6 @@ void frmMP3TagsEditor::cmdSelectFile_Click()
     LoadTagsFromFile(sSourceFile->toPlainText());
 }
 
-QString frmMP3TagsEditor::v2GenreText() const
-{
-    // A genre of words (its own name, or a refinement of a number) is shown as the words.
-    if (!m_cID3v2->OtherGenreName().isEmpty())
-        return m_cID3v2->OtherGenreName();
-    return m_cID3v2->GenreName(m_cID3v2->Genre());
-}
-
 void frmMP3TagsEditor::LoadTagsFromFile(const QString& path)
 {
     txtArtist->clear();
@@ -385,7 +378,7 @@ void frmMP3TagsEditor::LoadTagsFromFile(const QString& path)
         line(txtArtist, m_cID3v2->Artist(), s.artist);
         line(txtTitle, m_cID3v2->Title(), s.title);
         line(txtAlbum, m_cID3v2->Album(), s.album);
-        const QString genre = v2GenreText();
+        const QString genre = Id3v2GenreText(*m_cID3v2);
         if (!genre.isEmpty()) {
             cboGenre->setEditText(genre);
             s.genre = cboGenre->currentText();

@@ -68,7 +68,6 @@ private:
     // from the class, and the user is told after the ID3v2 tag is written.
     Result<bool> applyV1(int genreNumber);
     Result<> applyV2(int genreNumber, bool genreMatched);
-    QString v2GenreText() const;
 
     std::unique_ptr<cMP3ID3v1> m_cID3v1;
     std::unique_ptr<cMP3ID3v2> m_cID3v2;

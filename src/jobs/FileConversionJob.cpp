@@ -25,6 +25,9 @@ void FileConversionJob::Start()
         SetID3Tags();
     } else {
         ApplyTargetFormat(*m_converter, TargetFormatCaption(tfWAV));
+        // A rate and channels of 0 are the source's own to the WAV encoder.
+        if (m_target.keepSourceFormat)
+            m_converter->SetWavFormat(WavFormatSettings{0, 0, 16});
     }
     // The whole file.
     m_converter->InputFile(m_target.source);

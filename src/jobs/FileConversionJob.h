@@ -1,7 +1,7 @@
 #pragma once
 // The one-file converter's job: one whole file converted into another, either a plain WAV file
-// with the WAV settings and no tags, or the format a target format caption names, with that
-// format's settings and the default tags.
+// with the WAV settings (or the source's own rate and channels) and no tags, or the format a
+// target format caption names, with that format's settings and the default tags.
 
 #include "jobs/ToolJob.h"
 
@@ -22,6 +22,9 @@ public:
         // None: a plain WAV file. Else a target format caption; one naming no format sets none,
         // and the conversion fails as the converter fails without one.
         std::optional<QString> format;
+        // Without a format: 16 bits at the source's own sample rate and channels instead of the
+        // WAV settings.
+        bool keepSourceFormat = false;
         // A default tag text with its tag tokens replaced; read only with a format.
         std::function<QString(const QString& text)> tagText;
     };

@@ -153,6 +153,9 @@ frmMain::CommandEnd frmMain::AudioAnalyserCommand()
         // Whatever an earlier preparation left must not pass for this item's sound.
         QFile::remove(fileToEdit);
         std::unique_ptr<AudioEditorProcLaunch> proc = tools->LoadAudioEditorProc(this);
+        // The analyser's "File Information" and waveform are the item's own: its copy keeps the
+        // item's rate and channels instead of taking the WAV settings.
+        proc->KeepSourceFormat(true);
         proc->ConvertFile(item, fileToEdit);
         unsetCursor();
         platform::presenter().execModal(proc->dialog());

@@ -17,6 +17,9 @@ public:
     virtual QDialog* dialog() = 0;
     // Records both paths; the conversion starts once the window is shown.
     virtual void ConvertFile(const QString& source, const QString& destination) = 0;
+    // A plain WAV file at the source's own sample rate and channels (16 bits) instead of the WAV
+    // settings: the analyser's copy, which shows the item's own format.
+    virtual void KeepSourceFormat(bool keep) = 0;
     // How the conversion ended, read after the modal show has returned. Closed: the window was
     // closed without the conversion ending in Done or Aborted (an error was shown in it).
     enum class Outcome { Closed, Done, Aborted };

@@ -126,6 +126,7 @@ void frmAudioEditorProc::ConvertX()
     FileConversionJob::Target target;
     target.source = m_sSourceFile;
     target.destination = m_sDestFile;
+    target.keepSourceFormat = m_bKeepSourceFormat;
     if (g_bConvertTo) {
         target.format = g_sConvertToTarget;
         target.tagText = &frmAudioEditorProc::CreateID3TagsString;

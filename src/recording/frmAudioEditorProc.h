@@ -1,7 +1,8 @@
 #pragma once
 // The one-file converter: converts one audio file, showing its progress in a small window with
-// "Abort". By default into a plain WAV file with the WAV settings of the target format dialog; with
-// g_bConvertTo set, into the target format g_sConvertToTarget names, tagged with the default tags.
+// "Abort". By default into a plain WAV file with the WAV settings of the target format dialog (or,
+// for the analyser, at the source's own rate and channels); with g_bConvertTo set, into the target
+// format g_sConvertToTarget names, tagged with the default tags.
 // Loaded for one conversion; it unloads itself when the conversion is done or aborted, and stays
 // open showing the error when it failed.
 
@@ -24,6 +25,7 @@ public:
     QDialog* dialog() override { return this; }
     // Records both paths and arms the start timer; nothing is converted yet.
     void ConvertFile(const QString& source, const QString& destination) override;
+    void KeepSourceFormat(bool keep) override { m_bKeepSourceFormat = keep; }
     Outcome outcome() const override { return m_outcome; }
 
     // False: a plain WAV file. True: the format g_sConvertToTarget names. Back to False at every
@@ -62,6 +64,7 @@ private:
     QString m_sSourceFile;
     QString m_sDestFile;
     Outcome m_outcome = Outcome::Closed;
+    bool m_bKeepSourceFormat = false;
     bool m_bUnloaded = false;
 };
 

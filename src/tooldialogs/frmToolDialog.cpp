@@ -655,11 +655,10 @@ void frmToolDialog::cmdEditTargetFormat_Click()
     if (!g_frmAudioProp)
         return;
     ShowAudioPropTab(g_frmAudioProp, cboTargetFormat->currentText());
-    // The format dialog's OK chose the format of its tab.
+    // The format dialog's OK chose the format of its tab for this run only; the stored default
+    // stays until "Set as default", which the list's change offers when the two differ.
     cboTargetFormat->setCurrentIndex(
         cboTargetFormat->findText(appSettings().general.sTargetFormatChoice, Qt::MatchExactly));
-    if (EditedFormatIsDefault())
-        lblSetAsDefaultFormat_Click();
 }
 
 void frmToolDialog::lblEventsSettings_Click()

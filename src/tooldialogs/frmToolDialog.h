@@ -96,9 +96,6 @@ protected:
     // A tool's own Settings controls, made after the shared ones but drawn above them, put
     // before them: first among the panel's controls and in the Tab key's order.
     void PutFirstInSettings(std::initializer_list<QWidget*> own);
-    // Whether a format the format dialog's OK chose becomes the stored default; a tool whose
-    // format its command sets keeps the default as it is.
-    virtual bool EditedFormatIsDefault() const { return true; }
     // Closing is refused while the action button is disabled (a job runs).
     void done(int result) override;
     void closeEvent(QCloseEvent* event) override;

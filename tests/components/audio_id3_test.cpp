@@ -1,8 +1,11 @@
 // MP3 output tagged by the program's own ID3 classes through the tag-writer seam, checked with
-// mutagen: an ID3v2.3 tag in front and an ID3v1 tag at the end, audio untouched.
+// mutagen: an ID3v2.3 tag in front and an ID3v1 tag at the end, audio untouched. MP3 files' tags
+// read through the tag-reader seam.
 
 #include "audio_support.h"
 
+#include "components/audio/AudioProbe.h"
+#include "id3/Id3TagReader.h"
 #include "id3/Id3TagWriter.h"
 
 #include <QJsonArray>
@@ -279,4 +282,64 @@ print(json.dumps({"ids": sorted(k[:4] for k in t.keys()), "comms": comms, "pics"
         << listing.toStdString();
     EXPECT_EQ(listing.count("APIC (Attached picture)"), 2) << listing.toStdString();
     EXPECT_FALSE(listing.contains("ID3v1 Comment")) << listing.toStdString();
+}
+
+// A comment as LAME writes it (UTF-16, its empty description without a byte order mark), which
+// FFmpeg's reader passes over: with our own reader installed, as at start-up, every read of the
+// file's tags has it; another format's tags are not asked of it.
+TEST(AudioId3, Mp3TagsAreReadByOurOwnId3Reader)
+{
+    QTemporaryDir dir;
+    const QString comment = QStringLiteral("Gr\u00fc\u00dfe \u2603 from the encoder");
+    const QString title = QStringLiteral("Song \u2713");
+    for (const bool textBom : {true, false}) {
+        SCOPED_TRACE(textBom ? "text with its byte order mark" : "text without one");
+        const QString mp3 = makeLameCommentMp3(dir.filePath(textBom ? "bom.mp3" : "nobom.mp3"),
+                                               title, comment, textBom);
+        ASSERT_FALSE(mp3.isNull());
+        const QJsonObject frame = python(R"PY(
+import sys, json
+from mutagen.id3 import ID3
+c = ID3(sys.argv[1]).getall("COMM")
+print(json.dumps({"count": len(c), "encoding": int(c[0].encoding), "lang": c[0].lang,
+                  "desc": c[0].desc, "text": c[0].text[0]}))
+)PY",
+                                         mp3);
+        EXPECT_EQ(frame["count"].toInt(), 1);
+        EXPECT_EQ(frame["encoding"].toInt(), 1);
+        EXPECT_EQ(frame["lang"].toString(), "eng");
+        EXPECT_EQ(frame["desc"].toString(), "");
+        EXPECT_EQ(frame["text"].toString(), comment);
+
+        setMp3TagReader(ReadId3Tags);
+        AudioFileInfo info;
+        AudioTags probed;
+        const bool measured = probeAudioFile(mp3, info, &probed);
+        AudioTags read;
+        const bool readBack = readAudioTags(mp3, read);
+        cAudioConverter conv;
+        const bool converterRead = bool(conv.ReadTags(mp3));
+        setMp3TagReader(nullptr);
+        ASSERT_TRUE(measured && readBack && converterRead);
+        for (const AudioTags& t : {probed, read}) {
+            EXPECT_EQ(t.sComment, comment);
+            EXPECT_EQ(t.sTitle, title);
+        }
+        EXPECT_EQ(conv.TagComment(), comment);
+        EXPECT_NEAR(info.lengthMs, 1000, 60);
+    }
+
+    const QString ogg = makeTone(dir.filePath("tagged.ogg"), 1.0, 44100, 2,
+                                 {"-c:a", "libvorbis", "-metadata", "comment=Ogg comment"});
+    QStringList asked;
+    setMp3TagReader([&asked](const QString& path, AudioTags&) {
+        asked << path;
+        return false;
+    });
+    AudioTags oggTags;
+    const bool oggRead = readAudioTags(ogg, oggTags);
+    setMp3TagReader(nullptr);
+    EXPECT_TRUE(oggRead);
+    EXPECT_EQ(oggTags.sComment, "Ogg comment");
+    EXPECT_TRUE(asked.isEmpty());
 }

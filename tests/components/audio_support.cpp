@@ -104,6 +104,54 @@ qint64 onset(const std::vector<float>& pcm, float level)
     return -1;
 }
 
+namespace {
+
+QByteArray utf16le(const QString& text)
+{
+    QByteArray out;
+    for (QChar c : text) {
+        out += char(c.unicode() & 0xFF);
+        out += char(c.unicode() >> 8);
+    }
+    return out;
+}
+
+// Four bytes, most significant first, of `bits` bits each (7 for a tag's syncsafe size).
+QByteArray bigEndian32(quint32 n, int bits = 8)
+{
+    QByteArray out;
+    for (int shift = 3 * bits; shift >= 0; shift -= bits)
+        out += char((n >> shift) & ((1u << bits) - 1));
+    return out;
+}
+
+QByteArray frame23(const char* id, const QByteArray& body)
+{
+    return QByteArray(id) + bigEndian32(quint32(body.size())) + QByteArray(2, '\0') + body;
+}
+
+} // namespace
+
+QString makeLameCommentMp3(const QString& path, const QString& title, const QString& comment,
+                           bool textBom)
+{
+    const QString plain = path + ".untagged.mp3";
+    if (makeTone(plain, 1.0, 44100, 2, {"-c:a", "libmp3lame", "-id3v2_version", "0"}).isNull())
+        return QString();
+    const QByteArray utf16(1, '\x01');
+    const QByteArray bom("\xFF\xFE", 2);
+    const QByteArray noDescription(2, '\0');
+    const QByteArray text =
+        textBom ? bom + utf16le(comment) : utf16le(comment) + QByteArray(2, '\0');
+    const QByteArray frames = frame23("TIT2", utf16 + bom + utf16le(title)) +
+                              frame23("COMM", utf16 + "eng" + noDescription + text);
+    const QByteArray tag =
+        QByteArray("ID3\x03\x00\x00", 6) + bigEndian32(quint32(frames.size()), 7) + frames;
+    const QByteArray audio = readFile(plain);
+    QFile::remove(plain);
+    return audio.isEmpty() ? QString() : writeFile(path, tag + audio);
+}
+
 QString writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

@@ -38,6 +38,14 @@ std::vector<float> decodePcm(const QString& path);
 // Index of the first sample whose magnitude exceeds `level`, or -1.
 qint64 onset(const std::vector<float>& pcm, float level = 0.1f);
 
+// A one-second MP3 file whose only tag is an ID3v2.3 tag in front: a title, and a comment frame
+// laid out as the LAME encoder writes one (UTF-16, language "eng", an empty description ended
+// without a byte order mark, then the text with its mark and no terminator). Without `textBom`
+// the text is little-endian without a mark, and ended by a terminator. Returns the path, or a
+// null string when it could not be made.
+QString makeLameCommentMp3(const QString& path, const QString& title, const QString& comment,
+                           bool textBom = true);
+
 // Writes bytes to a file; returns the path.
 QString writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);

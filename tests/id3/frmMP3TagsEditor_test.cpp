@@ -5,6 +5,7 @@
 #include "Widgets.h"
 
 #include "core/AppModes.h"
+#include "id3/Id3TagReader.h"
 #include "id3/cMP3ID3v1.h"
 #include "id3/cMP3ID3v2.h"
 #include "id3/frmMP3TagsEditor.h"
@@ -31,6 +32,17 @@ using namespace id3test;
 using testwidgets::child;
 
 namespace {
+
+// An ID3v1.1 tag: title, artist, album, year 1980, a comment, track 4 and genre 8 (Jazz).
+QByteArray sampleV1Tag()
+{
+    QByteArray v1("TAG");
+    v1 += QByteArray("V1 Title").leftJustified(30, ' ') +
+          QByteArray("V1 Artist").leftJustified(30, ' ') +
+          QByteArray("V1 Album").leftJustified(30, ' ') + "1980" +
+          QByteArray("v1 comment").leftJustified(28, ' ') + '\0' + char(4) + char(8);
+    return v1;
+}
 
 class TagEditor : public ::testing::Test {
 protected:
@@ -104,11 +116,7 @@ TEST_F(TagEditor, OpensEmptyWithThreeTabsAndTheGenreList)
 
 TEST_F(TagEditor, LoadShowsID3v2OverID3v1)
 {
-    QByteArray v1("TAG");
-    v1 += QByteArray("V1 Title").leftJustified(30, ' ') +
-          QByteArray("V1 Artist").leftJustified(30, ' ') +
-          QByteArray("V1 Album").leftJustified(30, ' ') + "1980" +
-          QByteArray("v1 comment").leftJustified(28, ' ') + '\0' + char(4) + char(8);
+    const QByteArray v1 = sampleV1Tag();
     writeFile(file, tag(3,
                         frame23("TPE1", QByteArray("\0V2 Artist", 10)) +
                             frame23("TIT2", QByteArray("\0", 1)) +
@@ -139,6 +147,71 @@ TEST_F(TagEditor, LoadShowsID3v2OverID3v1)
     EXPECT_EQ(child<QLineEdit>(w, "txtTrackNum")->text(),
               QString()); // the ID3v1 track is never shown
     EXPECT_EQ(child<QComboBox>(w, "cboGenre")->currentText(), QStringLiteral("Jazz"));
+}
+
+// The lists read an MP3 file's tags with ReadId3Tags: what the editor shows of it, and the ID3v1
+// track number, which the editor never shows.
+TEST_F(TagEditor, TheListsReadWhatTheEditorShows)
+{
+    const QByteArray v1 = sampleV1Tag();
+    auto utf16 = [](const QString& text) {
+        QByteArray out("\xFF\xFE", 2);
+        for (QChar c : text)
+            out += QByteArray(1, char(c.unicode() & 0xFF)) + char(c.unicode() >> 8);
+        return out;
+    };
+    // A comment as LAME writes it: UTF-16, the empty description ended without a byte order mark.
+    const QByteArray lameComment = frame23("COMM", QByteArray("\x01"
+                                                              "eng\0\0",
+                                                              6) +
+                                                       utf16(QStringLiteral("\u2603 snow")));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* track; // the ID3v1 track number: the ID3v2 tags have none
+    } files[] = {
+        {"both.mp3",
+         tag(3,
+             frame23("TPE1", QByteArray("\0V2 Artist", 10)) + frame23("TIT2", QByteArray(1, '\0')) +
+                 frame23("TCON", QByteArray("\0Synthwave", 10)) + lameComment,
+             100) +
+             fakeAudio(2000) + v1,
+         "4"},
+        {"v1.mp3", fakeAudio(2000) + v1, "4"},
+        {"lame.mp3",
+         tag(3, frame23("TIT2", QByteArray(1, '\x01') + utf16(QStringLiteral("T\u00eftle"))) +
+                    lameComment) +
+             fakeAudio(2000),
+         ""},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const QString path = dir.filePath(QString::fromLatin1(f.name));
+        writeFile(path, f.bytes);
+        choose(path);
+        AudioTags read;
+        ASSERT_TRUE(ReadId3Tags(path, read));
+        EXPECT_EQ(read.sTitle, child<QLineEdit>(w, "txtTitle")->text());
+        EXPECT_EQ(read.sArtist, child<QLineEdit>(w, "txtArtist")->text());
+        EXPECT_EQ(read.sAlbum, child<QLineEdit>(w, "txtAlbum")->text());
+        EXPECT_EQ(read.sYear, child<QLineEdit>(w, "txtYear")->text());
+        EXPECT_EQ(read.sComment, child<QPlainTextEdit>(w, "txtDescription")->toPlainText());
+        EXPECT_EQ(read.sGenre, child<QComboBox>(w, "cboGenre")->currentText());
+        EXPECT_EQ(child<QLineEdit>(w, "txtTrackNum")->text(), QString());
+        EXPECT_EQ(read.sTrack, QString::fromLatin1(f.track));
+    }
+    // The files as the editor showed them.
+    AudioTags both;
+    ASSERT_TRUE(ReadId3Tags(dir.filePath("both.mp3"), both));
+    EXPECT_EQ(both.sTitle, "V1 Title");
+    EXPECT_EQ(both.sArtist, "V2 Artist");
+    EXPECT_EQ(both.sComment, QStringLiteral("\u2603 snow"));
+    EXPECT_EQ(both.sGenre, "Synthwave");
+    AudioTags lame;
+    ASSERT_TRUE(ReadId3Tags(dir.filePath("lame.mp3"), lame));
+    EXPECT_EQ(lame.sTitle, QStringLiteral("T\u00eftle"));
+    EXPECT_EQ(lame.sGenre, "");
+    EXPECT_FALSE(ReadId3Tags(dir.filePath("missing.mp3"), lame));
 }
 
 TEST_F(TagEditor, ApplyOnlyVersionOneAppendsATag)

@@ -13,6 +13,8 @@
 #include "components/burn/OpticalDrives.h"
 #include "components/burn/cAudioDataBurner.h"
 #include "components/burn/cBurner.h"
+#include "id3/Id3TagReader.h"
+#include "itemlists/AddFiles.h"
 #include "itemlists/ItemsListModel.h"
 #include "itemlists/ListItem.h"
 #include "jobs/DataCdJob.h"
@@ -239,6 +241,27 @@ TEST_F(DataCdRows, RowsThatMeetOnTheDiscGetNumberedNamesTagsAndRanges)
     EXPECT_EQ(m_job.WrittenFiles(), QStringList({m_work + "Song.ogg", m_work + "song (2).ogg"}));
     EXPECT_EQ(m_job.FailedItems(), 0);
     EXPECT_EQ(burntest::readFile(m_work + "Song.ogg"), before);
+}
+
+// A row whose tags were read from its MP3 file (as adding it with "Copy the ID3 tags from source
+// file" reads them, the program's own ID3 reader installed as at start-up) carries the comment
+// LAME wrote there onto the disc.
+TEST_F(DataCdRows, AnMp3sOwnCommentGoesOnTheDisc)
+{
+    const QString comment = QStringLiteral("Gr\u00fc\u00dfe \u2603");
+    const QString mp3 = audiotest::makeLameCommentMp3(source("lame.mp3"), "Lame Song", comment);
+    ASSERT_FALSE(mp3.isNull());
+    setMp3TagReader(ReadId3Tags);
+    const AddFileResult added = AddFileToList(mp3, true, AudioTags(), true);
+    setMp3TagReader(nullptr);
+    ASSERT_EQ(added.outcome, AddFileResult::Added);
+    EXPECT_EQ(added.row.tags.sComment, comment);
+    m_rows.setRows({added.row});
+    ASSERT_EQ(run(setup()), BatchJobLoop::End::Done) << logText();
+    ASSERT_EQ(m_job.WrittenFiles().size(), 1);
+    const QJsonObject tags = audiotest::probe(m_job.WrittenFiles()[0])["tags"].toObject();
+    EXPECT_EQ(tags["comment"].toString(), comment);
+    EXPECT_EQ(tags["title"].toString(), "Lame Song");
 }
 
 TEST_F(DataCdRows, CopiesKeepTheirBytesAndNamesAndBurnAsTheyWereNamed)

@@ -41,6 +41,7 @@ struct Seen {
     QString procLabel;
     Qt::CursorShape mainPointer = Qt::ArrowCursor;
     QJsonObject converted; // ffprobe of the file the analyser got, while it was open
+    QStringList info;      // the analyser's "File Information": samples, bits, channels
 };
 
 class SingleToolLaunchTest : public ListsWindowTest {
@@ -110,6 +111,8 @@ protected:
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] { return editor->lblInfoSamples->text() != "Info Samples"; }, 30000));
             s.notice = editor->lblInfoSamples->text();
+            s.info = QStringList{editor->lblInfoSamples->text(), editor->lblInfoBits->text(),
+                                 editor->lblInfoChannels->text()};
             QTest::mouseClick(editor->cmdExit, Qt::LeftButton);
             EXPECT_FALSE(d->isVisible());
         } else {
@@ -164,19 +167,35 @@ TEST_F(SingleToolLaunchTest, WavItemsOfAnyCaseOpenInPlaceOnTheCurrentRow)
     EXPECT_FALSE(main->g_bAbortedAudioEditor);
 }
 
-TEST_F(SingleToolLaunchTest, OtherItemsAreConvertedToTheTemporaryWavFirst)
+// The analyser shows the item's own format: its copy keeps the item's rate and channels, at 16
+// bits, whatever the WAV settings say (8000 Hz mono here).
+TEST_F(SingleToolLaunchTest, OtherItemsAreConvertedToTheTemporaryWavInTheirOwnFormatFirst)
 {
-    const QString mp3 = tone("song.mp3", 2.0);
-    const QString noDot = makeWav("nodot");
-    liststest::writeAll(listFile(),
-                        fileOf({record("1", "Song", mp3), record("0", "No dot", noDot)}));
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavSampleRate = 8000; });
+    Settings::instance().edit([&](SettingsValues& s) { s.formats.lWavChannelsIndex = 0; });
+    const struct {
+        QString path;
+        int rate;
+        int channels;
+        double seconds;
+    } items[] = {
+        {audiotest::makeTone(media + "mono.mp3", 2.0, 22050, 1), 22050, 1, 2.0},
+        {audiotest::makeTone(media + "stereo.ogg", 1.5, 48000, 2, {"-c:a", "libvorbis"}), 48000, 2,
+         1.5},
+        // A WAV file under a name that does not say so.
+        {audiotest::makeTone(media + "nodot", 1.0, 11025, 2, {"-f", "wav"}), 11025, 2, 1.0},
+    };
+    liststest::writeAll(listFile(), fileOf({record("1", "Mono", items[0].path),
+                                            record("0", "Stereo", items[1].path),
+                                            record("0", "No dot", items[2].path)}));
     // What an earlier preparation left.
     QFile stale(tmpEditor());
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write("left from before");
     stale.close();
     openList();
-    for (int row = 1; row <= 2; ++row) {
+    for (int row = 1; row <= 3; ++row) {
+        const auto& item = items[row - 1];
         SCOPED_TRACE(row);
         seen.clear();
         selectRow(row);
@@ -190,11 +209,13 @@ TEST_F(SingleToolLaunchTest, OtherItemsAreConvertedToTheTemporaryWavFirst)
         EXPECT_EQ(seen[1].caption, rows().text(row, ciItemName));
         EXPECT_EQ(seen[1].wavFile, tmpEditor());
         EXPECT_EQ(seen[1].loadedFile, tmpEditor());
-        // A plain WAV with the target format dialog's WAV settings, the whole item in it.
+        // A plain 16-bit WAV at the item's own rate and channels, the whole item in it.
         EXPECT_EQ(seen[1].converted.value("codec_name").toString(), "pcm_s16le");
-        EXPECT_EQ(seen[1].converted.value("sample_rate").toInt(), 22050);
-        EXPECT_EQ(seen[1].converted.value("channels").toInt(), 1);
-        EXPECT_NEAR(seen[1].converted.value("duration").toDouble(), row == 1 ? 2.0 : 1.0, 0.1);
+        EXPECT_EQ(seen[1].converted.value("sample_rate").toInt(), item.rate);
+        EXPECT_EQ(seen[1].converted.value("channels").toInt(), item.channels);
+        EXPECT_NEAR(seen[1].converted.value("duration").toDouble(), item.seconds, 0.1);
+        EXPECT_EQ(seen[1].info,
+                  QStringList({QString::number(item.rate), "16", QString::number(item.channels)}));
     }
     // It stays after the analyser has closed.
     EXPECT_TRUE(QFile::exists(tmpEditor()));

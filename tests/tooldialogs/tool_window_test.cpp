@@ -13,6 +13,7 @@
 #include "core/RegistryRoutines.h"
 #include "platform/DesktopOpener.h"
 #include "settings/Settings.h"
+#include "settings/frmAudioProp.h"
 #include "tooldialogs/ProgParametersServices.h"
 #include "tooldialogs/ToolDescriptors.h"
 #include "tooldialogs/frmToolDialog.h"
@@ -132,6 +133,54 @@ TEST_F(ToolWindowTest, SetAsDefaultLinksFollowTheStoredDefaults)
     click(testwidgets::child<QPushButton>(d, "cmdSelectPath"));
     EXPECT_EQ(path->currentText(), "/music/new/");
     EXPECT_TRUE(ReadTextFile(PathHistoryFile()).startsWith("/music/new/\r\n/music/c/"));
+}
+
+// "Edit" and OK in the format dialog on another tab: the tool and the Options dialog's list take
+// that format for this run, the link offers it as the default, and the stored default stays, so
+// a new start opens the tools on it again.
+TEST_F(ToolWindowTest, TheFormatDialogsOkChoosesAFormatForThisRunOnly)
+{
+    Settings::instance().storeTargetFormat(ProductKeyRoot(), kMp3);
+    // A start: nothing chosen yet, the General settings read from the store, then the format
+    // dialog loaded.
+    auto start = [] {
+        SettingsValues fresh = appSettings();
+        fresh.general.sTargetFormat.clear();
+        fresh.general.sTargetFormatChoice.clear();
+        Settings::instance().loadOptions(ProductKeyRoot(), fresh);
+    };
+    start();
+    const std::unique_ptr<frmAudioProp> formatDialog(LoadAudioPropDialog());
+    auto tool = openConverter();
+    QDialog* d = tool->dialog();
+    auto* formats = testwidgets::child<QComboBox>(d, "cboTargetFormat");
+    auto* formatLink = testwidgets::child<QLabel>(d, "lblSetAsDefaultFormat");
+    ASSERT_EQ(formats->currentText(), kMp3);
+    presenter().onModal = [&](QDialog* shown) {
+        EXPECT_EQ(shown, formatDialog.get());
+        auto* tabs = testwidgets::child<QTabBar>(shown, "cTabControl1");
+        EXPECT_EQ(tabs->tabData(tabs->currentIndex()).toString(), "MP3");
+        tabs->setCurrentIndex(4);
+        EXPECT_EQ(tabs->tabData(4).toString(), "OGG");
+        click(testwidgets::child<QPushButton>(shown, "cmdOK"));
+        return int(QDialog::Accepted);
+    };
+    click(testwidgets::child<QPushButton>(d, "cmdEditTargetFormat"));
+    EXPECT_EQ(formats->currentText(), kOgg);
+    EXPECT_TRUE(formatLink->isEnabled());
+    EXPECT_EQ(appSettings().general.sTargetFormatChoice, kOgg);
+    EXPECT_EQ(appSettings().general.sTargetFormat, kMp3);
+    EXPECT_EQ(stored("cboTargetFormat"), kMp3);
+    tool->dialog()->close();
+    tool.reset();
+
+    // A new start opens the tools on the stored default again.
+    start();
+    EXPECT_EQ(appSettings().general.sTargetFormat, kMp3);
+    auto again = openConverter();
+    EXPECT_EQ(testwidgets::child<QComboBox>(again->dialog(), "cboTargetFormat")->currentText(),
+              kMp3);
+    EXPECT_FALSE(testwidgets::child<QLabel>(again->dialog(), "lblSetAsDefaultFormat")->isEnabled());
 }
 
 // "Open destination folder": a missing folder is created only on Yes, with its sub-folder; the

@@ -326,6 +326,27 @@ bool tagsOf(AVFormatContext* fmt, AudioTags& tags)
     return true;
 }
 
+// The tags of an opened file, as tagsOf reads them; for an MP3 file the installed ID3 reader's
+// values take their places, so that the lists show what the tag editor shows. A field it leaves
+// empty keeps FFmpeg's value (an APE tag's, which the ID3 classes do not read).
+bool fileTagsOf(const QString& path, AVFormatContext* fmt, AudioTags& tags)
+{
+    if (!tagsOf(fmt, tags))
+        return false;
+    if (strcmp(fmt->iformat->name, "mp3") != 0)
+        return true;
+    const Mp3TagReader reader = mp3TagReader();
+    AudioTags id3;
+    if (!reader || !reader(path, id3))
+        return true;
+    for (QString AudioTags::*field :
+         {&AudioTags::sTitle, &AudioTags::sArtist, &AudioTags::sAlbum, &AudioTags::sYear,
+          &AudioTags::sComment, &AudioTags::sGenre, &AudioTags::sTrack})
+        if (!(id3.*field).isEmpty())
+            tags.*field = id3.*field;
+    return true;
+}
+
 } // namespace
 
 bool probeAudioFile(const QString& path, AudioFileInfo& info, AudioTags* tags)
@@ -352,7 +373,7 @@ bool probeAudioFile(const QString& path, AudioFileInfo& info, AudioTags* tags)
     const int64_t dataStart = fmt->pb ? avio_tell(fmt->pb) : -1;
     // The tags sit in the headers just read: a second open of the file would only repeat it.
     if (tags)
-        tagsOf(fmt, *tags);
+        fileTagsOf(path, fmt, *tags);
     // The walks below read the file FFmpeg already has open rather than open it again: every
     // list load measures every file.
     QIODevice& file = *in.device();
@@ -439,5 +460,5 @@ bool readAudioTags(const QString& path, AudioTags& tags)
         return QFileInfo(path).isFile();
     // Tags sit in the headers: no stream parameters are needed, so nothing is decoded.
     SourceInput in;
-    return openContainer(path, in) && tagsOf(in.context(), tags);
+    return openContainer(path, in) && fileTagsOf(path, in.context(), tags);
 }

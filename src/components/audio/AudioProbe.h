@@ -18,6 +18,7 @@ struct AudioFileInfo {
 // from the same read (as readAudioTags gives them).
 bool probeAudioFile(const QString& path, AudioFileInfo& info, AudioTags* tags = nullptr);
 
-// The file's tags (ID3, Vorbis comments, ASF attributes, RIFF INFO, APE); false when the file
-// cannot be read. Missing tags come back empty.
+// The file's tags (ID3, Vorbis comments, ASF attributes, RIFF INFO, APE; an MP3 file's ID3 tags
+// through the installed Mp3TagReader); false when the file cannot be read. Missing tags come back
+// empty.
 bool readAudioTags(const QString& path, AudioTags& tags);

@@ -54,3 +54,14 @@ using Mp3TagWriter = std::function<bool(const QString& path, const AudioTags& ta
 void setMp3TagWriter(Mp3TagWriter writer);
 // The installed writer, or an empty function.
 Mp3TagWriter mp3TagWriter();
+
+// MP3 files' tags are read by the same ID3 classes, which the tag editor shows them with: FFmpeg's
+// reader passes over frames they read, such as a UTF-16 comment whose empty description has no
+// byte order mark. The program installs a reader at start-up; it is called on worker threads
+// with an MP3 file's path and fills `tags`, returning false when the file cannot be read.
+using Mp3TagReader = std::function<bool(const QString& path, AudioTags& tags)>;
+
+// Installs the reader for every tag read of the process (an empty function removes it).
+void setMp3TagReader(Mp3TagReader reader);
+// The installed reader, or an empty function.
+Mp3TagReader mp3TagReader();
