@@ -62,9 +62,13 @@ QByteArray wavHeader(int32_t sectors)
     return h;
 }
 
-QString trackText(const DiscTrackName& name)
+// The reason a track cannot be read, `why` being what the drive or the image said. The drive's
+// name ends in a colon, so the reason comes as a sentence of its own.
+QString unreadable(const DiscTrackName& name, const QString& why)
 {
-    return QStringLiteral("track %1 of %2").arg(name.track).arg(name.drive);
+    return QStringLiteral("Track %1 of the disc in %2 cannot be read. %3")
+        .arg(name.track)
+        .arg(name.drive, why);
 }
 
 // The drive a track names and the track on its disc as it is now; false with the reason, which
@@ -83,7 +87,7 @@ bool findTrack(const DiscTrackName& name, CdDrive& drive, CdTrack& track, QStrin
     CdToc toc;
     QString why;
     if (!readToc(drive, toc, why)) {
-        error = QStringLiteral("Cannot read %1: %2").arg(trackText(name), why);
+        error = unreadable(name, why);
         return false;
     }
     const CdTrack* found = toc.track(name.track);
@@ -209,7 +213,7 @@ std::unique_ptr<QIODevice> openTrack(const DiscTrackName& name, QString& error)
     QString why;
     CdIo_t* cdio = open(drive, why);
     if (!cdio) {
-        error = QStringLiteral("Cannot read %1: %2").arg(trackText(name), why);
+        error = unreadable(name, why);
         return nullptr;
     }
     // The disc may have changed since the check: the track read is the one on it now.

@@ -3,6 +3,7 @@
 #include "components/audio/AudioPipeline.h"
 #include "components/audio/AudioProbe.h"
 #include "components/audio/AudioSource.h"
+#include "components/audio/DiscTrackSource.h"
 #include "components/audio/WorkerJob.h"
 #include "components/media/cAudioGraph.h"
 #include "platform/ClockText.h"
@@ -33,12 +34,21 @@ extern "C" {
 
 namespace {
 
-// A file as it stands: its path, size and time written.
+// A file as it stands: its path, size and time written. A disc's track has no stamp: its drive
+// may hold another disc by now, so it is measured each time.
 QString fileStamp(const QString& path)
 {
+    if (discTrackOf(path))
+        return QString();
     const QFileInfo file(path);
     return path + QLatin1Char('|') + QString::number(file.size()) + QLatin1Char('|') +
            QString::number(file.lastModified().toMSecsSinceEpoch());
+}
+
+// A file there to be read, or a disc's track (which tells why it cannot be read when opened).
+bool playable(const QString& path)
+{
+    return discTrackOf(path) || QFileInfo(path).isFile();
 }
 
 constexpr int kBytesPerSample = 2; // the output takes 16-bit samples
@@ -249,7 +259,7 @@ int32_t cPlayer::Play(const QString& path, int32_t device)
     m_lastError.clear();
     auto source = std::make_shared<AudioSource>();
     QString error;
-    if (!QFileInfo(path).isFile() || !source->open(path, error)) {
+    if (!playable(path) || !source->open(path, error)) {
         m_lastError = error.isEmpty() ? QStringLiteral("The file does not exist.") : error;
         return plCannotOpenFile;
     }
@@ -498,7 +508,7 @@ int32_t cPlayer::OpenInfo(const QString& path)
 {
     AudioFileInfo info;
     m_measuredFile.clear();
-    if (!QFileInfo(path).isFile() || !probeAudioFile(path, info)) {
+    if (!playable(path) || !probeAudioFile(path, info)) {
         m_lastError = QStringLiteral("The file cannot be read.");
         return plCannotOpenFile;
     }
