@@ -34,12 +34,9 @@ extern "C" {
 
 namespace {
 
-// A file as it stands: its path, size and time written. A disc's track has no stamp: its drive
-// may hold another disc by now, so it is measured each time.
+// A file as it stands: its path, size and time written.
 QString fileStamp(const QString& path)
 {
-    if (discTrackOf(path))
-        return QString();
     const QFileInfo file(path);
     return path + QLatin1Char('|') + QString::number(file.size()) + QLatin1Char('|') +
            QString::number(file.lastModified().toMSecsSinceEpoch());
@@ -493,6 +490,9 @@ QString cPlayer::FormatSeconds(int32_t seconds)
 
 double cPlayer::measuredLength(const QString& path)
 {
+    // A disc's track counts its samples exactly, and measuring it would read its disc again.
+    if (discTrackOf(path))
+        return -1;
     const QString stamp = fileStamp(path);
     if (!m_measuredFile.isEmpty() && stamp == m_measuredFile)
         return m_measuredSeconds;
