@@ -1,5 +1,6 @@
 #include "tooldialogs/ToolNaming.h"
 
+#include "components/audio/DiscTrackSource.h"
 #include "core/FileFunctions.h"
 #include "platform/Folders.h"
 
@@ -45,13 +46,22 @@ QString safeValue(QString value)
     value.replace(QChar(0), QLatin1Char('-'));
     return value;
 }
+
+// A disc's track has no file of its own to name it: its file name is its item name, "Track01.cda"
+// as the disc was read or the title the CD database gave it, as the ripper names its files.
+QString fileNameValue(const FileNameRow& row)
+{
+    if (discTrackOf(row.file))
+        return FileNameToken(QString(row.itemName).replace(QLatin1Char('/'), QLatin1Char('-')));
+    return FileNameToken(row.file);
+}
 } // namespace
 
 QString ExpandFileNamePattern(const QString& pattern, const FileNameRow& row)
 {
     QString name = pattern;
     name.replace(QStringLiteral("[123]"), QString::number(row.row));
-    name.replace(QStringLiteral("[file_name]"), safeValue(FileNameToken(row.file)));
+    name.replace(QStringLiteral("[file_name]"), safeValue(fileNameValue(row)));
     name.replace(QStringLiteral("[source_extension]"),
                  safeValue(GetLastExtension(row.itemName).toLower()));
     // A caption that names no extension leaves both tokens as written.

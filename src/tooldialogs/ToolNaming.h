@@ -15,7 +15,7 @@ QString FileNameFormatsFile();
 // What a pattern's tokens are replaced by for one row.
 struct FileNameRow {
     int row = 0;               // "[123]", counted from 1
-    QString file;              // the row's "COL_FILE" cell
+    QString file;              // the row's "COL_FILE" cell (a disc's track: named by itemName)
     QString itemName;          // the row's "Item Name" cell
     QString targetCaption;     // the chosen target format's caption
     QString extensionOverride; // non-empty: both extension tokens give this text

@@ -71,19 +71,6 @@ RipEnd rip(cAudioCDRipper& r)
     return waitRips(r, [&] { r.Rip(); }).front();
 }
 
-// The samples of a file as ffmpeg decodes them: 16-bit little-endian stereo at 44.1 kHz.
-QByteArray decodedBytes(const QString& path)
-{
-    const QString raw = path + ".raw";
-    audiotest::run("ffmpeg", {"-v", "error", "-y", "-i", path, "-f", "s16le", "-acodec",
-                              "pcm_s16le", "-ar", "44100", "-ac", "2", raw});
-    QFile f(raw);
-    f.open(QIODevice::ReadOnly);
-    const QByteArray bytes = f.readAll();
-    QFile::remove(raw);
-    return bytes;
-}
-
 // The first difference of two sample streams, for a readable failure.
 std::string firstDifference(const QByteArray& a, const QByteArray& b)
 {
@@ -241,7 +228,7 @@ TEST_F(CdRipper, ATrackRippedToWavHoldsTheTracksSamplesExactly)
     EXPECT_EQ(p["codec_name"].toString(), "pcm_s16le");
     EXPECT_EQ(p["sample_rate"].toInt(), 44100);
     EXPECT_EQ(p["channels"].toInt(), 2);
-    const QByteArray got = decodedBytes(target);
+    const QByteArray got = cdtest::decodedCdSamples(target);
     const QByteArray want = trackSectors(1, 0, 150);
     EXPECT_TRUE(got == want) << firstDifference(got, want);
     EXPECT_EQ(audiotest::strayFiles(m_out, {"track1.wav"}), QStringList());
@@ -278,10 +265,10 @@ TEST_F(CdRipper, ARangeThenAWholeTrackStartedFromTheEndEvent)
         EXPECT_EQ(e.kind, RipEnd::Done) << e.text.toStdString();
         EXPECT_EQ(e.ends, 1);
     }
-    QByteArray got = decodedBytes(range);
+    QByteArray got = cdtest::decodedCdSamples(range);
     QByteArray want = trackSectors(3, 75, 150);
     EXPECT_TRUE(got == want) << "range: " << firstDifference(got, want);
-    got = decodedBytes(whole);
+    got = cdtest::decodedCdSamples(whole);
     want = trackSectors(2, 0, 113);
     EXPECT_TRUE(got == want) << "whole: " << firstDifference(got, want);
 
@@ -292,7 +279,7 @@ TEST_F(CdRipper, ARangeThenAWholeTrackStartedFromTheEndEvent)
     m_ripper.RangeLength(30);
     m_ripper.OutputFile(tail);
     ASSERT_EQ(rip(m_ripper).kind, RipEnd::Done);
-    got = decodedBytes(tail);
+    got = cdtest::decodedCdSamples(tail);
     want = trackSectors(1, 75, 75);
     EXPECT_TRUE(got == want) << "tail: " << firstDifference(got, want);
 }

@@ -1,10 +1,22 @@
 #include "cd_support.h"
 
+#include "audio_support.h"
+
 #include <QFile>
 
 #include <cmath>
 
 namespace cdtest {
+
+QByteArray decodedCdSamples(const QString& path)
+{
+    const QString raw = path + ".raw";
+    audiotest::run("ffmpeg", {"-v", "error", "-y", "-i", path, "-f", "s16le", "-acodec",
+                              "pcm_s16le", "-ar", "44100", "-ac", "2", raw});
+    const QByteArray bytes = audiotest::readFile(raw);
+    QFile::remove(raw);
+    return bytes;
+}
 
 QString msf(int sectors)
 {

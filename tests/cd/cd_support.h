@@ -32,4 +32,8 @@ Disc makeDisc(const QString& dir, const QString& name, const std::vector<DiscTra
 // "mm:ss:ff" of a sector count.
 QString msf(int sectors);
 
+// The samples of a file as ffmpeg decodes them: 16-bit little-endian stereo at 44.1 kHz, as a
+// track's bytes stand on the disc.
+QByteArray decodedCdSamples(const QString& path);
+
 } // namespace cdtest

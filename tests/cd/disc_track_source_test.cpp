@@ -25,17 +25,6 @@
 
 namespace {
 
-// The samples of a file as ffmpeg decodes them: 16-bit little-endian stereo at 44.1 kHz.
-QByteArray decodedBytes(const QString& path)
-{
-    const QString raw = path + ".raw";
-    audiotest::run("ffmpeg", {"-v", "error", "-y", "-i", path, "-f", "s16le", "-acodec",
-                              "pcm_s16le", "-ar", "44100", "-ac", "2", raw});
-    const QByteArray bytes = audiotest::readFile(raw);
-    QFile::remove(raw);
-    return bytes;
-}
-
 ConversionResult convertNow(ConversionRequest rq)
 {
     std::atomic<bool> abort{false};
@@ -127,7 +116,7 @@ TEST_F(DiscTrackSources, ATrackMeasuresAndConvertsToWavSampleForSample)
         const QString wav = QStringLiteral("t%1.wav").arg(n);
         const ConversionResult r = convertNow(request(n, 1, wav));
         ASSERT_EQ(r.outcome, ConversionResult::Completed) << r.text.toStdString();
-        EXPECT_TRUE(decodedBytes(out(wav)) == m_disc.trackBytes[size_t(n - 1)]) << n;
+        EXPECT_TRUE(cdtest::decodedCdSamples(out(wav)) == m_disc.trackBytes[size_t(n - 1)]) << n;
     }
 }
 
@@ -139,7 +128,8 @@ TEST_F(DiscTrackSources, ARangeOfATrackAndATrackToMp3)
     rq.rangeLength = 1;
     ConversionResult r = convertNow(rq);
     ASSERT_EQ(r.outcome, ConversionResult::Completed) << r.text.toStdString();
-    EXPECT_TRUE(decodedBytes(out("range.wav")) == m_disc.trackBytes[2].mid(2 * 176400, 176400));
+    EXPECT_TRUE(cdtest::decodedCdSamples(out("range.wav")) ==
+                m_disc.trackBytes[2].mid(2 * 176400, 176400));
 
     // With the encoder's gapless header, so the decoded length is the track's to the sample.
     rq = request(3, 3, "t3.mp3");
@@ -165,7 +155,7 @@ TEST_F(DiscTrackSources, TracksJoinIntoTheirSum)
     const ConversionResult r = runJoin(rq, abort, JoinEvents{});
     ASSERT_EQ(r.outcome, ConversionResult::Completed) << r.text.toStdString();
     ASSERT_TRUE(r.output->commit());
-    EXPECT_TRUE(decodedBytes(rq.outputFile) ==
+    EXPECT_TRUE(cdtest::decodedCdSamples(rq.outputFile) ==
                 m_disc.trackBytes[0] + m_disc.trackBytes[1] + m_disc.trackBytes[2]);
 }
 
@@ -187,8 +177,8 @@ TEST_F(DiscTrackSources, ADiscGoneOrATrackItHasNotFailsNamingTheDriveAndTrack)
     ASSERT_TRUE(QFile::remove(m_disc.cue));
     const ConversionResult r = convertNow(request(2, 1, "gone.wav"));
     EXPECT_EQ(r.outcome, ConversionResult::Failed);
-    EXPECT_TRUE(r.text.startsWith("Track 2 of " + m_drive + " cannot be read. "))
-        << r.text.toStdString();
+    EXPECT_EQ(r.text, "Track 2 of the disc in " + m_drive +
+                          " cannot be read. The disc image does not exist: " + m_disc.cue);
     EXPECT_FALSE(QFile::exists(out("gone.wav")));
     AudioFileInfo info;
     EXPECT_FALSE(probeAudioFile(track(2), info));

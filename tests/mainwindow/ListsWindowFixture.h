@@ -16,9 +16,12 @@
 #include "settings/Settings.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -133,10 +136,25 @@ protected:
         main->setTree();
         QTreeWidgetItem* node = tree()->NodeByKey(listFile(name));
         ASSERT_NE(node, nullptr) << name.toStdString();
+        clickNode(node);
+        waitLoaded();
+    }
+    // A click on a node of the tree, as the user clicks it.
+    void clickNode(QTreeWidgetItem* node)
+    {
+        ASSERT_NE(node, nullptr);
         tree()->scrollToItem(node);
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
                           tree()->visualItemRect(node).center());
-        waitLoaded();
+    }
+    // A modal window left to run, as the user watches it, until it hides or goes.
+    static void runUntilHidden(QDialog* d, int timeoutMs = 60000)
+    {
+        const QPointer<QDialog> shown(d);
+        QElapsedTimer clock;
+        clock.start();
+        while (shown && shown->isVisible() && clock.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     void waitLoaded()
     {

@@ -65,13 +65,6 @@ protected:
     {
         return tree()->NodeByKey(CDNodeKey(deviceName(device)));
     }
-    void clickNode(QTreeWidgetItem* node)
-    {
-        ASSERT_NE(node, nullptr);
-        tree()->scrollToItem(node);
-        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
-                          tree()->visualItemRect(node).center());
-    }
     void openDrive(int device)
     {
         main->setTree();

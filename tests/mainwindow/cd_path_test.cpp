@@ -26,11 +26,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -46,17 +44,6 @@ const QString kArtist = QStringLiteral("Группа Тест");
 const QString kAlbum = QStringLiteral("Альбом «Ёлка»");
 const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
 const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
-
-// The samples of a file as ffmpeg decodes them: 16-bit little-endian stereo at 44.1 kHz.
-QByteArray decodedCdSamples(const QString& path)
-{
-    const QString raw = path + ".raw";
-    audiotest::run("ffmpeg", {"-v", "error", "-y", "-i", path, "-f", "s16le", "-acodec",
-                              "pcm_s16le", "-ar", "44100", "-ac", "2", raw});
-    const QByteArray bytes = audiotest::readFile(raw);
-    QFile::remove(raw);
-    return bytes;
-}
 
 class CDPathTest : public ListsWindowTest {
 protected:
@@ -110,11 +97,7 @@ protected:
         shownWindows << d->objectName();
         d->show();
         if (d->objectName() == QLatin1String("frmFreeDB")) {
-            const QPointer<QDialog> shown(d);
-            QElapsedTimer clock;
-            clock.start();
-            while (shown && shown->isVisible() && clock.elapsed() < 60000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            runUntilHidden(d);
             return 0;
         }
         if (auto* ripper = dynamic_cast<frmCDRipper*>(d); ripper && ripperUser)
@@ -129,11 +112,7 @@ protected:
     void openDisc()
     {
         main->setTree();
-        QTreeWidgetItem* node = driveNode();
-        ASSERT_NE(node, nullptr);
-        tree()->scrollToItem(node);
-        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
-                          tree()->visualItemRect(node).center());
+        clickNode(driveNode());
     }
 
     RecordingActions actions;
@@ -297,7 +276,7 @@ TEST_F(CDPathTest, TheRipperWritesTheMarkedTracksNamedAfterTheDatabase)
         EXPECT_EQ(p["sample_rate"].toInt(), 44100);
         EXPECT_EQ(p["channels"].toInt(), 2);
         EXPECT_NEAR(p["duration"].toDouble(), r.seconds, 0.01);
-        const QByteArray samples = decodedCdSamples(discFolder + r.file);
+        const QByteArray samples = cdtest::decodedCdSamples(discFolder + r.file);
         EXPECT_TRUE(samples == m_disc.trackBytes[size_t(r.track - 1)]) << samples.size();
     }
     // The MP3 files carry what the database gave the rows: artist, album, title, track number,

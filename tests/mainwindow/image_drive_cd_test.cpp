@@ -113,13 +113,6 @@ protected:
                 return root->child(i);
         return nullptr;
     }
-    void click(QTreeWidgetItem* node)
-    {
-        ASSERT_NE(node, nullptr);
-        tree()->scrollToItem(node);
-        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
-                          tree()->visualItemRect(node).center());
-    }
     // The three commands that read a disc, each as the user starts it; the messages they gave.
     QStringList runDiscCommands()
     {
@@ -199,7 +192,7 @@ TEST_F(ImageDriveCDTest, AnAudioCDBurnedToTheImageDriveIsReadAsADisc)
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(mainparts::audioCDsNode(main)->indexOfChild(node), device);
 
-    click(node);
+    clickNode(node);
     EXPECT_EQ(column(ciItemName), (QStringList{"Track01.cda", "Track02.cda"}));
     EXPECT_EQ(column(ciFile), (QStringList{letter + "/Track01.cda", letter + "/Track02.cda"}));
     // 1.5 s and 0.7 s, each padded to whole sectors.
@@ -287,7 +280,7 @@ TEST_F(ImageDriveCDTest, ThirtyImagesEachNamedAndReadAsItself)
         const int tracks = trackCount(k);
 
         // Shown as a list: its own tracks, under its own letter.
-        click(node);
+        clickNode(node);
         EXPECT_EQ(rows().Rows(), tracks);
         EXPECT_EQ(column(ciFile).value(0), letter + "/Track01.cda");
 
@@ -339,7 +332,7 @@ TEST_F(ImageDriveCDTest, WithNoDiscEachCommandSaysWhy)
                            "drive is read from there.";
     for (const QString& key : {AudioCDsRootKey(), listFile()}) {
         SCOPED_TRACE(key.toStdString());
-        click(tree()->NodeByKey(key));
+        clickNode(tree()->NodeByKey(key));
         waitLoaded();
         EXPECT_EQ(runDiscCommands(), QStringList(3, noDisc));
         EXPECT_EQ(main->SelectedNodeKey(), key);
@@ -353,7 +346,7 @@ TEST_F(ImageDriveCDTest, WithNoDiscEachCommandSaysWhy)
     QTreeWidgetItem* node = imageNode(cue);
     ASSERT_NE(node, nullptr);
     QFile::remove(cue);
-    click(node);
+    clickNode(node);
     EXPECT_TRUE(insertPromptShown());
     EXPECT_EQ(runDiscCommands(), QStringList(3, kInsert));
     EXPECT_TRUE(shownWindows.isEmpty());

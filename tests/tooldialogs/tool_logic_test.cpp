@@ -71,6 +71,11 @@ TEST_F(NamingTest, PatternsExpandTheirTokensInOrder)
         {"[item_name].[dest_extension]", 1, "/m/x.wav", "../../etc/passwd", kMp3,
          "..-..-etc-passwd.mp3"},
         {"[item_name]", 1, "/m/x.wav", QStringLiteral("a") + QChar(0) + "b", kMp3, "a-b"},
+        // a disc's track is named by its row's item name, as read or as the CD database titled
+        // it; a file named like a track elsewhere is a file
+        {patterns[1], 1, "D:/Track01.cda", "Track01.cda", kMp3, "Track01.cda.mp3"},
+        {patterns[1], 2, "D:/Track02.cda", "Up/Down.cda", kMp3, "Up-Down.cda.mp3"},
+        {patterns[0], 2, "/m/D:/Track02.cda", "Title.cda", kMp3, "Track02.mp3"},
     };
     for (const Case& c : cases) {
         FileNameRow row;

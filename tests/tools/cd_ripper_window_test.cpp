@@ -82,19 +82,6 @@ QStringList transcriptWithoutBlanks(const QString& log)
     return lines;
 }
 
-// The samples of a file as ffmpeg decodes them: 16-bit little-endian stereo at 44.1 kHz.
-QByteArray decodedBytes(const QString& path)
-{
-    const QString raw = path + ".raw";
-    audiotest::run("ffmpeg", {"-v", "error", "-y", "-i", path, "-f", "s16le", "-acodec",
-                              "pcm_s16le", "-ar", "44100", "-ac", "2", raw});
-    QFile f(raw);
-    f.open(QIODevice::ReadOnly);
-    const QByteArray bytes = f.readAll();
-    QFile::remove(raw);
-    return bytes;
-}
-
 class CdRipperWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -306,9 +293,9 @@ TEST_F(CdRipperWindowTest, RipsTheMarkedTracksToWavExactly)
                                 "Start to rip: Track01.cda...", "Done.",
                                 "Start to rip: Track03.cda...", "Done."}));
     EXPECT_EQ(audiotest::strayFiles(out, {"Track 1.wav", "Track 3.wav"}), QStringList());
-    const QByteArray one = decodedBytes(out + "Track 1.wav");
+    const QByteArray one = cdtest::decodedCdSamples(out + "Track 1.wav");
     EXPECT_TRUE(one == sectors(1, 0, 150)) << one.size();
-    const QByteArray three = decodedBytes(out + "Track 3.wav");
+    const QByteArray three = cdtest::decodedCdSamples(out + "Track 3.wav");
     EXPECT_TRUE(three == sectors(3, 75, 150)) << three.size();
     // The caption carries both percentages; the total never counts row 2 as ripped.
     ASSERT_FALSE(titles.isEmpty());
@@ -341,7 +328,7 @@ TEST_F(CdRipperWindowTest, ANewUsersWavRipIsStereo)
     const QJsonObject p = audiotest::probe(out + "Track 1.wav");
     EXPECT_EQ(p["channels"].toInt(), 2);
     EXPECT_EQ(p["sample_rate"].toInt(), 44100);
-    const QByteArray one = decodedBytes(out + "Track 1.wav");
+    const QByteArray one = cdtest::decodedCdSamples(out + "Track 1.wav");
     EXPECT_TRUE(one == sectors(1, 0, 150)) << one.size();
 }
 

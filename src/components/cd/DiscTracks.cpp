@@ -62,10 +62,13 @@ QByteArray wavHeader(int32_t sectors)
     return h;
 }
 
-// A track that cannot be read, and why; the drive's colon ends no sentence.
+// The reason a track cannot be read, `why` being what the drive or the image said. The drive's
+// name ends in a colon, so the reason comes as a sentence of its own.
 QString unreadable(const DiscTrackName& name, const QString& why)
 {
-    return QStringLiteral("Track %1 of %2 cannot be read. %3").arg(name.track).arg(name.drive, why);
+    return QStringLiteral("Track %1 of the disc in %2 cannot be read. %3")
+        .arg(name.track)
+        .arg(name.drive, why);
 }
 
 // The drive a track names and the track on its disc as it is now; false with the reason, which

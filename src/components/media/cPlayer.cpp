@@ -3,6 +3,7 @@
 #include "components/audio/AudioPipeline.h"
 #include "components/audio/AudioProbe.h"
 #include "components/audio/AudioSource.h"
+#include "components/audio/DiscTrackSource.h"
 #include "components/audio/WorkerJob.h"
 #include "components/media/cAudioGraph.h"
 #include "platform/ClockText.h"
@@ -39,6 +40,12 @@ QString fileStamp(const QString& path)
     const QFileInfo file(path);
     return path + QLatin1Char('|') + QString::number(file.size()) + QLatin1Char('|') +
            QString::number(file.lastModified().toMSecsSinceEpoch());
+}
+
+// A file there to be read, or a disc's track (which tells why it cannot be read when opened).
+bool playable(const QString& path)
+{
+    return discTrackOf(path) || QFileInfo(path).isFile();
 }
 
 constexpr int kBytesPerSample = 2; // the output takes 16-bit samples
@@ -249,7 +256,7 @@ int32_t cPlayer::Play(const QString& path, int32_t device)
     m_lastError.clear();
     auto source = std::make_shared<AudioSource>();
     QString error;
-    if (!QFileInfo(path).isFile() || !source->open(path, error)) {
+    if (!playable(path) || !source->open(path, error)) {
         m_lastError = error.isEmpty() ? QStringLiteral("The file does not exist.") : error;
         return plCannotOpenFile;
     }
@@ -483,6 +490,9 @@ QString cPlayer::FormatSeconds(int32_t seconds)
 
 double cPlayer::measuredLength(const QString& path)
 {
+    // A disc's track counts its samples exactly, and measuring it would read its disc again.
+    if (discTrackOf(path))
+        return -1;
     const QString stamp = fileStamp(path);
     if (!m_measuredFile.isEmpty() && stamp == m_measuredFile)
         return m_measuredSeconds;
@@ -498,7 +508,7 @@ int32_t cPlayer::OpenInfo(const QString& path)
 {
     AudioFileInfo info;
     m_measuredFile.clear();
-    if (!QFileInfo(path).isFile() || !probeAudioFile(path, info)) {
+    if (!playable(path) || !probeAudioFile(path, info)) {
         m_lastError = QStringLiteral("The file cannot be read.");
         return plCannotOpenFile;
     }
