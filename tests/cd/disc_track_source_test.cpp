@@ -111,6 +111,10 @@ TEST_F(DiscTrackSources, ATrackMeasuresAndConvertsToWavSampleForSample)
     EXPECT_EQ(info.channels, 2);
     EXPECT_EQ(info.bitsPerSample, 16);
     EXPECT_NEAR(double(info.lengthMs), 113 * 1000 / 75.0, 1);
+    QString why;
+    EXPECT_EQ(discTrackSamples(DiscTrackName{m_drive, 2}, why), 113 * 588);
+    EXPECT_EQ(discTrackSamples(DiscTrackName{m_drive, 9}, why), -1);
+    EXPECT_TRUE(why.contains("has no track 9")) << why.toStdString();
 
     for (int n = 1; n <= 3; ++n) {
         const QString wav = QStringLiteral("t%1.wav").arg(n);

@@ -73,6 +73,16 @@ bool checkDiscTrack(const DiscTrackName& name, QString& error)
     return reader.check(name, error);
 }
 
+int64_t discTrackSamples(const DiscTrackName& name, QString& error)
+{
+    const DiscTrackReader reader = installedReader();
+    if (!reader.samples) {
+        error = noReader();
+        return -1;
+    }
+    return reader.samples(name, error);
+}
+
 bool readsAlone(const QString& path)
 {
     const std::optional<DiscTrackName> name = discTrackOf(path);

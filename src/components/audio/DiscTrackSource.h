@@ -32,6 +32,9 @@ struct DiscTrackReader {
     // Whether the track can be read now: its drive holds a disc with that audio track. The
     // reason, naming the drive and the track, when not.
     std::function<bool(const DiscTrackName&, QString& error)> check;
+    // The track's length in samples (at 44100 Hz) from the disc's table of contents, without
+    // reading its audio; -1 with the reason when the track cannot be read.
+    std::function<int64_t(const DiscTrackName&, QString& error)> samples;
     // True when the track's drive is read by one job at a time (a real drive, which would seek
     // back and forth between readers), false for a disc image.
     std::function<bool(const DiscTrackName&)> readsAlone;
@@ -43,6 +46,7 @@ void setDiscTrackReader(DiscTrackReader reader);
 // Through the installed reader.
 std::unique_ptr<QIODevice> openDiscTrack(const DiscTrackName& name, QString& error);
 bool checkDiscTrack(const DiscTrackName& name, QString& error);
+int64_t discTrackSamples(const DiscTrackName& name, QString& error);
 // True for a path naming a track of a drive that reads one job at a time: such a source is never
 // read ahead beside another.
 bool readsAlone(const QString& path);

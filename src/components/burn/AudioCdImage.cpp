@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -161,7 +162,12 @@ bool decodeTrack(const QString& path, const TrackSink& sink, const std::atomic<b
 
 int64_t expectedFrames(const QString& path)
 {
-    if (!discTrackOf(path) && !QFileInfo(path).isFile())
+    // A disc's track is measured by its table of contents: no audio is read to count it.
+    if (const std::optional<DiscTrackName> track = discTrackOf(path)) {
+        QString why;
+        return discTrackSamples(*track, why);
+    }
+    if (!QFileInfo(path).isFile())
         return -1;
     AudioSource source;
     QString why;

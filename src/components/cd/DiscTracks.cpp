@@ -3,7 +3,9 @@
 #include "components/audio/DiscTrackSource.h"
 #include "components/cd/CdSectors.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
+#include <QThread>
 #include <QtEndian>
 
 #include <cdio/cdio.h>
@@ -205,7 +207,11 @@ std::unique_ptr<QIODevice> openTrack(const DiscTrackName& name, QString& error)
     CdTrack track;
     if (!findTrack(name, drive, track, error))
         return nullptr;
-    auto claim = std::make_unique<DriveClaim>(drive, DriveClaim::kWait);
+    // The window's thread (the player) is told at once rather than held while another job reads.
+    const bool windowThread = QCoreApplication::instance() &&
+                              QThread::currentThread() == QCoreApplication::instance()->thread();
+    auto claim = std::make_unique<DriveClaim>(drive, windowThread ? std::chrono::milliseconds(0)
+                                                                  : DriveClaim::kWait);
     if (!claim->held()) {
         error = DriveClaim::busy(drive);
         return nullptr;
@@ -283,6 +289,13 @@ void installTrackReader()
         CdDrive drive;
         CdTrack track;
         return findTrack(name, drive, track, error);
+    };
+    reader.samples = [](const DiscTrackName& name, QString& error) -> int64_t {
+        CdDrive drive;
+        CdTrack track;
+        if (!findTrack(name, drive, track, error))
+            return -1;
+        return int64_t(track.sectors) * kSamplesPerSector;
     };
     reader.readsAlone = [](const DiscTrackName& name) {
         const int index = indexOfLetter(name.drive);
