@@ -2,6 +2,7 @@
 
 #include "components/FormatSettings.h"
 #include "components/audio/AudioCatalog.h"
+#include "components/audio/DiscTrackSource.h"
 #include "components/audio/LameEncoder.h"
 #include "components/audio/cAudioConverter.h"
 #include "components/burn/BurnRules.h"
@@ -623,6 +624,14 @@ void DataCdJob::RowFailed()
     m_rows.ItemFailed();
 }
 
+namespace {
+QString discTrackNotCopied()
+{
+    return QStringLiteral("a track of an audio CD is no file to burn as it is; untick \"Do not "
+                          "convert the source items\" to convert it");
+}
+} // namespace
+
 DataCdJob::CopyEnd DataCdJob::CopyRows(JobQuestions& questions)
 {
     const int rows = RowCount();
@@ -637,6 +646,13 @@ DataCdJob::CopyEnd DataCdJob::CopyRows(JobQuestions& questions)
         }
         if (row > rows)
             break;
+        // A disc's track is no file to copy: only a conversion reads its audio.
+        if (discTrackOf(Item(row).text(ciFile))) {
+            ++m_failedItems;
+            emit CopyEnded({WorkerJob::End::Error, kUnusableNameCode,
+                            Item(row).text(ciFile) + QStringLiteral(": ") + discTrackNotCopied()});
+            continue;
+        }
         const QString name = WorkName(row);
         if (!IsUsableOutputName(name)) {
             // A name that is no file in the work folder fails the row as it fails a conversion:

@@ -359,6 +359,26 @@ TEST_F(DataCdRows, CopiesKeepTheirBytesAndNamesAndBurnAsTheyWereNamed)
 // "." or "..") fails alike whether the rows are copied or converted: named with its reason,
 // counted among the failed items, said above "Burn CD?", and nothing is written for it, in the
 // work folder or beside it.
+// A disc's track is no file: "Do not convert" fails its row with the way out, not as a file
+// not found, and copies the files beside it.
+TEST_F(DataCdRows, ADiscsTrackIsNotCopiedAsItIs)
+{
+    const QByteArray bytes = burntest::patternBytes(30000, 4);
+    ListItem track = audioRow(QStringLiteral("D:/Track01.cda"), 4000);
+    track.name = QStringLiteral("Track01.cda");
+    m_rows.setRows({track, audioRow(burntest::writeFile(source("a/Song.mp3"), bytes), 1000)});
+    QList<ToolJob::Result> copyEnds;
+    QObject::connect(&m_job, &DataCdJob::CopyEnded, &m_context,
+                     [&](const ToolJob::Result& result) { copyEnds << result; });
+    ASSERT_EQ(run(setup(true)), BatchJobLoop::End::Done) << logText();
+    ASSERT_EQ(copyEnds.size(), 2);
+    EXPECT_EQ(copyEnds[0].end, WorkerJob::End::Error);
+    EXPECT_EQ(copyEnds[0].text, "D:/Track01.cda: a track of an audio CD is no file to burn as it "
+                                "is; untick \"Do not convert the source items\" to convert it");
+    EXPECT_EQ(m_job.WrittenFiles(), QStringList{m_work + "Song.mp3"});
+    EXPECT_EQ(burntest::readFile(m_work + "Song.mp3"), bytes);
+}
+
 TEST_F(DataCdRows, ARowWithoutAUsableNameFailsWhetherCopiedOrConverted)
 {
     m_rows.setRows({audioRow(audiotest::makeTone(source("a/one.wav"), 1), 1000),
