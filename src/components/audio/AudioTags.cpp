@@ -1,36 +1,9 @@
 #include "components/audio/AudioTags.h"
 
-#include <mutex>
+#include "components/audio/InstalledHook.h"
 
-namespace {
-
-// One installed function of each hook's type, swapped and copied under its own lock.
-template <class Hook> struct HookSlot {
-    std::mutex mutex;
-    Hook hook;
-};
-
-template <class Hook> HookSlot<Hook>& slotOf()
-{
-    static HookSlot<Hook> slot;
-    return slot;
-}
-
-template <class Hook> void install(Hook hook)
-{
-    HookSlot<Hook>& slot = slotOf<Hook>();
-    std::lock_guard lock(slot.mutex);
-    slot.hook = std::move(hook);
-}
-
-template <class Hook> Hook installed()
-{
-    HookSlot<Hook>& slot = slotOf<Hook>();
-    std::lock_guard lock(slot.mutex);
-    return slot.hook;
-}
-
-} // namespace
+using hooks::install;
+using hooks::installed;
 
 void setMp3TagWriter(Mp3TagWriter writer)
 {

@@ -1,28 +1,15 @@
 #include "components/audio/DiscTrackSource.h"
 
+#include "components/audio/InstalledHook.h"
+
 #include <QIODevice>
 #include <QRegularExpression>
 
-#include <mutex>
-
 namespace {
-
-std::mutex& readerMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-DiscTrackReader& readerSlot()
-{
-    static DiscTrackReader reader;
-    return reader;
-}
 
 DiscTrackReader installedReader()
 {
-    std::lock_guard lock(readerMutex());
-    return readerSlot();
+    return hooks::installed<DiscTrackReader>();
 }
 
 QString noReader()
@@ -34,7 +21,7 @@ QString noReader()
 
 std::optional<DiscTrackName> discTrackOf(const QString& path)
 {
-    // The lists write the separator either way round; the number has two digits or more.
+    // The lists write the separator either way round; a disc has tracks 1 to 99.
     static const QRegularExpression pattern(
         QStringLiteral("^([A-Za-z]{1,3}:)[/\\\\]Track(\\d{1,3})\\.cda$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -49,8 +36,7 @@ std::optional<DiscTrackName> discTrackOf(const QString& path)
 
 void setDiscTrackReader(DiscTrackReader reader)
 {
-    std::lock_guard lock(readerMutex());
-    readerSlot() = std::move(reader);
+    hooks::install(std::move(reader));
 }
 
 std::unique_ptr<QIODevice> openDiscTrack(const DiscTrackName& name, QString& error)
@@ -63,16 +49,6 @@ std::unique_ptr<QIODevice> openDiscTrack(const DiscTrackName& name, QString& err
     return reader.open(name, error);
 }
 
-bool checkDiscTrack(const DiscTrackName& name, QString& error)
-{
-    const DiscTrackReader reader = installedReader();
-    if (!reader.check) {
-        error = noReader();
-        return false;
-    }
-    return reader.check(name, error);
-}
-
 int64_t discTrackSamples(const DiscTrackName& name, QString& error)
 {
     const DiscTrackReader reader = installedReader();
@@ -81,6 +57,11 @@ int64_t discTrackSamples(const DiscTrackName& name, QString& error)
         return -1;
     }
     return reader.samples(name, error);
+}
+
+bool checkDiscTrack(const DiscTrackName& name, QString& error)
+{
+    return discTrackSamples(name, error) >= 0;
 }
 
 bool readsAlone(const QString& path)

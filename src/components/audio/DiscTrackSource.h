@@ -29,11 +29,9 @@ std::optional<DiscTrackName> discTrackOf(const QString& path);
 struct DiscTrackReader {
     // The track's audio as a WAV file, opened for reading; null with the reason.
     std::function<std::unique_ptr<QIODevice>(const DiscTrackName&, QString& error)> open;
-    // Whether the track can be read now: its drive holds a disc with that audio track. The
-    // reason, naming the drive and the track, when not.
-    std::function<bool(const DiscTrackName&, QString& error)> check;
     // The track's length in samples (at 44100 Hz) from the disc's table of contents, without
-    // reading its audio; -1 with the reason when the track cannot be read.
+    // reading its audio; -1 with the reason, naming the drive and the track, when its drive holds
+    // no disc with that audio track.
     std::function<int64_t(const DiscTrackName&, QString& error)> samples;
     // True when the track's drive is read by one job at a time (a real drive, which would seek
     // back and forth between readers), false for a disc image.
@@ -43,7 +41,7 @@ struct DiscTrackReader {
 // Installs the reader for the whole process (an empty one takes it away).
 void setDiscTrackReader(DiscTrackReader reader);
 
-// Through the installed reader.
+// Through the installed reader. A track checks out when its length can be told.
 std::unique_ptr<QIODevice> openDiscTrack(const DiscTrackName& name, QString& error);
 bool checkDiscTrack(const DiscTrackName& name, QString& error);
 int64_t discTrackSamples(const DiscTrackName& name, QString& error);

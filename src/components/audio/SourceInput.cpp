@@ -3,11 +3,11 @@
 #include "components/audio/AvError.h"
 #include "components/audio/DiscTrackSource.h"
 #include "components/audio/Id3v2Skip.h"
+#include "components/audio/InstalledHook.h"
 
 #include <QFile>
 
 #include <cstring>
-#include <mutex>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -17,18 +17,6 @@ extern "C" {
 namespace {
 
 constexpr int kBufferSize = 64 * 1024;
-
-std::mutex& openerMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-SourceDeviceOpener& openerSlot()
-{
-    static SourceDeviceOpener opener;
-    return opener;
-}
 
 // Demuxers of lists and playlists open their entries through this: every one is refused.
 int refuseNestedOpen(AVFormatContext* /*s*/, AVIOContext** /*pb*/, const char* /*url*/,
@@ -41,20 +29,14 @@ int refuseNestedOpen(AVFormatContext* /*s*/, AVIOContext** /*pb*/, const char* /
 
 void setSourceDeviceOpener(SourceDeviceOpener opener)
 {
-    std::lock_guard lock(openerMutex());
-    openerSlot() = std::move(opener);
+    hooks::install(std::move(opener));
 }
 
 std::unique_ptr<QIODevice> openSourceDevice(const QString& path, QString& error)
 {
     if (const std::optional<DiscTrackName> track = discTrackOf(path))
         return openDiscTrack(*track, error);
-    SourceDeviceOpener opener;
-    {
-        std::lock_guard lock(openerMutex());
-        opener = openerSlot();
-    }
-    if (opener)
+    if (const SourceDeviceOpener opener = hooks::installed<SourceDeviceOpener>())
         return opener(path, error);
     auto file = std::make_unique<QFile>(path);
     // FFmpeg buffers already.

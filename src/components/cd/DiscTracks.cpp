@@ -73,9 +73,8 @@ QString unreadable(const DiscTrackName& name, const QString& why)
         .arg(name.drive, why);
 }
 
-// The drive a track names and the track on its disc as it is now; false with the reason, which
-// names the drive and the track.
-bool findTrack(const DiscTrackName& name, CdDrive& drive, CdTrack& track, QString& error)
+// The drive a track names; false with the reason.
+bool driveOf(const DiscTrackName& name, CdDrive& drive, QString& error)
 {
     const int index = indexOfLetter(name.drive);
     const QVector<CdDrive> drives = list();
@@ -86,12 +85,12 @@ bool findTrack(const DiscTrackName& name, CdDrive& drive, CdTrack& track, QStrin
         return false;
     }
     drive = drives[index];
-    CdToc toc;
-    QString why;
-    if (!readToc(drive, toc, why)) {
-        error = unreadable(name, why);
-        return false;
-    }
+    return true;
+}
+
+// The named audio track on a disc; null with the reason, which names the drive and the track.
+const CdTrack* audioTrackOf(const DiscTrackName& name, const CdToc& toc, QString& error)
+{
     const CdTrack* found = toc.track(name.track);
     if (toc.tracks.empty())
         error = QStringLiteral("There is no disc in %1 to read track %2 from.")
@@ -107,11 +106,26 @@ bool findTrack(const DiscTrackName& name, CdDrive& drive, CdTrack& track, QStrin
         error = QStringLiteral("Track %1 of the disc in %2 has no audio on the disc.")
                     .arg(name.track)
                     .arg(name.drive);
-    else {
-        track = *found;
-        return true;
+    else
+        return found;
+    return nullptr;
+}
+
+// The track's length in samples from the disc's table of contents (an image's from the cache of
+// unchanged images); -1 with the reason.
+int64_t trackSamples(const DiscTrackName& name, QString& error)
+{
+    CdDrive drive;
+    if (!driveOf(name, drive, error))
+        return -1;
+    CdToc toc;
+    QString why;
+    if (!readToc(drive, toc, why)) {
+        error = unreadable(name, why);
+        return -1;
     }
-    return false;
+    const CdTrack* track = audioTrackOf(name, toc, error);
+    return track ? int64_t(track->sectors) * kSamplesPerSector : -1;
 }
 
 // A track's audio as a WAV file: the header, then the track's sectors, read a few at a time as
@@ -204,8 +218,7 @@ private:
 std::unique_ptr<QIODevice> openTrack(const DiscTrackName& name, QString& error)
 {
     CdDrive drive;
-    CdTrack track;
-    if (!findTrack(name, drive, track, error))
+    if (!driveOf(name, drive, error))
         return nullptr;
     // The window's thread (the player) is told at once rather than held while another job reads.
     const bool windowThread = QCoreApplication::instance() &&
@@ -222,17 +235,16 @@ std::unique_ptr<QIODevice> openTrack(const DiscTrackName& name, QString& error)
         error = unreadable(name, why);
         return nullptr;
     }
-    // The disc may have changed since the check: the track read is the one on it now.
+    // The table of contents of the disc opened, so the track read is the one on it now.
     const CdToc toc = readToc(cdio);
-    const CdTrack* now = toc.track(name.track);
-    if (!toc.complete() || !now || !now->audio || now->sectors <= 0) {
+    const CdTrack* track = toc.complete() ? audioTrackOf(name, toc, error) : nullptr;
+    if (!toc.complete())
+        error = unreadable(name, incompleteImage(drive));
+    if (!track) {
         cdio_destroy(cdio);
-        error = QStringLiteral("The disc in %1 has changed: track %2 cannot be read.")
-                    .arg(name.drive)
-                    .arg(name.track);
         return nullptr;
     }
-    auto device = std::make_unique<TrackDevice>(std::move(claim), drive, cdio, *now);
+    auto device = std::make_unique<TrackDevice>(std::move(claim), drive, cdio, *track);
     device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     return device;
 }
@@ -285,22 +297,11 @@ void installTrackReader()
 {
     DiscTrackReader reader;
     reader.open = openTrack;
-    reader.check = [](const DiscTrackName& name, QString& error) {
-        CdDrive drive;
-        CdTrack track;
-        return findTrack(name, drive, track, error);
-    };
-    reader.samples = [](const DiscTrackName& name, QString& error) -> int64_t {
-        CdDrive drive;
-        CdTrack track;
-        if (!findTrack(name, drive, track, error))
-            return -1;
-        return int64_t(track.sectors) * kSamplesPerSector;
-    };
+    reader.samples = trackSamples;
     reader.readsAlone = [](const DiscTrackName& name) {
-        const int index = indexOfLetter(name.drive);
-        const QVector<CdDrive> drives = list();
-        return index >= 0 && index < drives.size() && !drives[index].image;
+        CdDrive drive;
+        QString error;
+        return driveOf(name, drive, error) && !drive.image;
     };
     setDiscTrackReader(std::move(reader));
 }
