@@ -104,8 +104,9 @@ set(KORVANE_TEST_TIMEOUT 120 CACHE STRING "Seconds each test may run before CTes
 #
 # FAST <regex>: the tests whose "Suite.Name" matches also carry the label "fast", the quick subset
 # that `ctest -L fast` runs in about a minute (quick tests without windows or long audio work).
+# PREFIX <text>: put before each test's name, for a folder's tests built a second time.
 function(korvane_test_folder name)
-  cmake_parse_arguments(ARG "CORE" "FOLDER;MATCH;EXCLUDE;FAST" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "CORE" "FOLDER;MATCH;EXCLUDE;FAST;PREFIX" "DEPS" ${ARGN})
   if(NOT ARG_FOLDER)
     set(ARG_FOLDER ${name})
   endif()
@@ -128,7 +129,7 @@ function(korvane_test_folder name)
   endif()
   # Tests start from the shipped template hive and resources beside the executables.
   add_dependencies(test_${name} korvane_runtime_files)
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${ARG_PREFIX}")
   # The properties are set by a file CTest reads after the discovered tests (the list
   # test_<name>_TESTS) are defined: the module's own PROPERTIES argument splits a list value such
   # as the environment into separate words, and what follows it is then read as other properties.

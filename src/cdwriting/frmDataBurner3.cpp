@@ -32,7 +32,7 @@
 using namespace settingsui;
 
 namespace {
-constexpr int32_t kMaxSpeed = 65535;
+constexpr int32_t kMaxBurnSpeed = 65535;
 } // namespace
 
 frmDataBurner3::frmDataBurner3(const Shape& shape, QWidget* owner) : frmToolDialog(shape, owner)
@@ -238,7 +238,7 @@ void frmDataBurner3::FillSpeeds()
                               QString::number(s / 176) + QStringLiteral("x)"),
                           s);
     }
-    cboSpeed->addItem(QStringLiteral("Max."), kMaxSpeed);
+    cboSpeed->addItem(QStringLiteral("Max."), kMaxBurnSpeed);
     cboSpeed->setCurrentIndex(cboSpeed->count() - 1);
 }
 
@@ -349,7 +349,7 @@ DataCdJob::Disc frmDataBurner3::ChosenDisc() const
     disc.drive = cboDrv->currentText();
     disc.driveIndex = cboDrv->currentIndex();
     disc.engine = cmbEngine->currentIndex() == 0 ? 0 : 1;
-    disc.speed = cboSpeed->currentIndex() >= 0 ? cboSpeed->currentData().toInt() : kMaxSpeed;
+    disc.speed = cboSpeed->currentIndex() >= 0 ? cboSpeed->currentData().toInt() : kMaxBurnSpeed;
     disc.volumeName = m_folderBox ? m_folderBox->text() : QString();
     disc.iso = chkISO->isChecked();
     disc.joliet = chkJOLIET->isChecked();

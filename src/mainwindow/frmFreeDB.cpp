@@ -20,8 +20,8 @@
 using namespace settingsui;
 
 namespace {
-constexpr int kWidth = 5400;
-constexpr int kHeight = 2940;
+constexpr int kFreeDBWidth = 5400;
+constexpr int kFreeDBHeight = 2940;
 constexpr int kBodyTop = 495;
 
 // The server is the public CD database unless the user's settings name another one (a mirror,
@@ -38,15 +38,16 @@ QString clientHost()
 
 frmFreeDB::frmFreeDB(QWidget* owner) : QDialog(owner)
 {
-    setUpDialog(this, QStringLiteral("frmFreeDB"), QStringLiteral("FreeDB"), kWidth, kHeight);
+    setUpDialog(this, QStringLiteral("frmFreeDB"), QStringLiteral("FreeDB"), kFreeDBWidth,
+                kFreeDBHeight);
     cFreeDB1 = new cFreeDB(this);
     cFreeDB1->setObjectName(QStringLiteral("cFreeDB1"));
 
-    picTitle = makeTitleStrip(this, kWidth);
+    picTitle = makeTitleStrip(this, kFreeDBWidth);
     lblTitle = makeTitleLabel(picTitle, "lblTitle", QStringLiteral("FreeDB"), 120, 90);
     picMain = new QFrame(this);
     picMain->setObjectName(QStringLiteral("picMain"));
-    place(picMain, 0, kBodyTop, kWidth, kHeight - kBodyTop);
+    place(picMain, 0, kBodyTop, kFreeDBWidth, kFreeDBHeight - kBodyTop);
 
     const struct {
         QLabel** label;
@@ -63,7 +64,7 @@ frmFreeDB::frmFreeDB(QWidget* owner) : QDialog(owner)
         *l.label = makeLabel(picMain, QString::fromLatin1(l.text), 240, l.top,
                              QString::fromLatin1(l.name));
         // Titles from the server can be long: the label keeps its width and cuts them.
-        place(*l.label, 240, l.top, kWidth - 480, 255);
+        place(*l.label, 240, l.top, kFreeDBWidth - 480, 255);
         if (l.bold) {
             QFont f = (*l.label)->font();
             f.setBold(true);
@@ -73,11 +74,11 @@ frmFreeDB::frmFreeDB(QWidget* owner) : QDialog(owner)
     prgCurrnet = new QProgressBar(picMain);
     prgCurrnet->setObjectName(QStringLiteral("prgCurrnet"));
     prgCurrnet->setTextVisible(false);
-    place(prgCurrnet, 240, 1200, kWidth - 480, 255);
+    place(prgCurrnet, 240, 1200, kFreeDBWidth - 480, 255);
 
     cmdAbort = new QPushButton(QStringLiteral("Abort"), picMain);
     cmdAbort->setObjectName(QStringLiteral("cmdAbort"));
-    place(cmdAbort, kWidth - 1455, 1740, 1215, 375);
+    place(cmdAbort, kFreeDBWidth - 1455, 1740, 1215, 375);
     connect(cmdAbort, &QPushButton::clicked, this, &frmFreeDB::cmdAbort_Click);
 
     connect(cFreeDB1, &cFreeDB::State, this, &frmFreeDB::cFreeDB1_State);

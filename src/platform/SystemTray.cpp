@@ -5,17 +5,17 @@
 namespace platform {
 
 namespace {
-std::optional<bool> g_override;
+std::optional<bool> g_trayOverride;
 }
 
 bool SystemTrayAvailable()
 {
-    return g_override ? *g_override : QSystemTrayIcon::isSystemTrayAvailable();
+    return g_trayOverride ? *g_trayOverride : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void setSystemTrayAvailableOverride(std::optional<bool> available)
 {
-    g_override = available;
+    g_trayOverride = available;
 }
 
 } // namespace platform

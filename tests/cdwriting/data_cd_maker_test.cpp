@@ -2,6 +2,7 @@
 // engines: the image is read back by xorriso, its MP3s by ffprobe and mutagen, and the log and
 // the work folder are checked after every ending.
 
+#include "FormatFilters.h"
 #include "audio_support.h"
 #include "burn_support.h"
 
@@ -53,8 +54,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
 
 ListItem row(const QString& path, const QString& itemName)
 {

@@ -46,7 +46,7 @@ QTemporaryDir* AudioFormats::s_dir = nullptr;
 QString AudioFormats::stereo;
 QString AudioFormats::mono;
 
-void setTags(cAudioConverter& c)
+void setAllTags(cAudioConverter& c)
 {
     c.TagTitle(QStringLiteral("Tïtle ✓"));
     c.TagArtist(QStringLiteral("Artist"));
@@ -57,7 +57,7 @@ void setTags(cAudioConverter& c)
     c.TagTrack(QStringLiteral("7"));
 }
 
-// The seven tags as setTags() gave them, under the names a format stores them.
+// The seven tags as setAllTags() gave them, under the names a format stores them.
 void expectTags(const QJsonObject& t, const std::array<const char*, 7>& keys)
 {
     const char* values[] = {"Tïtle ✓", "Artist", "Album", "2024", "A comment", "Rock", "7"};
@@ -108,7 +108,7 @@ TEST_F(AudioFormats, WavTagsBecomeRiffInfo)
 {
     m_conv.OutputFormat(1);
     m_conv.SetWavFormat({44100, 2, 16});
-    setTags(m_conv);
+    setAllTags(m_conv);
     m_conv.InputFile(stereo);
     m_conv.OutputFile(out("t.wav"));
     ASSERT_EQ(convert(m_conv).end, End::Done);
@@ -208,7 +208,7 @@ TEST_F(AudioFormats, WmaTagsBecomeAsfAttributes)
 {
     m_conv.OutputFormat(4);
     m_conv.SetWmaFormat({0, 0});
-    setTags(m_conv);
+    setAllTags(m_conv);
     m_conv.InputFile(stereo);
     m_conv.OutputFile(out("t.wma"));
     ASSERT_EQ(convert(m_conv).end, End::Done);
@@ -280,7 +280,7 @@ TEST_F(AudioFormats, OggTagsBecomeVorbisComments)
 {
     m_conv.OutputFormat(5);
     m_conv.SetOggFormat({obQuality, 0, 30});
-    setTags(m_conv);
+    setAllTags(m_conv);
     m_conv.InputFile(mono);
     m_conv.OutputFile(out("t.ogg"));
     ASSERT_EQ(convert(m_conv).end, End::Done);
@@ -302,7 +302,7 @@ TEST_F(AudioFormats, ApeIsLosslessAtEveryLevelWithTags)
         const QString target = out(QStringLiteral("l%1.ape").arg(level));
         m_conv.OutputFormat(6);
         m_conv.SetApeFormat(level);
-        setTags(m_conv);
+        setAllTags(m_conv);
         m_conv.InputFile(stereo);
         m_conv.OutputFile(target);
         const Outcome o = convert(m_conv);

@@ -56,7 +56,7 @@ QString makeSine(const QString& path, const QString& expr, int rate, int channel
                       codec);
 }
 
-void spin(int ms)
+void spinFor(int ms)
 {
     QElapsedTimer t;
     t.start();
@@ -296,7 +296,7 @@ TEST_F(AudioJoin, JoinWhileJoiningGetsItsOwnErrorAndJoinsChainFromEndHandlers)
     t.start();
     while (ends.size() < 2 && t.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    spin(50);
+    spinFor(50);
     // The busy error first, then the second join (which the first's Close stopped silently).
     ASSERT_EQ(ends, (std::vector<int>{1, 0}));
     EXPECT_FALSE(QFile::exists(out("busy.wav")));

@@ -21,7 +21,7 @@ using namespace id3test;
 
 namespace {
 
-QByteArray latin(const char* s)
+QByteArray latinBytes(const char* s)
 {
     return QByteArray(1, '\0') + QByteArray(s);
 }
@@ -64,9 +64,9 @@ TEST_F(Id3v2Rewrite, UntouchedUpdateKeepsEveryFrame)
     for (int i = 0; i < picture.size(); ++i)
         picture[i] = char((i * 7919) % 251);
     const QByteArray texts24 =
-        framePlain("TIT2", latin("Title")) + framePlain("TPE1", latin("Artist")) +
-        framePlain("TALB", latin("Album")) + framePlain("TRCK", latin("3")) +
-        framePlain("TDRC", latin("2001")) + framePlain("TCON", latin("Rock"));
+        framePlain("TIT2", latinBytes("Title")) + framePlain("TPE1", latinBytes("Artist")) +
+        framePlain("TALB", latinBytes("Album")) + framePlain("TRCK", latinBytes("3")) +
+        framePlain("TDRC", latinBytes("2001")) + framePlain("TCON", latinBytes("Rock"));
     const struct {
         const char* what;
         QByteArray tag;
@@ -78,13 +78,13 @@ TEST_F(Id3v2Rewrite, UntouchedUpdateKeepsEveryFrame)
     } cases[] = {
         {"v2.3 frames of size 0 between others",
          tag(3,
-             frame23("TIT2", "") + frame23("TPE1", latin("Artist")) + frame23("TALB", "") +
+             frame23("TIT2", "") + frame23("TPE1", latinBytes("Artist")) + frame23("TALB", "") +
                  frame23("COMM", QByteArray("\0eng\0Note", 9)),
              100),
          4, "", "Artist", QStringLiteral("COMM Note\nTPE1 Artist\n"), QByteArray()},
         {"v2.4 frames of size 0 between others",
          tag(4,
-             frame24("TIT2", "") + frame24("TPE1", latin("Artist")) + frame24("TALB", "") +
+             frame24("TIT2", "") + frame24("TPE1", latinBytes("Artist")) + frame24("TALB", "") +
                  frame24("COMM", QByteArray("\0eng\0Note", 9)),
              100),
          4, "", "Artist", QStringLiteral("COMM Note\nTPE1 Artist\n"), QByteArray()},
@@ -95,21 +95,22 @@ TEST_F(Id3v2Rewrite, UntouchedUpdateKeepsEveryFrame)
                         "TRCK 3\nTYER 2001\n"),
          QByteArray()},
         {"v2.4 extended-header flag without an extended header",
-         tag(4, frame24("TIT2", latin("Title")) + frame24("TPE1", latin("Artist")), 50, 0x40), 2,
-         "Title", "Artist", QStringLiteral("TIT2 Title\nTPE1 Artist\n"), QByteArray()},
+         tag(4, frame24("TIT2", latinBytes("Title")) + frame24("TPE1", latinBytes("Artist")), 50,
+             0x40),
+         2, "Title", "Artist", QStringLiteral("TIT2 Title\nTPE1 Artist\n"), QByteArray()},
         {"v2.2 compilation flag and sort orders",
          tag(2,
-             frame22("TT2", latin("Title")) + frame22("TCP", latin("1")) +
-                 frame22("TS2", latin("a")) + frame22("TSA", latin("b")) +
-                 frame22("TSC", latin("c")) + frame22("TSP", latin("d")) +
-                 frame22("TST", latin("e")),
+             frame22("TT2", latinBytes("Title")) + frame22("TCP", latinBytes("1")) +
+                 frame22("TS2", latinBytes("a")) + frame22("TSA", latinBytes("b")) +
+                 frame22("TSC", latinBytes("c")) + frame22("TSP", latinBytes("d")) +
+                 frame22("TST", latinBytes("e")),
              20),
          7, "Title", "",
          QStringLiteral("TCMP 1\nTIT2 Title\nTSO2 a\nTSOA b\nTSOC c\nTSOP d\nTSOT e\n"),
          QByteArray()},
         {"bytes after the frames that are no frame",
          tag(3,
-             frame23("TIT2", latin("Title")) + frame23("TPE1", latin("Artist")) +
+             frame23("TIT2", latinBytes("Title")) + frame23("TPE1", latinBytes("Artist")) +
                  QByteArray("\x01\x02junk\x03", 7),
              40),
          2, "Title", "Artist", QStringLiteral("TIT2 Title\nTPE1 Artist\n"),
@@ -170,7 +171,7 @@ TEST_F(Id3v2Rewrite, GenreOfSeveralValuesInVersion24)
 TEST_F(Id3v2Rewrite, WritesThatWouldLoseBytesAreRefused)
 {
     const QByteArray audio = fakeAudio(3000);
-    const QByteArray title = frame23("TIT2", latin("Title"));
+    const QByteArray title = frame23("TIT2", latinBytes("Title"));
     // A tag that says it is 4000 bytes long in a file of 1000 bytes.
     const QByteArray pastEnd = QByteArray("ID3\3\0\0\0\0\x1f\x20", 10) + title + fakeAudio(900);
     const QByteArray wav = QByteArray("RIFF\x24\x10\0\0WAVEfmt \x10\0\0\0\1\0\1\0\x40\x1f\0\0"
@@ -185,10 +186,11 @@ TEST_F(Id3v2Rewrite, WritesThatWouldLoseBytesAreRefused)
     } cases[] = {
         {"tag longer than the file", pastEnd, cMP3ID3v2::kTagNotWritten, "claims more bytes"},
         {"a frame cut by the tag's end",
-         tag(3, title + frame23("TPE1", latin("Artist")).left(15)) + audio,
+         tag(3, title + frame23("TPE1", latinBytes("Artist")).left(15)) + audio,
          cMP3ID3v2::kTagNotWritten, "damaged frame"},
         {"v2.2 frames without a v2.3 form",
-         tag(2, frame22("TT2", latin("t")) + frame22("XYZ", "abc") + frame22("QQQ", "d")) + audio,
+         tag(2, frame22("TT2", latinBytes("t")) + frame22("XYZ", "abc") + frame22("QQQ", "d")) +
+             audio,
          cMP3ID3v2::kTagNotWritten, "XYZ, QQQ"},
         {"a WAV file", wav, cMP3ID3v2::kNotValidMP3, "not a valid MP3 file"},
         {"a WAV file behind a tag", tag(3, title) + wav, cMP3ID3v2::kNotValidMP3,
@@ -235,7 +237,7 @@ TEST_F(Id3v2Rewrite, JunkBeforeTheFirstFrameIsPassedOverAsADecoderDoes)
     ASSERT_GT(mp3.size(), 4000);
     ASSERT_EQ(uchar(mp3[0]), 0xFF);
     const QByteArray junk = QByteArray("junk").repeated(1000);
-    const QByteArray title = tag(3, frame23("TIT2", latin("Title")));
+    const QByteArray title = tag(3, frame23("TIT2", latinBytes("Title")));
     // One lone frame header in the junk is chance, not audio.
     const QByteArray stray = junk + mp3.left(4) + junk;
     const struct {
@@ -306,7 +308,7 @@ TEST_F(Id3v2Rewrite, TagsThatFitAreWrittenInPlace)
     // A hard link, a read-only folder: a tag that fits its room, and the ID3v1 tag, change only
     // their own bytes of the same file.
     const QByteArray audio = fakeAudio(20000);
-    const QByteArray before = tag(3, frame23("TIT2", latin("old title")), 1000) + audio;
+    const QByteArray before = tag(3, frame23("TIT2", latinBytes("old title")), 1000) + audio;
     const QString link = dir.filePath(QStringLiteral("link.mp3"));
     writeFile(file, before);
     ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);

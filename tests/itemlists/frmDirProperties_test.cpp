@@ -30,7 +30,7 @@ using testwidgets::shownTip;
 
 namespace {
 
-const QString kPad42(42, ' ');
+const QString kDirPad42(42, ' ');
 
 class ListProperties : public ::testing::Test {
 protected:
@@ -138,11 +138,11 @@ TEST_F(ListProperties, RefusedNamesShowTheirMessageAndChangeNothing)
         QString message;
         QString boxAfter;
     } cases[] = {
-        {"", "Empty Item Name." + kPad42, ""},
-        {"    ", "Empty Item Name." + kPad42, "    "},
-        {" a?b ", "Illegal Item Name." + kPad42, "a?b"},
-        {"x/y", "Illegal Item Name." + kPad42, "x/y"},
-        {".hidden", "Illegal Item Name." + kPad42, ".hidden"},
+        {"", "Empty Item Name." + kDirPad42, ""},
+        {"    ", "Empty Item Name." + kDirPad42, "    "},
+        {" a?b ", "Illegal Item Name." + kDirPad42, "a?b"},
+        {"x/y", "Illegal Item Name." + kDirPad42, "x/y"},
+        {".hidden", "Illegal Item Name." + kDirPad42, ".hidden"},
         {"Jazz", "Folder name already exists, please select a different name.", "Jazz"},
     };
     mkdir(QFile::encodeName(folder + "Blues.flst").constData(), 0700);

@@ -47,7 +47,7 @@ ListItem rowOf(const QString& path)
     return item;
 }
 
-struct JobRun {
+struct AudioCdRun {
     std::vector<ToolJob::Result> ends;
     QStringList stages;
     QList<int> percents;
@@ -56,10 +56,10 @@ struct JobRun {
 
 // Starts the job, with `during` hooked to its stages, and collects what it reports until its
 // first end, and then whatever a stopped burn still had queued.
-JobRun runJob(AudioCdJob& job, cAudioBurner& burner,
-              const std::function<void(const QString&)>& during = {})
+AudioCdRun runJob(AudioCdJob& job, cAudioBurner& burner,
+                  const std::function<void(const QString&)>& during = {})
 {
-    JobRun seen;
+    AudioCdRun seen;
     QObject context;
     auto stage = [&](const QString& name) {
         seen.stages << name;
@@ -146,7 +146,7 @@ TEST_F(AudioCdJobs, ABurnEndsDoneWithAPairHoldingTheDecodedSources)
     ASSERT_TRUE(job.CanStart(questions));
     EXPECT_TRUE(questions.asked.isEmpty());
 
-    const JobRun got = runJob(job, burner);
+    const AudioCdRun got = runJob(job, burner);
     ASSERT_EQ(got.ends.size(), 1u);
     EXPECT_EQ(got.ends[0].end, WorkerJob::End::Done) << got.ends[0].text.toStdString();
     EXPECT_EQ(got.stages,
@@ -213,7 +213,7 @@ TEST_F(AudioCdJobs, AnAbortEndsAbortedOnceWithNoImage)
         };
         if (c.abortAt.isEmpty())
             QMetaObject::invokeMethod(&job, abort, Qt::QueuedConnection);
-        const JobRun got = runJob(job, burner, [&](const QString& stage) {
+        const AudioCdRun got = runJob(job, burner, [&](const QString& stage) {
             if (stage == c.abortAt)
                 abort();
         });
@@ -260,7 +260,7 @@ TEST_F(AudioCdJobs, ADamagedFileEndsWithTheError)
     ASSERT_TRUE(job.AddFile(damaged));
     writeFile(damaged, patternBytes(20000, 7));
     job.SetDrive(imageDrive, 65535);
-    const JobRun got = runJob(job, burner);
+    const AudioCdRun got = runJob(job, burner);
     ASSERT_EQ(got.ends.size(), 1u);
     EXPECT_EQ(got.ends[0].end, WorkerJob::End::Error);
     EXPECT_EQ(got.ends[0].code, optical::kUnreadableFile);

@@ -49,7 +49,7 @@ TEST(TimeLeft, EstimateAndRounding)
 // S the user skips it (No), C the user cancels the job there, "." a row that is no item of the job
 // (an unmarked track). `started` lists the rows started, `ahead` the rows offered to be prepared
 // while another ran, `tracks` the item number each started row's tags got.
-struct JobRun {
+struct LoopRun {
     BatchJobLoop::End end = BatchJobLoop::End::None;
     bool logAborted = false;
     bool failed = false;
@@ -59,10 +59,10 @@ struct JobRun {
     QString tracks;
 };
 
-JobRun play(BatchJobLoop& loop, const QString& rows, int aheadLimit = 1)
+LoopRun play(BatchJobLoop& loop, const QString& rows, int aheadLimit = 1)
 {
     using R = BatchJobLoop::TaskResult;
-    JobRun run;
+    LoopRun run;
     auto task = [&](int row) {
         const QChar c = rows[row - 1];
         EXPECT_NE(c, '.') << "row " << row << " is no item";
@@ -123,7 +123,7 @@ TEST(JobEnd, DoneOrAbortedFollowsTheLastRow)
     };
     for (const auto& c : cases) {
         BatchJobLoop loop;
-        const JobRun run = play(loop, c.rows);
+        const LoopRun run = play(loop, c.rows);
         EXPECT_EQ(run.end, c.end) << c.rows.toStdString();
         EXPECT_EQ(run.logAborted, c.logAborted) << c.rows.toStdString();
         EXPECT_EQ(run.failed, c.failedItems > 0) << c.rows.toStdString();
@@ -137,7 +137,7 @@ TEST(JobEnd, ASecondJobStartsAfreshAndAnAbortRequestStopsTheNextRow)
     BatchJobLoop loop;
     play(loop, "EDC");
     EXPECT_TRUE(loop.ItemFailedFlag());
-    const JobRun again = play(loop, "DD");
+    const LoopRun again = play(loop, "DD");
     EXPECT_EQ(again.started, "12");
     EXPECT_FALSE(again.failed);
     EXPECT_EQ(again.failedItems, 0);
@@ -209,7 +209,7 @@ TEST(JobItems, EachItemIsOfferedAheadOnceAndTagsCountTheRows)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows.toStdString() + " width " + std::to_string(c.width));
         BatchJobLoop loop;
-        const JobRun run = play(loop, c.rows, c.width);
+        const LoopRun run = play(loop, c.rows, c.width);
         EXPECT_EQ(run.started, c.started);
         EXPECT_EQ(run.ahead, c.ahead);
         EXPECT_EQ(run.tracks, c.tracks);
@@ -244,9 +244,9 @@ TEST(JobItems, NothingIsOfferedAheadOnceAnAbortIsAsked)
 }
 
 // The questions a job asks, answered from a script and recorded as asked.
-class ScriptedQuestions : public JobQuestions {
+class LoopQuestions : public JobQuestions {
 public:
-    explicit ScriptedQuestions(std::vector<int> answers) : m_answers(std::move(answers)) {}
+    explicit LoopQuestions(std::vector<int> answers) : m_answers(std::move(answers)) {}
     int Ask(const QString& text, int style) override
     {
         asked.push_back({text, style});
@@ -277,7 +277,7 @@ TEST(JobQuestionsSeam, TheOverwriteQuestionAndItsLogLines)
         {JobQuestions::Cancel, OverwriteAnswer::Stop, {"File already exists."}},
     };
     for (const auto& c : cases) {
-        ScriptedQuestions questions({c.answer});
+        LoopQuestions questions({c.answer});
         QStringList log;
         EXPECT_EQ(AskOverwrite("/out/a.mp3", questions, [&](const QString& l) { log << l; }),
                   c.result);

@@ -27,7 +27,7 @@ namespace {
 const char* const kWav = "WAV - Windows PCM Wave (*.wav)";
 
 // Answers from a script, in order; Cancel once it runs out.
-class ScriptedQuestions : public JobQuestions {
+class ToolJobQuestions : public JobQuestions {
 public:
     int Ask(const QString& text, int) override
     {
@@ -86,7 +86,7 @@ protected:
     }
     QTemporaryDir m_dir;
     QString m_out;
-    ScriptedQuestions questions;
+    ToolJobQuestions questions;
 };
 
 // Rows whose output exists are asked about (No skips, Yes replaces), a row without a usable name

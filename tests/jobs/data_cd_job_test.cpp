@@ -40,7 +40,7 @@ namespace {
 
 // Answers the job's questions from a script, in order, and records them; "Burn CD?", which ends
 // the writing of the rows, is answered and recorded apart.
-class ScriptedQuestions : public JobQuestions {
+class DataCdQuestions : public JobQuestions {
 public:
     int Ask(const QString& text, int style) override
     {
@@ -177,7 +177,7 @@ protected:
     bool m_writing = false;
     std::optional<BatchJobLoop::End> m_end;
     std::optional<DataCdJob::End> m_jobEnd;
-    ScriptedQuestions questions;
+    DataCdQuestions questions;
     QList<ToolJob::Result> ends;
     QStringList log;
     QStringList lines;
@@ -326,7 +326,7 @@ TEST_F(DataCdRows, CopiesKeepTheirBytesAndNamesAndBurnAsTheyWereNamed)
             else
                 burntest::writeFile(m_work + "Song.mp3", "old");
         };
-        questions = ScriptedQuestions();
+        questions = DataCdQuestions();
         questions.answers = {c.answer};
         log.clear();
         copyEnds.clear();
@@ -393,7 +393,7 @@ TEST_F(DataCdRows, ARowWithoutAUsableNameFailsWhetherCopiedOrConverted)
              {QStringLiteral("sub/two.wav"), QStringLiteral("."), QStringLiteral("..")}) {
             SCOPED_TRACE((copyOnly ? "copied, \"" : "converted, \"") + unusable.toStdString() +
                          "\"");
-            questions = ScriptedQuestions();
+            questions = DataCdQuestions();
             ends.clear();
             copyEnds.clear();
             log.clear();
@@ -535,7 +535,7 @@ TEST_F(DataCdRows, RowsThatDoNotFitAreRefusedOrAskedAboutBeforeAnythingIsWritten
             EXPECT_TRUE(text.startsWith(c.refusal)) << c.what << ": " << text.toStdString();
         // The question, where there is one, decides: No ends the job, Yes converts.
         for (const int answer : {JobQuestions::No, JobQuestions::Yes}) {
-            questions = ScriptedQuestions();
+            questions = DataCdQuestions();
             questions.answers = {answer};
             const bool convert = m_job.ConvertWhenItMayNotFit(questions);
             if (c.question.isEmpty()) {

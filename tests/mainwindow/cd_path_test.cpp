@@ -3,6 +3,7 @@
 // CDDB server), then "Audio CD Ripper" on that node ripping the marked tracks into files named
 // after the database's titles. Also the drive node's rename and the ripper started off a drive.
 
+#include "FormatFilters.h"
 #include "ListsWindowFixture.h"
 #include "RecordingActions.h"
 #include "RecordingMainWindow.h"
@@ -42,8 +43,6 @@ namespace {
 
 const QString kArtist = QStringLiteral("Группа Тест");
 const QString kAlbum = QStringLiteral("Альбом «Ёлка»");
-const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
-const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
 
 class CDPathTest : public ListsWindowTest {
 protected:

@@ -3,6 +3,7 @@
 // Audio Converter, the MP3 CD Maker, the Audio CD Maker, the analyser and the preview player on
 // its rows. The results are read back by ffmpeg, ffprobe, mutagen and xorriso.
 
+#include "FormatFilters.h"
 #include "ListsWindowFixture.h"
 #include "RecordingActions.h"
 #include "RecordingMainWindow.h"
@@ -47,8 +48,6 @@ using mwtest::ListsWindowTest;
 
 namespace {
 
-const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
-const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
 // The disc's tracks, in sectors of 1/75 s; each channel its own tone, so that swapped or mixed
 // channels show.
 const std::vector<cdtest::DiscTrack> kTracks = {

@@ -44,8 +44,8 @@ using cdtest::CddbServer;
 
 namespace {
 
-const QString kArtist = QStringLiteral("Группа Тест");
-const QString kAlbum = QStringLiteral("Альбом «Ёлка»");
+const QString kLookupArtist = QStringLiteral("Группа Тест");
+const QString kLookupAlbum = QStringLiteral("Альбом «Ёлка»");
 const QString kNoConnection = QStringLiteral(
     "There is no internet connection.\r\n\r\nGetting the information about the Audio CD (using "
     "the 'FreeDB') has failed.");
@@ -154,18 +154,18 @@ TEST_F(FreeDBWindowTest, AFullAnswerNamesEveryTrackAndTheDrive)
                                         QStringLiteral("第三の曲.cda")}));
     // A track without an artist of its own carries the disc's; every row the album, the disc's
     // year and genre, and its own title and number in the tags.
-    const QStringList artists{kArtist, QStringLiteral("Gäste"), kArtist};
+    const QStringList artists{kLookupArtist, QStringLiteral("Gäste"), kLookupArtist};
     const QStringList titles{"Up/Down ../../etc", "Zweite Spur", QStringLiteral("第三の曲")};
     for (int row = 1; row <= 3; ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(cell(row, ciTagArtist), artists[row - 1]);
-        EXPECT_EQ(cell(row, ciTagAlbum), kAlbum);
+        EXPECT_EQ(cell(row, ciTagAlbum), kLookupAlbum);
         EXPECT_EQ(cell(row, ciTagTitle), titles[row - 1]);
         EXPECT_EQ(cell(row, ciTagTrack), QString::number(row));
         EXPECT_EQ(cell(row, ciTagYear), "2001");
         EXPECT_EQ(cell(row, ciTagGen), "Test");
     }
-    EXPECT_EQ(node->text(0), kArtist + " - " + kAlbum);
+    EXPECT_EQ(node->text(0), kLookupArtist + " - " + kLookupAlbum);
     EXPECT_EQ(testwidgets::child<QLabel>(main, "lblListName")->text(), node->text(0));
     EXPECT_EQ(mainparts::tree(main)->SelectedItem(), node);
     EXPECT_EQ(main->FreeDBWindow(), nullptr);
@@ -190,7 +190,7 @@ TEST_F(FreeDBWindowTest, TitlesNeverBecomePathsWhenTracksAreNamedAsFiles)
     frmFreeDB* window = loadedWindow();
     const QString titles[] = {"Up/Down ../../etc", "..", ".", "", "/", QStringLiteral("a\\b/c")};
     for (int n = 1; n <= 5; ++n)
-        window->cFreeDB1_TrackInfo(kArtist, int16_t(n), titles[n - 1]);
+        window->cFreeDB1_TrackInfo(kLookupArtist, int16_t(n), titles[n - 1]);
     for (int n = 1; n <= 5; ++n) {
         SCOPED_TRACE(titles[n - 1].toStdString());
         EXPECT_EQ(cell(n, ciItemName), titles[n - 1] + ".cda");
@@ -222,15 +222,15 @@ TEST_F(FreeDBWindowTest, AShortAnswerRenamesNothingAndTheHiddenWindowServesTheNe
     const QPointer<frmFreeDB> window = main->FreeDBWindow();
     ASSERT_FALSE(window.isNull());
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(window->lblArtist->text(), kArtist);
-    EXPECT_EQ(window->lblAlbumName->text(), kAlbum);
+    EXPECT_EQ(window->lblArtist->text(), kLookupArtist);
+    EXPECT_EQ(window->lblAlbumName->text(), kLookupAlbum);
     EXPECT_TRUE(window->lblCurrentTrack->text().startsWith("FreeDB State:"))
         << window->lblCurrentTrack->text().toStdString();
 
     showTracks(3);
     main->FreeDBCommand();
     EXPECT_EQ(presenter().modalCount, 2);
-    EXPECT_EQ(node->text(0), kArtist + " - " + kAlbum);
+    EXPECT_EQ(node->text(0), kLookupArtist + " - " + kLookupAlbum);
     EXPECT_EQ(testwidgets::child<QLabel>(main, "lblListName")->text(), node->text(0));
     EXPECT_EQ(main->FreeDBWindow(), nullptr);
     // Unloaded, the window goes once its component has wound the lookup up.
@@ -360,16 +360,16 @@ TEST_F(FreeDBWindowTest, EventsOutsideTheRowsChangeNothing)
     const QString caption = node->text(0);
 
     mainparts::rows(main).Clear();
-    window->cFreeDB1_TrackInfo(kArtist, 0, "Nothing");
-    window->cFreeDB1_TrackInfo(kArtist, 1, "Nothing");
+    window->cFreeDB1_TrackInfo(kLookupArtist, 0, "Nothing");
+    window->cFreeDB1_TrackInfo(kLookupArtist, 1, "Nothing");
     EXPECT_EQ(mainparts::rows(main).Rows(), 0);
     showTracks(2);
-    window->cFreeDB1_TrackInfo(kArtist, 7, "Nothing");
-    window->cFreeDB1_TrackInfo(kArtist, -1, "Nothing");
+    window->cFreeDB1_TrackInfo(kLookupArtist, 7, "Nothing");
+    window->cFreeDB1_TrackInfo(kLookupArtist, -1, "Nothing");
     EXPECT_EQ(itemNames(), (QStringList{"Track01.cda", "Track02.cda"}));
     EXPECT_EQ(node->text(0), caption);
     // Before the disc's title came, the album is the label as it stands.
-    window->cFreeDB1_TrackInfo(kArtist, 1, "First");
+    window->cFreeDB1_TrackInfo(kLookupArtist, 1, "First");
     EXPECT_EQ(cell(1, ciTagAlbum), "Album Name");
     EXPECT_NE(main->FreeDBWindow(), nullptr);
 

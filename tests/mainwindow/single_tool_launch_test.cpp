@@ -32,7 +32,7 @@ using mwtest::ListsWindowTest;
 namespace {
 
 // What a modal window showed while it was open.
-struct Seen {
+struct SingleLaunchSeen {
     QString windowName;
     QString caption;
     QString notice;
@@ -72,7 +72,7 @@ protected:
     // is read and closed with its Close button.
     int onModal(QDialog* d)
     {
-        Seen s;
+        SingleLaunchSeen s;
         s.windowName = d->objectName();
         s.caption = d->windowTitle();
         s.mainPointer = main->cursor().shape();
@@ -132,7 +132,7 @@ protected:
 
     RecordingLauncher m_recording;
     std::vector<int32_t> m_wav;
-    QList<Seen> seen;
+    QList<SingleLaunchSeen> seen;
     bool abortPreparation = false;
 };
 

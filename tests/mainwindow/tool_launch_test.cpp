@@ -33,7 +33,7 @@ using mwtest::ListsWindowTest;
 namespace {
 
 // What an open tool dialog showed, read by object name while it was shown.
-struct Seen {
+struct LaunchSeen {
     QString windowName;
     QString caption;
     QString title;
@@ -78,7 +78,7 @@ protected:
     void expectDialog()
     {
         presenter().onModal = [this](QDialog* d) {
-            Seen s;
+            LaunchSeen s;
             s.windowName = d->objectName();
             s.caption = d->windowTitle();
             s.title = testwidgets::child<QLabel>(d, "lblTitle")->text();
@@ -152,7 +152,7 @@ protected:
     }
 
     ToolDialogLauncher m_tools;
-    QList<Seen> seen;
+    QList<LaunchSeen> seen;
     bool m_clearOnExit = appSettings().general.bClearOnExit;
 };
 
@@ -187,7 +187,7 @@ TEST_F(ToolLaunchTest, DataCDMakersOpenWithTheMarkedRows)
         else
             main->RunToolCommand("WMA CD Maker");
         ASSERT_EQ(seen.size(), 1);
-        const Seen& s = seen[0];
+        const LaunchSeen& s = seen[0];
         EXPECT_EQ(s.windowName, "frmDataBurner3");
         EXPECT_EQ(s.caption, c.key);
         EXPECT_EQ(s.title, c.key);

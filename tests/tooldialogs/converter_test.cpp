@@ -1,6 +1,7 @@
 // The batch converter, opened as the main window opens it: its window at load, and its jobs on
 // the real conversion component, checked by ffprobe and mutagen and by the log they write.
 
+#include "FormatFilters.h"
 #include "audio_support.h"
 
 #include "NewUserFormats.h"
@@ -45,9 +46,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
-const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
 
 ListItem row(const QString& path, const QString& itemName)
 {

@@ -1,6 +1,7 @@
 // The batch tools' rules without a window: output names and their tokens, tag templates and the
 // order of the end-of-job actions.
 
+#include "FormatFilters.h"
 #include "RecordingActions.h"
 #include "core/AppModes.h"
 #include "platform/DesktopOpener.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
 const QString kWma = QStringLiteral("WMA - Windows Media Audio files (*.wma)");
 
 class UsLocale : public ::testing::Test {

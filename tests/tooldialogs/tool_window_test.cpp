@@ -1,6 +1,7 @@
 // The tool window's small controls: the "Set as default" links of the destination, the format
 // and the pattern, the folder browser and the placeholder help sheet; and a tool's registration.
 
+#include "FormatFilters.h"
 #include "Pictures.h"
 #include "QtPrinters.h"
 #include "ScriptedPresenter.h"
@@ -34,7 +35,6 @@
 
 namespace {
 
-const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
 const QString kOgg = QStringLiteral("OGG - Ogg Media Format (*.ogg)");
 
 class ToolWindowTest : public ::testing::Test {

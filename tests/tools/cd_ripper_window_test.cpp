@@ -2,6 +2,7 @@
 // list and its status texts, and jobs that rip the marked tracks to WAV (checked sample for
 // sample by ffmpeg's decoding) and MP3 (checked by ffprobe), their log, and abort.
 
+#include "FormatFilters.h"
 #include "audio_support.h"
 #include "cd_support.h"
 
@@ -44,9 +45,6 @@
 #include <memory>
 
 namespace {
-
-const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
-const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
 
 // The number of tracks ripped ahead while one runs, for one test.
 struct RipAheadLimit {

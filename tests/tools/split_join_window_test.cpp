@@ -2,6 +2,7 @@
 // its refusals, failed parts (a full disk), existing parts and aborts; and one real split joined
 // back by the joiner window.
 
+#include "FormatFilters.h"
 #include "audio_support.h"
 
 #include "../tooldialogs/RecordingActions.h"
@@ -43,9 +44,6 @@
 using namespace audiotest;
 
 namespace {
-
-const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
-const QString kMp3 = QStringLiteral("MP3 - MPEG-1 Audio Layer 3 (*.mp3)");
 
 // The log without the times of day that begin its lines.
 QStringList transcript(const QDialog* d)

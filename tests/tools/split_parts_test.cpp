@@ -35,7 +35,7 @@ QStringList even(int32_t length, std::initializer_list<int32_t> starts)
 }
 
 // Samples of a file as ffmpeg decodes them, interleaved 16-bit.
-QByteArray rawSamples(const QString& path, const QString& rawPath)
+QByteArray rawPartSamples(const QString& path, const QString& rawPath)
 {
     if (run("ffmpeg",
             {"-v", "error", "-y", "-i", path, "-f", "s16le", "-c:a", "pcm_s16le", rawPath})
@@ -214,8 +214,9 @@ TEST(SplitParts, ARealSplitJoinedBackGivesTheSourceSamples)
     const Outcome o = join(joiner);
     ASSERT_EQ(o.end, End::Done) << o.text.toStdString();
     EXPECT_EQ(o.ends, 1);
-    const QByteArray original = rawSamples(source, dir.filePath("source.raw"));
-    const QByteArray joined = rawSamples(dir.filePath("joined.wav"), dir.filePath("joined.raw"));
+    const QByteArray original = rawPartSamples(source, dir.filePath("source.raw"));
+    const QByteArray joined =
+        rawPartSamples(dir.filePath("joined.wav"), dir.filePath("joined.raw"));
     ASSERT_EQ(original.size(), 61 * 44100 * 2 * 2 + 22050 * 2 * 2);
     EXPECT_EQ(joined.size(), original.size());
     EXPECT_TRUE(joined == original);

@@ -6,6 +6,7 @@
 #include "../tooldialogs/RecordingActions.h"
 #include "../tooldialogs/RecordingMainWindow.h"
 #include "../tooldialogs/ToolRows.h"
+#include "FormatFilters.h"
 #include "ScriptedPresenter.h"
 #include "Widgets.h"
 #include "audio_support.h"
@@ -53,8 +54,6 @@ void registerDestinationTools(ToolDialogLauncher& launcher)
          {&kAudioConverterTool, &kACMConverterTool, &kCDRipperTool, &kJoinerTool, &kSplitterTool})
         launcher.Register(*tool);
 }
-
-const QString kWav = QStringLiteral("WAV - Waveform Audio Format (*.wav)");
 
 // A track row as the main window's list of a disc holds it, marked.
 ListItem trackRow(int track)

@@ -2,7 +2,7 @@
 
 namespace {
 
-void put32(std::vector<uint8_t>& out, uint32_t v)
+void putTag32(std::vector<uint8_t>& out, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -22,11 +22,11 @@ void putFrame(std::vector<uint8_t>& out, uint32_t tagSize, uint32_t count, bool 
 {
     const char* preamble = "APETAGEX";
     out.insert(out.end(), preamble, preamble + 8);
-    put32(out, 2000);
-    put32(out, tagSize);
-    put32(out, count);
+    putTag32(out, 2000);
+    putTag32(out, tagSize);
+    putTag32(out, count);
     // Bit 31: the tag has a header; bit 29: this is the header.
-    put32(out, isHeader ? 0xA0000000u : 0x80000000u);
+    putTag32(out, isHeader ? 0xA0000000u : 0x80000000u);
     out.insert(out.end(), 8, 0);
 }
 
@@ -39,8 +39,8 @@ std::vector<uint8_t> ApeTag::render(const std::vector<ApeTagItem>& items)
     for (const ApeTagItem& item : items) {
         if (item.value.empty() || !validKey(item.key))
             continue;
-        put32(body, static_cast<uint32_t>(item.value.size()));
-        put32(body, 0); // UTF-8 text, read-write
+        putTag32(body, static_cast<uint32_t>(item.value.size()));
+        putTag32(body, 0); // UTF-8 text, read-write
         body.insert(body.end(), item.key.begin(), item.key.end());
         body.push_back(0);
         body.insert(body.end(), item.value.begin(), item.value.end());

@@ -313,7 +313,7 @@ int64_t declaredSectors(const QStringList& files)
     return declared;
 }
 
-WorkerJob::Outcome failed(int32_t code, const QString& text)
+WorkerJob::Outcome burnFailed(int32_t code, const QString& text)
 {
     return WorkerJob::Outcome{WorkerJob::End::Error, code, text};
 }
@@ -350,10 +350,10 @@ struct TrackOutput {
     WorkerJob::Outcome failure(bool aborted, const QString& error) const
     {
         if (aborted)
-            return failed(optical::kCancelled, burnrules::burnCancelledText());
+            return burnFailed(optical::kCancelled, burnrules::burnCancelledText());
         if (!outputFailure.isEmpty())
-            return failed(optical::kWriteFailed, outputFailure);
-        return failed(overflow ? optical::kDoesNotFit : optical::kUnreadableFile, error);
+            return burnFailed(optical::kWriteFailed, outputFailure);
+        return burnFailed(overflow ? optical::kDoesNotFit : optical::kUnreadableFile, error);
     }
 };
 
@@ -488,14 +488,14 @@ void cAudioBurner::Burn(const QString& letter, int32_t speed)
         // lengths decide.
         const int64_t declared = declaredSectors(files);
         if (declared > capacity)
-            return failed(optical::kDoesNotFit, audiocd::doesNotFitText(declared, capacity));
+            return burnFailed(optical::kDoesNotFit, audiocd::doesNotFitText(declared, capacity));
 
         BinCueTarget image;
         RawTracksTarget raw;
         TrackTarget* out = target.image ? static_cast<TrackTarget*>(&image) : &raw;
         QString error;
         if (target.image ? !image.create(cdName, error) : !raw.create(error))
-            return failed(optical::kImageFolder, error);
+            return burnFailed(optical::kImageFolder, error);
 
         const int count = int(files.size());
         const int aheadCount = s_decodeAhead.value();
@@ -536,7 +536,7 @@ void cAudioBurner::Burn(const QString& letter, int32_t speed)
             }
             int64_t frames = 0;
             if (!out->beginTrack(error))
-                return failed(optical::kWriteFailed, error);
+                return burnFailed(optical::kWriteFailed, error);
             const bool ok =
                 decoded ? decoded->replay(sink, ctx.abortFlag(), &frames, error)
                         : audiocd::decodeTrack(files[i], sink, ctx.abortFlag(), &frames, error);
@@ -544,7 +544,7 @@ void cAudioBurner::Burn(const QString& letter, int32_t speed)
             if (!ok)
                 return output.failure(ctx.aborted(), error);
             if (!out->endTrack(error))
-                return failed(optical::kWriteFailed, error);
+                return burnFailed(optical::kWriteFailed, error);
             sectors.push_back(audiocd::sectorsOf(frames));
             used += sectors.back();
             const int16_t percent = int16_t((i + 1) * 100 / count);
@@ -559,7 +559,7 @@ void cAudioBurner::Burn(const QString& letter, int32_t speed)
             ctx.post([this] { emit ClosingSession(); });
             const QString cue = image.commit(sectors, error);
             if (cue.isEmpty())
-                return failed(optical::kWriteFailed, error);
+                return burnFailed(optical::kWriteFailed, error);
             placeCue(cue);
             ctx.post([this, cue] { m_imageFile = cue; });
             return WorkerJob::Outcome{WorkerJob::End::Done, 0, QString()};
@@ -599,7 +599,7 @@ WorkerJob::Outcome cAudioBurner::writeDriveTracks(const WorkerJob::Context& ctx,
     const optical::BurnResult result = optical::writeAudioDisc(request, reports);
     if (result.end == optical::BurnEnd::Done)
         return WorkerJob::Outcome{WorkerJob::End::Done, 0, QString()};
-    return failed(result.code, result.text);
+    return burnFailed(result.code, result.text);
 }
 
 void cAudioBurner::SetDefaultDecodeAhead(int n)

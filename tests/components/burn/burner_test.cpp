@@ -106,12 +106,12 @@ struct Sources {
 };
 
 // Every event of a component, in order, as text.
-struct Recorder {
+struct BurnRecorder {
     QStringList events;
     QList<int> percents;
 };
 
-void record(cAudioDataBurner& burner, Recorder& r)
+void record(cAudioDataBurner& burner, BurnRecorder& r)
 {
     QObject::connect(&burner, &cAudioDataBurner::BurnStarted, [&r] { r.events << "BurnStarted"; });
     QObject::connect(&burner, &cAudioDataBurner::Progress, [&r](int16_t p) {
@@ -127,7 +127,7 @@ void record(cAudioDataBurner& burner, Recorder& r)
     });
 }
 
-void record(cBurner& burner, Recorder& r)
+void record(cBurner& burner, BurnRecorder& r)
 {
     QObject::connect(&burner, &cBurner::Initializing, [&r] { r.events << "Initializing"; });
     QObject::connect(&burner, &cBurner::FileCount, [&r](int32_t files, int32_t folders) {
@@ -207,7 +207,7 @@ bool burnToImage(cBurner& burner, const Sources& src, const QString& volume)
 void failsOnEitherEngine(const Sources& src, const QString& volume, const QString& failure)
 {
     const auto fails = [&](auto& burner, const QString& goodEnd, const QString& raised) {
-        Recorder rec;
+        BurnRecorder rec;
         record(burner, rec);
         ASSERT_TRUE(burnToImage(burner, src, volume));
         EXPECT_FALSE(rec.events.contains(goodEnd));
@@ -286,7 +286,7 @@ TEST_F(Burner, FirstEngineWritesTheFilesNamesAndVolumeToANewImage)
 {
     Sources src;
     cAudioDataBurner burner;
-    Recorder rec;
+    BurnRecorder rec;
     record(burner, rec);
     const QString letter = imageDriveLetter(burner);
     for (QString path : src.paths)
@@ -394,7 +394,7 @@ TEST_F(Burner, BurnsThatCannotGoOnEndWithOneMessageAndLeaveNoImage)
         testenv::freshUserFolders();
         images = optical::imageFolder();
         cAudioDataBurner burner;
-        Recorder rec;
+        BurnRecorder rec;
         record(burner, rec);
         QString letter = imageDriveLetter(burner);
         QString a = present;
@@ -454,7 +454,7 @@ TEST_F(Burner, ADiscLeftOpenForAnotherSessionStillGivesAWholeImage)
 {
     Sources src;
     cAudioDataBurner burner;
-    Recorder rec;
+    BurnRecorder rec;
     record(burner, rec);
     for (QString path : src.paths)
         burner.AddFile(path);
@@ -488,7 +488,7 @@ TEST_F(Burner, SimulationGoesThroughTheBurnAndWritesNothing)
 {
     Sources src;
     cAudioDataBurner burner;
-    Recorder rec;
+    BurnRecorder rec;
     record(burner, rec);
     burner.setSimulation(true);
     const QString letter = imageDriveLetter(burner);
@@ -513,7 +513,7 @@ TEST_F(Burner, AbortAndCloseStopTheBurnAndLeaveNoPartialImage)
     for (bool close : {false, true}) {
         SCOPED_TRACE(close ? "Close" : "abort");
         cAudioDataBurner burner;
-        Recorder rec;
+        BurnRecorder rec;
         record(burner, rec);
         const QString letter = imageDriveLetter(burner);
         QString path = big;
@@ -591,7 +591,7 @@ TEST_F(Burner, SecondEngineReportsEveryStageAndWritesTheFileSystemsAsked)
         testenv::freshUserFolders();
         images = optical::imageFolder();
         cBurner burner;
-        Recorder rec;
+        BurnRecorder rec;
         record(burner, rec);
         const int32_t image = burner.DriveCount() - 1;
         burner.NewSession();
@@ -660,7 +660,7 @@ TEST_F(Burner, AWriteRefusedWithoutAWordFailsOnTheImageDriveAndLeavesNoImage)
         testenv::freshUserFolders();
         images = optical::imageFolder();
         const WriteSeam seam(c.refused, !c.refused);
-        Recorder rec;
+        BurnRecorder rec;
         QString imageFile;
         if (c.secondEngine) {
             cBurner burner;
@@ -704,7 +704,7 @@ TEST_F(Burner, SecondEngineEndsFailuresAndAbortsWithErrorAndNeverWithEnd)
     {
         // A file that cannot be read is kept in the list and ends the burn.
         cBurner burner;
-        Recorder rec;
+        BurnRecorder rec;
         record(burner, rec);
         const int32_t image = burner.DriveCount() - 1;
         burner.NewSession();
@@ -730,7 +730,7 @@ TEST_F(Burner, SecondEngineEndsFailuresAndAbortsWithErrorAndNeverWithEnd)
     }
     {
         cBurner burner;
-        Recorder rec;
+        BurnRecorder rec;
         record(burner, rec);
         const int32_t image = burner.DriveCount() - 1;
         burner.NewSession();
