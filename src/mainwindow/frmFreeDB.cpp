@@ -27,7 +27,7 @@ constexpr int kBodyTop = 495;
 // The server is the public CD database unless the user's settings name another one (a mirror,
 // or a server of the user's own).
 constexpr int32_t kServerPort = 8880;
-constexpr int32_t kTimeoutSeconds = 20;
+int32_t g_lookupTimeoutSeconds = 20;
 
 QString clientHost()
 {
@@ -133,9 +133,19 @@ void frmFreeDB::DeleteWhenIdle()
     deleteLater();
 }
 
+int32_t frmFreeDB::LookupTimeout()
+{
+    return g_lookupTimeoutSeconds;
+}
+
+void frmFreeDB::SetLookupTimeout(int32_t seconds)
+{
+    g_lookupTimeoutSeconds = seconds;
+}
+
 void frmFreeDB::ConfigureServer()
 {
-    cFreeDB1->Timeout(kTimeoutSeconds);
+    cFreeDB1->Timeout(g_lookupTimeoutSeconds);
     const UserSettings stored(g_sProductName);
     cFreeDB1->ServerHost(stored.cdDatabaseHost(cFreeDB1->ServerHost()));
     cFreeDB1->ServerPort(stored.cdDatabasePort(kServerPort));

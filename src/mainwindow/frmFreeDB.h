@@ -42,6 +42,11 @@ public:
     bool GetFreeDB(const QString& driveKey);
     void cmdAbort_Click();
 
+    // Seconds a lookup waits for each answer of the server: 20. Tests of a server that never
+    // answers wait a shorter time.
+    static int32_t LookupTimeout();
+    static void SetLookupTimeout(int32_t seconds);
+
     void cFreeDB1_State(const QString& text);
     void cFreeDB1_DiscArtist(const QString& text);
     void cFreeDB1_DiscTitle(const QString& text);

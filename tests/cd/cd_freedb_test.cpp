@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ Events query(cFreeDB& db, int timeoutMs = 30000, bool abortAtOnce = false)
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(20);
     for (const auto& conn : c)
         QObject::disconnect(conn);
     return e;
@@ -343,7 +344,7 @@ TEST_F(CdFreeDB, AnAbortedLookupReportsNothingAndTheNextOneRuns)
     QElapsedTimer t;
     t.start();
     while (m_db.isQuerying() && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(20);
     const Events next = query(m_db);
     EXPECT_EQ(next.done, 1);
     EXPECT_EQ(next.tracks.size(), 3u);

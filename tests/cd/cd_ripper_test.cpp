@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ std::vector<RipEnd> waitRips(cAudioCDRipper& r, const std::function<void()>& sta
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 50)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(10);
     for (const auto& conn : c)
         QObject::disconnect(conn);
     return ends;

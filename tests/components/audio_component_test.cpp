@@ -74,7 +74,7 @@ void spin(int ms)
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(10);
 }
 
 } // namespace
@@ -375,7 +375,7 @@ TEST_F(AudioComponent, CloseStopsAndJoinsWithoutEvents)
     QElapsedTimer t;
     t.start();
     while (progress == 0 && t.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(10);
     m_conv.Close();
     EXPECT_FALSE(m_conv.isConverting());
     const int progressAtClose = progress;
@@ -402,7 +402,7 @@ TEST_F(AudioComponent, ConvertWhileBusyGetsItsOwnError)
     QElapsedTimer t;
     t.start();
     while (ends.size() < 2 && t.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(10);
     spin(50);
     EXPECT_EQ(ends, (std::vector<int>{2, 1}));
     EXPECT_EQ(decodePcm(out("first.wav")).size(), 120u * 44100);
@@ -647,7 +647,7 @@ void waitForEnd(const End& end)
     QElapsedTimer waited;
     waited.start();
     while (end == End::None && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(10);
 }
 
 // Converts the first source and output, and the next ones ahead with the same format and the

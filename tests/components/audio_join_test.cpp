@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ void spinFor(int ms)
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(10);
 }
 
 class AudioJoin : public ::testing::Test {
@@ -295,7 +296,7 @@ TEST_F(AudioJoin, JoinWhileJoiningGetsItsOwnErrorAndJoinsChainFromEndHandlers)
     QElapsedTimer t;
     t.start();
     while (ends.size() < 2 && t.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(10);
     spinFor(50);
     // The busy error first, then the second join (which the first's Close stopped silently).
     ASSERT_EQ(ends, (std::vector<int>{1, 0}));

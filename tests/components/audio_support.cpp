@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 
 #include <cmath>
@@ -288,7 +289,7 @@ void awaitEnd(Component& c, void (Component::*start)(), Outcome& o, int timeoutM
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 30)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(10);
     for (const auto& conn : {n, b, e, d})
         QObject::disconnect(conn);
 }

@@ -154,7 +154,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         while (shown && shown->isVisible() && clock.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QTest::qWait(20);
     }
     void waitLoaded()
     {

@@ -33,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
@@ -108,7 +109,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         while (shown && shown->isVisible() && clock.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QTest::qWait(20);
         modalMs = clock.elapsed();
         return 0;
     }
@@ -117,8 +118,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         while (window && clock.elapsed() < 10000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTest::qWait(50);
         }
     }
     QString cell(int row, int column) const { return mainparts::rows(main).text(row, column); }
@@ -295,10 +295,14 @@ TEST_F(FreeDBWindowTest, AnUnreachableOrSilentServerEndsWithinTheTimeOut)
     presenter().onModal = [this](QDialog* dialog) { return showUntilGone(dialog); };
     CddbServer server("silent", log("silent"));
     useServer(server.port());
+    // The greeting is the one wait: the time-out (2 s here, 20 s as shipped) and a little.
+    ASSERT_EQ(frmFreeDB::LookupTimeout(), 20);
+    frmFreeDB::SetLookupTimeout(2);
     main->FreeDBCommand();
+    frmFreeDB::SetLookupTimeout(20);
     EXPECT_EQ(presenter().modalCount, 1);
-    // The greeting is the one wait: the time-out of 20 seconds and a little.
-    EXPECT_LT(modalMs, 25000);
+    EXPECT_GE(modalMs, 1000);
+    EXPECT_LT(modalMs, 7000);
     ASSERT_EQ(presenter().messages.size(), 1);
     EXPECT_TRUE(presenter().messages[0].text.contains("127.0.0.1"))
         << presenter().messages[0].text.toStdString();

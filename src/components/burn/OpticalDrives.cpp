@@ -17,6 +17,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -633,9 +634,11 @@ WriteWatch watchWrite(GrabbedDrive& grabbed, const BurnReports& reports, bool se
 // has ended with that thread's last word, awaited here for at most 10 s. The thread still uses
 // the drive and the write's objects until then, and nothing of it may land on the next job: a
 // stale verdict read along with the next write's refusal would end that write as well.
+std::atomic<int64_t> g_writeThreadWaitMs{10000};
+
 void awaitWriteThreadEnd(int threadsEndedBefore, LibraryMessage* why)
 {
-    const auto limit = std::chrono::steady_clock::now() + 10s;
+    const auto limit = std::chrono::steady_clock::now() + writeThreadWait();
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(libraryMutex());
@@ -1014,6 +1017,16 @@ BurnResult writeAudioDisc(const AudioDiscRequest& request, const BurnReports& re
     }
     // Only a real drive takes audio: its write must be seen.
     return followWrite(grabbed, opts, disc, reports, freeWriteObjects, {}, QString());
+}
+
+std::chrono::milliseconds writeThreadWait()
+{
+    return std::chrono::milliseconds(g_writeThreadWaitMs.load());
+}
+
+void setWriteThreadWait(std::chrono::milliseconds wait)
+{
+    g_writeThreadWaitMs = wait.count();
 }
 
 } // namespace optical

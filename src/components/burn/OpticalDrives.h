@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -112,5 +113,10 @@ BurnResult writeAudioDisc(const AudioDiscRequest& request, const BurnReports& re
 
 // Bytes the image of a request would take; a failure with the reason when it cannot be built.
 Result<int64_t> imageBytes(const BurnRequest& request);
+
+// How long a write waits, once the drive is idle, for libburn's write thread to end: 10 s. Tests
+// of a write whose thread never started wait a shorter time.
+std::chrono::milliseconds writeThreadWait();
+void setWriteThreadWait(std::chrono::milliseconds wait);
 
 } // namespace optical

@@ -226,18 +226,23 @@ void failsOnEitherEngine(const Sources& src, const QString& volume, const QStrin
     }
 }
 
-// Sets how the interposed burn_disc_write treats the writes of one scope.
+// Sets how the interposed burn_disc_write treats the writes of one scope. A write refused without
+// a word starts no thread, so the wait for its end is cut short: it would only run out.
 struct WriteSeam {
     WriteSeam(bool refused, bool endedFirst)
     {
         g_writeRefusedWithoutAWord = refused;
         g_writeEndsBeforeTheCallerLooks = endedFirst;
+        if (refused)
+            optical::setWriteThreadWait(std::chrono::milliseconds(300));
     }
     ~WriteSeam()
     {
         g_writeRefusedWithoutAWord = false;
         g_writeEndsBeforeTheCallerLooks = false;
+        optical::setWriteThreadWait(m_wait);
     }
+    const std::chrono::milliseconds m_wait = optical::writeThreadWait();
 };
 
 class Burner : public ::testing::Test {
