@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
@@ -64,6 +66,36 @@ protected:
     QTemporaryDir m_out;
     cAudioConverter m_conv;
 };
+
+// The 16-bit samples ffmpeg decodes from a file, interleaved in the file's own channels.
+std::vector<int16_t> decodeS16(const QString& path)
+{
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-i", path, "-f", "s16le", "-c:a", "pcm_s16le", "-"});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    const QByteArray bytes = p.readAllStandardOutput();
+    std::vector<int16_t> samples(size_t(bytes.size()) / 2);
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+    return samples;
+}
+
+// One channel of interleaved samples.
+std::vector<int16_t> channelOf(const std::vector<int16_t>& samples, int channel, int channels)
+{
+    std::vector<int16_t> one;
+    for (size_t i = size_t(channel); i < samples.size(); i += size_t(channels))
+        one.push_back(samples[i]);
+    return one;
+}
+
+double peakOf(const std::vector<int16_t>& samples)
+{
+    int peak = 0;
+    for (const int16_t s : samples)
+        peak = std::max(peak, std::abs(int(s)));
+    return peak / 32768.0;
+}
 
 QTemporaryDir* AudioComponent::s_dir = nullptr;
 QString AudioComponent::s_stepWav, AudioComponent::s_stepMp3, AudioComponent::s_stepOgg,
@@ -564,6 +596,50 @@ TEST_F(AudioComponent, EverySourceFormatDecodes)
     m_conv.OutputFile(out("decoded.wav"));
     ASSERT_EQ(convert(m_conv).end, End::Done);
     EXPECT_EQ(decodePcm(out("decoded.wav")), decodePcm(s_stepWav));
+}
+
+// A mono source made stereo carries its signal on both channels at its own level: as WAV sample
+// for sample, as MP3 at its peak.
+TEST_F(AudioComponent, AMonoSourceMadeStereoKeepsItsLevelOnBothChannels)
+{
+    const QString mono = out("mono.wav");
+    ASSERT_FALSE(
+        run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                       "aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=2", "-c:a", "pcm_s16le", mono})
+            .isNull());
+    const std::vector<int16_t> source = decodeS16(mono);
+    ASSERT_EQ(source.size(), 88200u);
+    ASSERT_NEAR(peakOf(source), 0.5, 0.001);
+
+    wavTarget();
+    m_conv.InputFile(mono);
+    m_conv.OutputFile(out("stereo.wav"));
+    ASSERT_EQ(convert(m_conv).end, End::Done);
+    EXPECT_EQ(probe(out("stereo.wav"))["channels"].toInt(), 2);
+    const std::vector<int16_t> wav = decodeS16(out("stereo.wav"));
+    ASSERT_EQ(wav.size(), 2 * source.size());
+    for (int channel = 0; channel < 2; ++channel) {
+        SCOPED_TRACE(channel);
+        const std::vector<int16_t> one = channelOf(wav, channel, 2);
+        EXPECT_NEAR(peakOf(one), 0.5, 0.001);
+        EXPECT_TRUE(one == source);
+    }
+
+    Mp3FormatSettings mp3;
+    mp3.lBitrate = 192;
+    mp3.lSampleRate = 44100;
+    mp3.lEncodeQuality = 2;
+    m_conv.OutputFormat(3);
+    m_conv.SetMp3Format(mp3);
+    m_conv.InputFile(mono);
+    m_conv.OutputFile(out("stereo.mp3"));
+    ASSERT_EQ(convert(m_conv).end, End::Done);
+    ASSERT_EQ(probe(out("stereo.mp3"))["channels"].toInt(), 2);
+    const std::vector<int16_t> decoded = decodeS16(out("stereo.mp3"));
+    for (int channel = 0; channel < 2; ++channel) {
+        SCOPED_TRACE(channel);
+        EXPECT_NEAR(peakOf(channelOf(decoded, channel, 2)), 0.5, 0.03);
+    }
 }
 
 TEST_F(AudioComponent, AFullDiskFailsEveryWriterAndLeavesNothing)

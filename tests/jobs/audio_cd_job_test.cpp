@@ -106,16 +106,6 @@ protected:
                    ? QString()
                    : path;
     }
-    // ffmpeg's own decoding of a file to CD audio (44.1 kHz, 16-bit, stereo, little-endian).
-    QByteArray ffmpegPcm(const QString& path)
-    {
-        const QString scratch = path + ".raw";
-        if (run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", path, "-f", "s16le", "-ar",
-                           "44100", "-ac", "2", scratch})
-                .isNull())
-            return QByteArray();
-        return readFile(scratch);
-    }
 
     QTemporaryDir dir;
     cAudioBurner burner;
@@ -135,7 +125,7 @@ TEST_F(AudioCdJobs, ABurnEndsDoneWithAPairHoldingTheDecodedSources)
     std::vector<QByteArray> pcm;
     for (const QString& file : files) {
         ASSERT_FALSE(file.isEmpty());
-        pcm.push_back(ffmpegPcm(file));
+        pcm.push_back(cdAudioOf(file, file + ".raw"));
         ASSERT_FALSE(pcm.back().isEmpty());
         ASSERT_TRUE(job.AddFile(file));
     }

@@ -135,8 +135,14 @@ bool AudioPipeline::configure(AVSampleFormat format, int sampleRate, const AVCha
         av_channel_layout_copy(&inLayout, &layout);
     AVChannelLayout outLayout{};
     av_channel_layout_default(&outLayout, m_spec.channels);
-    const int rc = swr_alloc_set_opts2(&m_swr, &outLayout, m_spec.format, m_spec.sampleRate,
-                                       &inLayout, format, sampleRate, 0, nullptr);
+    int rc = swr_alloc_set_opts2(&m_swr, &outLayout, m_spec.format, m_spec.sampleRate, &inLayout,
+                                 format, sampleRate, 0, nullptr);
+    // A mono source goes to both channels at its own level: the library's own matrix takes it for
+    // a centre channel and lowers it by 3 dB on each side.
+    if (rc >= 0 && inLayout.nb_channels == 1 && m_spec.channels == 2) {
+        const double bothAtFullLevel[2] = {1.0, 1.0};
+        rc = swr_set_matrix(m_swr, bothAtFullLevel, 1);
+    }
     av_channel_layout_uninit(&outLayout);
     av_channel_layout_uninit(&inLayout);
     // Rounding to fewer bits turns quiet passages into distortion that follows the signal;

@@ -82,16 +82,6 @@ QString generate(const QString& path, const QString& lavfi, const QStringList& c
     return run("ffmpeg", args).isNull() ? QString() : path;
 }
 
-// ffmpeg's own decoding of a file to CD audio (44.1 kHz, 16-bit, stereo, little-endian).
-QByteArray ffmpegPcm(const QString& path, const QString& scratch)
-{
-    if (run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", path, "-f", "s16le", "-ar", "44100",
-                       "-ac", "2", scratch})
-            .isNull())
-        return QByteArray();
-    return readFile(scratch);
-}
-
 struct DiscTrack {
     bool audio = false;
     QByteArray data;
@@ -168,8 +158,8 @@ TEST_F(AudioBurner, TwoFormatsBecomeABinCuePairThatReadsBackAsTheDecodedSources)
                  {"-c:a", "flac", "-sample_fmt", "s16"});
     ASSERT_FALSE(wav.isEmpty());
     ASSERT_FALSE(flac.isEmpty());
-    const QByteArray pcm[] = {ffmpegPcm(wav, dir.filePath("1.raw")),
-                              ffmpegPcm(flac, dir.filePath("2.raw"))};
+    const QByteArray pcm[] = {cdAudioOf(wav, dir.filePath("1.raw")),
+                              cdAudioOf(flac, dir.filePath("2.raw"))};
     ASSERT_EQ(pcm[0].size(), 57330 * 4);
     ASSERT_EQ(pcm[1].size(), 33957 * 4);
 

@@ -54,6 +54,25 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QByteArray cdAudioOf(const QString& path, const QString& scratch)
+{
+    const QString channels =
+        run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=channels",
+                        "-of", "csv=p=0", path});
+    QStringList args{"-nostdin", "-v", "error", "-y", "-i", path};
+    // ffmpeg's own upmix takes a mono source for a centre channel, 3 dB lower on each side.
+    if (channels.trimmed() == QLatin1String("1"))
+        args << "-af"
+             << "pan=stereo|c0=c0|c1=c0";
+    args << "-f"
+         << "s16le"
+         << "-ar"
+         << "44100"
+         << "-ac"
+         << "2" << scratch;
+    return run("ffmpeg", args).isNull() ? QByteArray() : readFile(scratch);
+}
+
 QMap<QString, QByteArray> imageFiles(const QString& iso, bool joliet)
 {
     QMap<QString, QByteArray> files;

@@ -27,6 +27,11 @@ QString pvdField(const QString& iso, const QString& field);
 // The number of optical drives xorriso sees.
 int xorrisoDriveCount();
 
+// ffmpeg's own decoding of a file to CD audio (44.1 kHz, 16-bit, stereo, little-endian), through
+// the scratch file given; a mono source is on both channels at its own level, as the audio CD
+// writer puts it. Empty when ffmpeg failed.
+QByteArray cdAudioOf(const QString& path, const QString& scratch);
+
 // The files of a folder, hidden ones included.
 QStringList folderEntries(const QString& folder);
 
