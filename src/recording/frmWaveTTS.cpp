@@ -443,7 +443,9 @@ void frmWaveTTS::cmdEditTargetFormat_Click()
 {
     if (!g_frmAudioProp)
         return;
-    ShowAudioPropTab(g_frmAudioProp, cboTargetFormat->currentText());
+    // After Exit the tool keeps the format it had.
+    if (!ShowAudioPropTab(g_frmAudioProp, cboTargetFormat->currentText()))
+        return;
     // The format dialog's OK chose the format of its tab.
     cboTargetFormat->setCurrentIndex(
         cboTargetFormat->findText(appSettings().general.sTargetFormatChoice, Qt::MatchExactly));

@@ -490,6 +490,7 @@ void frmAudioProp::cmdOk_Click()
     // A list with nothing chosen is stored so; the reload keeps the previous value.
     Settings::writeFormats(m_keyRoot, EditedValues(true));
     GetOptions();
+    m_closedWithOk = true;
     close();
 }
 
@@ -655,10 +656,12 @@ void frmAudioProp::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void ShowAudioPropTab(frmAudioProp* dialog, const QString& targetCaption)
+bool ShowAudioPropTab(frmAudioProp* dialog, const QString& targetCaption)
 {
     const QString key = targetCaption.left(3);
     dialog->SelectTab(key);
     dialog->cTabControl1_TabClick(dialog->TabIndex(key));
+    dialog->m_closedWithOk = false;
     platform::presenter().execModal(dialog);
+    return dialog->m_closedWithOk;
 }

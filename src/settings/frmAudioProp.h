@@ -129,11 +129,14 @@ private:
     void ShowValues(const FormatValues& formats);
 
     QString m_keyRoot; // where the store keeps the settings
+    bool m_closedWithOk = false;
+    friend bool ShowAudioPropTab(frmAudioProp* dialog, const QString& targetCaption);
 };
 
 extern frmAudioProp* g_frmAudioProp;
 
 // The target format dialog, loaded hidden when it is not loaded yet.
 frmAudioProp* LoadAudioPropDialog();
-// Shows the dialog modally on the tab of the caption's first three letters.
-void ShowAudioPropTab(frmAudioProp* dialog, const QString& targetCaption);
+// Shows the dialog modally on the tab of the caption's first three letters. True when it was
+// closed with OK (which chose its tab's format), false after Exit.
+bool ShowAudioPropTab(frmAudioProp* dialog, const QString& targetCaption);

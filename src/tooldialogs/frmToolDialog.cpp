@@ -654,7 +654,9 @@ void frmToolDialog::cmdEditTargetFormat_Click()
 {
     if (!g_frmAudioProp)
         return;
-    ShowAudioPropTab(g_frmAudioProp, cboTargetFormat->currentText());
+    // After Exit the tool keeps the format it had.
+    if (!ShowAudioPropTab(g_frmAudioProp, cboTargetFormat->currentText()))
+        return;
     // The format dialog's OK chose the format of its tab for this run only; the stored default
     // stays until "Set as default", which the list's change offers when the two differ.
     cboTargetFormat->setCurrentIndex(

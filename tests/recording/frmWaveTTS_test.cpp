@@ -23,6 +23,7 @@
 #include "platform/PerUserSettings.h"
 #include "recording/frmAudioEditorProc.h"
 #include "settings/Settings.h"
+#include "settings/frmAudioProp.h"
 
 #include <QAudioDevice>
 #include <QComboBox>
@@ -35,6 +36,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -227,6 +229,44 @@ TEST_F(WaveTTSTest, LoadsItsListsSlidersAndText)
     EXPECT_EQ(presenter().messages[0].buttons(), platform::vbYesNo);
     w().txtSpeak->setPlainText("x");
     EXPECT_TRUE(w().lblClearText->isEnabled());
+}
+
+// "Edit", then Exit in the format dialog: the window keeps the target format it had. OK takes
+// the format of the dialog's tab.
+TEST_F(WaveTTSTest, TheFormatDialogsExitKeepsTheTargetFormatAndOkTakesItsTab)
+{
+    // As at a start: the formats offered, then the format dialog loaded.
+    InitTargetFormats();
+    const std::unique_ptr<frmAudioProp> formatDialog(LoadAudioPropDialog());
+    open();
+    QComboBox* target = w().cboTargetFormat;
+    const auto entryOf = [&](const QString& key) {
+        for (int i = 0; i < target->count(); ++i)
+            if (target->itemText(i).startsWith(key))
+                return i;
+        return -1;
+    };
+    ASSERT_GE(entryOf("WAV"), 0);
+    ASSERT_GE(entryOf("OGG"), 0);
+    target->setCurrentIndex(entryOf("WAV"));
+    const struct {
+        const char* button;
+        int answer;
+        const char* kept;
+    } cases[] = {{"cmdExit", QDialog::Rejected, "WAV"}, {"cmdOK", QDialog::Accepted, "OGG"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        presenter().onModal = [&](QDialog* dialog) {
+            auto* tabs = testwidgets::child<QTabBar>(dialog, "cTabControl1");
+            EXPECT_EQ(tabs->tabData(tabs->currentIndex()).toString(), "WAV");
+            tabs->setCurrentIndex(4);
+            EXPECT_EQ(tabs->tabData(4).toString(), "OGG");
+            click(testwidgets::child<QPushButton>(dialog, c.button));
+            return c.answer;
+        };
+        click(w().cmdEditTargetFormat);
+        EXPECT_EQ(target->currentIndex(), entryOf(c.kept)) << target->currentText().toStdString();
+    }
 }
 
 TEST_F(WaveTTSTest, VoiceAndFormatAreStoredPerUser)

@@ -135,6 +135,38 @@ TEST_F(ToolWindowTest, SetAsDefaultLinksFollowTheStoredDefaults)
     EXPECT_TRUE(ReadTextFile(PathHistoryFile()).startsWith("/music/new/\r\n/music/c/"));
 }
 
+// "Edit" and then Exit in the format dialog: the tool keeps the format chosen in its own list,
+// whatever the Options dialog's list holds.
+TEST_F(ToolWindowTest, TheFormatDialogsExitKeepsTheToolsFormat)
+{
+    Settings::instance().storeTargetFormat(ProductKeyRoot(), kMp3);
+    // A start: the General settings read from the store, then the format dialog loaded.
+    SettingsValues fresh = appSettings();
+    fresh.general.sTargetFormat.clear();
+    fresh.general.sTargetFormatChoice.clear();
+    Settings::instance().loadOptions(ProductKeyRoot(), fresh);
+    const std::unique_ptr<frmAudioProp> formatDialog(LoadAudioPropDialog());
+    auto tool = openConverter();
+    QDialog* d = tool->dialog();
+    auto* formats = testwidgets::child<QComboBox>(d, "cboTargetFormat");
+    ASSERT_EQ(formats->currentText(), kMp3);
+    formats->setCurrentIndex(formats->findText(kWav));
+    ASSERT_EQ(formats->currentText(), kWav);
+    int shown = 0;
+    presenter().onModal = [&](QDialog* dialog) {
+        ++shown;
+        auto* tabs = testwidgets::child<QTabBar>(dialog, "cTabControl1");
+        EXPECT_EQ(tabs->tabData(tabs->currentIndex()).toString(), "WAV");
+        tabs->setCurrentIndex(4); // looked at another tab, then left without a change
+        click(testwidgets::child<QPushButton>(dialog, "cmdExit"));
+        return int(QDialog::Rejected);
+    };
+    click(testwidgets::child<QPushButton>(d, "cmdEditTargetFormat"));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(formats->currentText(), kWav);
+    EXPECT_EQ(appSettings().general.sTargetFormatChoice, kMp3);
+}
+
 // "Edit" and OK in the format dialog on another tab: the tool and the Options dialog's list take
 // that format for this run, the link offers it as the default, and the stored default stays, so
 // a new start opens the tools on it again.
