@@ -10,6 +10,7 @@
 #include "core/FormatsWidgets.h"
 #include "core/ImageLists.h"
 #include "core/WindowSkin.h"
+#include "itemlists/frmDialogLook.h"
 #include "platform/Folders.h"
 #include "platform/Presenter.h"
 #include "recording/AddToCurrentList.h"
@@ -47,15 +48,9 @@ constexpr int32_t kSpeakMode = 11;
 // Below this a WAV file holds no sound at all.
 constexpr qint64 kWaveHeaderBytes = 44;
 
-template <typename W> W* ttsNamed(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 QLabel* caption(QWidget* parent, const char* name, const QString& text, QWidget* input)
 {
-    auto* l = ttsNamed(new QLabel(text, parent), name);
+    auto* l = listsui::named(new QLabel(text, parent), name);
     l->setTextFormat(Qt::PlainText);
     l->setBuddy(input);
     return l;
@@ -63,7 +58,7 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text, QWidget*
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& tip)
 {
-    auto* b = ttsNamed(new QPushButton(text, parent), name);
+    auto* b = listsui::named(new QPushButton(text, parent), name);
     b->setToolTip(tip);
     return b;
 }
@@ -127,7 +122,7 @@ frmWaveTTS::frmWaveTTS(std::unique_ptr<speech::SpeechOutputs> outputs, QWidget* 
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmWaveTTS"));
-    cWaveTTS1 = ttsNamed(new cWaveTTS(std::move(outputs), this), "cWaveTTS1");
+    cWaveTTS1 = listsui::named(new cWaveTTS(std::move(outputs), this), "cWaveTTS1");
     BuildControls();
     Form_Load();
 }
@@ -145,17 +140,17 @@ void frmWaveTTS::BuildControls()
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
 
-    picTitle = ttsNamed(new QFrame(this), "picTitle");
+    picTitle = listsui::named(new QFrame(this), "picTitle");
     picTitle->setAutoFillBackground(true);
     auto* titleRow = new QHBoxLayout(picTitle);
-    lblTitle = ttsNamed(new QLabel(QStringLiteral("Text To Speech"), picTitle), "lblTitle");
+    lblTitle = listsui::named(new QLabel(QStringLiteral("Text To Speech"), picTitle), "lblTitle");
     QFont titleFont = lblTitle->font();
     titleFont.setPointSizeF(11.25);
     lblTitle->setFont(titleFont);
     titleRow->addWidget(lblTitle);
     layout->addWidget(picTitle);
 
-    txtSpeak = ttsNamed(new QPlainTextEdit(this), "txtSpeak");
+    txtSpeak = listsui::named(new QPlainTextEdit(this), "txtSpeak");
     layout->addWidget(caption(this, "lblText", QStringLiteral("Text:"), txtSpeak));
     layout->addWidget(txtSpeak, 1);
     auto* links = new QHBoxLayout;
@@ -171,9 +166,9 @@ void frmWaveTTS::BuildControls()
     layout->addLayout(links);
 
     auto* grid = new QGridLayout;
-    cboVoices = ttsNamed(new QComboBox(this), "cboVoices");
-    cboAudioOutputs = ttsNamed(new QComboBox(this), "cboAudioOutputs");
-    cboFormats = ttsNamed(new QComboBox(this), "cboFormats");
+    cboVoices = listsui::named(new QComboBox(this), "cboVoices");
+    cboAudioOutputs = listsui::named(new QComboBox(this), "cboAudioOutputs");
+    cboFormats = listsui::named(new QComboBox(this), "cboFormats");
     grid->addWidget(caption(this, "lblVoices", QStringLiteral("Voices:"), cboVoices), 0, 0);
     grid->addWidget(cboVoices, 0, 1, 1, 2);
     grid->addWidget(caption(this, "lblOutputs", QStringLiteral("Audio Outputs:"), cboAudioOutputs),
@@ -182,20 +177,20 @@ void frmWaveTTS::BuildControls()
     grid->addWidget(caption(this, "lblFormats", QStringLiteral("Formats:"), cboFormats), 2, 0);
     grid->addWidget(cboFormats, 2, 1, 1, 2);
 
-    sldRate = ttsNamed(new cSlider(this), "sldRate");
+    sldRate = listsui::named(new cSlider(this), "sldRate");
     sldRate->setRange(-10, 10);
-    lblRateVal = ttsNamed(new QLabel(QStringLiteral("0"), this), "lblRateVal");
+    lblRateVal = listsui::named(new QLabel(QStringLiteral("0"), this), "lblRateVal");
     grid->addWidget(caption(this, "lblRate", QStringLiteral("Rate:"), sldRate), 3, 0);
     grid->addWidget(sldRate, 3, 1);
     grid->addWidget(lblRateVal, 3, 2);
-    sldVolume = ttsNamed(new cSlider(this), "sldVolume");
+    sldVolume = listsui::named(new cSlider(this), "sldVolume");
     sldVolume->setRange(0, 100);
-    lblValumeVal = ttsNamed(new QLabel(QStringLiteral("50"), this), "lblValumeVal");
+    lblValumeVal = listsui::named(new QLabel(QStringLiteral("50"), this), "lblValumeVal");
     grid->addWidget(caption(this, "lblVolume", QStringLiteral("Volume:"), sldVolume), 4, 0);
     grid->addWidget(sldVolume, 4, 1);
     grid->addWidget(lblValumeVal, 4, 2);
 
-    cboTargetFormat = ttsNamed(new QComboBox(this), "cboTargetFormat");
+    cboTargetFormat = listsui::named(new QComboBox(this), "cboTargetFormat");
     cmdEditTargetFormat = button(this, "cmdEditTargetFormat", QStringLiteral("Edit"),
                                  QStringLiteral("Edit Target Audio Formats"));
     grid->addWidget(

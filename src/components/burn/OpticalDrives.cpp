@@ -629,13 +629,14 @@ WriteWatch watchWrite(GrabbedDrive& grabbed, const BurnReports& reports, bool se
     return watch;
 }
 
+// writeThreadWait(): 10 s unless a test set a shorter wait.
+std::atomic<int64_t> g_writeThreadWaitMs{10000};
+
 // A pseudo-drive shows idle while the write's thread still winds down (half a second more after
 // a failed write), then queues its verdict on the write and marks the drive cancelled: the write
 // has ended with that thread's last word, awaited here for at most 10 s. The thread still uses
 // the drive and the write's objects until then, and nothing of it may land on the next job: a
 // stale verdict read along with the next write's refusal would end that write as well.
-std::atomic<int64_t> g_writeThreadWaitMs{10000};
-
 void awaitWriteThreadEnd(int threadsEndedBefore, LibraryMessage* why)
 {
     const auto limit = std::chrono::steady_clock::now() + writeThreadWait();
